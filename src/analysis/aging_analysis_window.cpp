@@ -39,6 +39,9 @@ constexpr std::int32_t kPrintButton = 0x401F;
 constexpr std::int32_t kSummaryReports[2] = {130, 132};
 constexpr std::int32_t kDetailReports[2] = {41, 135};
 constexpr std::int32_t kReportGroups[2] = {3, 4};
+// The aging reports' choice of how a document is aged: 0 from its date, 1
+// from its due date.
+constexpr std::int32_t kDueDateAgingMode = 1;
 constexpr std::int16_t kAgedDocumentsList = 362;
 constexpr std::int32_t kCardSlot = 0;
 constexpr std::int32_t kViews = 3;
@@ -204,6 +207,7 @@ std::int32_t AgingAnalysisWindow::OnPrint() {
   order.group = kReportGroups[side_];
   order.listNumber = kAgedDocumentsList;
   order.side = side_;
+  order.reportMode = s.dueDateAging ? kDueDateAgingMode : 0;
   order.datesSet = true;
   order.fromDate = order.toDate = s.agingDate;
   if (s.card != 0) {

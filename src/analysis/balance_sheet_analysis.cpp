@@ -73,6 +73,15 @@ BalanceSheetRow BalanceSheet_Row(std::int32_t rowId, const BalanceSheetAnalysisS
   return row;
 }
 
+std::int32_t BalanceSheet_LastDisplay(std::int32_t view) {
+  return BalanceSheetView_Compares(view) ? kBalanceSheetPercentDisplay : kBalanceSheetLastDisplay;
+}
+
+BalanceSheetColumns BalanceSheet_ShownColumns(const BalanceSheetAnalysisState& s) {
+  if (!BalanceSheetView_Compares(s.view)) return {false, true};
+  return {s.display == kBalanceSheetMoneyDisplay, s.display == kBalanceSheetPercentDisplay};
+}
+
 std::int32_t BalanceSheet_ChartClassification(const BalanceSheetAnalysisState& s) {
   if (BalanceSheetView_Compares(s.view) || s.display <= kBalanceSheetListDisplay) return -1;
   return s.display - 2;

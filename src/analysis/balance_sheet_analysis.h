@@ -14,7 +14,8 @@ constexpr std::int16_t kBalanceSheetRows = 13;
 
 // Views: 0 this year, 1 last year, 2 this year against last year, 3 the
 // budget, 4 this year against the budget. Displays of views 0, 1 and 3: 1
-// the list, 2 to 4 the chart of assets, liabilities or equity.
+// the list, 2 to 4 the chart of assets, liabilities or equity; of views 2
+// and 4: 1 the difference in money, 2 the difference in percent.
 struct BalanceSheetAnalysisState {
   std::int32_t view = 0;
   std::int32_t period = 1;
@@ -52,6 +53,20 @@ BalanceSheetRow BalanceSheet_Row(std::int32_t rowId, const BalanceSheetAnalysisS
 
 constexpr std::int32_t kBalanceSheetListDisplay = 1;
 constexpr std::int32_t kBalanceSheetLastDisplay = 4;
+constexpr std::int32_t kBalanceSheetMoneyDisplay = 1;
+constexpr std::int32_t kBalanceSheetPercentDisplay = 2;
+// The highest display the view offers.
+std::int32_t BalanceSheet_LastDisplay(std::int32_t view);
+
+// Which of a row's last two columns the view and display show: the
+// difference from the comparison in money, and the percent (the change
+// against the comparison in the comparing views, else the share of the
+// classification).
+struct BalanceSheetColumns {
+  bool difference = false;
+  bool percent = false;
+};
+BalanceSheetColumns BalanceSheet_ShownColumns(const BalanceSheetAnalysisState& state);
 // The classification the display charts; -1 for the list, and in the
 // comparing views, which chart nothing.
 std::int32_t BalanceSheet_ChartClassification(const BalanceSheetAnalysisState& state);

@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4019;  // + display - 1
+constexpr std::int32_t kFirstComparingButton = 0x401D;  // + display - 1
 constexpr std::int32_t kPrintButton = 0x401F;
 constexpr AnalysisReport kBalanceSheetReport{5, 1, 0, 339};
 constexpr std::int32_t kHeadingField = 501;
@@ -64,6 +65,23 @@ const char* AccountLabel(std::int32_t account) {
 // This year's and last year's balances are what the Balance Sheet prints.
 bool ViewPrints(const BalanceSheetAnalysisState& s) { return s.view == 0 || s.view == 1; }
 
+// The display a button chooses in the view; 0 for a button the view does
+// not show.
+std::int32_t DisplayOfButton(std::int32_t id, std::int32_t view) {
+  const std::int32_t first = BalanceSheetView_Compares(view) ? kFirstComparingButton : kFirstDisplayButton;
+  const std::int32_t display = id - first + 1;
+  return display >= 1 && display <= BalanceSheet_LastDisplay(view) ? display : 0;
+}
+
+void ShowDisplayButtons(std::int32_t own, std::int32_t first, std::int32_t last, bool shown, std::int32_t chosen) {
+  for (std::int32_t display = 1; display <= last; ++display) {
+    win::HWND button = FindChildWindowById(first + display - 1, own);
+    if (button == nullptr) continue;
+    win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(button, display != chosen ? 1 : 0);
+  }
+}
+
 sys::CString PercentText(const BalanceSheetRow& row) {
   if (!row.hasPercent) return GetIndString(kTexts, kNoPercentItem);
   return FormatGroupedNumber(row.percent, 2, 1) + "%";
@@ -99,12 +117,9 @@ void BalanceSheetAnalysisWindow::ShowState() {
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
   ShowChartLevelButtons(own, s.level);
-  for (std::int32_t display = kBalanceSheetListDisplay; display <= kBalanceSheetLastDisplay; ++display) {
-    win::HWND button = FindChildWindowById(kFirstDisplayButton + display - 1, own);
-    if (button == nullptr) continue;
-    win::ShowWindow(button, BalanceSheetView_Compares(s.view) ? win::SW_HIDE : win::SW_SHOW);
-    win::EnableWindow(button, display != s.display ? 1 : 0);
-  }
+  const bool compares = BalanceSheetView_Compares(s.view);
+  ShowDisplayButtons(own, kFirstDisplayButton, kBalanceSheetLastDisplay, !compares, s.display);
+  ShowDisplayButtons(own, kFirstComparingButton, kBalanceSheetPercentDisplay, compares, s.display);
   if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
 }
@@ -133,9 +148,7 @@ std::int32_t BalanceSheetAnalysisWindow::OnPrint() {
 
 bool BalanceSheetAnalysisWindow::ChooseDisplay(std::int32_t display) {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
-  if (BalanceSheetView_Compares(s.view) || display < kBalanceSheetListDisplay || display > kBalanceSheetLastDisplay) {
-    return false;
-  }
+  if (display < 1 || display > BalanceSheet_LastDisplay(s.view)) return false;
   s.display = display;
   BuildChart();
   ShowState();
@@ -180,9 +193,9 @@ std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
     case kChartLevelDownButton: ChangeLevel(false); return 1;
     default: break;
   }
-  const std::int32_t id = GetControlId(control);
-  if (id >= kFirstDisplayButton && id <= kFirstDisplayButton + kBalanceSheetLastDisplay - 1) {
-    ChooseDisplay(id - kFirstDisplayButton + 1);
+  const std::int32_t display = DisplayOfButton(GetControlId(control), BalanceSheetAnalysisNow().view);
+  if (display != 0) {
+    ChooseDisplay(display);
     return 1;
   }
   return ChartAnalysisWindow::OnItemHit(control);
@@ -200,11 +213,13 @@ std::int32_t BalanceSheetAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
     EraseRect(&rect);
     DrawTextJustified(Heading(s), kJustifyLeft, &rect);
   }
+  const BalanceSheetColumns shown = BalanceSheet_ShownColumns(s);
   for (std::int32_t k = 0; k < kColumns - 1; ++k) {
     const std::int32_t field = kFirstColumnHeading + k;
     if (FindFieldIndexById(field, own) < 0) continue;
     gdi::RECT rect = GetFieldRectById(field, own);
     EraseRect(&rect);
+    if ((k == 2 && !shown.difference) || (k == 3 && !shown.percent)) continue;
     const auto item = static_cast<std::int16_t>(kFirstViewHeadingItem + 4 * s.view + k);
     DrawTextJustified(GetIndString(kTexts, item), kJustifyRight, &rect);
   }
@@ -215,6 +230,7 @@ std::int32_t BalanceSheetAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
 void BalanceSheetAnalysisWindow::DrawRows(std::int32_t first, std::int32_t last) {
   const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   const bool compares = BalanceSheetView_Compares(s.view);
+  const BalanceSheetColumns shown = BalanceSheet_ShownColumns(s);
   PaintRows(first, last, [&](const RowPaint& p) {
     const BalanceSheetRow row = p.id != 0 ? BalanceSheet_Row(p.id, s) : BalanceSheetRow{};
     for (std::int32_t k = 0; k < kColumns; ++k) {
@@ -232,8 +248,8 @@ void BalanceSheetAnalysisWindow::DrawRows(std::int32_t first, std::int32_t last)
       if (!row.amounts) continue;
       if (k == 1) text = FormatAmount(row.balance, 0);
       if (k == 2 && compares) text = FormatAmount(row.comparison, 0);
-      if (k == 3 && compares) text = FormatAmount(row.balance - row.comparison, 0);
-      if (k == 4) text = PercentText(row);
+      if (k == 3 && shown.difference) text = FormatAmount(row.balance - row.comparison, 0);
+      if (k == 4 && shown.percent) text = PercentText(row);
       DrawCellText(p.dc, cell, text.c_str(), 0, gdi::DT_RIGHT, false);
     }
   });

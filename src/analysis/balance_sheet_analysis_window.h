@@ -2,8 +2,9 @@
 // each account's name indented by its level (headers in bold, a total row
 // after the sub-accounts of a header marked for one), its balance at the
 // end of the period in the view chosen and, in views 0, 1 and 3, its share
-// of its classification; in views 2 and 4 what it is compared with, the
-// difference and the change in percent. Periods (0x400A) opens the
+// of its classification; in views 2 and 4 what it is compared with and,
+// as Difference (0x401D) or Percent (0x401E) chooses, the difference in
+// money or the change in percent. Periods (0x400A) opens the
 // analysis period dialog for the period and the view; Up a Level (0x400B)
 // and Down a Level (0x400C) list fewer or more levels of the chart; Close
 // (0x4000). In views 0, 1 and 3 List (0x4019) shows the list and Assets,
@@ -37,7 +38,8 @@ class BalanceSheetAnalysisWindow : public ChartAnalysisWindow {
   bool ChangeLevel(bool up);
   void OpenPeriods();
   // Display 1 the list, 2 to 4 the chart of a classification (views 0, 1
-  // and 3); false when the view offers no such display.
+  // and 3), or 1 the difference in money, 2 in percent (views 2 and 4);
+  // false when the view offers no such display.
   bool ChooseDisplay(std::int32_t display);
   // The period dialog's committed period and view.
   void ApplySelection();

@@ -19,6 +19,7 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/report_print_order.h"
 #include "objects/sale_purchase_records.h"
 #include "win/window.h"
 #include "windows/posted_commands.h"
@@ -31,6 +32,13 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kOpenButton = 0x4005;
 constexpr std::int32_t kOptionsButton = 0x400A;
+constexpr std::int32_t kPrintButton = 0x401F;
+// The catalogue's item status report over the inventoried items, whose
+// filter slot 0 keeps the chosen item alone.
+constexpr std::int32_t kItemStatusReport = 249;
+constexpr std::int32_t kInventoryGroup = 5;
+constexpr std::int32_t kInventoriedItemsList = 421;
+constexpr std::int32_t kItemSlot = 0;
 constexpr std::int32_t kFirstViewButton = 0x4040;
 constexpr std::int32_t kViews = 3;
 constexpr std::int32_t kOrdersView = 2;
@@ -209,6 +217,19 @@ std::int32_t InventoryAnalysisWindow::OpenSelected() {
   return 1;
 }
 
+std::int32_t InventoryAnalysisWindow::OnPrint() {
+  const InventoryAnalysisState& s = InventoryAnalysisNow();
+  ReportPrintOrder order;
+  order.reportId = kItemStatusReport;
+  order.group = kInventoryGroup;
+  order.listNumber = kInventoriedItemsList;
+  if (s.view == kOrdersView) {
+    order.filterSlot = kItemSlot;
+    order.filterRecord = s.item;
+  }
+  return RunReportPrintOrder(order) ? 1 : 0;
+}
+
 std::int32_t InventoryAnalysisWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id >= kFirstViewButton && id < kFirstViewButton + kViews) {
@@ -219,6 +240,7 @@ std::int32_t InventoryAnalysisWindow::OnItemHit(win::HWND control) {
     case kCloseButton: PostClose(); return 1;
     case kOpenButton: OpenSelected(); return 1;
     case kOptionsButton: OpenOptions(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     default: return ListWindowController::OnItemHit(control);
   }
 }

@@ -5,7 +5,8 @@
 // items; Orders (0x4042) the open sales and purchase orders of the chosen
 // item with what each still has to deliver or receive. A row's zoom arrow,
 // a double click or Open (0x4005) shows an item's orders or opens an order
-// in its own window; Close (0x4000). With several locations, Options
+// in its own window; Print (0x401F) prints the items' stock position;
+// Close (0x4000). With several locations, Options
 // (0x400A) opens the analysis period dialog for whether every location is
 // listed under every item, or every item under every location, or only
 // where an item is kept. When the chosen item is deleted the window says
@@ -27,6 +28,9 @@ class InventoryAnalysisWindow : public ListWindowController {
   // its show-all flag.
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  // Prints the item status of every inventoried item, or in the orders
+  // view of the chosen item; false when it did not start printing.
+  std::int32_t OnPrint() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;

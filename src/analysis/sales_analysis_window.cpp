@@ -27,8 +27,9 @@ constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4030;
 constexpr std::int32_t kDisplayButtons = 6;
 constexpr std::int32_t kPrintButton = 0x401F;
-// The sales histories the catalogue prints: the items', the customers'.
-constexpr AnalysisReport kHistoryReports[2] = {{23, 5, 0, 345}, {25, 3, 3, 345}};
+// The sales histories the catalogue prints, by rows: the items', the
+// customers', the salespeople's.
+constexpr AnalysisReport kHistoryReports[3] = {{23, 5, 0, 345}, {25, 3, 3, 345}, {25, 3, 7, 345}};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;  // the row's name, then the four figures
 constexpr std::int32_t kFigureCells = 4;
@@ -107,7 +108,6 @@ std::int32_t SalesAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter*/, s
 
 std::int32_t SalesAnalysisWindow::OnPrint() {
   const SalesAnalysisState& s = SalesAnalysisNow();
-  if (s.rows > 1) return 0;
   const std::int32_t yearsBack = s.mode == 1 ? 1 : 0;
   return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kHistoryReports[s.rows], s.first, s.last, yearsBack, 0)) ? 1 : 0;
 }
@@ -146,7 +146,6 @@ void SalesAnalysisWindow::ShowState() {
     win::SetWindowText(button, GetIndString(kTexts, item).c_str());
     win::EnableWindow(button, group.displays[k] != s.display ? 1 : 0);
   }
-  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, s.rows <= 1 ? 1 : 0);
   InvalidateWindowClient(own);
 }
 

@@ -3,9 +3,10 @@
 // chosen with the display buttons (0x4030 to 0x4035, titled for the rows
 // and mode), or in their place a chart of the largest items or of each
 // period; Periods (0x400A) opens the analysis period dialog for the range,
-// the mode and the rows; Print (0x401F) prints the items' or customers'
-// sales histories over the range of the chosen year; Close (0x4000). Field 501 is the heading, 511 to
-// 515 the column headings. Texts: string list 1380.
+// the mode and the rows; Print (0x401F) prints the items', customers' or
+// salespeople's sales histories over the range of the chosen year; Close
+// (0x4000). Field 501 is the heading, 511 to 515 the column headings.
+// Texts: string list 1380.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,7 @@ class SalesAnalysisWindow : public ChartAnalysisWindow {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  // False, printing nothing, for the cards the catalogue has no history
-  // report of.
+  // False when the report did not start printing.
   std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }

@@ -389,8 +389,11 @@ TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWind
     window->OnRefresh();
     for (int i = 0; i < 3; ++i) ProcessAppEvents();
     ASSERT_EQ(window_test::Alerts().size(), 1u) << where;
-    EXPECT_NE(std::string(GetParamText(0).c_str()).find(GetIndString(2101, c.item).c_str()), std::string::npos)
-        << where;
+    const std::string said = GetParamText(0).c_str();
+    EXPECT_NE(said.find(GetIndString(2101, c.item).c_str()), std::string::npos) << where;
+    const std::size_t closing = said.find("will close");
+    ASSERT_NE(closing, std::string::npos) << said;
+    EXPECT_EQ(said.find("will close", closing + 1), std::string::npos) << "said once: " << said;
     EXPECT_LT(FindWindowSlot(kind), 0) << "the window closes, " << where;
     CloseAllWindows();
     ProgramFailureFlag = 0;
@@ -400,16 +403,20 @@ TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWind
 
 // Print asks for the side's aging summary of every card in view 0, and for
 // the card's aging detail once a card or one of its documents is shown,
-// each as at the side's aging date.
+// each as at the side's aging date and aged from the documents' dates or
+// their due dates as the window ages them.
 TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTheAgingDate) {
   CapturePrintOrders();
   std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
     std::int32_t side, view, report, group;
-  } const cases[] = {{0, 0, 130, 3}, {0, 1, 41, 3}, {0, 2, 41, 3}, {1, 0, 132, 4}, {1, 1, 135, 4}, {1, 2, 135, 4}};
+    bool dueDate;
+  } const cases[] = {{0, 0, 130, 3, false}, {0, 1, 41, 3, true}, {0, 2, 41, 3, false}, {0, 0, 130, 3, true},
+                     {1, 0, 132, 4, true},  {1, 1, 135, 4, false}, {1, 2, 135, 4, true}, {1, 1, 135, 4, true}};
   for (const Case& c : cases) {
     const std::int32_t kind = c.side == 0 ? kReceivablesAnalysisKind : kPayablesAnalysisKind;
     AgingSideNow(c.side).agingDate = kAsAt - 3;
+    AgingSideNow(c.side).dueDateAging = c.dueDate;
     OpenKind(kind);
     auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kind));
     ASSERT_NE(window, nullptr);
@@ -431,6 +438,7 @@ TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTh
     EXPECT_TRUE(o.datesSet);
     EXPECT_EQ(o.fromDate, kAsAt - 3) << where;
     EXPECT_EQ(o.filterRecord, c.view == 0 ? 0 : shown->card) << where;
+    EXPECT_EQ(o.reportMode, c.dueDate ? 1 : 0) << "the report ages by the due date as the window does, " << where;
     CloseAllWindows();
   }
 }

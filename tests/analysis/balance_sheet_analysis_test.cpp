@@ -28,6 +28,7 @@
 #include "objects/transaction_lines.h"
 #include "services/chart_component.h"
 #include "services/chart_window.h"
+#include "win/window.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -324,12 +325,110 @@ TEST_F(BalanceSheetAnalysisTest, TheDisplaysShowAChartOfAClassificationInTheList
   window->ApplySelection();
   EXPECT_EQ(chart(), nullptr) << "a new view goes back to the list";
   EXPECT_EQ(BalanceSheetAnalysisNow().display, 1);
-  EXPECT_FALSE(window->ChooseDisplay(2)) << "a comparing view charts nothing";
+  ASSERT_TRUE(window->ChooseDisplay(2));
+  EXPECT_EQ(chart(), nullptr) << "a comparing view's second display is the percent, not a chart";
+  EXPECT_FALSE(window->ChooseDisplay(3)) << "a comparing view charts nothing";
   AnalysisPeriodSelection.committed = AnalysisPeriods{5, 5, 0, 0};
   window->ApplySelection();
   ASSERT_TRUE(window->ChooseDisplay(3));
   ASSERT_TRUE(window->ChooseDisplay(1));
   EXPECT_EQ(chart(), nullptr) << "the list takes the chart's place again";
+}
+
+// Random entries over last year and this year on the detail accounts: in
+// the comparing view each row's balance and last year's are the entries
+// dated up to the period's end of each year, and the difference in money
+// or in percent is what the display shows, never both.
+TEST_F(BalanceSheetAnalysisTest, TheComparingViewShowsTheDifferenceInMoneyOrInPercentAgainstLastYear) {
+  const std::vector<std::string> assets = {"Bank", "Receivables", "Equipment"};
+  struct Entry {
+    std::string asset;
+    std::int64_t cents;
+    DayNumber date;
+  };
+  std::mt19937 random(8315);
+  std::uniform_int_distribution<int> pick(0, 2), month(1, 12), day(1, 28), cents(1, 500000);
+  std::vector<Entry> entries;
+  for (int i = 0; i < 30; ++i) {
+    const Entry e{assets[pick(random)], cents(random), DayNumberOf(2024 + i % 2, month(random), day(random))};
+    if (i % 5 == 4) {
+      Post("Capital", e.asset.c_str(), e.cents / 100.0, e.date);
+      entries.push_back({e.asset, -e.cents, e.date});
+    } else {
+      Post(e.asset.c_str(), "Capital", e.cents / 100.0, e.date);
+      entries.push_back(e);
+    }
+  }
+  const auto balanceAt = [&](const std::string& name, DayNumber end) {
+    std::int64_t sum = 0;
+    for (const Entry& e : entries) {
+      if (e.date > end) continue;
+      if (name == e.asset) sum += e.cents;
+      if (name == "Capital") sum += e.cents;  // every entry's other side
+    }
+    return sum;
+  };
+  for (const std::int32_t period : {2, 7, 12}) {
+    const auto periodEnd = [&](std::int32_t year) {
+      return period == 12 ? DayNumberOf(year, 12, 31) : DayNumberOf(year, period + 1, 1) - 1;
+    };
+    const DayNumber thisEnd = periodEnd(2025), lastEnd = periodEnd(2024);
+    for (const std::string& name : {"Bank", "Receivables", "Equipment", "Capital"}) {
+      const std::string where = name + " period " + std::to_string(period);
+      const BalanceSheetRow row = BalanceSheet_Row(ids_.at(name), BalanceSheetAnalysisState{2, period, 4, 1});
+      const std::int64_t now = balanceAt(name, thisEnd), before = balanceAt(name, lastEnd);
+      EXPECT_EQ(std::llround(row.balance * 100), now) << where;
+      EXPECT_EQ(std::llround(row.comparison * 100), before) << where;
+      EXPECT_EQ(row.hasPercent, before != 0) << where;
+      if (before != 0) EXPECT_NEAR(row.percent, (now - before) * 100.0 / before, 1e-9) << where;
+    }
+  }
+  struct Case {
+    std::int32_t view, display;
+    bool difference, percent;
+  } const cases[] = {{2, 1, true, false}, {2, 2, false, true}, {4, 1, true, false},
+                     {4, 2, false, true}, {0, 1, false, true}, {3, 1, false, true}};
+  for (const Case& c : cases) {
+    const BalanceSheetColumns shown = BalanceSheet_ShownColumns(BalanceSheetAnalysisState{c.view, 3, 4, c.display});
+    EXPECT_EQ(shown.difference, c.difference) << "view " << c.view << " display " << c.display;
+    EXPECT_EQ(shown.percent, c.percent) << "view " << c.view << " display " << c.display;
+  }
+}
+
+// In the comparing views Difference and Percent take the place of the list
+// and chart buttons, the chosen one greyed; each chooses its display, and
+// a view without comparison brings the list and chart buttons back.
+TEST_F(BalanceSheetAnalysisTest, TheComparingViewsOfferTheDifferenceInMoneyAndInPercent) {
+  OpenKind(kBalanceSheetAnalysisKind);
+  auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  const auto button = [](std::int32_t id) { return FindChildWindowById(id, FindWindowSlot(kBalanceSheetAnalysisKind)); };
+  const auto shown = [&](std::int32_t id) { return button(id) != nullptr && win::IsWindowVisible(button(id)) != 0; };
+  const auto enabled = [&](std::int32_t id) { return button(id) != nullptr && win::IsWindowEnabled(button(id)) != 0; };
+  constexpr std::int32_t kList = 0x4019, kEquity = 0x401C, kDifference = 0x401D, kPercent = 0x401E;
+  EXPECT_TRUE(shown(kList));
+  EXPECT_FALSE(shown(kDifference));
+  for (const std::int32_t view : {2, 4}) {
+    AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, view, 0};
+    window->ApplySelection();
+    EXPECT_FALSE(shown(kList)) << "view " << view;
+    EXPECT_FALSE(shown(kEquity)) << "view " << view;
+    ASSERT_TRUE(shown(kDifference)) << "view " << view;
+    ASSERT_TRUE(shown(kPercent)) << "view " << view;
+    EXPECT_FALSE(enabled(kDifference)) << "the difference in money comes first, view " << view;
+    window->OnItemHit(button(kPercent));
+    EXPECT_EQ(BalanceSheetAnalysisNow().display, 2) << "view " << view;
+    EXPECT_TRUE(enabled(kDifference)) << "view " << view;
+    EXPECT_FALSE(enabled(kPercent)) << "view " << view;
+    window->OnItemHit(button(kDifference));
+    EXPECT_EQ(BalanceSheetAnalysisNow().display, 1) << "view " << view;
+    window->OnItemHit(button(kPercent));
+  }
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, 0, 0};
+  window->ApplySelection();
+  EXPECT_EQ(BalanceSheetAnalysisNow().display, 1);
+  EXPECT_TRUE(shown(kList));
+  EXPECT_FALSE(shown(kPercent));
 }
 
 // Print hands the report engine the Balance Sheet as of the period's last

@@ -194,4 +194,36 @@ TEST_F(InventoryAnalysisTest, AChosenItemDeletedMeanwhileIsSaidAndTheWindowClose
   SetAlertResponder(nullptr);
 }
 
+// Print, from the window's button, asks for the item status of every
+// inventoried item in the items view, and of the chosen item alone while
+// its orders are shown.
+TEST_F(InventoryAnalysisTest, PrintOrdersTheItemStatusOfEveryItemOrOfTheChosenOne) {
+  OpenKind(kInventoryAnalysisKind);
+  auto* window = dynamic_cast<InventoryAnalysisWindow*>(GetKindController(kInventoryAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
+  const auto print = [&] {
+    orders.clear();
+    window->OnItemHit(FindChildWindowById(0x401F, FindWindowSlot(kInventoryAnalysisKind)));
+    return orders.size() == 1 ? orders[0] : ReportPrintOrder{};
+  };
+  struct Case {
+    std::int32_t chosen;  // 0: the items view
+  } const cases[] = {{0}, {shelf_}, {board_}, {0}};
+  for (const Case& c : cases) {
+    if (c.chosen != 0) {
+      window->OnOpenWithRecord(c.chosen, 1);
+    } else {
+      ASSERT_TRUE(window->SelectView(0));
+    }
+    const ReportPrintOrder o = print();
+    EXPECT_EQ(o.reportId, 249) << "item " << c.chosen;
+    EXPECT_EQ(o.group, 5);
+    EXPECT_EQ(o.listNumber, 421);
+    EXPECT_EQ(o.filterRecord, c.chosen) << "item " << c.chosen;
+    EXPECT_EQ(o.filterSlot, c.chosen != 0 ? 0 : -1) << "item " << c.chosen;
+  }
+}
+
 }  // namespace

@@ -388,9 +388,9 @@ TEST_F(SalesAnalysisTest, TheChartDisplaysPutAChartInTheListsPlace) {
   EXPECT_EQ(chart(), nullptr) << "the percent displays have no chart";
 }
 
-// Print asks for the items' or the customers' sales histories over the
-// range's whole periods of the chosen year (last year in mode 1); the other
-// cards have no such report and print nothing.
+// Print asks for the items', the customers' or the salespeople's sales
+// histories over the range's whole periods of the chosen year (last year in
+// mode 1).
 TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYear) {
   OpenKind(kSalesAnalysisKind);
   auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
@@ -410,7 +410,8 @@ TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYea
       {{2, 4, 0, 0, 1}, true, 23, 5, 0, DayNumberOf(year, 2, 1), DayNumberOf(year, 4, 30), 1},
       {{6, 6, 1, 0, 1}, true, 23, 5, 0, DayNumberOf(year - 1, 6, 1), DayNumberOf(year - 1, 6, 30), 0},
       {{1, 12, 2, 1, 18}, true, 25, 3, 3, DayNumberOf(year, 1, 1), DayNumberOf(year, 12, 31), 1},
-      {{1, 12, 0, 2, 16}, false, 0, 0, 0, 0, 0, 0},
+      {{1, 12, 0, 2, 16}, true, 25, 3, 7, DayNumberOf(year, 1, 1), DayNumberOf(year, 12, 31), 1},
+      {{3, 5, 1, 2, 16}, true, 25, 3, 7, DayNumberOf(year - 1, 3, 1), DayNumberOf(year - 1, 5, 31), 0},
   };
   for (const Case& c : cases) {
     SalesAnalysisNow() = c.state;

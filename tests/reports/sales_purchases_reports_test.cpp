@@ -61,6 +61,7 @@ namespace {
 constexpr std::int32_t kReceivablesAgingSummary = 130;
 constexpr std::int32_t kPayablesAgingSummary = 132;
 constexpr std::int32_t kInventoryValuation = 55;
+constexpr std::int32_t kItemStatus = 249;
 constexpr std::int32_t kSalesByItem = 76;
 constexpr std::int32_t kSalesTaxSummary = 78;
 constexpr std::int32_t kCategoryTransactions = 121;
@@ -480,6 +481,81 @@ TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
   }
   EXPECT_EQ(got, want);
   EXPECT_GT(rows, 0);
+}
+
+// The stock position of random inventoried items (and some not
+// inventoried, left out): on hand, what sales orders hold in selling units
+// (kept as a negative quantity, shown as a positive one), what is on order
+// in buying units and what is left available, against a model of those rules; a unit factor of 0 or
+// less counts as one unit, as the inventory analysis counts it.
+TEST_F(SalesPurchasesReports, ItemStatusEqualsTheModel) {
+  std::mt19937 random(107);
+  struct Position {
+    Cents onHand, committed, onOrder, available;
+    bool operator==(const Position&) const = default;
+  };
+  std::map<std::string, Position> want;
+  std::map<std::string, std::int32_t> ids;
+  ASSERT_TRUE(BeginUpdate());
+  for (int i = 0; i < 25; ++i) {
+    const bool inventoried = random() % 5 != 0;
+    const auto onHand = static_cast<int>(random() % 400) - 50;
+    const auto committed = static_cast<int>(random() % 30);
+    const auto onOrder = static_cast<int>(random() % 30);
+    const auto selling = static_cast<std::int16_t>(static_cast<int>(random() % 6) - 1);
+    const auto buying = static_cast<std::int16_t>(static_cast<int>(random() % 6) - 1);
+    const std::string number = "S-" + std::to_string(100 + i);
+    ids[number] = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+      PutField<double>(r, item::kOnHand, onHand);
+      PutField<double>(r, item::kCommittedQuantity, -committed);
+      PutField<double>(r, item::kOnOrderQuantity, onOrder);
+      PutField<std::int16_t>(r, item::kItemsPerSellingUnit, selling);
+      PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, buying);
+    });
+    if (!inventoried) continue;
+    const Cents held = committed * (selling > 0 ? selling : 1) * 100;
+    const Cents coming = onOrder * (buying > 0 ? buying : 1) * 100;
+    want[number] = {onHand * 100, held, coming, onHand * 100 - held + coming};
+  }
+  EndUpdate();
+  const std::int32_t index = FindReportCatalogEntry(kItemStatus, kInventoryGroup, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+  std::map<std::string, Position> got;
+  for (const std::string& line : RenderReportBodyLines()) {
+    Position p{};
+    if (!ParseCents(From(line, 36, 10), &p.onHand) || !ParseCents(From(line, 47, 10), &p.committed) ||
+        !ParseCents(From(line, 58, 10), &p.onOrder) || !ParseCents(From(line, 69, 10), &p.available)) {
+      continue;
+    }
+    got[From(line, 0, 12)] = p;
+  }
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [number, position] : want) {
+    const auto found = got.find(number);
+    ASSERT_NE(found, got.end()) << number;
+    EXPECT_EQ(found->second.onHand, position.onHand) << number;
+    EXPECT_EQ(found->second.committed, position.committed) << number;
+    EXPECT_EQ(found->second.onOrder, position.onOrder) << number;
+    EXPECT_EQ(found->second.available, position.available) << number;
+  }
+  // The inventory analysis's order for one chosen item prints that item alone.
+  ReportPrintOrder order;
+  order.reportId = kItemStatus;
+  order.group = kInventoryGroup;
+  order.listNumber = 421;
+  order.filterSlot = 0;
+  const std::string chosen = want.rbegin()->first;
+  order.filterRecord = ids.at(chosen);
+  ASSERT_TRUE(PrintReportForOrder(order));
+  std::vector<std::string> numbers;
+  for (const std::string& line : RenderReportBodyLines()) {
+    Cents available = 0;
+    if (ParseCents(From(line, 69, 10), &available)) numbers.push_back(From(line, 0, 12));
+  }
+  EXPECT_EQ(numbers, std::vector<std::string>{chosen});
 }
 
 // The groups of a grouped report: a heading line (text in the first
@@ -1021,9 +1097,10 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
 }
 
 
-// The customers' sales and the vendors' purchases over months of this year
-// from their cards' history: each side lists its own cards that have an
-// amount in the months, with the amount and the total.
+// The customers' sales, the vendors' purchases and the salespeople's sales
+// over months of this year from their cards' history: each kind lists its
+// own cards that have an amount in the months, with the amount and the
+// total.
 TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
   const std::int16_t thisYear = GetCurrentFiscalYear();
   struct Figures {
@@ -1032,7 +1109,8 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
     double march, april, june;
   };
   const Figures cards[] = {
-      {15, "Acme Stores", 100, 50.25, 7}, {15, "Birch Cafe", 0, 0, 30}, {16, "Cole Supply", 20, 0, 0}};
+      {15, "Acme Stores", 100, 50.25, 7}, {15, "Birch Cafe", 0, 0, 30}, {16, "Cole Supply", 20, 0, 0},
+      {17, "Dana Reyes", 0, 80, 12.5}};
   ASSERT_TRUE(BeginUpdate());
   for (const Figures& f : cards) {
     const std::int32_t history = FindOrCreateCardHistory(Card(f.kind, f.name), thisYear);
@@ -1052,6 +1130,8 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
       {kSalesGroup, 3, 3, 4, {{"Acme Stores", 15025}}, 15025},
       {kSalesGroup, 3, 3, 6, {{"Acme Stores", 15725}, {"Birch Cafe", 3000}}, 18725},
       {kPurchasesGroup, 5, 1, 12, {{"Cole Supply", 2000}}, 2000},
+      {kSalesGroup, 7, 3, 6, {{"Dana Reyes", 9250}}, 9250},
+      {kSalesGroup, 7, 5, 5, {}, -1},
   };
   for (const Case& c : cases) {
     const std::int32_t index = FindReportCatalogEntry(25, c.group, c.subKey);

@@ -49,6 +49,12 @@ const std::uint8_t* WholeItem(const RecordImage& item) { return item.Size() >= k
 
 std::int32_t Factor(const RecordImage& item, int offset) { return item.Get<std::int16_t>(offset); }
 
+// A unit factor for counting units: one of 0 or less counts as one unit.
+std::int32_t UnitsFactor(const RecordImage& item, int offset) {
+  const std::int32_t factor = Factor(item, offset);
+  return factor > 0 ? factor : 1;
+}
+
 // The tax rate of the code as a fraction: a consolidated code sums its
 // components' rates, leaving out codes that add no tax.
 double TaxFraction(std::int32_t code) {
@@ -95,8 +101,8 @@ void InventoryStatusRowField(std::int32_t id, char* out) {
   for (double& value : ReportWorkingValues) value = 0;
   if (item.Exists()) {
     ReportWorkingValues[0] = item.Get<double>(kOnHand);
-    ReportWorkingValues[1] = RoundToDecimals(3, -item.Get<double>(kCommitted) * Factor(item, kSellingFactor));
-    ReportWorkingValues[2] = RoundToDecimals(3, Factor(item, kBuyingFactor) * item.Get<double>(kOnOrder));
+    ReportWorkingValues[1] = RoundToDecimals(3, -item.Get<double>(kCommitted) * UnitsFactor(item, kSellingFactor));
+    ReportWorkingValues[2] = RoundToDecimals(3, UnitsFactor(item, kBuyingFactor) * item.Get<double>(kOnOrder));
     ReportWorkingValues[3] = ReportWorkingValues[0] - ReportWorkingValues[1] + ReportWorkingValues[2];
   }
   WriteMoneyValue(0, out);
