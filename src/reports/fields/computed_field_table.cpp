@@ -34,6 +34,7 @@
 #include "reports/fields/item_fields.h"
 #include "reports/fields/item_history_column_fields.h"
 #include "reports/fields/item_location_pairs.h"
+#include "reports/fields/job_analysis_report_fields.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_line_detail_fields.h"
@@ -1063,6 +1064,13 @@ const ComputedFieldRow kComputedFields[] = {
     {27051, AccountBalanceAtFromDate, 3679, 14, 14, 0, 0},
     {27170, AccountBalanceAtFromDate, 0, 14, 14, 0, 0},
     {26877, AccountStoredTypeField, 26313, 4, 5, 0, 0},
+    // The jobs analysis report's job, row titles and amounts.
+    {26148, JobAnalysisJobTitleField, 0, 17, 50, 0, 0},
+    {26149, JobAnalysisRowTitleField, 0, 17, 40, 0, 0},
+    {26150, JobAnalysisBudgetField, 0, 14, 14, 0, 0},
+    {26151, JobAnalysisEarnedField, 0, 14, 14, 0, 0},
+    {26152, JobAnalysisActualField, 0, 14, 14, 0, 0},
+    {26153, JobAnalysisVarianceField, 0, 14, 14, 0, 0},
     // Account budgets by month of the request's budget year, their
     // year total and the month headings.
     {26115, AccountBudgetYearField, 0, 14, 14, 0, 2100},
