@@ -20,6 +20,7 @@
 #include "data/updates.h"
 #include "ledger/account_budgets.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/random_chart.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
@@ -49,11 +50,7 @@ constexpr std::size_t kTotalColumn = 176;
 constexpr std::size_t kTotalWidth = 13;
 
 using reporttext::From;
-
-Cents PrintedCents(const std::string& text) {
-  Cents cents = 0;
-  return reporttext::ParseCents(text, &cents) ? cents : 0;
-}
+using reporttext::PrintedCents;
 
 struct Row {
   std::string number, name;
@@ -68,15 +65,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
   return out << " ] " << r.total;
 }
 
-struct ModelAccount {
-  std::int32_t id = 0;
-  std::int16_t classification = 0;
-  std::int32_t number = 0;
-  bool header = false;
-  std::int16_t level = 0;
-  std::string name;
-  Months budgets[2] = {};  // display sign, budget years 0 and 1
-};
+using ledgertest::ChartAccount;
 
 class AccountBudgetReports : public ledgertest::ChartTest {
  protected:
@@ -97,44 +86,16 @@ class AccountBudgetReports : public ledgertest::ChartTest {
     ChartTest::TearDown();
   }
 
-  // Headers and detail accounts of every classification the chart holds,
-  // an account moved down under the one before it now and then.
-  void MakeChart(std::mt19937& random) {
-    ASSERT_TRUE(BeginUpdate());
-    for (std::int16_t c : {0, 1, 2, 3, 4, 5, 7, 8}) {
-      const int count = 2 + static_cast<int>(random() % 5);
-      for (int i = 0; i < count; ++i) {
-        ModelAccount a;
-        a.classification = c;
-        a.number = 1000 + 100 * i;
-        a.header = i + 1 < count && random() % 3 == 0;
-        a.name = "Acct " + std::to_string(c) + "-" + std::to_string(i);
-        NewAccount f;
-        f.classification = c;
-        f.number = a.number;
-        f.header = a.header;
-        f.name = a.name.c_str();
-        a.id = Account_CreateRecord(f);
-        ASSERT_NE(a.id, 0);
-        if (i > 0 && random() % 3 != 0) Account_MoveLevel(a.id, +1);
-        ProgramFailureFlag = 0;
-        chart_.push_back(a);
-      }
-    }
-    EndUpdate();
-    for (ModelAccount& a : chart_) a.level = Level(a.id);
-  }
-
   // Budgets typed for the detail accounts, in both years: zero now and
   // then, negative now and then.
   void StoreRandomBudgets(std::mt19937& random) {
-    for (ModelAccount& a : chart_) {
+    for (const ChartAccount& a : chart_) {
       if (a.header) continue;
       for (std::int32_t year = 0; year < 2; ++year) {
         std::array<double, 12> typed{};
         for (int m = 0; m < 12; ++m) {
           const Cents cents = random() % 4 == 0 ? 0 : static_cast<Cents>(random() % 2000000) - 300000;
-          a.budgets[year][m] = cents;
+          budgets_[a.id][year][m] = cents;
           typed[m] = static_cast<double>(cents) / 100;
         }
         ASSERT_TRUE(Account_StoreBudgets(a.id, year, typed)) << a.name;
@@ -146,22 +107,23 @@ class AccountBudgetReports : public ledgertest::ChartTest {
   // number order; a header's budgets are those of the detail accounts up to
   // the next account of its level or above.
   std::vector<Row> Expected(bool balanceSheet, std::int32_t year) const {
-    std::vector<ModelAccount> ordered;
-    for (const ModelAccount& a : chart_) {
+    std::vector<ChartAccount> ordered;
+    for (const ChartAccount& a : chart_) {
       const bool inSet = balanceSheet ? a.classification <= 2 : a.classification >= 3 && a.classification != 6;
       if (inSet) ordered.push_back(a);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const ModelAccount& a, const ModelAccount& b) {
+    std::sort(ordered.begin(), ordered.end(), [](const ChartAccount& a, const ChartAccount& b) {
       return std::tie(a.classification, a.number) < std::tie(b.classification, b.number);
     });
     std::vector<Row> rows;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
-      const ModelAccount& a = ordered[i];
-      Months months = a.budgets[year];
+      const ChartAccount& a = ordered[i];
+      Months months = BudgetsOf(a.id, year);
       for (std::size_t j = i + 1; a.header && j < ordered.size() && ordered[j].classification == a.classification &&
                                   ordered[j].level > a.level;
            ++j) {
-        for (int m = 0; m < 12; ++m) months[m] += ordered[j].budgets[year][m];
+        const Months below = BudgetsOf(ordered[j].id, year);
+        for (int m = 0; m < 12; ++m) months[m] += below[m];
       }
       Cents total = 0;
       for (Cents c : months) total += c;
@@ -197,7 +159,14 @@ class AccountBudgetReports : public ledgertest::ChartTest {
     return rows;
   }
 
-  std::vector<ModelAccount> chart_;
+  Months BudgetsOf(std::int32_t account, std::int32_t year) const {
+    const auto it = budgets_.find(account);
+    return it == budgets_.end() ? Months{} : it->second[year];
+  }
+
+  std::vector<ChartAccount> chart_;
+  // Each detail account's typed budgets (display sign) of years 0 and 1.
+  std::map<std::int32_t, std::array<Months, 2>> budgets_;
 };
 
 class AccountBudgetReportsOnRandomBooks : public AccountBudgetReports,
@@ -205,8 +174,8 @@ class AccountBudgetReportsOnRandomBooks : public AccountBudgetReports,
 
 TEST_P(AccountBudgetReportsOnRandomBooks, EachSetListsItsAccountsWithTheChosenYearsMonthlyBudgetsAndTotal) {
   std::mt19937 random(GetParam());
-  MakeChart(random);
-  ASSERT_FALSE(HasFatalFailure());
+  chart_ = ledgertest::MakeRandomChart(random, {0, 1, 2, 3, 4, 5, 7, 8}, 2, 5);
+  ASSERT_FALSE(HasFailure());
   StoreRandomBudgets(random);
   ASSERT_FALSE(HasFatalFailure());
   for (const bool balanceSheet : {true, false}) {

@@ -44,12 +44,8 @@ constexpr std::size_t kAmountStep = 14;
 constexpr std::size_t kAmountWidth = 13;
 
 using reporttext::From;
+using reporttext::PrintedCents;
 using reporttext::Trimmed;
-
-Cents PrintedCents(const std::string& text) {
-  Cents cents = 0;
-  return reporttext::ParseCents(text, &cents) ? cents : 0;
-}
 
 struct Row {
   Cents budget = 0, earned = 0, actual = 0, variance = 0;

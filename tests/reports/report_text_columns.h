@@ -30,4 +30,10 @@ inline bool ParseCents(const std::string& text, std::int64_t* cents) {
   return true;
 }
 
+// A printed amount in cents; 0 for a blank.
+inline std::int64_t PrintedCents(const std::string& text) {
+  std::int64_t cents = 0;
+  return ParseCents(text, &cents) ? cents : 0;
+}
+
 }  // namespace reporttext
