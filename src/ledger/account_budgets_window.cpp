@@ -22,7 +22,9 @@
 #include "ledger/account_routines.h"
 #include "objects/balance_updaters.h"
 #include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "objects/report_print_order.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -55,6 +57,16 @@ constexpr std::int32_t kFirstHeading = 101;
 constexpr std::int32_t kMonths = 12;
 constexpr int kIndent = 12;
 constexpr int kMonthAbbreviation = 3;
+// Print prints the budgets of the set on show for the budget year: the
+// balance sheet budgets over the balance sheet's accounts, dated over the
+// year's periods, or the profit and loss budgets over its accounts.
+constexpr std::int32_t kBalanceSheetBudgetsReport = 84;
+constexpr std::int32_t kProfitAndLossBudgetsReport = 85;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kBalanceSheetBudgetsSubKey = 3;
+constexpr std::int32_t kBalanceSheetReportList = 339;
+constexpr std::int32_t kProfitAndLossReportList = 340;
+constexpr std::int32_t kDeepestAccountLevel = 4;
 
 bool InSet(std::int16_t classification, std::int32_t set) {
   return set == 0 ? classification >= 3 : classification >= 0 && classification <= 2;
@@ -446,8 +458,33 @@ std::int32_t AccountBudgetsWindow::OnItemHit(win::HWND control) {
       StartEdit();
       return 1;
     }
+    case kPrintButtonId:
+      if (CommitCurrentField(1) == 0) return 1;
+      return WindowController::OnItemHit(control);
     default: return WindowController::OnItemHit(control);
   }
+}
+
+std::int32_t AccountBudgetsWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.group = kAccountReports;
+  order.fiscalYear = SelectedBudget.year + 1;
+  order.accountLevel = kDeepestAccountLevel;
+  if (set_ == 1) {
+    order.reportId = kBalanceSheetBudgetsReport;
+    order.subKey = kBalanceSheetBudgetsSubKey;
+    order.listNumber = kBalanceSheetReportList;
+    const auto yearIndex = static_cast<std::int16_t>(order.fiscalYear);
+    std::int32_t period13 = 0;
+    order.datesSet = true;
+    FiscalPeriodToDate(1, yearIndex, true, &order.fromDate, &period13);
+    FiscalPeriodToDate(kMonths, yearIndex, false, &order.toDate, &period13);
+  } else {
+    order.reportId = kProfitAndLossBudgetsReport;
+    order.listNumber = kProfitAndLossReportList;
+  }
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t AccountBudgetsWindow::OnRefresh() {

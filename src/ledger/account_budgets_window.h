@@ -5,7 +5,8 @@
 // account's month is stored at once (its headers follow); Copy Forward
 // repeats a month's budget in the later months, Copy Actuals takes the
 // amounts of the year before, and Spread opens the spread window (kind 18)
-// for the selected account. The grid shows a band of rows that moves with
+// for the selected account; Print prints the budgets of the accounts on
+// show for the budget year. The grid shows a band of rows that moves with
 // the selection.
 #pragma once
 
@@ -48,6 +49,9 @@ class AccountBudgetsWindow : public WindowController {
   std::int32_t OnTabKey() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnClose() override;
+  // Prints the balance sheet or the profit and loss budgets report of the
+  // budget year, as the account set on show.
+  std::int32_t OnPrint() override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   // The grid cell of a row of the account list (0-based) and a column: 0

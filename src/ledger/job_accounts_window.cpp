@@ -23,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -45,11 +46,13 @@ constexpr std::int16_t kAnalysisTexts = 2060;
 constexpr std::int16_t kJobGoneItem = 5;
 constexpr std::int16_t kOpeningJobGoneItem = 6;
 constexpr std::int16_t kNoEarnedItem = 8;
-constexpr std::int16_t kTotalPrefixItem = 9;
-constexpr std::int16_t kGrossProfitItem = 10;
-constexpr std::int16_t kOperatingProfitItem = 11;
 constexpr std::int16_t kAnalysisJobGoneItem = 12;
 constexpr std::int32_t kIndentPerLevel = 10;
+// Print prints the jobs analysis report of the job to the window's level.
+constexpr std::int32_t kJobAnalysisReport = 98;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kJobAccountTotalsReportList = 388;
+constexpr std::int32_t kJobSelection = 4;
 
 struct AccountFacts {
   bool found = false;
@@ -69,8 +72,6 @@ AccountFacts ReadAccount(std::int32_t accountId) {
   ReleaseRecord(kRecordTypeAccount, accountId);
   return facts;
 }
-
-bool IsCreditNormal(std::int16_t classification) { return classification == 3 || classification == 7; }
 
 bool IsMarkerRow(std::int32_t row) { return row >= kAnalysisGrossProfitRow; }
 
@@ -241,13 +242,9 @@ double JobAccountsWindow::CellAmount(std::int32_t accountId) const {
 // its accounts does.
 sys::CString JobAccountsWindow::AnalysisText(std::size_t row, std::int32_t column) const {
   const std::int32_t accountId = rows_[row];
-  if (accountId == 0 || row >= totals_.size()) return {};
-  const AccountFacts facts = IsMarkerRow(accountId) ? AccountFacts{} : ReadAccount(accountId < 0 ? -accountId : accountId);
-  const bool jobTotals = accountId == GetFirstAccountKey3();
-  if (accountId > 0 && !jobTotals && facts.header && facts.level < level_) return {};
+  if (row >= totals_.size() || !JobAnalysis_RowHasAmounts(accountId, level_)) return {};
   const JobAnalysisAmounts& sums = totals_[row];
-  const bool negate = IsMarkerRow(accountId) || jobTotals || IsCreditNormal(facts.classification);
-  const double sign = negate ? -1.0 : 1.0;
+  const double sign = JobAnalysis_RowSign(accountId);
   switch (column) {
     case 1: return FormatAmount(sign * sums.budget, 0);
     case 2: return FormatAmount(sign * sums.earned, 0);
@@ -278,10 +275,7 @@ sys::CString JobAccountsWindow::FieldText(std::int32_t id) {
   const std::int32_t accountId = rows_[static_cast<std::size_t>(row)];
   if (column == 0) {
     if (accountId == 0) return {};
-    if (accountId == kAnalysisGrossProfitRow) return GetIndString(kAnalysisTexts, kGrossProfitItem);
-    if (accountId == kAnalysisOperatingProfitRow) return GetIndString(kAnalysisTexts, kOperatingProfitItem);
-    if (accountId < 0) return GetIndString(kAnalysisTexts, kTotalPrefixItem) + Account_GetName(-accountId);
-    return IsAnalysis() ? Account_GetName(accountId) : Account_GetNumberAndName(accountId, true);
+    return IsAnalysis() ? JobAnalysis_RowTitle(accountId) : Account_GetNumberAndName(accountId, true);
   }
   if (IsAnalysis()) return AnalysisText(static_cast<std::size_t>(row), column);
   if (column != 1 || ReadAccount(accountId).header) return {};
@@ -436,6 +430,20 @@ bool JobAccountsWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   const double amount = RoundToDecimals(2, ParseDouble(Trimmed(typed).c_str(), 2));
   if (amount == RoundToDecimals(2, CellAmount(accountId))) return true;
   return StoreAmount(accountId, amount);
+}
+
+std::int32_t JobAccountsWindow::OnPrint() {
+  if (!IsAnalysis()) return 0;
+  if (!JobStillThere(job_.jobId, nullptr)) return OnRefresh();
+  ReportPrintOrder order;
+  order.reportId = kJobAnalysisReport;
+  order.group = kAccountReports;
+  order.listNumber = kJobAccountTotalsReportList;
+  order.accountLevel = level_;
+  order.filterSlot = kJobSelection;
+  order.filterRecord = job_.jobId;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t JobAccountsWindow::OnClose() {

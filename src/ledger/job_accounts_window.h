@@ -3,9 +3,10 @@
 // job's budget or opening balance is typed for each profit-and-loss
 // account, and the jobs analysis (kind 129), which compares any job's
 // budget, budget earned and actual activity by account and lets a detail
-// job's percent complete be changed. Each has a job field that takes a job
-// by number (a number it does not resolve opens the job lookup list) and a
-// band of account rows moved with the Up and Down buttons.
+// job's percent complete be changed, and prints it. Each has a job field
+// that takes a job by number (a number it does not resolve opens the job
+// lookup list) and a band of account rows moved with the Up and Down
+// buttons.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ class JobAccountsWindow : public WindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t OnClose() override;
+  // The analysis prints the jobs analysis report of its job to its level.
+  std::int32_t OnPrint() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "ledger/job_budget_object.h"
 #include "ledger/job_tree.h"
+#include "objects/display_names.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_walks.h"
@@ -28,6 +30,22 @@ constexpr int kIncomeBlock = 0;
 constexpr int kCostOfSalesBlock = 1;
 constexpr int kExpenseBlock = 2;
 constexpr int kTotalSlot = 29;
+constexpr std::int16_t kAnalysisTexts = 2060;
+constexpr std::int16_t kTotalPrefixItem = 9;
+constexpr std::int16_t kGrossProfitItem = 10;
+constexpr std::int16_t kOperatingProfitItem = 11;
+constexpr std::int16_t kIncome = 3;
+constexpr std::int16_t kOtherIncome = 7;
+
+bool IsMarkerRow(std::int32_t row) { return row >= kAnalysisGrossProfitRow; }
+
+std::int16_t AccountClassification(std::int32_t accountId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
+  if (r == nullptr) return -1;
+  const std::int16_t classification = GetField<std::int16_t>(r, account::kClassification);
+  ReleaseRecord(kRecordTypeAccount, accountId);
+  return classification;
+}
 
 bool IsHeaderAccount(std::int32_t accountId) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, accountId, account::kSize);
@@ -226,6 +244,26 @@ std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level) {
   const std::int32_t totals = GetFirstAccountKey3();
   if (totals != 0) rows.insert(rows.end(), {0, totals});
   return rows;
+}
+
+bool JobAnalysis_RowHasAmounts(std::int32_t row, std::int16_t level) {
+  if (row == 0) return false;
+  if (row < 0 || IsMarkerRow(row) || row == GetFirstAccountKey3()) return true;
+  return !IsHeaderAccount(row) || AccountLevel(row) >= level;
+}
+
+double JobAnalysis_RowSign(std::int32_t row) {
+  if (IsMarkerRow(row) || row == GetFirstAccountKey3()) return -1;
+  const std::int16_t classification = AccountClassification(row < 0 ? -row : row);
+  return classification == kIncome || classification == kOtherIncome ? -1 : 1;
+}
+
+sys::CString JobAnalysis_RowTitle(std::int32_t row) {
+  if (row == 0) return {};
+  if (row == kAnalysisGrossProfitRow) return GetIndString(kAnalysisTexts, kGrossProfitItem);
+  if (row == kAnalysisOperatingProfitRow) return GetIndString(kAnalysisTexts, kOperatingProfitItem);
+  if (row < 0) return GetIndString(kAnalysisTexts, kTotalPrefixItem) + Account_GetName(-row);
+  return Account_GetName(row);
 }
 
 std::vector<JobAnalysisAmounts> JobAnalysis_RowTotals(const JobObject& job, const std::vector<std::int32_t>& rows) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ledger/job_object.h"
+#include "sys/cstring.h"
 
 // Row markers of the analysis besides accounts: gross profit (income less
 // cost of sales) and net profit before other items.
@@ -43,4 +44,14 @@ std::vector<std::int32_t> JobAnalysis_Rows(std::int16_t level);
 // pass: each account's amounts are added up over the job's detail jobs
 // once, and the header, total and profit rows sum them. A blank row has
 // none.
+// How a row shows its amounts: not at all for a blank row or a header
+// account above the level (it has none of its own there); negated for the
+// income and other income accounts, the profit rows and the job's totals
+// row, so that income reads positive.
+bool JobAnalysis_RowHasAmounts(std::int32_t row, std::int16_t level);
+double JobAnalysis_RowSign(std::int32_t row);
+// A row's title: the account's name, a total row's after the total prefix,
+// a profit row's text (string list 2060); empty for a blank row.
+sys::CString JobAnalysis_RowTitle(std::int32_t row);
+
 std::vector<JobAnalysisAmounts> JobAnalysis_RowTotals(const JobObject& job, const std::vector<std::int32_t>& rows);

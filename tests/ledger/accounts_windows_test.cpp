@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -696,6 +698,50 @@ TEST_F(AccountsWindows, PrintAsksForTheAccountListOfTheWholeChart) {
   EXPECT_EQ(o.accountLevel, 4);
   EXPECT_EQ(o.includeZeroRows, 1);
   EXPECT_FALSE(o.datesSet);
+}
+
+// The budgets window's Print stores a budget still in edit and asks for the
+// File menu's Print, whose print procedure orders the budgets report of the
+// set on show for the budget year: the profit and loss budgets, or the
+// balance sheet budgets dated over that year's twelve periods.
+TEST_F(AccountsWindows, BudgetsPrintAsksForTheBudgetsReportOfTheSetAndYearOnShow) {
+  objectstest::PrintOrderCapture capture;
+  auto* w = Open<AccountBudgetsWindow>(kAccountBudgetsKind, 0);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    std::int32_t set, year, report, subKey, list;
+    std::int32_t detail;
+  };
+  const Case cases[] = {
+      {0, 0, 85, 0, 340, sales_}, {0, 1, 85, 0, 340, sales_}, {1, 0, 84, 3, 339, bank_}, {1, 1, 84, 3, 339, bank_}};
+  for (const Case& c : cases) {
+    CurrentWindow = FindWindowSlot(kAccountBudgetsKind);
+    ASSERT_TRUE(w->ChooseSet(c.set));
+    ASSERT_TRUE(w->ChooseYear(c.year));
+    ASSERT_TRUE(w->SelectCell(c.detail, 2));
+    win::headless::TypeText("250");
+    PumpKeys();
+    capture.Commands().clear();
+    Click(kAccountBudgetsKind, kPrintButtonId);
+    EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint}) << c.set << c.year;
+    const int base = c.year == 0 ? account::kFirstBudgets : account::kSecondBudgets;
+    EXPECT_EQ(std::abs(Field<double>(c.detail, base + 8)), 250) << "the typed budget is stored first";
+    DispatchKindTable19(kAccountBudgetsKind);
+  }
+  ASSERT_EQ(capture.Orders().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const ReportPrintOrder& o = capture.Orders()[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber),
+              std::make_tuple(c.report, 1, c.subKey, c.list)) << i;
+    EXPECT_EQ(o.fiscalYear, c.year + 1) << i;
+    EXPECT_EQ(o.accountLevel, 4) << i;
+    EXPECT_EQ(o.datesSet, c.set == 1) << i;
+    if (c.set == 1) {
+      EXPECT_EQ(o.fromDate, DayNumberOf(2025 + c.year, 1, 1)) << i;
+      EXPECT_EQ(o.toDate, DayNumberOf(2025 + c.year, 12, 31)) << i;
+    }
+  }
 }
 
 // Accepting the offer made when an account turns foreign creates its

@@ -26,6 +26,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
+#include "objects/print_order_capture.h"
 #include "objects/record_lists.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -649,6 +650,37 @@ TEST_F(JobWindows, TheJobsListsZoomArrowOpensTheRowsJob) {
   ClickCell(kJobsListKind, 1, 0);
   ASSERT_NE(FindWindowSlot(JobWindow::kKind), -1) << "the zoom arrow opens the job";
   EXPECT_EQ(dynamic_cast<JobWindow*>(GetKindController(JobWindow::kKind))->Shown(), second);
+}
+
+// The analysis's Print asks for the File menu's Print, whose print
+// procedure orders the jobs analysis report of the job on show to the
+// window's level; with no job nothing prints.
+TEST_F(JobWindows, TheAnalysisPrintsTheJobsAnalysisOfItsJobToItsLevel) {
+  objectstest::PrintOrderCapture capture;
+  const std::int32_t job = NewJob("A", 0, false);
+  auto* w = Open<JobAccountsWindow>(kJobAnalysisKind, 0);
+  ASSERT_NE(w, nullptr);
+  CurrentWindow = FindWindowSlot(kJobAnalysisKind);
+  DispatchKindTable19(kJobAnalysisKind);
+  EXPECT_TRUE(capture.Orders().empty()) << "no job yet";
+  Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);
+  ASSERT_EQ(w->Shown(), job);
+  for (const std::int16_t level : {4, 2}) {
+    w->SetLevel(level);
+    capture.Commands().clear();
+    Click(kJobAnalysisKind, kPrintButtonId);
+    EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint});
+    CurrentWindow = FindWindowSlot(kJobAnalysisKind);
+    DispatchKindTable19(kJobAnalysisKind);
+  }
+  ASSERT_EQ(capture.Orders().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ReportPrintOrder& o = capture.Orders()[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(98, 1, 0, 388)) << i;
+    EXPECT_EQ(std::make_tuple(o.filterSlot, o.filterRecord), std::make_tuple(4, job)) << i;
+  }
+  EXPECT_EQ(capture.Orders()[0].accountLevel, 4);
+  EXPECT_EQ(capture.Orders()[1].accountLevel, 2);
 }
 
 }  // namespace ledgertest

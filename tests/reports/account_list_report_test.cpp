@@ -18,6 +18,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/random_chart.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
@@ -45,13 +46,8 @@ constexpr std::size_t kBalanceColumn = 46;
 constexpr std::size_t kBalanceWidth = 14;
 
 using reporttext::From;
+using reporttext::PrintedCents;
 using reporttext::Trimmed;
-
-// A printed amount in cents; 0 for a blank.
-Cents PrintedCents(const std::string& text) {
-  Cents cents = 0;
-  return reporttext::ParseCents(text, &cents) ? cents : 0;
-}
 
 struct Row {
   std::string number, name;
@@ -64,15 +60,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
   return out << r.number << " " << r.name << " +" << r.indent << " " << r.balance;
 }
 
-struct ModelAccount {
-  std::int32_t id = 0;
-  std::int16_t classification = 0;
-  std::int32_t number = 0;
-  bool header = false;
-  std::int16_t level = 0;
-  bool credit = false;
-  std::string name;
-};
+using ledgertest::ChartAccount;
 
 class AccountListReport : public ledgertest::ChartTest {
  protected:
@@ -93,41 +81,9 @@ class AccountListReport : public ledgertest::ChartTest {
     ChartTest::TearDown();
   }
 
-  // A chart of each classification in use: headers and detail accounts in
-  // number order, an account after a header moved down under it now and
-  // then; the levels are read back as the chart places them.
-  void MakeChart(std::mt19937& random) {
-    ASSERT_TRUE(BeginUpdate());
-    for (std::int16_t c : {0, 1, 2, 3, 5, 8}) {
-      const int count = 3 + static_cast<int>(random() % 6);
-      for (int i = 0; i < count; ++i) {
-        ModelAccount a;
-        a.classification = c;
-        a.number = 1000 + 100 * i;
-        a.header = i + 1 < count && random() % 3 == 0;
-        a.name = "Acct " + std::to_string(c) + "-" + std::to_string(i);
-        NewAccount f;
-        f.classification = c;
-        f.number = a.number;
-        f.header = a.header;
-        f.name = a.name.c_str();
-        a.id = Account_CreateRecord(f);
-        ASSERT_NE(a.id, 0);
-        if (i > 0 && random() % 3 != 0) Account_MoveLevel(a.id, +1);
-        ProgramFailureFlag = 0;
-        chart_.push_back(a);
-      }
-    }
-    EndUpdate();
-    for (ModelAccount& a : chart_) {
-      a.level = Level(a.id);
-      a.credit = (Field<std::uint32_t>(a.id, account::kFlags) & account::kCreditNormalBit) != 0;
-    }
-  }
-
   void PostRandom(std::mt19937& random) {
     std::vector<std::int32_t> details;
-    for (const ModelAccount& a : chart_) {
+    for (const ChartAccount& a : chart_) {
       if (!a.header) details.push_back(a.id);
     }
     for (int t = 0; t < 30; ++t) {
@@ -161,13 +117,13 @@ class AccountListReport : public ledgertest::ChartTest {
   // a header's the accounts' below it up to the next account of its level
   // or above, each turned to the header's side.
   std::vector<Row> Expected() const {
-    std::vector<ModelAccount> ordered = chart_;
-    std::sort(ordered.begin(), ordered.end(), [](const ModelAccount& a, const ModelAccount& b) {
+    std::vector<ChartAccount> ordered = chart_;
+    std::sort(ordered.begin(), ordered.end(), [](const ChartAccount& a, const ChartAccount& b) {
       return std::tie(a.classification, a.number) < std::tie(b.classification, b.number);
     });
     std::vector<Row> rows;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
-      const ModelAccount& a = ordered[i];
+      const ChartAccount& a = ordered[i];
       Cents debits = 0;
       if (!a.header) {
         debits = debits_.count(a.id) != 0 ? debits_.at(a.id) : 0;
@@ -184,14 +140,14 @@ class AccountListReport : public ledgertest::ChartTest {
     return rows;
   }
 
-  std::vector<ModelAccount> chart_;
+  std::vector<ChartAccount> chart_;
   std::map<std::int32_t, Cents> debits_;
 };
 
 TEST_F(AccountListReport, ListsTheWholeChartInOrderWithEachAccountsLevelAndBalance) {
   std::mt19937 random(59);
-  MakeChart(random);
-  ASSERT_FALSE(HasFatalFailure());
+  chart_ = ledgertest::MakeRandomChart(random, {0, 1, 2, 3, 5, 8}, 3, 6);
+  ASSERT_FALSE(HasFailure());
   PostRandom(random);
   ASSERT_FALSE(HasFatalFailure());
   ReportPrintOrder order;

@@ -37,12 +37,7 @@ namespace {
 using Cents = std::int64_t;
 
 using reporttext::From;
-
-// A printed amount in cents; 0 for a blank.
-Cents PrintedCents(const std::string& text) {
-  Cents cents = 0;
-  return reporttext::ParseCents(text, &cents) ? cents : 0;
-}
+using reporttext::PrintedCents;
 
 struct Row {
   std::string number, name;

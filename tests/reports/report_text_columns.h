@@ -40,4 +40,10 @@ inline DayNumber PrintedDate(const std::string& text) {
   return DayNumberOf(2000 + year, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
 }
 
+// A printed amount in cents; 0 for a blank.
+inline std::int64_t PrintedCents(const std::string& text) {
+  std::int64_t cents = 0;
+  return ParseCents(text, &cents) ? cents : 0;
+}
+
 }  // namespace reporttext

@@ -58,12 +58,7 @@ constexpr std::int32_t kTabSubKeys[kAllJournals + 1] = {0, 1, 2, 3, 4, 5, 0};
 constexpr std::int16_t kJournalCodes = 522;
 
 using reporttext::From;
-
-// A printed amount in cents; 0 for a blank.
-Cents PrintedCents(const std::string& text) {
-  Cents cents = 0;
-  return reporttext::ParseCents(text, &cents) ? cents : 0;
-}
+using reporttext::PrintedCents;
 
 DayNumber PrintedDate(const std::string& text) {
   int month = 0, day = 0, year = 0;

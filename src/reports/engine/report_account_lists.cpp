@@ -32,6 +32,10 @@ constexpr std::int16_t kJournalByAccountPeriod = 5;
 // The account list, which lists the chart itself over the trial balance's
 // list.
 constexpr std::int32_t kAccountListReport = 59;
+// The budget reports, which list their statement's accounts over its list:
+// every account below the roots of its classifications, headers too.
+constexpr std::int32_t kBalanceSheetBudgetReport = 84;
+constexpr std::int32_t kProfitAndLossBudgetReport = 85;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -77,7 +81,6 @@ void AppendAccounts(std::int16_t n, std::int16_t firstClass, std::int16_t lastCl
   }
 }
 
-
 // The level-0 roots a chart may hold over the balance sheet's and the
 // profit and loss's classifications are no rows of the statements: the
 // balance sheet root's total is always 0, and the profit and loss root's,
@@ -106,6 +109,10 @@ void AppendRowAfterBlank(std::int16_t n, std::int32_t row) {
 // then the total of liabilities and equity, which balances the assets. On
 // a cash basis the accounts that only carry accruals are left out.
 void BuildBalanceSheetList(std::int16_t n) {
+  if (Request().reportId == kBalanceSheetBudgetReport) {
+    AppendAccounts(n, 0, 2, -1, BelowRoot);
+    return;
+  }
   const bool cashBasis = Request().reportMode == kCashBasisMode;
   if (cashBasis) ComputeAccrualAdjustments();
   for (std::int16_t c = 0; c <= 2; ++c) {
@@ -180,6 +187,10 @@ void BuildCashBasisProfitAndLossList(std::int16_t n) {
 // after a blank row, with the profit rows; the net profit ends the
 // statement (the row the chart's profit and loss root stands for).
 void BuildProfitAndLossList(std::int16_t n) {
+  if (Request().reportId == kProfitAndLossBudgetReport) {
+    AppendAccounts(n, kIncome, kLastClassification, kTrialBalanceSkippedClass, BelowRoot);
+    return;
+  }
   if (Request().reportMode == kCashBasisMode) {
     BuildCashBasisProfitAndLossList(n);
     return;

@@ -3,7 +3,9 @@
 // the as-of date (list 337; for the account list every account below the
 // chart's roots, headers too), the ledger's journal lines account by account
 // (list 338), the balance sheet's accounts and its total of liabilities and
-// equity (list 339), the profit and loss accounts (list 340), the detail
+// equity (list 339), the profit and loss accounts (list 340; for the
+// budget reports the accounts of their classifications below the roots,
+// headers too, with no blank or profit rows), the detail
 // accounts of the chart (list 359) and the rows of the cash flow worksheet
 // (list 358: the number from 1 of each worksheet row that is not a
 // separator, in worksheet order; empty when no analysis is on show).

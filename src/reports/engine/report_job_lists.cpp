@@ -22,6 +22,7 @@
 #include "objects/restricted_kinds.h"
 #include "objects/transaction_currency.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/job_analysis_report_fields.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -37,6 +38,8 @@ constexpr std::int16_t kAllocationsByTarget = 5;
 constexpr std::int16_t kAllocationsByAccount = 6;
 constexpr std::int16_t kDetailAccountsList = 10;
 constexpr std::int16_t kAccountsByHeaderAndClass = 4;
+// The jobs analysis, which lists its rows over the job account totals list.
+constexpr std::int32_t kJobAnalysisReport = 98;
 constexpr std::int32_t kEveryJournal = 6;
 // The deepest a job can sit below a top job, and a little room for a
 // damaged file whose parents loop.
@@ -81,8 +84,13 @@ void BuildChosenJobAllocations(std::int16_t n) {
 }
 
 // With no job chosen the totals come account by account, as their index
-// orders them.
+// orders them. The jobs analysis report lists the analysis rows of its job
+// instead.
 void BuildJobAccountTotals(std::int16_t n) {
+  if (Request().reportId == kJobAnalysisReport) {
+    for (std::int32_t row : PrepareJobAnalysisReportRows()) AppendToRecordList(n, row);
+    return;
+  }
   if (!Request().filterSlots[4].empty()) {
     for (std::int32_t job : ChosenJobs()) {
       for (std::int32_t total : TotalsOf(job)) {

@@ -5,7 +5,8 @@
 // - list 387: the allocations of the chosen jobs, job by job (the choice 1
 //   takes the second group of allocations).
 // - list 388: the account totals of the chosen jobs on income and expense
-//   accounts; with no job chosen, every job's, account by account.
+//   accounts; with no job chosen, every job's, account by account. For the
+//   jobs analysis report the analysis rows of the job slot 4 holds.
 // - list 423: the categories slot 7 takes, by number.
 // - list 428: every account total of the jobs and categories slot 7 takes.
 // - list 386: the allocations of the jobs of the customers slot 0 takes (of

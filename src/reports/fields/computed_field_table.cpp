@@ -12,6 +12,7 @@
 #include "ledger/transaction_row_matchers.h"
 #include "objects/display_name_fields.h"
 #include "objects/field_dictionary.h"
+#include "reports/fields/account_budget_fields.h"
 #include "reports/fields/account_period_fields.h"
 #include "reports/fields/account_row_fields.h"
 #include "reports/fields/account_value_fields.h"
@@ -33,6 +34,7 @@
 #include "reports/fields/item_fields.h"
 #include "reports/fields/item_history_column_fields.h"
 #include "reports/fields/item_location_pairs.h"
+#include "reports/fields/job_analysis_report_fields.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_line_detail_fields.h"
@@ -1062,6 +1064,40 @@ const ComputedFieldRow kComputedFields[] = {
     {27051, AccountBalanceAtFromDate, 3679, 14, 14, 0, 0},
     {27170, AccountBalanceAtFromDate, 0, 14, 14, 0, 0},
     {26877, AccountStoredTypeField, 26313, 4, 5, 0, 0},
+    // The jobs analysis report's job, row titles and amounts.
+    {26148, JobAnalysisJobTitleField, 0, 17, 50, 0, 0},
+    {26149, JobAnalysisRowTitleField, 0, 17, 40, 0, 0},
+    {26150, JobAnalysisBudgetField, 0, 14, 14, 0, 0},
+    {26151, JobAnalysisEarnedField, 0, 14, 14, 0, 0},
+    {26152, JobAnalysisActualField, 0, 14, 14, 0, 0},
+    {26153, JobAnalysisVarianceField, 0, 14, 14, 0, 0},
+    // Account budgets by month of the request's budget year, their
+    // year total and the month headings.
+    {26115, AccountBudgetYearField, 0, 14, 14, 0, 2100},
+    {26116, AccountBudgetMonthField<1>, 0, 14, 14, 0, 2100},
+    {26117, AccountBudgetMonthField<2>, 0, 14, 14, 0, 2100},
+    {26118, AccountBudgetMonthField<3>, 0, 14, 14, 0, 2100},
+    {26119, AccountBudgetMonthField<4>, 0, 14, 14, 0, 2100},
+    {26120, AccountBudgetMonthField<5>, 0, 14, 14, 0, 2100},
+    {26121, AccountBudgetMonthField<6>, 0, 14, 14, 0, 2100},
+    {26122, AccountBudgetMonthField<7>, 0, 14, 14, 0, 2100},
+    {26123, AccountBudgetMonthField<8>, 0, 14, 14, 0, 2100},
+    {26124, AccountBudgetMonthField<9>, 0, 14, 14, 0, 2100},
+    {26125, AccountBudgetMonthField<10>, 0, 14, 14, 0, 2100},
+    {26126, AccountBudgetMonthField<11>, 0, 14, 14, 0, 2100},
+    {26127, AccountBudgetMonthField<12>, 0, 14, 14, 0, 2100},
+    {26378, BudgetMonthHeadingField<1>, 0, 17, 10, 0, 0},
+    {26379, BudgetMonthHeadingField<2>, 0, 17, 10, 0, 0},
+    {26380, BudgetMonthHeadingField<3>, 0, 17, 10, 0, 0},
+    {26381, BudgetMonthHeadingField<4>, 0, 17, 10, 0, 0},
+    {26382, BudgetMonthHeadingField<5>, 0, 17, 10, 0, 0},
+    {26383, BudgetMonthHeadingField<6>, 0, 17, 10, 0, 0},
+    {26384, BudgetMonthHeadingField<7>, 0, 17, 10, 0, 0},
+    {26385, BudgetMonthHeadingField<8>, 0, 17, 10, 0, 0},
+    {26386, BudgetMonthHeadingField<9>, 0, 17, 10, 0, 0},
+    {26387, BudgetMonthHeadingField<10>, 0, 17, 10, 0, 0},
+    {26388, BudgetMonthHeadingField<11>, 0, 17, 10, 0, 0},
+    {26389, BudgetMonthHeadingField<12>, 0, 17, 10, 0, 0},
     {27050, ItemsValueAtFromDate, 3679, 14, 14, 0, 0},
     {27171, ItemsValueAtFromDate, 0, 14, 14, 0, 0},
     // Sale and purchase due dates, aging and status texts.
