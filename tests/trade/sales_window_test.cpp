@@ -724,6 +724,43 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
   EXPECT_FALSE(BillSlips_HasHanded());
 }
 
+// A new invoice for billed slips shows its customer at once, the edit
+// waiting in the date; a summarised line's notes show one after another
+// on its one-line row.
+TEST_F(SalesWindowTest, BilledSlipsShowTheirCustomerAndEverySummarisedNote) {
+  timebillingtest::SlipValues v;
+  v.activity = timebillingtest::MakeActivity();
+  v.customer = customer_;
+  v.rate = 60;
+  v.units = 1;
+  const std::vector<std::int32_t> slips = {timebillingtest::MakeSlip(v), timebillingtest::MakeSlip(v)};
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes[] = {SetType2Text(1, kRecordTypeActivitySlip, slips[0], 0, "Survey"),
+                                SetType2Text(1, kRecordTypeActivitySlip, slips[1], 0, "Report")};
+  EndUpdate();
+  timebillingtest::SetSlipValue<std::int32_t>(slips[0], activity_slip::kNotes, notes[0]);
+  timebillingtest::SetSlipValue<std::int32_t>(slips[1], activity_slip::kNotes, notes[1]);
+  std::vector<SlipBillRow> rows = BillSlips_RebuildRows(slips, {}, customer_);
+  ASSERT_EQ(rows.size(), 2u);
+  for (std::size_t i = 0; i < rows.size(); ++i) BillSlips_CommitBill(&rows[i], BillSlips_Facts(slips[i]), 60, false);
+  SlipLineTextOptions options;
+  options.summarise = true;
+  options.describeByNotes = true;
+  BillSlips_HandToSale(HandedSlipBilling{customer_, rows, options});
+  PostAppEvent(kOpenKindForValueQueue, kSalesWindowKind, 0);
+  Settle();
+  kind_ = kSalesWindowKind;
+  SalesWindow* w = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+  ASSERT_GE(FindWindowSlot(kSalesWindowKind), 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Shown(0).header.CardId, customer_);
+  EXPECT_EQ(EditField(), kSalesDateField);
+  EXPECT_EQ(std::string(w->ShownText(kSalesCardField).c_str()), Card_GetName(customer_).c_str());
+  ASSERT_GE(Shown(0).lines.size(), 1u);
+  EXPECT_EQ(Shown(0).lines[0].DescriptionText, "Survey\r\nReport") << "the line keeps its breaks";
+  EXPECT_EQ(std::string(w->ShownText(4001 + kSalesColumnItemDescription).c_str()), "Survey Report");
+}
+
 // A quote whose freight is taxed keeps the freight's tax code when it is
 // turned into an invoice, on the window and in the invoice recorded.
 TEST_F(SalesWindowTest, AConvertedQuoteKeepsItsFreightTaxCode) {
