@@ -369,6 +369,20 @@ class SalesWindowTest : public ledgertest::ChartTest {
   }
   static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
   SalePurchaseDocument& Shown(std::int32_t side) const { return SalesWindow_State(side).document; }
+  // Slips of the customer at 60 an hour, of the units given, on one new
+  // activity.
+  std::vector<std::int32_t> CustomerSlips(std::initializer_list<double> units) const {
+    timebillingtest::SlipValues v;
+    v.activity = timebillingtest::MakeActivity();
+    v.customer = customer_;
+    v.rate = 60;
+    std::vector<std::int32_t> slips;
+    for (const double u : units) {
+      v.units = u;
+      slips.push_back(timebillingtest::MakeSlip(v));
+    }
+    return slips;
+  }
 
   // Journal amounts per account, debits positive, in cents.
   static std::map<std::int32_t, long> Journal() {
@@ -695,14 +709,9 @@ TEST_F(SalesWindowTest, RecordingWhileSlipsAreBilledClosesTheSalesWindow) {
 // the customer's time; a second billing while that invoice is on screen
 // adds to it.
 TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) {
-  timebillingtest::SlipValues v;
-  v.activity = timebillingtest::MakeActivity();
-  v.customer = customer_;
-  v.rate = 60;
-  v.units = 2;
-  const std::int32_t whole = timebillingtest::MakeSlip(v);
-  v.units = 3;
-  const std::int32_t part = timebillingtest::MakeSlip(v);
+  const std::vector<std::int32_t> slips = CustomerSlips({2, 3});
+  const std::int32_t whole = slips[0];
+  const std::int32_t part = slips[1];
   for (const auto& [slip, amount] : {std::pair{whole, 120.0}, std::pair{part, 90.0}}) {
     std::vector<SlipBillRow> rows = BillSlips_RebuildRows({slip}, {}, customer_);
     BillSlips_CommitBill(&rows[0], BillSlips_Facts(slip), amount, false);
@@ -728,12 +737,7 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
 // waiting in the date; a summarised line's notes show one after another
 // on its one-line row.
 TEST_F(SalesWindowTest, BilledSlipsShowTheirCustomerAndEverySummarisedNote) {
-  timebillingtest::SlipValues v;
-  v.activity = timebillingtest::MakeActivity();
-  v.customer = customer_;
-  v.rate = 60;
-  v.units = 1;
-  const std::vector<std::int32_t> slips = {timebillingtest::MakeSlip(v), timebillingtest::MakeSlip(v)};
+  const std::vector<std::int32_t> slips = CustomerSlips({1, 1});
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t notes[] = {SetType2Text(1, kRecordTypeActivitySlip, slips[0], 0, "Survey"),
                                 SetType2Text(1, kRecordTypeActivitySlip, slips[1], 0, "Report")};
