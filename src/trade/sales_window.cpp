@@ -314,6 +314,14 @@ bool ChecksSpellingFirst(std::int32_t id) {
          id == kQuoteButton;
 }
 
+// A grid row is one line tall: a description of several lines shows them
+// all, its line breaks drawn as blanks. Its edit keeps the breaks.
+sys::CString OneLineDescription(const std::string& description) {
+  sys::CString text = LineBreaksToSpaces(description.c_str());
+  text.Replace('\n', ' ');
+  return text;
+}
+
 }  // namespace
 
 std::int16_t SalesWindow_TextList(std::int32_t side) { return side == 1 ? 2710 : 2610; }
@@ -732,7 +740,7 @@ sys::CString SalesWindow::CellText(std::int32_t line, std::int32_t column) const
       return l.LocationId != 0 ? Location_GetCode(l.LocationId) : sys::CString();
     case kSalesColumnItemDescription:
     case kSalesColumnDescription:
-    case kSalesColumnDatedDescription: return l.DescriptionText.c_str();
+    case kSalesColumnDatedDescription: return OneLineDescription(l.DescriptionText);
     case kSalesColumnPrice: {
       const double p = SalesLine_ShownPrice(d, l);
       return l.ItemId != 0 || p != 0 ? FormatGroupedNumber(p, 4, 1) : sys::CString();
@@ -2444,6 +2452,7 @@ void SalesWindow::TakeHandedSlipBilling() {
   SalesDocument_RecalcTotals(&Document());
   MarkChanged();
   RefreshAll();
+  BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
 }
 
 // A sale's lines become a purchase order in the sale's layout: items at

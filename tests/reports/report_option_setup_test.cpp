@@ -51,6 +51,11 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
       {440, 15, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the statement of cash flows
       {394, 125, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the customers' activity slips
       {395, 126, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the activity log
+      {392, 0, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},    // the other slip lists
+      {393, 0, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+      {396, 0, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+      {397, 0, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+      {439, 0, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
       {460, 211, Day(2005, 3, 17), 0, 1, 12},              // the timesheet's week
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_slip_lists.h"
 #include "reports/fields/report_request.h"
 #include "reports/report_list_test_support.h"
@@ -201,6 +202,40 @@ TEST_F(ReportSlipLists, SlipListsKeepTheSlipsTheirFiltersTake) {
     CurrentReportRequest = request;
     EXPECT_EQ(Built(c.list), c.slips) << c.what;
   }
+}
+
+// Run from the report list, each slip list starts on the month to date:
+// a slip of this month is listed, one of next month is not.
+TEST_F(ReportSlipLists, SlipListsSetUpFromTheReportListTakeTheMonthToDate) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t activity = Make(kRecordTypeItem, 57, 560, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, 116, 1);
+    PutField<std::int16_t>(r, 500, 1);
+  });
+  auto MakeSlip = [&](DayNumber date) {
+    return Make(kRecordTypeActivitySlip, 59, activity_slip::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, activity_slip::kActivity, activity);
+      PutField<std::int32_t>(r, activity_slip::kEmployee, weekly_);
+      PutField<std::int32_t>(r, activity_slip::kCard, customer_);
+      PutField<DayNumber>(r, activity_slip::kDate, date);
+      PutField<double>(r, activity_slip::kUnits, 2);
+      PutField<double>(r, activity_slip::kRate, 50);
+      PutField<std::int32_t>(r, activity_slip::kJob, 5);
+    });
+  };
+  const std::int32_t thisMonth = MakeSlip(Day(3, 10));
+  MakeSlip(Day(4, 2));
+  EndUpdate();
+  const DayNumber today = TodayDayNumber;
+  TodayDayNumber = Day(3, 17);
+  for (const std::int16_t list : {kSlipsByActivityList, kSlipsByEmployeeList, kSlipsByCustomerList,
+                                  kSlipsOfChosenActivitiesList, kHourlySlipsList, kSlipsLeftToBillList,
+                                  kSlipsByJobList}) {
+    ResetPreviousRequest();
+    SetUpReportOptions(list, 0, 0);
+    EXPECT_EQ(Built(list), Ids{thisMonth}) << list;
+  }
+  TodayDayNumber = today;
 }
 
 }  // namespace

@@ -369,6 +369,20 @@ class SalesWindowTest : public ledgertest::ChartTest {
   }
   static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
   SalePurchaseDocument& Shown(std::int32_t side) const { return SalesWindow_State(side).document; }
+  // Slips of the customer at 60 an hour, of the units given, on one new
+  // activity.
+  std::vector<std::int32_t> CustomerSlips(std::initializer_list<double> units) const {
+    timebillingtest::SlipValues v;
+    v.activity = timebillingtest::MakeActivity();
+    v.customer = customer_;
+    v.rate = 60;
+    std::vector<std::int32_t> slips;
+    for (const double u : units) {
+      v.units = u;
+      slips.push_back(timebillingtest::MakeSlip(v));
+    }
+    return slips;
+  }
 
   // Journal amounts per account, debits positive, in cents.
   static std::map<std::int32_t, long> Journal() {
@@ -695,14 +709,9 @@ TEST_F(SalesWindowTest, RecordingWhileSlipsAreBilledClosesTheSalesWindow) {
 // the customer's time; a second billing while that invoice is on screen
 // adds to it.
 TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) {
-  timebillingtest::SlipValues v;
-  v.activity = timebillingtest::MakeActivity();
-  v.customer = customer_;
-  v.rate = 60;
-  v.units = 2;
-  const std::int32_t whole = timebillingtest::MakeSlip(v);
-  v.units = 3;
-  const std::int32_t part = timebillingtest::MakeSlip(v);
+  const std::vector<std::int32_t> slips = CustomerSlips({2, 3});
+  const std::int32_t whole = slips[0];
+  const std::int32_t part = slips[1];
   for (const auto& [slip, amount] : {std::pair{whole, 120.0}, std::pair{part, 90.0}}) {
     std::vector<SlipBillRow> rows = BillSlips_RebuildRows({slip}, {}, customer_);
     BillSlips_CommitBill(&rows[0], BillSlips_Facts(slip), amount, false);
@@ -722,6 +731,38 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
   EXPECT_DOUBLE_EQ(d.lines[1].Amount, 90);
   EXPECT_DOUBLE_EQ(d.header.Subtotal, 210);
   EXPECT_FALSE(BillSlips_HasHanded());
+}
+
+// A new invoice for billed slips shows its customer at once, the edit
+// waiting in the date; a summarised line's notes show one after another
+// on its one-line row.
+TEST_F(SalesWindowTest, BilledSlipsShowTheirCustomerAndEverySummarisedNote) {
+  const std::vector<std::int32_t> slips = CustomerSlips({1, 1});
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes[] = {SetType2Text(1, kRecordTypeActivitySlip, slips[0], 0, "Survey"),
+                                SetType2Text(1, kRecordTypeActivitySlip, slips[1], 0, "Report")};
+  EndUpdate();
+  timebillingtest::SetSlipValue<std::int32_t>(slips[0], activity_slip::kNotes, notes[0]);
+  timebillingtest::SetSlipValue<std::int32_t>(slips[1], activity_slip::kNotes, notes[1]);
+  std::vector<SlipBillRow> rows = BillSlips_RebuildRows(slips, {}, customer_);
+  ASSERT_EQ(rows.size(), 2u);
+  for (std::size_t i = 0; i < rows.size(); ++i) BillSlips_CommitBill(&rows[i], BillSlips_Facts(slips[i]), 60, false);
+  SlipLineTextOptions options;
+  options.summarise = true;
+  options.describeByNotes = true;
+  BillSlips_HandToSale(HandedSlipBilling{customer_, rows, options});
+  PostAppEvent(kOpenKindForValueQueue, kSalesWindowKind, 0);
+  Settle();
+  kind_ = kSalesWindowKind;
+  SalesWindow* w = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+  ASSERT_GE(FindWindowSlot(kSalesWindowKind), 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Shown(0).header.CardId, customer_);
+  EXPECT_EQ(EditField(), kSalesDateField);
+  EXPECT_EQ(std::string(w->ShownText(kSalesCardField).c_str()), Card_GetName(customer_).c_str());
+  ASSERT_GE(Shown(0).lines.size(), 1u);
+  EXPECT_EQ(Shown(0).lines[0].DescriptionText, "Survey\r\nReport") << "the line keeps its breaks";
+  EXPECT_EQ(std::string(w->ShownText(4001 + kSalesColumnItemDescription).c_str()), "Survey Report");
 }
 
 // A quote whose freight is taxed keeps the freight's tax code when it is

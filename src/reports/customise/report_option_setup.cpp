@@ -289,8 +289,13 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       SetUpCashFlowRows();
       break;
     case 426:
+    case 392:
+    case 393:
     case 394:
     case 395:
+    case 396:
+    case 397:
+    case 439:
       ClearPreviousPeriods();
       TakePreviousPeriods(false);
       break;
