@@ -44,8 +44,8 @@ struct ReportPrintOrder {
   DayNumber toDate = 0;
   bool fromYearEnd = false;
   bool toYearEnd = false;
-  // The fiscal year the report reads (0 last year, 1 this year; -1 leaves
-  // the report's choice).
+  // The fiscal year the report reads (0 last year, 1 this year, 2 next
+  // year; -1 leaves the report's choice).
   std::int32_t fiscalYear = -1;
   // The as-of date, when set.
   bool asOfSet = false;
@@ -59,9 +59,6 @@ struct ReportPrintOrder {
   // The cost the report's items are valued at: 0 average cost, 1 last
   // purchase cost (-1 leaves the report's choice).
   std::int32_t costChoice = -1;
-  // The fiscal year of the report's periods: 1 the current one, 2 the next
-  // (-1 leaves the report's choice).
-  std::int32_t fiscalYear = -1;
   // Whether the lines' clearing is read as marked now rather than as
   // reconciled by the as-of date.
   bool statementOnly = false;

@@ -66,7 +66,6 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
   if (order.accountLevel >= 0) r.accountLevel = order.accountLevel;
   if (order.costChoice >= 0) r.costChoice = order.costChoice;
-  if (order.fiscalYear >= 0) r.fiscalYear = order.fiscalYear;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
   CopyText(order.memo, r.filterMemo);
