@@ -18,6 +18,7 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
 #include "reports/fields/record_image.h"
 
 namespace {
@@ -94,6 +95,8 @@ double PaychequeAmountsInRange(std::int32_t category, bool hours, std::int32_t e
     const RecordImage line(kRecordTypeJournal, id);
     const auto date = line.Get<DayNumber>(journal::kDate);
     if (line.IdAt(journal::kCard) != employee || date < from || date > to) continue;
+    // A liability payment's lines carry the employee and category too.
+    if (line.Get<std::int16_t>(journal::kSourceKind) != kSourcePayRun) continue;
     if (hours) {
       sum += line.Get<double>(journal::kQuantity);
       continue;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "form_fields_fixture.h"
@@ -59,8 +61,9 @@ class PayStubYearToDate : public formstest::FormFieldsTest {
     });
   }
   static std::int32_t PayLine(std::int32_t category, DayNumber date, double amount, bool credit, double hours = 0,
-                              std::int32_t employee = kEmployee) {
+                              std::int32_t employee = kEmployee, std::int16_t source = kSourcePayRun) {
     return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kSourceKind, source);
       Put(r, journal::kAmount, amount);
       Put(r, journal::kQuantity, hours);
       Put(r, journal::kCard, employee);
@@ -157,6 +160,41 @@ TEST_F(PayStubYearToDate, PaycheckSumsSignAmountsAsThePaycheckShowsThem) {
   EXPECT_DOUBLE_EQ(PaychequeAmountsInRange(wage, true, kEmployee, March(5), March(6)), 10);
   EXPECT_DOUBLE_EQ(PaychequeAmountsInRange(expense, false, kEmployee, March(5), March(6)), -15);
   EXPECT_DOUBLE_EQ(PaychequeAmountsInRange(wage, false, kEmployee + 1, March(5), March(6)), 0);
+}
+
+// Paychecks every two weeks withhold a tax; each month's withholding is paid
+// on a random later day as a liability payment, whose lines name the same
+// employee and category. The year to date on each paycheck's date is the
+// model's sum of the paychecks up to that date, whatever was paid.
+TEST_F(PayStubYearToDate, LiabilityPaymentsLeaveTheYearToDateOfEachPaycheckAlone) {
+  std::mt19937 random(2025);
+  std::uniform_int_distribution<int> cents(1000, 30000);
+  const std::int32_t tax = Category(payroll_category::kTaxes);
+  struct Paycheck {
+    DayNumber date;
+    double amount;
+  };
+  std::vector<Paycheck> paychecks;
+  for (DayNumber date = DayNumberOf(2025, 1, 3); date <= DayNumberOf(2025, 3, 31); date += 14) {
+    paychecks.push_back({date, cents(random) / 100.0});
+    PayLine(tax, date, paychecks.back().amount, true);
+  }
+  std::vector<double> months(3, 0);
+  for (const Paycheck& p : paychecks) {
+    DateRec rec{};
+    DayNumberToDateRec(p.date, &rec);
+    months[rec.month - 1] += p.amount;
+  }
+  History(tax, 0, {months[0], months[1], months[2]});
+  for (int month = 0; month < 2; ++month) {
+    const DayNumber paid = DayNumberOf(2025, month + 2, std::uniform_int_distribution<int>(1, 28)(random));
+    PayLine(tax, paid, months[month], false, 0, kEmployee, kSourcePayLiabilities);
+  }
+  for (const Paycheck& p : paychecks) {
+    double owed = 0;
+    for (const Paycheck& q : paychecks) owed += q.date <= p.date ? q.amount : 0;
+    EXPECT_EQ(::PayStubYearToDate(kEmployee, tax, p.date), Amount(-owed)) << "the paycheck of day " << p.date;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
@@ -67,6 +68,18 @@ class LiabilityPaymentTest : public paytest::PaycheckBooksTest {
     const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
     ReleaseRecord(kRecordTypeJournal, line);
     return status;
+  }
+  // The monthly amounts of the employee's history of each category owed.
+  std::vector<double> HistoryMonths() const {
+    std::vector<double> months;
+    for (const std::int32_t category : {wage_, deduction_, tax_, expense_}) {
+      const std::int32_t id = FindPayrollHistoryRecord(employee_, category, 0);
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+      if (r == nullptr) continue;
+      for (int k = 0; k < 12; ++k) months.push_back(GetField<double>(r, payroll_history::kMonthly + 8 * k));
+      ReleaseRecord(kRecordTypePayrollHistory, id);
+    }
+    return months;
   }
   std::int32_t PayTicked() {
     model_.date = DayNumberOf(paytest::kYear, 12, 20);
@@ -148,6 +161,8 @@ TEST_F(LiabilityPaymentTest, OnlyPaychecksInsideTheDatesAreListedAndNoneForABarr
 
 TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwesThemAgain) {
   const std::vector<std::int32_t> ids = Paycheck(6, 3, 2000.00, 100.00, 300.00, 60.00);
+  const std::vector<double> history = HistoryMonths();
+  ASSERT_EQ(history.size(), 48u) << "the paycheck's history of each category";
   for (const bool reverse : {false, true}) {
     SCOPED_TRACE(reverse ? "reversed" : "deleted");
     FindYear(kLiabilitiesAll);
@@ -160,6 +175,7 @@ TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwe
     EXPECT_EQ(Cents(AccountBalance(payable_)), Cents(payable + 400.00));
     EXPECT_EQ(Status(ids[2]), kLiabilityPaid);
     EXPECT_EQ(Status(ids[3]), kLiabilityPaid);
+    EXPECT_EQ(HistoryMonths(), history) << "the payroll reports' history counts the paycheck alone";
     FindYear(kLiabilitiesAll);
     EXPECT_EQ(RowCategories(), std::vector<std::int32_t>{expense_}) << "what is paid is no longer listed";
 
@@ -181,6 +197,7 @@ TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwe
     EXPECT_EQ(Status(ids[3]), kLiabilityUnpaid);
     EXPECT_EQ(Cents(AccountBalance(bank_)), Cents(bank));
     EXPECT_EQ(Cents(AccountBalance(payable_)), Cents(payable));
+    EXPECT_EQ(HistoryMonths(), history);
     FindYear(kLiabilitiesAll);
     EXPECT_EQ(LineCount(rows_.rows), 3) << "owed again";
     TransactionHeader* none = nullptr;

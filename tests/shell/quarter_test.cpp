@@ -409,6 +409,8 @@ struct Quarter {
     y.federal = Cents(y.federal + sign * f.federal);
     y.socialSecurity = Cents(y.socialSecurity + sign * f.socialSecurity);
     y.medicare = Cents(y.medicare + sign * f.medicare);
+    y.state = Cents(y.state + sign * f.state);
+    y.dues = Cents(y.dues + sign * f.dues);
   }
 
   // A reversal takes the paycheck's postings back out and its wages out of
@@ -709,16 +711,18 @@ std::string Dollars(double amount) {
 }
 
 // The lines each of a paycheck's two stubs lists: each payroll category
-// paid by name with its amount and its year to date, the wage's the
-// model's year, the others' only their line's start.
-std::vector<std::string> StubLines(const Employee& employee, const PaycheckFigures& f, double yearsWages) {
-  const std::pair<const char*, double> deducted[] = {
-      {"Federal Income Tax", f.federal}, {"Social Security", f.socialSecurity}, {"Medicare", f.medicare},
-      {"Pennsylvania Income Tax", f.state}, {kUnionDuesCategory, f.dues}};
+// paid by name with its amount and the model's year to date.
+std::vector<std::string> StubLines(const Employee& employee, const PaycheckFigures& f, const PaycheckFigures& year) {
+  const std::tuple<const char*, double, double> deducted[] = {
+      {"Federal Income Tax", f.federal, year.federal},
+      {"Social Security", f.socialSecurity, year.socialSecurity},
+      {"Medicare", f.medicare, year.medicare},
+      {"Pennsylvania Income Tax", f.state, year.state},
+      {kUnionDuesCategory, f.dues, year.dues}};
   std::vector<std::string> lines{std::string(employee.hourly ? "Base Hourly" : "Base Salary") + " " +
-                                 Dollars(f.gross) + " " + Dollars(yearsWages)};
-  for (const auto& [category, amount] : deducted) {
-    if (amount != 0) lines.push_back(std::string(category) + " " + Dollars(-amount) + " (");
+                                 Dollars(f.gross) + " " + Dollars(year.gross)};
+  for (const auto& [category, amount, sum] : deducted) {
+    if (amount != 0) lines.push_back(std::string(category) + " " + Dollars(-amount) + " " + Dollars(-sum));
   }
   return lines;
 }
@@ -738,7 +742,7 @@ void ExpectTheStubs(const Quarter& quarter, const PayRun& run, int page,
   }
   ASSERT_NE(employee, nullptr) << "the paychecks of " << run.payDate << ", page " << page + 1 << ": a payee";
   const PaycheckFigures& f = quarter.paychecks.at(run.payDate).at(employee->name);
-  for (const std::string& line : StubLines(*employee, f, quarter.yearToDate.at(employee->name).gross)) {
+  for (const std::string& line : StubLines(*employee, f, quarter.yearToDate.at(employee->name))) {
     const auto count = std::count_if(lines.begin(), lines.end(),
                                      [&line](const auto& l) { return l.second.rfind(line, 0) == 0; });
     EXPECT_EQ(count, 2) << "the paychecks of " << run.payDate << ", " << employee->name << "'s stubs: \"" << line
