@@ -985,3 +985,49 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesGroupedWithElectronicPaymentsPaysFro
 }
 
 }  // namespace
+
+// Net pay shows for a paycheck paid out by cheque, for a deposit and for an
+// electronic paycheck, which has no cheque of its own; a paycheck with
+// neither flag and another method shows none.
+TEST_F(PaycheckDetailsWindowTest, NetPayShowsForAChequeADepositAndAnElectronicPaycheck) {
+  const struct {
+    const char* what;
+    std::int32_t method;
+    bool cheque, deposit;
+    const char* shown;
+  } cases[] = {
+      {"cheque", 1, true, false, "680.00"},
+      {"electronic", kPayMethodElectronic, false, false, "680.00"},
+      {"electronic with the cheque flag", kPayMethodElectronic, true, false, "680.00"},
+      {"deposit", 1, false, true, "680.00"},
+      {"cash without either flag", 0, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    model.payMethod = c.method;
+    model.chequeFlag = c.cheque;
+    model.depositFlag = c.deposit;
+    lines_[0].flagF = c.cheque ? 1 : 0;
+    lines_[0].flagG = c.deposit ? 1 : 0;
+    if (c.method == kPayMethodElectronic) {
+      model.paymentDetails = std::make_unique<BankDetails>(0);
+      model.paymentDetails->LoadFromCard(employee_, 0);
+    }
+    const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+    ASSERT_NE(first, 0);
+    auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+    ASSERT_NE(pay, nullptr);
+    EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), c.shown) << "recorded";
+    pay->Cancel();
+    Settle();
+  }
+  PayRunLine line;
+  PayEmployeeWindow* pay = ShowRunLine(&line, kPayMethodElectronic);
+  ASSERT_NE(pay, nullptr);
+  EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), "680.00") << "staged by a run";
+  pay->Cancel();
+  Settle();
+  Free(&line);
+}
