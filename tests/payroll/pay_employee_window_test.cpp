@@ -1031,3 +1031,36 @@ TEST_F(PaycheckDetailsWindowTest, NetPayShowsForAChequeADepositAndAnElectronicPa
   Settle();
   Free(&line);
 }
+
+// The reversal of an electronic paycheck takes the money back into the
+// clearing account; it deposits nothing into the employee's bank accounts,
+// so it keeps no deposit split record, and the paycheck keeps its own.
+TEST_F(PaycheckDetailsWindowTest, AReversedElectronicPaycheckKeepsOneDepositRecordAndTheBooksBack) {
+  SetChangeable(false);
+  const double clearing = AccountBalance(bank_);
+  PaycheckModel model;
+  BuildPaycheck(&model);
+  model.payMethod = kPayMethodElectronic;
+  model.paymentDetails = std::make_unique<BankDetails>(0);
+  model.paymentDetails->LoadFromCard(employee_, 0);
+  model.paymentDetails->SetTotal(680.00);
+  const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+  ASSERT_NE(first, 0);
+  ASSERT_EQ(GetRecordCount(kRecordTypeBankDetails), 1);
+  auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+  ASSERT_NE(pay, nullptr);
+  ASSERT_TRUE(pay->DeleteOrReverse());
+  EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), "(680.00)") << "the reversal's net pay comes back";
+  ASSERT_TRUE(pay->Ok());
+  Settle();
+  EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), 1) << "only the paycheck's deposits";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), clearing);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  ASSERT_NE(r, nullptr);
+  const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
+  ReleaseRecord(kRecordTypeJournal, first);
+  BankDetails stored(1);
+  stored.LoadFromDepositRecord(split, 0);
+  EXPECT_EQ(stored.count, 2) << "the paycheck's own deposits stay";
+  EXPECT_EQ(stored.entries[1].accountNumber, "5550002");
+}
