@@ -22,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/account_balances.h"
 #include "objects/display_names.h"
+#include "objects/employment_classifications.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
@@ -515,6 +516,74 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
   EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+// Contributions are listed one row per category, employee and the entry of
+// the employee card's payroll list; the grouping chooses whether the rows
+// show the category's kind, the employee or the entry beside the category,
+// and a grouping changed keeps the rows ticked.
+TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsTheGroupingChooses) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
+  const struct {
+    const char* entry;
+    double withheld;
+  } employees[] = {{"Local 12", 25.00}, {"Local 40", 40.00}};
+  std::vector<std::int32_t> cards;
+  for (const auto& e : employees) {
+    employee_ = Employee({wage_, tax_, dues});
+    cards.push_back(employee_);
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetListEntry232(employee_, NamedList_Create(e.entry));
+    EndUpdate();
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    AddLine(dues, payable_, -e.withheld);
+    lines_[LineCount(lines_) - 1].flagI = 1;
+    lines_[0].credit -= e.withheld;
+    ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+  }
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  EXPECT_STREQ(window->ShownText(kLiabGroupingField).c_str(), "") << "only contributions are grouped";
+  window->SetType(kLiabilitiesContributions);
+  ASSERT_EQ(LineCount(window->Rows().rows), 2);
+  ASSERT_TRUE(window->Tick(1, true));
+  const struct {
+    std::int32_t grouping;
+    const char* heading;
+    const char* second[2];
+  } groupings[] = {
+      {1, "Employee", {"", ""}},
+      {2, "Entry", {"Local 12", "Local 40"}},
+      {0, "Kind", {"", ""}},
+  };
+  for (const auto& g : groupings) {
+    SCOPED_TRACE(g.grouping);
+    window->SetGrouping(g.grouping);
+    EXPECT_STREQ(window->ShownText(kLiabGroupingField).c_str(), GetIndString(16502, g.grouping + 1).c_str());
+    EXPECT_STREQ(window->ShownText(kLiabSecondHeadingField).c_str(), g.heading);
+    ASSERT_EQ(LineCount(window->Rows().rows), 2) << "the same rows";
+    for (std::int32_t row = 0; row < 2; ++row) {
+      const std::int32_t first = kGridFirstCellId + row * kLiabColumns;
+      const std::string second = window->ShownText(first + kLiabColumnKind).c_str();
+      if (g.grouping == 1) EXPECT_EQ(second, Card_GetDisplayName(cards[row]).c_str());
+      if (g.grouping == 2) EXPECT_EQ(second, g.second[row]);
+      if (g.grouping == 0) EXPECT_FALSE(second.empty());
+      EXPECT_STREQ(window->ShownText(first + kLiabColumnCategory).c_str(), "Union Dues");
+      EXPECT_STREQ(window->ShownText(first + kLiabColumnAmount).c_str(), row == 0 ? "25.00" : "40.00");
+    }
+    EXPECT_EQ(window->Rows().ticked, (std::vector<bool>{false, true})) << "the ticked row stays ticked";
+  }
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_contributions.png").c_str()));
+  EXPECT_DOUBLE_EQ(LiabilityRows_TickedTotal(window->Rows()), 40.00);
+  ASSERT_TRUE(window->Tick(1, false));
 }
 
 // The category filter of Pay Liabilities: a paycheck withholding two taxes
