@@ -702,6 +702,22 @@ class PaycheckDetailsWindowTest : public PayEmployeeWindowTest {
     if (details->BeginEditField(field) == 0) return false;
     return TypeOverEdit(details, text);
   }
+  // Records the model's paycheck paid into the card's bank accounts.
+  std::int32_t RecordIntoTheCardsAccounts(PaycheckModel* model) {
+    model->paymentDetails = std::make_unique<BankDetails>(0);
+    model->paymentDetails->LoadFromCard(employee_, 0);
+    model->paymentDetails->SetTotal(680.00);
+    return RecordPaycheckInUpdate(*model, lines_);
+  }
+  // The bank accounts a recorded paycheck's deposit split record keeps.
+  static std::unique_ptr<BankDetails> StoredDeposits(std::int32_t first) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+    const std::int32_t split = r != nullptr ? GetField<std::int32_t>(r, journal::kDepositSplit) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeJournal, first);
+    auto stored = std::make_unique<BankDetails>(1);
+    stored->LoadFromDepositRecord(split, 0);
+    return stored;
+  }
   static void Free(PayRunLine* line) {
     TransactionHeader* none = nullptr;
     FreeTransaction(&none, &line->lines);
@@ -804,9 +820,7 @@ TEST_F(PaycheckDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnly
     model.chequeFlag = false;
     model.payFromAccount = bank_;
     lines_[0].account = bank_;
-    model.paymentDetails = std::make_unique<BankDetails>(0);
-    model.paymentDetails->LoadFromCard(employee_, 0);
-    const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+    const std::int32_t first = RecordIntoTheCardsAccounts(&model);
     ASSERT_NE(first, 0);
     auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
     ASSERT_NE(pay, nullptr);
@@ -825,15 +839,10 @@ TEST_F(PaycheckDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnly
     EXPECT_TRUE(pay->Ok());
     Settle();
     EXPECT_EQ(GetTransactionFirstLine(first), first) << "the same transaction, written in place";
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
-    ASSERT_NE(r, nullptr);
-    const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
-    ReleaseRecord(kRecordTypeJournal, first);
-    BankDetails stored(1);
-    stored.LoadFromDepositRecord(split, 0);
-    EXPECT_EQ(stored.count, 2);
-    EXPECT_EQ(stored.entries[0].accountNumber, changeable ? "8880001" : "5550001");
-    EXPECT_EQ(stored.entries[1].accountName, "Savings");
+    const auto stored = StoredDeposits(first);
+    EXPECT_EQ(stored->count, 2);
+    EXPECT_EQ(stored->entries[0].accountNumber, changeable ? "8880001" : "5550001");
+    EXPECT_EQ(stored->entries[1].accountName, "Savings");
     EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), changeable ? 1 : 2) << "one deposit record a paycheck";
   }
 }
@@ -1080,11 +1089,8 @@ TEST_F(PaycheckDetailsWindowTest, NetPayShowsForAChequeADepositAndAnElectronicPa
     model.depositFlag = c.deposit;
     lines_[0].flagF = c.cheque ? 1 : 0;
     lines_[0].flagG = c.deposit ? 1 : 0;
-    if (c.method == kPayMethodElectronic) {
-      model.paymentDetails = std::make_unique<BankDetails>(0);
-      model.paymentDetails->LoadFromCard(employee_, 0);
-    }
-    const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+    const std::int32_t first = c.method == kPayMethodElectronic ? RecordIntoTheCardsAccounts(&model)
+                                                                 : RecordPaycheckInUpdate(model, lines_);
     ASSERT_NE(first, 0);
     auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
     ASSERT_NE(pay, nullptr);
@@ -1110,10 +1116,7 @@ TEST_F(PaycheckDetailsWindowTest, AReversedElectronicPaycheckKeepsOneDepositReco
   PaycheckModel model;
   BuildPaycheck(&model);
   model.payMethod = kPayMethodElectronic;
-  model.paymentDetails = std::make_unique<BankDetails>(0);
-  model.paymentDetails->LoadFromCard(employee_, 0);
-  model.paymentDetails->SetTotal(680.00);
-  const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+  const std::int32_t first = RecordIntoTheCardsAccounts(&model);
   ASSERT_NE(first, 0);
   ASSERT_EQ(GetRecordCount(kRecordTypeBankDetails), 1);
   auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
@@ -1124,12 +1127,7 @@ TEST_F(PaycheckDetailsWindowTest, AReversedElectronicPaycheckKeepsOneDepositReco
   Settle();
   EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), 1) << "only the paycheck's deposits";
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), clearing);
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
-  ASSERT_NE(r, nullptr);
-  const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
-  ReleaseRecord(kRecordTypeJournal, first);
-  BankDetails stored(1);
-  stored.LoadFromDepositRecord(split, 0);
-  EXPECT_EQ(stored.count, 2) << "the paycheck's own deposits stay";
-  EXPECT_EQ(stored.entries[1].accountNumber, "5550002");
+  const auto stored = StoredDeposits(first);
+  EXPECT_EQ(stored->count, 2) << "the paycheck's own deposits stay";
+  EXPECT_EQ(stored->entries[1].accountNumber, "5550002");
 }
