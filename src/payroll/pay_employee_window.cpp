@@ -125,7 +125,9 @@ double NetPay() { return LineCount(Lines()) > 0 ? Lines()[0].credit - Lines()[0]
 
 // A paycheck paid out by cheque or electronically, or a deposit, shows its
 // net pay; an electronic paycheck has no cheque flag of its own.
-bool ShowsNetPay(const PaycheckModel& m) { return m.chequeFlag || m.depositFlag || m.payMethod == kPayMethodElectronic; }
+bool ShowsNetPay(const PaycheckModel& m) {
+  return m.chequeFlag || m.depositFlag || m.payMethod == kPayMethodElectronic;
+}
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString MoneyOrBlank(double x) { return x != 0 ? Money(x) : sys::CString(); }

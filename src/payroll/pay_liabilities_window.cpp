@@ -290,7 +290,8 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
       if (model_.categories.empty()) return GetIndString(kFilterTexts, kAllChosenItem);
       if (model_.categories.size() == 1) return PayrollCategory_GetName(model_.categories[0]);
       return GetIndString(kFilterTexts, kSeveralChosenItem);
-    case kLiabGroupingLabelField: return contributions ? GetIndString(kLiabilityTexts, kGroupingLabelItem) : sys::CString();
+    case kLiabGroupingLabelField:
+      return contributions ? GetIndString(kLiabilityTexts, kGroupingLabelItem) : sys::CString();
     case kLiabGroupingField: return contributions ? GetIndString(kGroupingNames, model_.grouping + 1) : sys::CString();
     case kLiabSecondHeadingField:
       return GetIndString(kLiabilityTexts, HeadingItemOf(ColumnKindOf(LiabilityColumnLayout(model_), kLiabColumnKind)));
