@@ -100,6 +100,16 @@ std::vector<std::int32_t> PayrollJournalLines() {
   return ids;
 }
 
+// The entry of the employee card's payroll list (card offset 232, field
+// 128 of the card window) that contributions are listed by.
+std::int32_t EmployeeListEntry(std::int32_t employee) {
+  const std::uint8_t* r = employee != 0 ? UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int32_t entry = GetField<std::int32_t>(r, card::kPaymentMethod);
+  ReleaseRecord(kRecordTypeCard, employee);
+  return entry;
+}
+
 // A paycheck line owed under the pass's type code, as a line of the
 // payment: on the other side, paying that line.
 bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int16_t code, TransactionLine* out) {
@@ -114,6 +124,7 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int
   out->account = GetField<std::int32_t>(r, journal::kAccount);
   const double amount = GetField<double>(r, journal::kAmount);
   ReleaseRecord(kRecordTypeJournal, id);
+  out->windowValue3 = EmployeeListEntry(out->card);
   const bool inRange = FiscalDateInRange(date, (flags & journal::kYearEnd) != 0 ? 1 : 0, model.datedFrom,
                                          model.yearEnd ? 1 : 0, model.datedTo, model.yearEnd ? 1 : 0) != 0;
   if (!inRange || source != kPaycheckKind || (flags & journal::kFlagI) == 0) return false;
@@ -130,9 +141,13 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int
   return true;
 }
 
+bool SameKey(const TransactionLine& a, const TransactionLine& b) {
+  return a.payrollCategory == b.payrollCategory && a.card == b.card && a.windowValue3 == b.windowValue3;
+}
+
 bool SameRow(const LiabilityPaymentModel& model, const TransactionLine& row, const TransactionLine& line) {
-  if (row.payrollCategory != line.payrollCategory) return false;
-  return model.type != kLiabilitiesContributions || row.card == line.card;
+  if (model.type == kLiabilitiesContributions) return SameKey(row, line);
+  return row.payrollCategory == line.payrollCategory;
 }
 
 // The stored status of a paycheck line a payment line pays turns over:
@@ -316,6 +331,26 @@ void PayLiabilities_GroupRows(const LiabilityPaymentModel& model, LiabilityRows*
   rows->ticked.assign(static_cast<std::size_t>(LineCount(rows->rows)), false);
 }
 
+void LiabilityRows_Regroup(LiabilityPaymentModel* model, LiabilityRows* rows, std::int32_t grouping) {
+  std::vector<TransactionLine> ticked;
+  for (std::int32_t i = 0; i < LineCount(rows->rows); ++i) {
+    if (rows->ticked[static_cast<std::size_t>(i)]) ticked.push_back(rows->rows[i]);
+  }
+  model->grouping = grouping;
+  PayLiabilities_GroupRows(*model, rows);
+  for (std::int32_t i = 0; i < LineCount(rows->rows); ++i) {
+    const auto same = [&](const TransactionLine& kept) { return SameKey(kept, rows->rows[i]); };
+    rows->ticked[static_cast<std::size_t>(i)] = std::any_of(ticked.begin(), ticked.end(), same);
+  }
+}
+
+std::int16_t LiabilityColumnLayout(const LiabilityPaymentModel& model) {
+  if (model.type != kLiabilitiesContributions) return kLiabilityColumnLayouts;
+  return static_cast<std::int16_t>(kLiabilityColumnLayouts + std::clamp(model.grouping, 0, 2));
+}
+
+std::int32_t LiabilityLine_Entry(const TransactionLine& line) { return line.windowValue3; }
+
 double LiabilityRow_Amount(const TransactionLine& row) { return RoundToDecimals(2, SignedAmount(row)); }
 
 double LiabilityRows_TickedTotal(const LiabilityRows& rows) {
@@ -422,6 +457,7 @@ bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine)
     line.valueE = GetField<std::int16_t>(r, journal::kPaymentStatus);
     ((flags & journal::kCredit) != 0 ? line.credit : line.debit) = amount;
     ReleaseRecord(kRecordTypeJournal, id);
+    line.windowValue3 = EmployeeListEntry(line.card);
     const std::int32_t n = AppendLine(&model->liabilities);
     model->liabilities[n] = line;
   }

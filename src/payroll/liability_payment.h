@@ -57,11 +57,15 @@ struct LiabilityPaymentModel {
   DayNumber datedTo = 0;
   std::vector<std::int32_t> categories;  // the categories listed; empty: all of the type
   std::int32_t type = kLiabilitiesDeductions;
-  TransactionLine* liabilities = nullptr;  // one line per liability found or paid
+  std::int32_t grouping = 0;  // contributions: which columns the rows show, 0 to 2
+  // One line per liability found or paid; each keeps the employee's entry
+  // of the card's payroll list (card offset 232) in windowValue3.
+  TransactionLine* liabilities = nullptr;
 };
 
 // The rows of the window's list: the liabilities of one category netted,
-// for contributions one per category and employee, each ticked or not.
+// for contributions one per category, employee and the employee's entry,
+// each ticked or not.
 struct LiabilityRows {
   TransactionLine* rows = nullptr;
   std::vector<bool> ticked;
@@ -105,6 +109,15 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
 // for contributions with its employee) adds its signed amount to the row,
 // a net of 0 or more kept as a debit, below 0 as a credit.
 void PayLiabilities_GroupRows(const LiabilityPaymentModel& model, LiabilityRows* rows);
+// Contributions shown by another grouping: the rows are grouped again and
+// every row whose category, employee and entry were ticked is ticked again.
+void LiabilityRows_Regroup(LiabilityPaymentModel* model, LiabilityRows* rows, std::int32_t grouping);
+// The column layout of the rows ('Ints': the column kind of each cell of a
+// row): contributions by their grouping, every other type the first.
+constexpr std::int16_t kLiabilityColumnLayouts = 27184;
+std::int16_t LiabilityColumnLayout(const LiabilityPaymentModel& model);
+// The employee's entry of the card's payroll list a liability line keeps.
+std::int32_t LiabilityLine_Entry(const TransactionLine& line);
 // A row's amount: its debit, or minus its credit.
 double LiabilityRow_Amount(const TransactionLine& row);
 // The ticked rows' amounts added, to the cent at each row.

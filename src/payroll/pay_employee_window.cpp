@@ -123,6 +123,12 @@ bool IsHeading(const TransactionLine& line) {
 
 double NetPay() { return LineCount(Lines()) > 0 ? Lines()[0].credit - Lines()[0].debit : 0; }
 
+// A paycheck paid out by cheque or electronically, or a deposit, shows its
+// net pay; an electronic paycheck has no cheque flag of its own.
+bool ShowsNetPay(const PaycheckModel& m) {
+  return m.chequeFlag || m.depositFlag || m.payMethod == kPayMethodElectronic;
+}
+
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString MoneyOrBlank(double x) { return x != 0 ? Money(x) : sys::CString(); }
 
@@ -308,7 +314,7 @@ sys::CString PayEmployeeWindow::ShownText(std::int32_t fieldId) const {
     case kPayAddressField: return m.payeeAddress.c_str();
     case kPayMemoField: return m.memo.c_str();
     case kPayMethodField: return GetIndString(kMethods, m.payMethod + 1);
-    case kPayNetField: return m.chequeFlag || m.depositFlag ? Money(NetPay()) : sys::CString();
+    case kPayNetField: return ShowsNetPay(m) ? Money(NetPay()) : sys::CString();
     case kPayDeliveryField: return GetIndString(kDeliveryChoices, m.deliveryStatus + 1);
     default: return {};
   }

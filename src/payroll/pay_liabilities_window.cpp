@@ -6,7 +6,9 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/number_format.h"
+#include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/updates.h"
@@ -21,6 +23,7 @@
 #include "objects/payroll_category_field.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
@@ -42,6 +45,18 @@ namespace {
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kAlignField = 502;
 constexpr std::int16_t kTypeNames = 16501;
+constexpr std::int16_t kGroupingNames = 16502;
+constexpr std::int16_t kGroupingLabelItem = 44;
+constexpr std::int16_t kKindHeadingItem = 45;
+constexpr std::int16_t kEmployeeHeadingItem = 46;
+constexpr std::int16_t kEntryHeadingItem = 47;
+// What a cell of a row shows, as the column layouts give it; any other kind
+// is the category's name.
+constexpr std::int16_t kCellEmployee = 5;
+constexpr std::int16_t kCellEntry = 6;
+constexpr std::int16_t kCellKind = 7;
+constexpr std::int16_t kCellAmount = 8;
+constexpr std::int16_t kCellTick = 9;
 constexpr std::int16_t kCategoryKinds = 20056;
 constexpr std::int16_t kAccrualKindItem = 49;
 constexpr std::int16_t kContributionKindItem = 98;
@@ -80,6 +95,27 @@ DayNumber MonthStart(DayNumber day) {
   return DayNumberOf(rec.year, rec.month, 1);
 }
 
+// The kind of cell column of a column layout ('Ints': a kind a cell).
+std::int16_t ColumnKindOf(std::int16_t layout, std::int32_t column) {
+  void* kinds = GetResource(MakeResType("Ints"), layout);
+  if (kinds == nullptr) return 0;
+  std::int16_t count = 0;
+  std::int16_t kind = 0;
+  const std::int32_t size = GetHandleSize(kinds);
+  if (size >= 2) std::memcpy(&count, kinds, 2);
+  if (column >= 0 && column < count && 2 + 2 * (column + 1) <= size) {
+    std::memcpy(&kind, static_cast<const std::uint8_t*>(kinds) + 2 + 2 * column, 2);
+  }
+  ReleaseResource(kinds);
+  return kind;
+}
+
+std::int16_t HeadingItemOf(std::int16_t kind) {
+  if (kind == kCellEmployee) return kEmployeeHeadingItem;
+  if (kind == kCellEntry) return kEntryHeadingItem;
+  return kKindHeadingItem;
+}
+
 DayNumber& LastPaymentDate() {
   static DayNumber date = 0;
   return date;
@@ -93,6 +129,11 @@ std::int32_t& LastRoute() {
 std::int32_t& LastType() {
   static std::int32_t type = kLiabilitiesDeductions;
   return type;
+}
+
+std::int32_t& LastGrouping() {
+  static std::int32_t grouping = 0;
+  return grouping;
 }
 
 // The liability type whose categories record list 298 offers.
@@ -135,6 +176,7 @@ void PayLiabilitiesWindow::NewPayment() {
   model_.number = ChequeNumberPlaceholder();
   model_.toBePrinted = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
   model_.type = LastType();
+  model_.grouping = LastGrouping();
   OfferCategoriesOfType(model_.type);
   model_.datedFrom = MonthStart(model_.date);
   model_.datedTo = model_.date;
@@ -223,14 +265,16 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
     const std::int32_t row = RowOfCell(fieldId);
     if (row < 0 || row >= LineCount(rows_.rows)) return {};
     const TransactionLine& r = rows_.rows[row];
-    switch ((fieldId - kGridFirstCellId) % kLiabColumns) {
-      case kLiabColumnCategory: return PayrollCategory_GetName(r.payrollCategory);
-      case kLiabColumnKind: return KindName(r.payrollCategory);
-      case kLiabColumnAmount: return Money(LiabilityRow_Amount(r));
-      case kLiabColumnTick: return rows_.ticked[static_cast<std::size_t>(row)] ? "X" : "";
-      default: return {};
+    switch (CellKind(fieldId)) {
+      case kCellEmployee: return Card_GetDisplayName(r.card);
+      case kCellEntry: return ListEntry_GetName(LiabilityLine_Entry(r));
+      case kCellKind: return KindName(r.payrollCategory);
+      case kCellAmount: return Money(LiabilityRow_Amount(r));
+      case kCellTick: return rows_.ticked[static_cast<std::size_t>(row)] ? "X" : "";
+      default: return PayrollCategory_GetName(r.payrollCategory);
     }
   }
+  const bool contributions = model_.type == kLiabilitiesContributions;
   const std::int32_t account = LiabilityPayment_Account(model_);
   switch (fieldId) {
     case kLiabAccountField: return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
@@ -246,6 +290,11 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
       if (model_.categories.empty()) return GetIndString(kFilterTexts, kAllChosenItem);
       if (model_.categories.size() == 1) return PayrollCategory_GetName(model_.categories[0]);
       return GetIndString(kFilterTexts, kSeveralChosenItem);
+    case kLiabGroupingLabelField:
+      return contributions ? GetIndString(kLiabilityTexts, kGroupingLabelItem) : sys::CString();
+    case kLiabGroupingField: return contributions ? GetIndString(kGroupingNames, model_.grouping + 1) : sys::CString();
+    case kLiabSecondHeadingField:
+      return GetIndString(kLiabilityTexts, HeadingItemOf(ColumnKindOf(LiabilityColumnLayout(model_), kLiabColumnKind)));
     case kLiabFromField: return DateText(model_.datedFrom);
     case kLiabToField: return DateText(model_.datedTo);
     default: return {};
@@ -262,6 +311,10 @@ std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     if (field.id == kLiabTypeField) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), model_.mode == 0 ? 0 : 1);
+      continue;
+    }
+    if (field.id == kLiabGroupingField) {
+      if (model_.type == kLiabilitiesContributions) DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
       continue;
     }
     rect.left += 3;
@@ -388,6 +441,23 @@ void PayLiabilitiesWindow::ChooseType(std::int32_t fieldIndex) {
   if (chosen >= 0) SetType(LiabilityTypeOfIndex(chosen));
 }
 
+void PayLiabilitiesWindow::ChooseGrouping(std::int32_t fieldIndex) {
+  if (model_.type != kLiabilitiesContributions || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kGroupingNames, model_.grouping);
+  if (chosen >= 0) SetGrouping(chosen);
+}
+
+void PayLiabilitiesWindow::SetGrouping(std::int32_t grouping) {
+  if (model_.type != kLiabilitiesContributions || grouping == model_.grouping || grouping < 0 || grouping > 2) return;
+  LiabilityRows_Regroup(&model_, &rows_, grouping);
+  RefreshAll();
+  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int16_t PayLiabilitiesWindow::CellKind(std::int32_t cellId) const {
+  return ColumnKindOf(LiabilityColumnLayout(model_), (cellId - kGridFirstCellId) % kLiabColumns);
+}
+
 void PayLiabilitiesWindow::SetType(std::int32_t type) {
   if (model_.mode != 0 || type == model_.type) return;
   model_.type = type;
@@ -420,6 +490,10 @@ std::int32_t PayLiabilitiesWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id == kLiabTypeField) {
     ChooseType(fieldIndex);
+    return 1;
+  }
+  if (id == kLiabGroupingField) {
+    ChooseGrouping(fieldIndex);
     return 1;
   }
   if (id >= kGridFirstCellId && (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick) {
@@ -558,6 +632,7 @@ std::int32_t PayLiabilitiesWindow::OnClose() {
     return 0;
   }
   LastType() = model_.mode == 0 ? model_.type : LastType();
+  LastGrouping() = model_.grouping;
   if (model_.mode == 0) {
     LastRoute() = model_.route;
     LiabilityPayment_KeepRoute(model_.route);

@@ -29,6 +29,9 @@ constexpr std::int32_t kLiabAmountField = 125;
 constexpr std::int32_t kLiabTypeField = 129;
 constexpr std::int32_t kLiabCategoryField = 133;
 constexpr std::int16_t kLiabilityCategoryList = 298;
+constexpr std::int32_t kLiabGroupingLabelField = 130;
+constexpr std::int32_t kLiabGroupingField = 131;
+constexpr std::int32_t kLiabSecondHeadingField = 142;
 constexpr std::int32_t kLiabFromField = 135;
 constexpr std::int32_t kLiabToField = 137;
 constexpr std::int32_t kLiabColumns = 4;
@@ -67,6 +70,9 @@ class PayLiabilitiesWindow : public WindowController {
   // One category listed alone, or 0 for every category of the type; the
   // rows are found again.
   void SetCategoryFilter(std::int32_t category);
+  // Contributions shown by another grouping (the columns of its layout),
+  // the ticked rows kept.
+  void SetGrouping(std::int32_t grouping);
   // The radio buttons: the payment grouped with electronic payments (it
   // needs electronic payments turned on, the clearing account and a payee
   // that may be paid electronically) or paid from the paying account; false
@@ -89,6 +95,8 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t RowOfCell(std::int32_t cellId) const;
   void CommitField(std::int32_t fieldId);
   void ChooseType(std::int32_t fieldIndex);
+  void ChooseGrouping(std::int32_t fieldIndex);
+  std::int16_t CellKind(std::int32_t cellId) const;
   std::int32_t FilteredCategory() const;
   void Close();
   bool RouteChecksPass();

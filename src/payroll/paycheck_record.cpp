@@ -134,6 +134,10 @@ TransactionLine* CopyPaycheckLines(const TransactionLine* lines) {
   return copy;
 }
 
+bool PaycheckModel_StoresDeposits(const PaycheckModel& model) {
+  return model.payMethod == kPayMethodElectronic && !model.depositFlag && model.paymentDetails != nullptr;
+}
+
 std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionLine* lines, bool final) {
   if (model.payFromAccount == 0 || LineCount(lines) == 0) return 0;
   TransactionHeader* header = nullptr;
@@ -141,7 +145,7 @@ std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionL
   FillHeader(header, model, final);
   // The deposit split is stored beside line 0 as it is posted.
   PackedBankDetails packed;
-  if (model.payMethod == kPayMethodElectronic && model.paymentDetails != nullptr) {
+  if (PaycheckModel_StoresDeposits(model)) {
     model.paymentDetails->Pack(&packed);
     header->packedBankDetails = &packed;
   }

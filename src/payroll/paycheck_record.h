@@ -36,6 +36,11 @@ constexpr double kStoredPayPeriodsScale = 1000.0;
 // when nothing was posted (no pay-from account or only empty lines).
 std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionLine* lines, bool final);
 
+// True when the paycheck's payment details go with it as a deposit split
+// record: an electronic paycheck that pays out. A reversal (the deposit
+// flag) takes the money back and deposits nothing.
+bool PaycheckModel_StoresDeposits(const PaycheckModel& model);
+
 // A copy of the paycheck's lines with blocks of their own (job and category
 // shares, slips, memos and line details), for a second owner to change.
 TransactionLine* CopyPaycheckLines(const TransactionLine* lines);

@@ -120,13 +120,13 @@ void WriteLineDetail(const PayrollDetail& detail) {
 }
 
 // An electronic paycheck's payment details are written over its deposit
-// split record; a paycheck paid otherwise keeps none.
+// split record; a paycheck paid otherwise, or a reversal, keeps none.
 void WritePaymentDetailsInPlace(const PaycheckModel& model) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, model.recordedId, journal::kSize);
   if (r == nullptr) return;
   const std::int32_t stored = GetField<std::int32_t>(r, journal::kDepositSplit);
   std::int32_t split = 0;
-  if (model.payMethod == kPayMethodElectronic && model.paymentDetails != nullptr) {
+  if (PaycheckModel_StoresDeposits(model)) {
     PackedBankDetails packed;
     model.paymentDetails->Pack(&packed);
     split = DepositSplitRecord_Save(&packed, r, true);

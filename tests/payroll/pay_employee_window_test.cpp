@@ -22,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/account_balances.h"
 #include "objects/display_names.h"
+#include "objects/employment_classifications.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
@@ -517,6 +518,74 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
 }
 
+// Contributions are listed one row per category, employee and the entry of
+// the employee card's payroll list; the grouping chooses whether the rows
+// show the category's kind, the employee or the entry beside the category,
+// and a grouping changed keeps the rows ticked.
+TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsTheGroupingChooses) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
+  const struct {
+    const char* entry;
+    double withheld;
+  } employees[] = {{"Local 12", 25.00}, {"Local 40", 40.00}};
+  std::vector<std::int32_t> cards;
+  for (const auto& e : employees) {
+    employee_ = Employee({wage_, tax_, dues});
+    cards.push_back(employee_);
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetListEntry232(employee_, NamedList_Create(e.entry));
+    EndUpdate();
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    AddLine(dues, payable_, -e.withheld);
+    lines_[LineCount(lines_) - 1].flagI = 1;
+    lines_[0].credit -= e.withheld;
+    ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+  }
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  EXPECT_STREQ(window->ShownText(kLiabGroupingField).c_str(), "") << "only contributions are grouped";
+  window->SetType(kLiabilitiesContributions);
+  ASSERT_EQ(LineCount(window->Rows().rows), 2);
+  ASSERT_TRUE(window->Tick(1, true));
+  const struct {
+    std::int32_t grouping;
+    const char* heading;
+    const char* second[2];
+  } groupings[] = {
+      {1, "Employee", {"", ""}},
+      {2, "Entry", {"Local 12", "Local 40"}},
+      {0, "Kind", {"", ""}},
+  };
+  for (const auto& g : groupings) {
+    SCOPED_TRACE(g.grouping);
+    window->SetGrouping(g.grouping);
+    EXPECT_STREQ(window->ShownText(kLiabGroupingField).c_str(), GetIndString(16502, g.grouping + 1).c_str());
+    EXPECT_STREQ(window->ShownText(kLiabSecondHeadingField).c_str(), g.heading);
+    ASSERT_EQ(LineCount(window->Rows().rows), 2) << "the same rows";
+    for (std::int32_t row = 0; row < 2; ++row) {
+      const std::int32_t first = kGridFirstCellId + row * kLiabColumns;
+      const std::string second = window->ShownText(first + kLiabColumnKind).c_str();
+      if (g.grouping == 1) EXPECT_EQ(second, Card_GetDisplayName(cards[row]).c_str());
+      if (g.grouping == 2) EXPECT_EQ(second, g.second[row]);
+      if (g.grouping == 0) EXPECT_FALSE(second.empty());
+      EXPECT_STREQ(window->ShownText(first + kLiabColumnCategory).c_str(), "Union Dues");
+      EXPECT_STREQ(window->ShownText(first + kLiabColumnAmount).c_str(), row == 0 ? "25.00" : "40.00");
+    }
+    EXPECT_EQ(window->Rows().ticked, (std::vector<bool>{false, true})) << "the ticked row stays ticked";
+  }
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_contributions.png").c_str()));
+  EXPECT_DOUBLE_EQ(LiabilityRows_TickedTotal(window->Rows()), 40.00);
+  ASSERT_TRUE(window->Tick(1, false));
+}
+
 // The category filter of Pay Liabilities: a paycheck withholding two taxes
 // lists both; the name of one typed into the filter lists it alone, an
 // empty filter both again, a category of another type is not taken, and a
@@ -633,6 +702,22 @@ class PaycheckDetailsWindowTest : public PayEmployeeWindowTest {
     if (details->BeginEditField(field) == 0) return false;
     return TypeOverEdit(details, text);
   }
+  // Records the model's paycheck paid into the card's bank accounts.
+  std::int32_t RecordIntoTheCardsAccounts(PaycheckModel* model) {
+    model->paymentDetails = std::make_unique<BankDetails>(0);
+    model->paymentDetails->LoadFromCard(employee_, 0);
+    model->paymentDetails->SetTotal(680.00);
+    return RecordPaycheckInUpdate(*model, lines_);
+  }
+  // The bank accounts a recorded paycheck's deposit split record keeps.
+  static std::unique_ptr<BankDetails> StoredDeposits(std::int32_t first) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+    const std::int32_t split = r != nullptr ? GetField<std::int32_t>(r, journal::kDepositSplit) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypeJournal, first);
+    auto stored = std::make_unique<BankDetails>(1);
+    stored->LoadFromDepositRecord(split, 0);
+    return stored;
+  }
   static void Free(PayRunLine* line) {
     TransactionHeader* none = nullptr;
     FreeTransaction(&none, &line->lines);
@@ -735,9 +820,7 @@ TEST_F(PaycheckDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnly
     model.chequeFlag = false;
     model.payFromAccount = bank_;
     lines_[0].account = bank_;
-    model.paymentDetails = std::make_unique<BankDetails>(0);
-    model.paymentDetails->LoadFromCard(employee_, 0);
-    const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+    const std::int32_t first = RecordIntoTheCardsAccounts(&model);
     ASSERT_NE(first, 0);
     auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
     ASSERT_NE(pay, nullptr);
@@ -756,15 +839,10 @@ TEST_F(PaycheckDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnly
     EXPECT_TRUE(pay->Ok());
     Settle();
     EXPECT_EQ(GetTransactionFirstLine(first), first) << "the same transaction, written in place";
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
-    ASSERT_NE(r, nullptr);
-    const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
-    ReleaseRecord(kRecordTypeJournal, first);
-    BankDetails stored(1);
-    stored.LoadFromDepositRecord(split, 0);
-    EXPECT_EQ(stored.count, 2);
-    EXPECT_EQ(stored.entries[0].accountNumber, changeable ? "8880001" : "5550001");
-    EXPECT_EQ(stored.entries[1].accountName, "Savings");
+    const auto stored = StoredDeposits(first);
+    EXPECT_EQ(stored->count, 2);
+    EXPECT_EQ(stored->entries[0].accountNumber, changeable ? "8880001" : "5550001");
+    EXPECT_EQ(stored->entries[1].accountName, "Savings");
     EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), changeable ? 1 : 2) << "one deposit record a paycheck";
   }
 }
@@ -985,3 +1063,71 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesGroupedWithElectronicPaymentsPaysFro
 }
 
 }  // namespace
+
+// Net pay shows for a paycheck paid out by cheque, for a deposit and for an
+// electronic paycheck, which has no cheque of its own; a paycheck with
+// neither flag and another method shows none.
+TEST_F(PaycheckDetailsWindowTest, NetPayShowsForAChequeADepositAndAnElectronicPaycheck) {
+  const struct {
+    const char* what;
+    std::int32_t method;
+    bool cheque, deposit;
+    const char* shown;
+  } cases[] = {
+      {"cheque", 1, true, false, "680.00"},
+      {"electronic", kPayMethodElectronic, false, false, "680.00"},
+      {"electronic with the cheque flag", kPayMethodElectronic, true, false, "680.00"},
+      {"deposit", 1, false, true, "680.00"},
+      {"cash without either flag", 0, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    model.payMethod = c.method;
+    model.chequeFlag = c.cheque;
+    model.depositFlag = c.deposit;
+    lines_[0].flagF = c.cheque ? 1 : 0;
+    lines_[0].flagG = c.deposit ? 1 : 0;
+    const std::int32_t first = c.method == kPayMethodElectronic ? RecordIntoTheCardsAccounts(&model)
+                                                                 : RecordPaycheckInUpdate(model, lines_);
+    ASSERT_NE(first, 0);
+    auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+    ASSERT_NE(pay, nullptr);
+    EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), c.shown) << "recorded";
+    pay->Cancel();
+    Settle();
+  }
+  PayRunLine line;
+  PayEmployeeWindow* pay = ShowRunLine(&line, kPayMethodElectronic);
+  ASSERT_NE(pay, nullptr);
+  EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), "680.00") << "staged by a run";
+  pay->Cancel();
+  Settle();
+  Free(&line);
+}
+
+// The reversal of an electronic paycheck takes the money back into the
+// clearing account; it deposits nothing into the employee's bank accounts,
+// so it keeps no deposit split record, and the paycheck keeps its own.
+TEST_F(PaycheckDetailsWindowTest, AReversedElectronicPaycheckKeepsOneDepositRecordAndTheBooksBack) {
+  SetChangeable(false);
+  const double clearing = AccountBalance(bank_);
+  PaycheckModel model;
+  BuildPaycheck(&model);
+  model.payMethod = kPayMethodElectronic;
+  const std::int32_t first = RecordIntoTheCardsAccounts(&model);
+  ASSERT_NE(first, 0);
+  ASSERT_EQ(GetRecordCount(kRecordTypeBankDetails), 1);
+  auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+  ASSERT_NE(pay, nullptr);
+  ASSERT_TRUE(pay->DeleteOrReverse());
+  EXPECT_STREQ(pay->ShownText(kPayNetField).c_str(), "(680.00)") << "the reversal's net pay comes back";
+  ASSERT_TRUE(pay->Ok());
+  Settle();
+  EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), 1) << "only the paycheck's deposits";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), clearing);
+  const auto stored = StoredDeposits(first);
+  EXPECT_EQ(stored->count, 2) << "the paycheck's own deposits stay";
+  EXPECT_EQ(stored->entries[1].accountNumber, "5550002");
+}
