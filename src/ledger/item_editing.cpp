@@ -263,22 +263,6 @@ int PriceOffset(int row, int level) { return item::kPriceMatrix + 8 * (kPriceLev
 
 std::string Quantity3(double value) { return FormatGroupedNumberTrimmed(value, 3).c_str(); }
 
-// The history record of a code for the shown item and year, 0 when none.
-std::int32_t FindHistory(std::int16_t code, std::int16_t year) {
-  std::uint8_t prefix[6];
-  PutField<std::int16_t>(prefix, 0, code);
-  PutField<std::int32_t>(prefix, 2, State().item);
-  const std::int16_t index = item_history::kIndexCodeOwnerYear;
-  for (std::uint8_t* r = FindRecord(kRecordTypeHistory, index, prefix, 6, kRelationEqual); r != nullptr;
-       r = NextMatchingRecord(kRecordTypeHistory, index, prefix, 6, kRelationEqual)) {
-    const std::int32_t id = RecordImageId(r);
-    const bool match = GetRecordSize(r) >= item_history::kSize && GetField<std::int16_t>(r, item_history::kYear) == year;
-    ReleaseRecord(kRecordTypeHistory, id);
-    if (match) return id;
-  }
-  return 0;
-}
-
 std::int16_t HistoryCode(int row) { return row < 2 ? kHistoryPurchases : kHistorySales; }
 
 // Units rows at +16, amounts at +120, cost of sales at +224, by month.
@@ -291,13 +275,6 @@ int HistoryOffset(int row, int month) {
 std::int32_t HistoryFieldId(int row, int month) {
   static constexpr std::int32_t kRowField[] = {3151, 3164, 3151, 3164, 3177};
   return kRowField[row] + month;
-}
-
-bool AllZero(const std::uint8_t* r) {
-  for (int offset = item_history::kUnits; offset < item_history::kOwner; offset += 8) {
-    if (GetField<double>(r, offset) != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -972,7 +949,7 @@ bool ItemInformation_StoreLocation(bool sell, std::int32_t location) {
 
 double ItemInformation_HistoryCell(int row, int month) {
   if (row < 0 || row > 4 || month < 0 || month > 12) return 0;
-  const std::int32_t id = FindHistory(HistoryCode(row), State().historyYear);
+  const std::int32_t id = Type6Record_Find(HistoryCode(row), State().item, State().historyYear);
   const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize) : nullptr;
   if (r == nullptr) return 0;
   const double value = GetField<double>(r, HistoryOffset(row, month));
@@ -1006,7 +983,7 @@ bool ItemInformation_StoreHistoryCell(int row, int month, double value) {
     MarkRecordChanged(HistoryFieldId(row, month), id);
     MarkRecordChanged(HistoryFieldId(row, 12), id);
   }
-  const bool empty = AllZero(r);
+  const bool empty = Type6Record_AllZero(r);
   ReleaseRecord(kRecordTypeHistory, id);
   if (empty) DeleteRecord(kRecordTypeHistory, id);
   EndUpdate();

@@ -159,6 +159,20 @@ std::int32_t ItemCost_AddAdjustment(std::int16_t kind, std::int32_t itemId, std:
   return id;
 }
 
+std::int32_t Type6Record_Find(std::int16_t code, std::int32_t ownerId, std::int16_t year) {
+  for (const YearRecord& r : HistoryRecords(code, ownerId)) {
+    if (r.year == year) return r.id;
+  }
+  return 0;
+}
+
+bool Type6Record_AllZero(const std::uint8_t* record) {
+  for (int offset = item_history::kUnits; offset < item_history::kOwner; offset += 8) {
+    if (GetField<double>(record, offset) != 0) return false;
+  }
+  return true;
+}
+
 void Type6Records_DeleteForOwner(std::int16_t code, std::int32_t ownerId) {
   if (ownerId == 0) return;
   const std::vector<YearRecord> records = HistoryRecords(code, ownerId);

@@ -51,6 +51,11 @@ std::int32_t ItemCost_AddAdjustment(std::int16_t kind, std::int32_t itemId, std:
                                     std::int32_t period, double quantity, double cost, double value,
                                     const TransactionCurrency* currency);
 
+// The history record of a code, owner and fiscal year, 0 when there is none.
+std::int32_t Type6Record_Find(std::int16_t code, std::int32_t ownerId, std::int16_t year);
+// True when every figure of a history record's bytes is 0.
+bool Type6Record_AllZero(const std::uint8_t* record);
+
 // Deletes every history record of the code and owner.
 void Type6Records_DeleteForOwner(std::int16_t code, std::int32_t ownerId);
 // True when any inventory history figure of the item is not 0.

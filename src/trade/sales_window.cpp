@@ -239,6 +239,8 @@ bool TimeBillingAvailable() { return (InstalledFilesCode() & kInstalledTimeBilli
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString MoneyOrNothing(double x) { return x != 0 ? Money(x) : sys::CString(); }
 sys::CString Quantity(double x) { return x != 0 ? FormatGroupedNumberTrimmed(x, 3) : sys::CString(); }
+// Billed time reads in hours and hundredths, whole hours too.
+sys::CString Hours(double x) { return x != 0 ? FormatGroupedNumber(x, 2, 1) : sys::CString(); }
 
 std::int32_t GetItemSupplier(std::int32_t item) {
   const std::uint8_t* r = item != 0 ? UseRecordAtLeast(kRecordTypeItem, item, item::kSize) : nullptr;
@@ -731,8 +733,8 @@ sys::CString SalesWindow::CellText(std::int32_t line, std::int32_t column) const
   if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return {};
   const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
   switch (column) {
-    case kSalesColumnQuantity:
-    case kSalesColumnHours: return Quantity(Signed(l.Quantity));
+    case kSalesColumnQuantity: return Quantity(Signed(l.Quantity));
+    case kSalesColumnHours: return Hours(Signed(l.Quantity));
     case kSalesColumnSecondQuantity: return Quantity(Signed(side_ == 1 ? l.ReceivedNow : l.BackorderQuantity));
     case kSalesColumnItem:
     case kSalesColumnActivity: return l.ItemId != 0 ? Item_GetNumber(l.ItemId) : sys::CString();

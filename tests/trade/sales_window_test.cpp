@@ -731,6 +731,12 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
   EXPECT_DOUBLE_EQ(d.lines[1].Amount, 90);
   EXPECT_DOUBLE_EQ(d.header.Subtotal, 210);
   EXPECT_FALSE(BillSlips_HasHanded());
+  const SalesWindow* w = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+  ASSERT_NE(w, nullptr);
+  for (const auto& [row, hours] : {std::pair{0, "2.00"}, std::pair{1, "1.50"}}) {
+    EXPECT_EQ(std::string(w->ShownText(4001 + row * kSalesColumns + kSalesColumnHours).c_str()), hours)
+        << "hours show with two decimals, row " << row;
+  }
 }
 
 // A new invoice for billed slips shows its customer at once, the edit
