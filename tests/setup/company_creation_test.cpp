@@ -181,6 +181,8 @@ TEST_F(CompanyCreationTest, EveryTemplateMakesACompleteCompanyFile) {
     }
     EXPECT_EQ(GetCompanyLong(244), 2);
     EXPECT_EQ(GetCompanyLong(248), 1);
+    EXPECT_EQ(GetCompanyLong(44), 0x00308580)
+        << "the open's corrections of older files, the liability payments' payroll history among them, count as done";
     EXPECT_NE(GetSalesPurchasesDefaultValue(0), 0);
     EXPECT_EQ(GetSalesPurchasesDefaultValue(0), GetSalesPurchasesDefaultValue(1));
     EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 1);
