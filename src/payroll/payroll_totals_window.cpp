@@ -231,6 +231,9 @@ void PayrollTotalsWindow::DrawRows(std::int32_t first, std::int32_t last) {
   });
 }
 
+std::int32_t PayrollTotals_ShownEmployee() { return Controller()->Employee(); }
+std::int32_t PayrollTotals_ShownPeriod() { return Controller()->Period(); }
+
 void RegisterPayrollTotalsWindow() {
   InstallPayrollTotalsList();
   RegisterKindProc(kOpenTable, kPayrollTotalsKind, [](std::int32_t) { Controller()->OnOpen(); });

@@ -52,4 +52,9 @@ class PayrollTotalsWindow : public ListWindowController {
   std::int32_t period_ = 0;
 };
 
+// The employee and the period the open window shows, for its Print; 0
+// and the stored period when it is not open.
+std::int32_t PayrollTotals_ShownEmployee();
+std::int32_t PayrollTotals_ShownPeriod();
+
 void RegisterPayrollTotalsWindow();

@@ -149,6 +149,7 @@
 #include "reports/list/merge_templates.h"
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
+#include "reports/list/payroll_totals_printing.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/list/report_printing.h"
 #include "reports/engine/report_catalog.h"
@@ -577,6 +578,7 @@ void InitApplication() {
   RegisterIntegritySummaryFields();
   // The windows' Print buttons reach the report engine through their orders.
   SetReportPrintRunner(PrintReportForOrder);
+  RegisterPayrollTotalsPrinting();
   SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
     if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;
     CurrentReportRequest.fromDate = from;

@@ -36,6 +36,8 @@
 #include "payroll/company_payroll_settings.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_report_rows.h"
+#include "payroll/payroll_totals.h"
+#include "payroll/payroll_totals_window.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_payroll_lists.h"
@@ -44,10 +46,12 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/list/payroll_totals_printing.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/report_list_test_support.h"
 #include "reports/report_run_probe.h"
 #include "reports/report_text_columns.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -573,6 +577,65 @@ TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths)
   ASSERT_GT(wantSummary.groups.size(), 10u);
   const GroupedReport gotSummary = ReadGrouped(Render(kSummaryReport), {0, 0, 0, 0, {kAmountColumn}, true});
   EXPECT_EQ(gotSummary.groups, wantSummary.groups);
+}
+
+// The payroll totals report prints, for the employee the window's list is
+// built for, each amount record of a category but an accrual and each
+// record of an accrual, with its months summed over the window's period;
+// the list's group headers print nothing.
+TEST_F(PayrollHistoryReports, TotalsReportPrintsTheEmployeesRowsOverTheWindowsPeriod) {
+  const std::vector<HistoryMade> history = RandomHistory(9127);
+  InstallPayrollTotalsList();
+  struct Period {
+    std::int32_t code;
+    int first, last;  // months summed
+  };
+  const Period periods[] = {{0, 0, 0}, {11, 11, 11}, {12, 0, 11}, {13, 0, 2}, {15, 6, 8}, {16, 9, 11}};
+  const std::int32_t index = FindReportCatalogEntry(kPayrollTotalsReport, kPayrollGroup, 0);
+  ASSERT_GE(index, 0);
+  for (std::size_t e = 0; e < employees_.size(); ++e) {
+    for (const Period& p : periods) {
+      std::vector<Row> want;
+      for (const HistoryMade& h : history) {
+        const CategoryMade& c = made_[h.category];
+        if (h.employee != e || (h.selector != 0 && c.typeCode != payroll_category::kAccruals)) continue;
+        Cents sum = 0;
+        for (int m = p.first; m <= p.last; ++m) sum += h.months[m];
+        want.push_back({"", c.name, sum});
+      }
+      PayrollTotals_SetListEmployee(employees_[e]);
+      ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+      CurrentReportRequest.reportMode = PayrollTotalsReportPeriod(p.code);
+      CurrentReportRequest.payrollYearChoice = 1;
+      std::vector<Row> got;
+      for (const std::string& line : RenderReportBodyLines()) {
+        Cents cents = 0;
+        if (!ParseCents(From(line, kAmountColumn, kAmountWidth), &cents)) continue;
+        EXPECT_FALSE(From(line, 0, 31).empty()) << line;
+        got.push_back({"", From(line, 0, 31), cents});
+      }
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want) << "employee " << e << " period " << p.code;
+    }
+  }
+}
+
+// Print in the payroll totals window asks for the totals report over the
+// window's list, limited to its employee, for its period.
+TEST_F(PayrollHistoryReports, TotalsWindowPrintRequestsTheTotalsReportOverItsList) {
+  RandomHistory(31);
+  RegisterPayrollTotalsWindow();
+  RegisterPayrollTotalsPrinting();
+  CurrentReportRequest = ReportRequest{};
+  WindowProcRegistry_Construct();
+  DispatchKindTable19(kPayrollTotalsKind);
+  EXPECT_EQ(CurrentReportRequest.catalogueIndex, FindReportCatalogEntry(kPayrollTotalsReport, kPayrollGroup, 0));
+  EXPECT_EQ(CurrentReportRequest.reportNumber, kPayrollTotalsReport);
+  EXPECT_EQ(CurrentReportRequest.listNumber, kTotalsRowsList);
+  EXPECT_EQ(CurrentReportRequest.reportMode, PayrollTotalsReportPeriod(PayrollTotals_ShownPeriod()));
+  WindowProcRegistry_Destruct();
+  ProgramFailureFlag = 0;
 }
 
 // Accrual hours in quarter hours and pay rates in cents, so that every

@@ -256,7 +256,7 @@ double LineSideAmount(std::int32_t lineId, bool expenses) {
 
 bool ReportDerivesPeriodFromDates() {
   const std::int32_t list = Request().listNumber;
-  return list == 367 || list == 434 || list == 456 || list == 463 || list == 470 || list == 471 ||
+  return list == 63 || list == 367 || list == 434 || list == 456 || list == 463 || list == 470 || list == 471 ||
          (list == 366 && Request().reportId == kDatedHistoryReport);
 }
 
