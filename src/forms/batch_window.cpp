@@ -132,9 +132,11 @@ constexpr OptionField kOptionFields[] = {
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
+  const bool print = s.mode != kBatchModeEmail;
   switch (field) {
+    case kFormsBatchCopiesField: return print;
     case kFormsBatchPackingSlipField:
-    case kFormsBatchShippingLabelField: return s.formGroup == kGroupSales;
+    case kFormsBatchShippingLabelField: return print && s.formGroup == kGroupSales;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
     case kFormsBatchStatementKindField: return statements;
     case kFormsBatchPeriodFromField:

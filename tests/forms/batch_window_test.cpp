@@ -223,6 +223,34 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
 }
 
+// The copies, packing-slip and shipping-label fields are print mode's:
+// in e-mail mode they are hidden and the e-mail fields take their place,
+// and back in print mode they show again.
+TEST_F(BatchWindowTest, TheCopiesFieldsShowInPrintModeOnly) {
+  struct Case {
+    std::int32_t radio;
+    bool copiesShown;
+  };
+  const Case cases[] = {{kFormsBatchPrintMode, true}, {kFormsBatchEmailMode, false}, {kFormsBatchPrintMode, true}};
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radio " << c.radio);
+    batch_.ClickButton(c.radio);
+    const std::int32_t n = batch_.Slot();
+    for (const std::int32_t field : {kFormsBatchCopiesField, kFormsBatchPackingSlipField, kFormsBatchShippingLabelField}) {
+      EXPECT_EQ(!IsFieldHiddenById(field, n), c.copiesShown) << "field " << field;
+      EXPECT_EQ(IsFieldUsableById(field, n), c.copiesShown) << "field " << field;
+    }
+    EXPECT_EQ(!IsFieldHiddenById(kFormsBatchMessageField, n), !c.copiesShown);
+    const std::int32_t edited = AppWindows[n].editFieldId;
+    EXPECT_TRUE(edited == 0 || !IsFieldHiddenById(edited, n)) << "edit in hidden field " << edited;
+  }
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.Picture("forms_batch_email_fields.png");
+}
+
 // In e-mail mode the current record's subject and message start as the
 // company's stored texts for an invoice, the subject led by the sale's
 // kind and number as a new company asks; what is typed for one record
@@ -500,7 +528,7 @@ TEST_F(BatchWindowTest, AnEmailFieldReachedByTheKeyboardIsEditedOverItself) {
     win::GetWindowText(slot.editHwnd, shown, sizeof shown);
     EXPECT_EQ(std::string(shown), typed);
     batch_.Picture(("forms_batch_email_keyboard_" + std::to_string(c.to) + ".png").c_str());
-    batch_.ClickField(kFormsBatchCopiesField);
+    batch_.ClickField(c.from);  // ends the edit; the copies field is print mode's
     const FormMailEntry& job = PrintFormsBatch_EmailJobs()[1];
     const std::string& stored = c.to == kFormsBatchAddressField   ? job.address
                                 : c.to == kFormsBatchSubjectField ? job.subject
@@ -584,7 +612,7 @@ TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
   const win::RECT field = GetFieldRectById(kFormsBatchMessageField, batch_.Slot());
   EXPECT_EQ(edit.bottom - edit.top, field.bottom - field.top);
   batch_.Picture("forms_batch_message_edited.png");
-  batch_.ClickField(kFormsBatchCopiesField);
+  batch_.ClickField(kFormsBatchSubjectField);
   ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].message, "Dear customer,!\r\nyour invoice is attached.");
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "") << "the first sale's stays as it was";
