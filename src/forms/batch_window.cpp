@@ -124,7 +124,7 @@ struct OptionField {
 };
 constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
-    {kFormsBatchShippingLabelField, 3, 110}, {kFormsBatchNextChequeField, 4, 110},
+    {kFormsBatchShippingLabelField, 3, 124}, {kFormsBatchNextChequeField, 4, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},

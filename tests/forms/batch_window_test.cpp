@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/batch_email_run.h"
@@ -249,6 +250,66 @@ TEST_F(BatchWindowTest, TheCopiesFieldsShowInPrintModeOnly) {
   }
   batch_.ClickButton(kFormsBatchEmailMode);
   batch_.Picture("forms_batch_email_fields.png");
+}
+
+// Each copies count of a sale is edited in a box over its own field, which
+// shows the count it holds and leaves the next field's label clear.
+TEST_F(BatchWindowTest, EachCopiesCountIsEditedOverItsOwnField) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const BatchSelection& selection = CurrentBatchSelection();
+  const std::pair<std::int32_t, const std::int32_t*> fields[] = {
+      {kFormsBatchCopiesField, &selection.copies},
+      {kFormsBatchPackingSlipField, &selection.packingSlipCopies},
+      {kFormsBatchShippingLabelField, &selection.shippingLabelCopies}};
+  for (const auto& [field, count] : fields) {
+    SCOPED_TRACE(testing::Message() << "field " << field);
+    batch_.ClickField(field);
+    window_test::KindWindowDriver::Settle();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_EQ(slot.editFieldId, field);
+    char shown[64] = {};
+    win::GetWindowText(slot.editHwnd, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), std::to_string(*count));
+    win::RECT edit{};
+    win::GetWindowRect(slot.editHwnd, &edit);
+    win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+    const win::RECT rect = GetFieldRectById(field, batch_.Slot());
+    EXPECT_EQ(edit.left, rect.left);
+    EXPECT_EQ(edit.right, rect.right);
+    batch_.Picture(("forms_batch_copies_edit_" + std::to_string(field) + ".png").c_str());
+  }
+}
+
+// A sale's copies fields stand in one row, each after its label: no label
+// reaches back into the field before it.
+TEST_F(BatchWindowTest, NoCopiesLabelReachesIntoTheFieldBeforeIt) {
+  struct Case {
+    std::int32_t before, labelled, edited;
+  };
+  const Case cases[] = {{kFormsBatchCopiesField, kFormsBatchPackingSlipField, kFormsBatchShippingLabelField},
+                        {kFormsBatchPackingSlipField, kFormsBatchShippingLabelField, kFormsBatchCopiesField}};
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "label of field " << c.labelled);
+    batch_.ClickField(c.edited);
+    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
+    win::InvalidateRect(hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(hwnd);
+    window_test::KindWindowDriver::Settle();
+    // The count is drawn at the field's left; its right half stays clear.
+    const win::RECT before = GetFieldRectById(c.before, batch_.Slot());
+    std::int32_t inked = 0;
+    for (std::int32_t x = (before.left + before.right) / 2; x < before.right + 2; ++x) {
+      for (std::int32_t y = before.top + 2; y < before.bottom - 2; ++y) {
+        const win::DWORD pixel = win::headless::GetWindowPixel(hwnd, win::POINT{x, y});
+        if ((pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && ((pixel >> 16) & 0xFF) < 0x80) ++inked;
+      }
+    }
+    EXPECT_EQ(inked, 0);
+  }
+  batch_.Picture("forms_batch_copies_labels.png");
 }
 
 // In e-mail mode the current record's subject and message start as the
