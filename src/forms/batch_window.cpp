@@ -124,7 +124,7 @@ struct OptionField {
 };
 constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
-    {kFormsBatchShippingLabelField, 3, 110}, {kFormsBatchNextChequeField, 4, 110},
+    {kFormsBatchShippingLabelField, 3, 124}, {kFormsBatchNextChequeField, 4, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
@@ -132,9 +132,11 @@ constexpr OptionField kOptionFields[] = {
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
+  const bool print = s.mode != kBatchModeEmail;
   switch (field) {
+    case kFormsBatchCopiesField: return print;
     case kFormsBatchPackingSlipField:
-    case kFormsBatchShippingLabelField: return s.formGroup == kGroupSales;
+    case kFormsBatchShippingLabelField: return print && s.formGroup == kGroupSales;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
     case kFormsBatchStatementKindField: return statements;
     case kFormsBatchPeriodFromField:

@@ -239,8 +239,8 @@ std::int32_t EmailWindow::OnPaintExtra(std::int32_t queryOnly) {
   }
   if (AppWindows[own].editHostFieldId != kEmailMessageField && FindFieldIndexById(kEmailMessageField, own) >= 0) {
     const gdi::RECT rect = GetFieldRectById(kEmailMessageField, own);
-    const gdi::RECT inset{rect.left + 3, rect.top + 2, rect.right - 3, rect.bottom - 2};
-    DrawTextInLines(sender_.message.c_str(), &inset, 0, false);
+    gdi::RECT inset{rect.left + 3, rect.top + 2, rect.right - 3, rect.bottom - 2};
+    DrawTextBox(sender_.message.c_str(), static_cast<int>(sender_.message.size()), &inset, 0);
   }
   return 1;
 }

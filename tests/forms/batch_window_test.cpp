@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/batch_email_run.h"
@@ -221,6 +222,94 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+// The copies, packing-slip and shipping-label fields are print mode's:
+// in e-mail mode they are hidden and the e-mail fields take their place,
+// and back in print mode they show again.
+TEST_F(BatchWindowTest, TheCopiesFieldsShowInPrintModeOnly) {
+  struct Case {
+    std::int32_t radio;
+    bool copiesShown;
+  };
+  const Case cases[] = {{kFormsBatchPrintMode, true}, {kFormsBatchEmailMode, false}, {kFormsBatchPrintMode, true}};
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radio " << c.radio);
+    batch_.ClickButton(c.radio);
+    const std::int32_t n = batch_.Slot();
+    for (const std::int32_t field : {kFormsBatchCopiesField, kFormsBatchPackingSlipField, kFormsBatchShippingLabelField}) {
+      EXPECT_EQ(!IsFieldHiddenById(field, n), c.copiesShown) << "field " << field;
+      EXPECT_EQ(IsFieldUsableById(field, n), c.copiesShown) << "field " << field;
+    }
+    EXPECT_EQ(!IsFieldHiddenById(kFormsBatchMessageField, n), !c.copiesShown);
+    const std::int32_t edited = AppWindows[n].editFieldId;
+    EXPECT_TRUE(edited == 0 || !IsFieldHiddenById(edited, n)) << "edit in hidden field " << edited;
+  }
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.Picture("forms_batch_email_fields.png");
+}
+
+// Each copies count of a sale is edited in a box over its own field, which
+// shows the count it holds and leaves the next field's label clear.
+TEST_F(BatchWindowTest, EachCopiesCountIsEditedOverItsOwnField) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const BatchSelection& selection = CurrentBatchSelection();
+  const std::pair<std::int32_t, const std::int32_t*> fields[] = {
+      {kFormsBatchCopiesField, &selection.copies},
+      {kFormsBatchPackingSlipField, &selection.packingSlipCopies},
+      {kFormsBatchShippingLabelField, &selection.shippingLabelCopies}};
+  for (const auto& [field, count] : fields) {
+    SCOPED_TRACE(testing::Message() << "field " << field);
+    batch_.ClickField(field);
+    window_test::KindWindowDriver::Settle();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_EQ(slot.editFieldId, field);
+    char shown[64] = {};
+    win::GetWindowText(slot.editHwnd, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), std::to_string(*count));
+    win::RECT edit{};
+    win::GetWindowRect(slot.editHwnd, &edit);
+    win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+    const win::RECT rect = GetFieldRectById(field, batch_.Slot());
+    EXPECT_EQ(edit.left, rect.left);
+    EXPECT_EQ(edit.right, rect.right);
+    batch_.Picture(("forms_batch_copies_edit_" + std::to_string(field) + ".png").c_str());
+  }
+}
+
+// A sale's copies fields stand in one row, each after its label: no label
+// reaches back into the field before it.
+TEST_F(BatchWindowTest, NoCopiesLabelReachesIntoTheFieldBeforeIt) {
+  struct Case {
+    std::int32_t before, labelled, edited;
+  };
+  const Case cases[] = {{kFormsBatchCopiesField, kFormsBatchPackingSlipField, kFormsBatchShippingLabelField},
+                        {kFormsBatchPackingSlipField, kFormsBatchShippingLabelField, kFormsBatchCopiesField}};
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "label of field " << c.labelled);
+    batch_.ClickField(c.edited);
+    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
+    win::InvalidateRect(hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(hwnd);
+    window_test::KindWindowDriver::Settle();
+    // The count is drawn at the field's left; its right half stays clear.
+    const win::RECT before = GetFieldRectById(c.before, batch_.Slot());
+    std::int32_t inked = 0;
+    for (std::int32_t x = (before.left + before.right) / 2; x < before.right + 2; ++x) {
+      for (std::int32_t y = before.top + 2; y < before.bottom - 2; ++y) {
+        const win::DWORD pixel = win::headless::GetWindowPixel(hwnd, win::POINT{x, y});
+        if ((pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && ((pixel >> 16) & 0xFF) < 0x80) ++inked;
+      }
+    }
+    EXPECT_EQ(inked, 0);
+  }
+  batch_.Picture("forms_batch_copies_labels.png");
 }
 
 // In e-mail mode the current record's subject and message start as the
@@ -500,7 +589,7 @@ TEST_F(BatchWindowTest, AnEmailFieldReachedByTheKeyboardIsEditedOverItself) {
     win::GetWindowText(slot.editHwnd, shown, sizeof shown);
     EXPECT_EQ(std::string(shown), typed);
     batch_.Picture(("forms_batch_email_keyboard_" + std::to_string(c.to) + ".png").c_str());
-    batch_.ClickField(kFormsBatchCopiesField);
+    batch_.ClickField(c.from);  // ends the edit; the copies field is print mode's
     const FormMailEntry& job = PrintFormsBatch_EmailJobs()[1];
     const std::string& stored = c.to == kFormsBatchAddressField   ? job.address
                                 : c.to == kFormsBatchSubjectField ? job.subject
@@ -584,7 +673,7 @@ TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
   const win::RECT field = GetFieldRectById(kFormsBatchMessageField, batch_.Slot());
   EXPECT_EQ(edit.bottom - edit.top, field.bottom - field.top);
   batch_.Picture("forms_batch_message_edited.png");
-  batch_.ClickField(kFormsBatchCopiesField);
+  batch_.ClickField(kFormsBatchSubjectField);
   ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].message, "Dear customer,!\r\nyour invoice is attached.");
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "") << "the first sale's stays as it was";

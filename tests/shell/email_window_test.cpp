@@ -160,6 +160,38 @@ TEST_F(EmailWindowTest, TypedMessageIsHandedToTheMailProgramAndTheWindowCloses) 
   EXPECT_EQ(Own(), -1);
 }
 
+// A message of two lines shows as two lines of text in its field once its
+// edit has ended: rows of ink, a blank gap, rows of ink again.
+TEST_F(EmailWindowTest, AMessageOfSeveralLinesShowsEachLine) {
+  const std::int32_t card = MakeCard("ada@example.com", "accounts@harbour.example");
+  EmailWindow* window = OpenFor(card, 1);
+  ASSERT_NE(window, nullptr);
+  TypeInto(kEmailMessageField, "First");
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::TypeText("Second");
+  Pump();
+  TypeInto(kEmailSubjectField, "March");
+  ASSERT_EQ(window->sender().message, "First\r\nSecond");
+  const win::HWND hwnd = AppWindows[Own()].hwnd;
+  win::InvalidateRect(hwnd, nullptr, win::TRUE);
+  win::UpdateWindow(hwnd);
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(hwnd, window_test::PicturePath("email_window_lines.png").c_str()));
+  const win::RECT field = GetFieldRectById(kEmailMessageField, Own());
+  std::int32_t inkBands = 0;
+  bool inInk = false;
+  for (std::int32_t y = field.top + 2; y < field.bottom - 2; ++y) {
+    bool ink = false;
+    for (std::int32_t x = field.left + 3; x < field.right - 3 && !ink; ++x) {
+      const win::DWORD pixel = win::headless::GetWindowPixel(hwnd, win::POINT{x, y});
+      ink = (pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && ((pixel >> 16) & 0xFF) < 0x80;
+    }
+    if (ink && !inInk) ++inkBands;
+    inInk = ink;
+  }
+  EXPECT_EQ(inkBands, 2);
+}
+
 TEST_F(EmailWindowTest, TheAddressChoiceTakesThatAddressOnce) {
   const std::int32_t card = MakeCard("ada@example.com", "accounts@harbour.example");
   EmailWindow* window = OpenFor(card, 1);
