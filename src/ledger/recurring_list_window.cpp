@@ -15,6 +15,7 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/stored_chains.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
@@ -91,6 +92,19 @@ bool RecurringListWindow::DeleteSelected() {
   return true;
 }
 
+std::int32_t RecurringListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kRecurringReport;
+  order.group = kRecurringReportGroup;
+  order.listNumber = kRecurringReportList;
+  order.filterSlot = 0;
+  const std::int32_t* listed = RecordListBlock(kRecurringListRecords);
+  for (std::int32_t i = 0; listed != nullptr && i < RecordListCount(kRecurringListRecords); ++i) {
+    order.filterRecords.push_back(-listed[i]);
+  }
+  return RunReportPrintOrder(order) ? 1 : 0;
+}
+
 std::int32_t RecurringListWindow::RefreshList(std::int32_t flag) {
   const std::int32_t r = RecurringRowsWindow::RefreshList(flag);
   const bool any = RecordListCount(kRecurringListRecords) > 0;
@@ -130,6 +144,7 @@ std::int32_t RecurringListWindow::OnItemHit(win::HWND control) {
       if (SelectedRecord() != 0) PostRegistryCommand(kSaveRecurringKind, SelectedRecord());
       return 1;
     case kRecurringDeleteButton: DeleteSelected(); return 1;
+    case kRecurringPrintButton: OnPrint(); return 1;
     case kRecurringCopyButton:
       if (SelectedRecord() != 0) OpenRecurringCards(SelectedRecord());
       return 1;

@@ -30,6 +30,13 @@ constexpr std::int32_t kRecurringUseButton = 0x400B;
 constexpr std::int32_t kRecurringScheduleButton = 0x400C;
 constexpr std::int32_t kRecurringEditButton = 0x400D;
 constexpr std::int32_t kRecurringDeleteButton = 0x400F;
+constexpr std::int32_t kRecurringPrintButton = 0x4010;
+// The recurring transactions report reads the templates through record
+// list 450, where journal templates are negative and sale and purchase
+// templates positive: the signs of list 287 flipped.
+constexpr std::int32_t kRecurringReport = 200;
+constexpr std::int32_t kRecurringReportGroup = 1;
+constexpr std::int32_t kRecurringReportList = 450;
 constexpr std::int32_t kNoticeCloseButton = 0x4001;
 // The default buttons (open, record now) take the list's Open id, which
 // the list enables only while a row is selected.
@@ -97,6 +104,8 @@ class RecurringListWindow : public RecurringRowsWindow {
   bool UseSelected();
   // Deletes the selected template after the question; true when deleted.
   bool DeleteSelected();
+  // Prints the templates the list shows, in its order.
+  std::int32_t OnPrint() override;
 };
 
 class RecurringRemindersWindow : public RecurringRowsWindow {

@@ -6,6 +6,7 @@
 
 #include "core/port_text_style.h"
 #include "ledger/chart_fixture.h"
+#include "objects/print_order_capture.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_cards_window.h"
 #include "ledger/recurring_save_window.h"
@@ -176,6 +177,23 @@ TEST_F(RecurringWindows, ListShowsTemplatesByNameUsesAndDeletes) {
   EXPECT_FALSE(LoadRecurringSchedule(rent, &gone));
   Click(kRecurringListKind, kRecurringCloseButton);
   EXPECT_EQ(FindWindowSlot(kRecurringListKind), -1);
+}
+
+// The report reads journal templates as negative entries, so the list's
+// journal templates go over with their signs flipped, in the list's order.
+TEST_F(RecurringWindows, PrintAsksForTheRecurringReportOverTheListedTemplates) {
+  const std::int32_t rent = Template("Rent", D(2025, 7, 1));
+  const std::int32_t fees = Template("Bank fees", D(2025, 6, 30));
+  ASSERT_NE(Open<RecurringListWindow>(kRecurringListKind), nullptr);
+  objectstest::PrintOrderCapture capture;
+  Click(kRecurringListKind, kRecurringPrintButton);
+  ASSERT_EQ(capture.Orders().size(), 1u);
+  const ReportPrintOrder& order = capture.Orders()[0];
+  EXPECT_EQ(order.reportId, 200);
+  EXPECT_EQ(order.group, 1);
+  EXPECT_EQ(order.listNumber, 450);
+  EXPECT_EQ(order.filterSlot, 0);
+  EXPECT_EQ(order.filterRecords, (std::vector<std::int32_t>{-fees, -rent}));
 }
 
 TEST_F(RecurringWindows, EmptyListSaysSoAndOffersNeitherEditNorDelete) {
