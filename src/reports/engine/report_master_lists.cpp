@@ -29,6 +29,7 @@
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
+#include "reports/fields/recurring_template_fields.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -809,4 +810,5 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kItemsOrLocationPairsList, BuildItemsOrLocationPairs);
   SetRecordListCase(kItemLocationTableList, BuildItemLocationTable);
   SetRecordListCase(kCardsOrItemsWithHistoryList, BuildCardsOrItemsWithHistory);
+  SetRecordListCase(kRecurringReportTemplates, BuildRecurringReportTemplates);
 }

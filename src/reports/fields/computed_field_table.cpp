@@ -58,6 +58,7 @@
 #include "reports/fields/period_column_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/record_status_fields.h"
+#include "reports/fields/recurring_template_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/report_option_word_fields.h"
@@ -1745,4 +1746,5 @@ void EnterComputedFieldRows(const ComputedFieldRow* rows, std::size_t count) {
 void RegisterComputedFields() {
   EnterComputedFieldRows(kComputedFields, std::size(kComputedFields));
   RegisterDisplayNameFields();
+  RegisterRecurringTemplateFields();
 }
