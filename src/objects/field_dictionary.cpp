@@ -35,7 +35,7 @@ constexpr TableSize kTableSizes[] = {
     {28, 33},  {11, 428},  {1, 524},   {15, 85},   {16, 24},   {17, 5},   {18, 3},    {19, 12},
     {20, 35},  {30, 18},   {21, 39},   {23, 50},   {24, 56},   {26, 80},  {29, 8},    {32, 30},
     {34, 37},  {35, 7},    {37, 56},   {39, 4},    {40, 9},    {38, 119}, {41, 17},   {42, 6},
-    {48, 524}, {49, 524},  {50, 524},  {51, 524},  {52, 436},  {53, 522}, {54, 499},  {55, 446},
+    {48, 524}, {49, 524},  {50, 524},  {51, 524},  {52, 524},  {53, 522}, {54, 499},  {55, 446},
 };
 
 constexpr std::int32_t kFormatSizes[kFormatCount] = {1, 1, 1, 1, 2, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 1,
@@ -43,6 +43,7 @@ constexpr std::int32_t kFormatSizes[kFormatCount] = {1, 1, 1, 1, 2, 4, 4, 4, 4, 
 
 ReportFieldEntry* FieldTables[kFieldTableCount] = {};
 std::int32_t RegistrationCounts[kFieldTableCount] = {};
+std::int32_t RegistrationsWithoutEntry = 0;
 ComputedFieldCallback Callbacks[kMaxComputedCallbacks] = {};
 std::int32_t CallbackCount = 1;  // index 0 stands for no callback
 std::unordered_map<ComputedFieldCallback, std::int32_t> CallbackIndexes;
@@ -228,7 +229,10 @@ void ShowReportError(std::int16_t item, std::int32_t number) {
 
 void FreeFieldTables() {
   for (ReportFieldEntry*& table : FieldTables) DisposeAndClear(&table);
+  RegistrationsWithoutEntry = 0;
 }
+
+std::int32_t FieldRegistrationsWithoutEntry() { return RegistrationsWithoutEntry; }
 
 std::int32_t FieldRegistrationCount(std::int32_t table) {
   return table >= 0 && table < kFieldTableCount ? RegistrationCounts[table] : 0;
@@ -242,7 +246,10 @@ std::int32_t FieldTableCount(std::int32_t table) {
 void SetFieldEntry(std::int32_t id, std::int32_t offset, std::int32_t link, std::int32_t format,
                    std::int32_t width, std::int32_t decimals, std::int32_t currencySource) {
   ReportFieldEntry* entry = EntryOf(id);
-  if (entry == nullptr) return;
+  if (entry == nullptr) {
+    ++RegistrationsWithoutEntry;
+    return;
+  }
   ++RegistrationCounts[TableOf(id)];
   *entry = {static_cast<std::int16_t>(offset) & 0xFFFF,
             static_cast<std::int16_t>(link),
@@ -262,8 +269,9 @@ void RegisterDataField(std::int32_t id, std::int32_t offset, std::int32_t link, 
 
 void RegisterDataFieldEx(std::int32_t id, std::int32_t offset, std::int32_t link, std::int32_t format,
                          std::int32_t width, std::int32_t decimals, std::int32_t extra) {
-  if (ProgramFailureFlag != 0 || EntryOf(id) == nullptr) return;
+  if (ProgramFailureFlag != 0) return;
   SetFieldEntry(id, offset, link, format, width, decimals, 0);
+  if (EntryOf(id) == nullptr) return;
   EntryOf(id)->extra = static_cast<std::int16_t>(extra);
 }
 
@@ -274,7 +282,10 @@ void RegisterListTextField(std::int32_t id, std::int32_t offset, std::int32_t li
 
 void RegisterLabelField(std::int32_t id, std::int32_t listId) {
   ReportFieldEntry* entry = EntryOf(id);
-  if (entry == nullptr) return;
+  if (entry == nullptr) {
+    ++RegistrationsWithoutEntry;
+    return;
+  }
   ++RegistrationCounts[TableOf(id)];
   const std::int32_t index = static_cast<std::int16_t>(id) % kFieldsPerTable;
   const sys::CString item = GetIndString(listId, index);
@@ -285,8 +296,12 @@ void RegisterLabelField(std::int32_t id, std::int32_t listId) {
 void SetComputedFieldEntry(std::int32_t id, ComputedFieldCallback callback, std::int32_t link,
                            std::int32_t format, std::int32_t width, std::int32_t decimals,
                            std::int32_t currencySource) {
+  if (ProgramFailureFlag != 0) return;
   ReportFieldEntry* entry = EntryOf(id);
-  if (ProgramFailureFlag != 0 || entry == nullptr) return;
+  if (entry == nullptr) {
+    ++RegistrationsWithoutEntry;
+    return;
+  }
   ++RegistrationCounts[TableOf(id)];
   *entry = {CallbackIndexOf(callback),
             static_cast<std::int16_t>(link),

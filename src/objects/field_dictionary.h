@@ -88,6 +88,9 @@ void FreeFieldTables();
 std::int32_t FieldTableCount(std::int32_t table);
 // Number of registrations written into the table since it was allocated.
 std::int32_t FieldRegistrationCount(std::int32_t table);
+// Registrations whose id lies in no allocated table or beyond its table's
+// count since the tables were last freed; each such field would print blank.
+std::int32_t FieldRegistrationsWithoutEntry();
 
 // Registration (start-up only).
 void SetFieldEntry(std::int32_t id, std::int32_t offset, std::int32_t link, std::int32_t format,

@@ -85,6 +85,22 @@ TEST_F(FieldDictionaryTest, RegistersEveryTableInItsCounts) {
   EXPECT_EQ(FieldRegistrationCount(55), 446);
   std::int32_t bad = 0;
   EXPECT_TRUE(CheckFieldLinks(&bad)) << bad;
+  EXPECT_EQ(FieldRegistrationsWithoutEntry(), 0);
+}
+
+// Every computed table has room up to its last index, and a registration
+// that finds no entry is counted instead of vanishing.
+TEST_F(FieldDictionaryTest, EachComputedTableTakesFieldsUpToItsLastIndex) {
+  const ComputedFieldCallback callback = [](std::int32_t, char* out) { out[0] = 7; };
+  for (std::int32_t table = kFirstComputedTable; table <= kLastComputedTable; ++table) {
+    const std::int32_t id = table * kFieldsPerTable + kFieldsPerTable - 1;
+    RegisterComputedField(id, callback, 0, 1, 1, 0);
+    EXPECT_EQ(ComputedFieldCallbackOf(id), callback) << table;
+  }
+  EXPECT_EQ(FieldRegistrationsWithoutEntry(), 0);
+  RegisterComputedField(47 * kFieldsPerTable + 3, callback, 0, 1, 1, 0);
+  RegisterLabelField(56 * kFieldsPerTable + 3, 1);
+  EXPECT_EQ(FieldRegistrationsWithoutEntry(), 2);
 }
 
 TEST_F(FieldDictionaryTest, ReportErrorsShowInAlert140WithTheirNumber) {
@@ -154,7 +170,7 @@ TEST_F(FieldDictionaryTest, EntriesHoldTheirRegistrations) {
   EXPECT_EQ(LookupReportField(25405)->decimals, 2);
   EXPECT_NE(ComputedFieldCallbackOf(25258), nullptr);
   // No entry: a table never allocated, an index past the count, index 0.
-  for (const std::int32_t id : {11559, 18 * 525 + 4, 52 * 525 + 437, 4 * 525, -5, 29400}) {
+  for (const std::int32_t id : {11559, 18 * 525 + 4, 53 * 525 + 523, 4 * 525, -5, 29400}) {
     EXPECT_EQ(LookupReportField(id), nullptr) << id;
   }
 }
