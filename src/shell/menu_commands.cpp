@@ -127,6 +127,7 @@ constexpr Entry kEntries[] = {
     {210, 11, Act::kToDo, 0, 2, 0, 0, 0},     {210, 12, Act::kOpen, 25, 0, 0, 0, 0},
     {210, 13, Act::kFind, 0, 0, 0, 0, 0},     {210, 14, Act::kNothing, 0, 0, 0, 0, 0},
     {210, 15, Act::kQueue, 206, 0, 0, 0, 0},   {210, 17, Act::kOpen, 165, 0, 0, 0, 0},
+    {210, 18, Act::kQueue, 203, 0, 0, 0, 0},
     {211, 1, Act::kCentre, 0, 3, 0, 0, 0},    {211, 2, Act::kOpen, 26, 0, kS, 14, 2},
     {211, 3, Act::kOpen, 30, 0, kS, 14, 2},   {211, 4, Act::kQueueValue, 183, 4, kS, 14, 2},
     {211, 5, Act::kOpen, 115, 0, 0, 0, 0},    {211, 6, Act::kForms, 0, 1, 0, 0, 0},

@@ -4,6 +4,11 @@
 // rectangle and range routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include "objects/account_balances.h"
 #include "objects/account_group_analysis.h"
 #include "objects/posting.h"
@@ -163,6 +168,143 @@ TEST_F(AccountGroups, TheTwoGroupSetNetsGroupFourAgainstGroupFive) {
     EXPECT_EQ(set.Status(), c.status);
     EXPECT_EQ(set.StatusMessage(), c.message);
     EXPECT_EQ(set.FromAccount(), c.reversed ? account1 : account2);
+  }
+}
+
+// A model of the analysis in cents over random accounts: each account's
+// balance as the analysis sees it (negated when credit-normal, its pair's
+// added, negated again for classification 1 when compared), the group sums,
+// the differences, the state, the proposal and its direction.
+struct ModelAccount {
+  std::int32_t id = 0;
+  std::int64_t cents = 0;
+  std::int16_t group = 0;
+  std::int16_t classification = 0;
+  bool bank = false;
+  bool creditNormal = false;
+  std::int32_t pairIndex = -1;
+};
+
+class AccountGroupModel {
+ public:
+  explicit AccountGroupModel(const std::vector<ModelAccount>& accounts) : accounts_(accounts) {}
+
+  std::int64_t Own(const ModelAccount& a) const { return a.creditNormal ? -a.cents : a.cents; }
+  std::int64_t WithPair(const ModelAccount& a) const {
+    return Own(a) + (a.pairIndex >= 0 ? Own(accounts_[static_cast<std::size_t>(a.pairIndex)]) : 0);
+  }
+  std::int64_t Compared(const ModelAccount& a) const { return a.classification == 1 ? -WithPair(a) : WithPair(a); }
+  std::int64_t SumOf(bool (*in)(const ModelAccount&)) const {
+    std::int64_t sum = 0;
+    for (const ModelAccount& a : accounts_) {
+      if (in(a)) sum += WithPair(a);
+    }
+    return sum;
+  }
+  // 0 short within 5 percent, 1 short by more, 2 even, 3 over within 5
+  // percent, 4 over by more: a within 5 percent of b when b is not 0 and
+  // 100 |a| <= 5 |b|.
+  static std::int32_t State(std::int64_t a, std::int64_t b) {
+    const bool small = b != 0 && 100 * std::llabs(a) <= 5 * std::llabs(b);
+    if (a == 0) return 2;
+    return a > 0 ? (small ? 3 : 4) : (small ? 0 : 1);
+  }
+  // Nothing to move, nothing to give, or a small share: 0; else the
+  // smaller of the shortfall and what there is to give.
+  static std::int64_t Proposal(std::int64_t shortfall, std::int64_t compared, std::int64_t available) {
+    if (shortfall <= 0 || available <= 0) return 0;
+    if (compared != 0 && 100 * shortfall <= 5 * std::llabs(compared)) return 0;
+    return std::min(shortfall, available);
+  }
+
+ private:
+  const std::vector<ModelAccount>& accounts_;
+};
+
+TEST_F(AccountGroups, BothSetsAgreeWithAModelOverRandomAccounts) {
+  std::mt19937 random(2168);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<ModelAccount> accounts(4 + random() % 20);
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      ModelAccount& a = accounts[i];
+      a.cents = static_cast<std::int64_t>(random() % 2000001) - 500000;
+      if (random() % 7 == 0) a.cents = 0;
+      a.group = static_cast<std::int16_t>(random() % 6);
+      a.classification = static_cast<std::int16_t>(random() % 4 == 0 ? 1 : random() % 9);
+      a.bank = random() % 2 == 0;
+      a.creditNormal = random() % 3 == 0;
+      if (i > 0 && random() % 4 == 0) a.pairIndex = static_cast<std::int32_t>(random() % i);
+    }
+    const std::size_t compared = random() % accounts.size();
+    const std::size_t giving = random() % accounts.size();
+    for (ModelAccount& a : accounts) {
+      const std::int32_t pair = a.pairIndex >= 0 ? accounts[static_cast<std::size_t>(a.pairIndex)].id : 0;
+      a.id = NewAccount(static_cast<double>(a.cents) / 100, a.group, a.classification, a.bank, a.creditNormal, pair);
+    }
+    const AccountGroupModel model(accounts);
+    auto groupSum = [&](std::int16_t g) {
+      std::int64_t sum = 0;
+      for (const ModelAccount& a : accounts) sum += a.group == g ? model.WithPair(a) : 0;
+      return sum;
+    };
+    if (round % 3 == 0 && accounts[compared].group == 0) {
+      // Now and then the compared balance b lies 5 percent of b off the
+      // groups, or a cent further.
+      const std::int64_t groups = groupSum(1) + groupSum(2) + groupSum(3);
+      const bool over = round % 2 == 0;
+      std::int64_t b = over ? groups * 20 / 19 : groups * 20 / 21;
+      if (round % 6 == 0) b += over ? 1 : -1;
+      accounts[compared].cents = accounts[compared].creditNormal ? -b : b;
+      SetBalance(accounts[compared].id, static_cast<double>(accounts[compared].cents) / 100);
+    }
+    const std::int64_t g1 = groupSum(1), g2 = groupSum(2), g3 = groupSum(3);
+
+    ThreeGroupValueSet three;
+    three.account1 = accounts[compared].id;
+    three.account2 = accounts[giving].id;
+    three.Compute(true);
+    const std::int64_t total = g1 + g2 + g3;
+    const std::int64_t balance1 = model.Compared(accounts[compared]);
+    const std::int64_t balance2 = model.Compared(accounts[giving]);
+    const std::int64_t difference = balance1 - total;
+    const std::vector<std::int64_t> want3 = {g1, g2, g3, total, difference, balance1, balance2};
+    for (std::size_t i = 0; i < want3.size(); ++i) {
+      EXPECT_NEAR(three.values[i] * 100, static_cast<double>(want3[i]), 1e-6) << "three-group value " << i;
+    }
+    const std::int64_t proposal3 = difference >= 0 ? 0 : AccountGroupModel::Proposal(-difference, balance1, balance2);
+    EXPECT_NEAR(three.proposal * 100, static_cast<double>(proposal3), 1e-6);
+    const std::int32_t state3 = AccountGroupModel::State(difference, balance1);
+    EXPECT_EQ(three.Status(), state3) << difference << " against " << balance1;
+    EXPECT_EQ(three.Severity(), state3 == 1 ? 2 : state3 == 4 ? 1 : 0);
+    EXPECT_EQ(three.StatusMessage(), (std::vector<std::int16_t>{2, 1, 5, 3, 4})[static_cast<std::size_t>(state3)]);
+    EXPECT_EQ(three.FromAccount(), difference >= 0 ? three.account1 : three.account2);
+    EXPECT_EQ(three.ToAccount(), difference >= 0 ? three.account2 : three.account1);
+
+    TwoGroupValueSet two;
+    two.account1 = accounts[giving].id;
+    two.account2 = accounts[compared].id;
+    two.Compute(true);
+    const std::int64_t bank = model.SumOf([](const ModelAccount& a) { return a.group == 4 && a.bank; });
+    const std::int64_t other = model.SumOf([](const ModelAccount& a) { return a.group == 4 && !a.bank; });
+    const std::int64_t owed = model.SumOf([](const ModelAccount& a) { return a.group == 5; });
+    const std::int64_t net = other + bank - owed;
+    const std::int64_t twoBalance1 = model.Compared(accounts[giving]);
+    const std::int64_t twoBalance2 = model.Compared(accounts[compared]);
+    const std::vector<std::int64_t> want2 = {bank, other, owed, net, twoBalance1, twoBalance2};
+    for (std::size_t i = 0; i < want2.size(); ++i) {
+      EXPECT_NEAR(two.values[i] * 100, static_cast<double>(want2[i]), 1e-6) << "two-group value " << i;
+    }
+    EXPECT_NEAR(two.proposal * 100, static_cast<double>(AccountGroupModel::Proposal(net, bank, twoBalance2)), 1e-6);
+    const std::int32_t state2 = AccountGroupModel::State(net, bank);
+    EXPECT_EQ(two.Status(), state2) << net << " against " << bank;
+    EXPECT_EQ(two.StatusMessage(), (std::vector<std::int16_t>{6, 6, 7, 8, 9})[static_cast<std::size_t>(state2)]);
+    EXPECT_EQ(two.FromAccount(), net >= 0 ? two.account2 : two.account1);
+    EXPECT_EQ(two.ToAccount(), net >= 0 ? two.account1 : two.account2);
+
+    ASSERT_TRUE(BeginUpdate());
+    for (const ModelAccount& a : accounts) DeleteRecord(kRecordTypeAccount, a.id);
+    EndUpdate();
   }
 }
 

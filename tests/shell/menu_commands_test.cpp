@@ -79,6 +79,18 @@ TEST_F(MenuCommandsTest, CommandsOpenTheirKindsWithTheirSelections) {
   EXPECT_TRUE(alertsShown.empty());
 }
 
+// Banking > Transfer Money and Account Group Analysis ask for their
+// windows through the open queue.
+TEST_F(MenuCommandsTest, BankingCommandsQueueTheTransferAndTheGroupAnalysis) {
+  ClearAppEventQueues();
+  DoMenuCommand(PackCommand(210, 15));
+  DoMenuCommand(PackCommand(210, 18));
+  ASSERT_EQ(CountAppEvents(kOpenKindQueue), 2);
+  EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, 206);
+  EXPECT_EQ(GetAppEvent(kOpenKindQueue, 1).first, 203);
+  EXPECT_TRUE(alertsShown.empty());
+}
+
 // File > Print prints a window that prints itself; with no window, or from
 // one that has nothing to print, it opens the report index.
 TEST_F(MenuCommandsTest, PrintWithoutAWindowThatPrintsOpensTheReportIndex) {

@@ -29,7 +29,6 @@
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
-#include "reports/fields/recurring_template_fields.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -810,5 +809,4 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kItemsOrLocationPairsList, BuildItemsOrLocationPairs);
   SetRecordListCase(kItemLocationTableList, BuildItemLocationTable);
   SetRecordListCase(kCardsOrItemsWithHistoryList, BuildCardsOrItemsWithHistory);
-  SetRecordListCase(kRecurringReportTemplates, BuildRecurringReportTemplates);
 }

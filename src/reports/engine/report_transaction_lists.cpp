@@ -410,6 +410,13 @@ void BuildRecurringDocuments(std::int16_t n) {
 }
 
 void BuildRecurringEntries(std::int16_t n) {
+  // The recurring transactions list hands over the templates it shows, of
+  // every kind, in its own order.
+  const std::vector<std::int32_t>& listed = Request().filterSlots[0];
+  if (!listed.empty()) {
+    for (const std::int32_t id : listed) AppendToRecordList(n, id);
+    return;
+  }
   const std::int32_t choice = Request().reportMode;
   if (choice != 5 && choice != 6) {
     for (std::int32_t id : RecurringTransactions(choice)) AppendToRecordList(n, -id);

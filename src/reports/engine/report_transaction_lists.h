@@ -20,7 +20,8 @@
 // - list 364: recurring sales (report mode 1), purchases (2) or both, of
 //   the layout the year choice names (its value - 1; 0 every layout).
 // - list 450: both kinds at once, the recurring transactions as negated
-//   ids; choices 5 and 6 take only recurring sales or purchases.
+//   ids; choices 5 and 6 take only recurring sales or purchases. The
+//   templates of slot 0, when it holds any, instead, in the slot's order.
 // - list 356: the open lines at the as-of date of the cards or accounts of
 //   slot 0, else of every reconciled account of list 10.
 // - list 365: each vendor's purchases-journal lines dated in the range,

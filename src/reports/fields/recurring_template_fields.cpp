@@ -2,28 +2,15 @@
 #include "reports/fields/recurring_template_fields.h"
 
 #include <iterator>
-#include <string>
-#include <vector>
 
 #include "ledger/recurring_windows.h"
-#include "objects/record_list_build.h"
-#include "objects/record_lists.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/record_image.h"
-#include "reports/fields/report_request.h"
 
 namespace {
 
 // The recurring windows' lists hold sale and purchase templates negative.
 RecurringRow RowOf(std::int32_t row) { return RecurringRowTexts(-row); }
-
-void AppendEveryTemplate(std::int16_t n) {
-  BuildRecurringTemplateList(n);
-  const std::int32_t* block = RecordListBlock(n);
-  const std::vector<std::int32_t> windowIds(block, block + (block != nullptr ? RecordListCount(n) : 0));
-  ResetRecordList(n);
-  for (const std::int32_t id : windowIds) AppendToRecordList(n, -id);
-}
 
 constexpr ComputedFieldRow kRecurringTemplateFields[] = {
     {27416, RecurringTemplateNameField, 0, 17, 30, 0, 0},
@@ -35,15 +22,6 @@ constexpr ComputedFieldRow kRecurringTemplateFields[] = {
 };
 
 }  // namespace
-
-void BuildRecurringReportTemplates(std::int16_t n) {
-  const std::vector<std::int32_t>& chosen = CurrentReportRequest.filterSlots[0];
-  if (chosen.empty()) {
-    AppendEveryTemplate(n);
-    return;
-  }
-  for (const std::int32_t id : chosen) AppendToRecordList(n, id);
-}
 
 void RecurringTemplateNameField(std::int32_t row, char* out) { WriteTextValue(RowOf(row).name, out); }
 void RecurringTemplateKindField(std::int32_t row, char* out) { WriteTextValue(RowOf(row).kind, out); }
