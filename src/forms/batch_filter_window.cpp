@@ -48,10 +48,13 @@ constexpr std::int16_t kCardsOfKindByName = 4;
 constexpr std::int32_t kCardNameLength = 52;
 
 bool ChoosesCustomer(std::int32_t group) { return group == kGroupSales || group == kGroupStatements; }
+bool ChoosesVendor(std::int32_t group) { return group == kGroupPurchases; }
+bool ChoosesCustomerOrVendor(std::int32_t group) { return ChoosesCustomer(group) || ChoosesVendor(group); }
 
-// The customer card whose name is the text, in any case; 0 for none.
-std::int32_t CustomerNamed(const sys::CString& text) {
-  const std::int16_t kind = card::kCustomer;
+// The customer card (the vendor card for purchases) whose name is the
+// text, in any case; 0 for none.
+std::int32_t CardOfGroupNamed(std::int32_t group, const sys::CString& text) {
+  const std::int16_t kind = ChoosesVendor(group) ? card::kVendor : card::kCustomer;
   std::uint8_t key[2];
   std::memcpy(key, &kind, sizeof kind);
   for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsOfKindByName, key, 2, kRelationEqual); id != 0;
@@ -92,7 +95,7 @@ class BatchFilterWindow : public WindowController {
     ShowChecks();
     UpdateAllFields(1);
     if (ids_ != nullptr) BeginEditField(ids_->fromDateField);
-    else if (ChoosesCustomer(filter_.formGroup)) BeginEditField(kCustomerField);
+    else if (ChoosesCustomerOrVendor(filter_.formGroup)) BeginEditField(kCustomerField);
     return 1;
   }
 
@@ -118,7 +121,7 @@ class BatchFilterWindow : public WindowController {
     AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr || ProgramFailureFlag != 0) return 0;
     const std::int32_t field = slot->editFieldId;
-    if (field == kCustomerField && ChoosesCustomer(filter_.formGroup)) {
+    if (field == kCustomerField && ChoosesCustomerOrVendor(filter_.formGroup)) {
       EditString = FieldText(field);
       AllowTextKeys(kCardNameLength);
       editing_ = 1;
@@ -157,8 +160,8 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
-    if (id == kAllCustomersRadio || id == kOneCustomerRadio) {
-      ChooseOneCustomer(id == kOneCustomerRadio);
+    if (id == kAllCustomersRadio || id == kOneCustomerRadio || id == kAllVendorsRadio || id == kOneVendorRadio) {
+      ChooseOneCustomer(id == kOneCustomerRadio || id == kOneVendorRadio);
       return 1;
     }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
@@ -174,7 +177,7 @@ class BatchFilterWindow : public WindowController {
     if (own == -1) return 0;
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
-    if (ChoosesCustomer(filter_.formGroup)) DrawField(own, kCustomerField);
+    if (ChoosesCustomerOrVendor(filter_.formGroup)) DrawField(own, kCustomerField);
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -185,14 +188,16 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
-  // A typed name chooses the customer it names and turns one customer on;
-  // an emptied field forgets the customer. A name of no customer is
-  // said so and leaves none chosen, which OK refuses.
+  // A typed name chooses the customer (or vendor) it names and turns one
+  // customer on; an emptied field forgets the customer. A name of no
+  // customer is said so and leaves none chosen, which OK refuses.
   void TakeCustomer(const sys::CString& text) {
     std::int32_t id = 0;
     if (!text.IsEmpty()) {
-      id = CustomerNamed(text);
-      if (id == 0) AlertFromStringList(kFormsBatchCheckTexts, kFilterNoCustomerItem);
+      id = CardOfGroupNamed(filter_.formGroup, text);
+      if (id == 0)
+        AlertFromStringList(kFormsBatchCheckTexts,
+                            ChoosesVendor(filter_.formGroup) ? kFilterNoVendorItem : kFilterNoCustomerItem);
       ProgramFailureFlag = 0;
       filter_.oneCustomerOnly = true;
     }
@@ -247,7 +252,7 @@ class BatchFilterWindow : public WindowController {
 
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
-    if (item == kFilterNoCustomerItem) return kCustomerField;
+    if (item == kFilterNoCustomerItem || item == kFilterNoVendorItem) return kCustomerField;
     if (ids_ == nullptr) return 0;
     if (item == kFilterDatesOutOfOrderItem) return ids_->fromDateField;
     if (item == kFilterNumbersOutOfOrderItem) return ids_->fromNumberField;
@@ -272,9 +277,12 @@ class BatchFilterWindow : public WindowController {
   void ShowGroupControls() {
     const std::int32_t own = ControllerWindowIndex();
     const bool customer = ChoosesCustomer(filter_.formGroup);
-    SetFieldHiddenById(kCustomerField, customer ? 0 : 1, 1, own);
+    const bool vendor = ChoosesVendor(filter_.formGroup);
+    SetFieldHiddenById(kCustomerField, customer || vendor ? 0 : 1, 1, own);
     SetItemVisible(kAllCustomersRadio, customer ? 1 : 0);
     SetItemVisible(kOneCustomerRadio, customer ? 1 : 0);
+    SetItemVisible(kAllVendorsRadio, vendor ? 1 : 0);
+    SetItemVisible(kOneVendorRadio, vendor ? 1 : 0);
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);
@@ -288,8 +296,8 @@ class BatchFilterWindow : public WindowController {
   }
 
   void ShowChecks() {
-    SetItemCheck(kAllCustomersRadio, filter_.oneCustomerOnly ? 0 : 1);
-    SetItemCheck(kOneCustomerRadio, filter_.oneCustomerOnly ? 1 : 0);
+    for (const std::int32_t all : {kAllCustomersRadio, kAllVendorsRadio}) SetItemCheck(all, filter_.oneCustomerOnly ? 0 : 1);
+    for (const std::int32_t one : {kOneCustomerRadio, kOneVendorRadio}) SetItemCheck(one, filter_.oneCustomerOnly ? 1 : 0);
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);

@@ -13,9 +13,12 @@
 #include <cstdint>
 
 constexpr std::int32_t kBatchFilterCaptionField = 200;
-// Sales and statements: all customers or one, typed by name in field 3.
+// Sales and statements: all customers or one, typed by name in field 3;
+// purchases: all vendors or one, typed by name in the same field.
 constexpr std::int32_t kAllCustomersRadio = 52;
 constexpr std::int32_t kOneCustomerRadio = 53;
+constexpr std::int32_t kAllVendorsRadio = 56;
+constexpr std::int32_t kOneVendorRadio = 57;
 constexpr std::int32_t kCustomerField = 3;
 constexpr std::int16_t kBatchFilterGroupTitles = 4019;
 

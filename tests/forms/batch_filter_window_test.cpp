@@ -8,14 +8,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_window.h"
+#include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
@@ -199,6 +202,60 @@ TEST_F(BatchFilterWindowTest, OneCustomersStatementIsChosenByName) {
   EXPECT_FALSE(s.oneCustomerOnly);
   EXPECT_EQ(s.batchCustomer, 0) << "all customers forgets the one";
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 3);
+}
+
+// A purchases batch chooses one vendor by name, with the vendor radios in
+// the customers' place: a customer's name is no vendor's and is refused.
+TEST_F(BatchFilterWindowTest, OneVendorsPurchasesAreChosenByName) {
+  fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize,
+                     [&](std::uint8_t* r) { std::memcpy(r + card::kName, "Alder", 5); });
+  std::vector<std::int32_t> vendors;
+  for (const char* name : {"Birch", "Cedar"}) {
+    vendors.push_back(fieldreading::Make(kRecordTypeCard, card::kVendor, card::kSize,
+                                         [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); }));
+  }
+  for (const std::int32_t vendor : vendors) {
+    const std::int32_t purchase = formstest::NewSale("00000201", 0);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, purchase);
+    PutField<std::int16_t>(r, 12, 23);
+    PutField<std::int16_t>(r, sale::kSourceKind, 27);
+    PutField<std::int32_t>(r, sale::kCard, vendor);
+    MarkRecordChanged(kRecordTypeDocument * 525, purchase);
+    ReleaseRecord(kRecordTypeDocument, purchase);
+    EndUpdate();
+  }
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupPurchases);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 2);
+  const BatchSelection& s = CurrentBatchSelection();
+
+  OpenFilter();
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kOneCustomerRadio, filter_.Slot())));
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kOneVendorRadio, filter_.Slot())));
+  filter_.ClickButton(kOneVendorRadio);
+  EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kCustomerField) << "the name is asked for";
+  filter_.Type(kCustomerField, "Alder");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoVendorItem).c_str()), std::string::npos)
+      << "a customer is no vendor: " << Shown();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+  Shown().clear();
+  filter_.Type(kCustomerField, "cedar");
+  filter_.Picture("forms_batch_filter_one_vendor.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_TRUE(s.oneCustomerOnly);
+  EXPECT_EQ(s.batchCustomer, vendors[1]);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+
+  OpenFilter();
+  filter_.ClickButton(kAllVendorsRadio);
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_FALSE(s.oneCustomerOnly);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
 }
 
 }  // namespace
