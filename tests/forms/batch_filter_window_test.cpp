@@ -22,6 +22,7 @@
 #include "reports/computed_field_reading.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
+#include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -256,6 +257,76 @@ TEST_F(BatchFilterWindowTest, OneVendorsPurchasesAreChosenByName) {
   filter_.ClickButton(kOkButtonId);
   EXPECT_FALSE(s.oneCustomerOnly);
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+}
+
+// The groups of cards choose one card by name in their own field: a name
+// of a card of another kind is refused with the group's message, the
+// card's own name narrows the batch to it, and all cards lists them all
+// again.
+TEST_F(BatchFilterWindowTest, EachGroupOfCardsChoosesOneCardOfItsKind) {
+  const auto make = [](std::int16_t kind, const char* name) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t customer = make(card::kCustomer, "Alder");
+  const std::int32_t vendor = make(card::kVendor, "Birch");
+  const std::int32_t employee = make(card::kEmployee, "Cedar");
+  make(card::kEmployee, "Dogwood");
+  make(card::kVendor, "Elm");
+  const struct {
+    std::int32_t group;
+    std::int32_t oneRadio, allRadio, field;
+    const char* otherKind;
+    const char* name;
+    std::int32_t card;
+    std::int16_t refusal;
+  } cases[] = {
+      {kGroupMailingLabels, kOneCardRadio, kAllCardsRadio, kCardField, "", "alder", customer, kFilterNoCardItem},
+      {kGroupEmployeeYearEnd, kOneEmployeeRadio, kAllEmployeesRadio, kEmployeeField, "Alder", "cedar", employee,
+       kFilterNoCardItem},
+      {kGroupVendorYearEnd, kOneReportingVendorRadio, kAllReportingVendorsRadio, kReportingVendorField, "Cedar",
+       "BIRCH", vendor, kFilterNoCardItem},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    CurrentBatchSelection().group7Switch = false;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    const std::int32_t all = RecordListCount(kFormsRecordsList);
+    ASSERT_GE(all, 2);
+    const BatchSelection& s = CurrentBatchSelection();
+
+    OpenFilter();
+    EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(c.oneRadio, filter_.Slot())));
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kOneCustomerRadio, filter_.Slot())));
+    filter_.ClickButton(c.oneRadio);
+    EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, c.field) << "the name is asked for";
+    if (*c.otherKind != 0) {
+      filter_.Type(c.field, c.otherKind);
+      filter_.ClickButton(kOkButtonId);
+      EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, c.refusal).c_str()), std::string::npos)
+          << "no card of the kind is named so: " << Shown();
+      ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+      Shown().clear();
+    }
+    filter_.Type(c.field, c.name);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(s.oneCardOnly);
+    EXPECT_EQ(s.batchCard, c.card);
+    ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+    EXPECT_EQ(RecordListBlock(kFormsRecordsList)[0], c.card);
+
+    OpenFilter();
+    filter_.ClickButton(c.allRadio);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_FALSE(s.oneCardOnly);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), all);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
 }
 
 }  // namespace
