@@ -105,6 +105,15 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
     SetRecordListCase(kFormsRecordsList, nullptr);
     FormsWindowTest::TearDown();
   }
+  // The batch window of the group, over its records (vendor year-end
+  // forms over every vendor, reporting or not).
+  void OpenBatchOf(std::int32_t group) {
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    CurrentBatchSelection().group7Switch = false;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  }
   void OpenFilter() {
     batch_.ClickButton(kFormsBatchFilterButton);
     ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
@@ -226,10 +235,7 @@ TEST_F(BatchFilterWindowTest, OneVendorsPurchasesAreChosenByName) {
     ReleaseRecord(kRecordTypeDocument, purchase);
     EndUpdate();
   }
-  CurrentBatchSelection() = BatchSelection{};
-  ChangeBatchGroup(&CurrentBatchSelection(), kGroupPurchases);
-  Open(kFormsBatchWindowKind);
-  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenBatchOf(kGroupPurchases);
   ASSERT_EQ(RecordListCount(kFormsRecordsList), 2);
   const BatchSelection& s = CurrentBatchSelection();
 
@@ -289,11 +295,7 @@ TEST_F(BatchFilterWindowTest, EachGroupOfCardsChoosesOneCardOfItsKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
-    CurrentBatchSelection() = BatchSelection{};
-    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
-    CurrentBatchSelection().group7Switch = false;
-    Open(kFormsBatchWindowKind);
-    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    OpenBatchOf(c.group);
     const std::int32_t all = RecordListCount(kFormsRecordsList);
     ASSERT_GE(all, 2);
     const BatchSelection& s = CurrentBatchSelection();

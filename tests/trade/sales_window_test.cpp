@@ -360,6 +360,13 @@ class SalesWindowTest : public ledgertest::ChartTest {
     Settle();
     Focus();
   }
+  // Types one line's description, account and amount from its first cell.
+  void TypeLine(SalesWindow* w, const char* description, std::int32_t account, const char* amount) {
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab(description);
+    TypeAndTab(Number(account));
+    TypeAndTab(amount);
+  }
   void ClickButton(std::int32_t id) {
     Focus();
     win::HWND control = FindChildWindowById(id, CurrentWindow);
@@ -1109,10 +1116,7 @@ TEST_F(SalesWindowTest, TheDeliveryPopupChoosesHowTheFormGoes) {
   w->ChooseDelivery(4);
   w->ChooseDelivery(-1);
   EXPECT_EQ(Shown(0).header.CardOptionWord, 2);
-  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
-  TypeAndTab("Repairs");
-  TypeAndTab(Number(income_));
-  TypeAndTab("100");
+  TypeLine(w, "Repairs", income_, "100");
   ClickButton(10);
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, Documents()[0]), sale::kCardOptionWord), 2);
@@ -1140,10 +1144,7 @@ TEST_F(SalesWindowTest, SendToSendsTheTransactionOnceItIsRecorded) {
     EXPECT_TRUE(sent.empty());
     const std::size_t before = Documents().size();
     ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
-    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
-    TypeAndTab("Repairs");
-    TypeAndTab(Number(kind == kSalesWindowKind ? income_ : expense_));
-    TypeAndTab("100");
+    TypeLine(w, "Repairs", kind == kSalesWindowKind ? income_ : expense_, "100");
     AlertAnswers()[kQuestionAlert] = 2;
     w->SendBy(kSendDocumentAsPdf);
     EXPECT_EQ(Documents().size(), before) << "not recorded when the user says no";
