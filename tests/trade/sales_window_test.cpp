@@ -1145,6 +1145,9 @@ TEST_F(SalesWindowTest, SendToSendsTheTransactionOnceItIsRecorded) {
     const std::size_t before = Documents().size();
     ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
     TypeLine(w, "Repairs", kind == kSalesWindowKind ? income_ : expense_, "100");
+    EXPECT_TRUE(win::headless::SaveWindowPNG(
+        AppWindows[CurrentWindow].hwnd,
+        window_test::PicturePath(kind == kSalesWindowKind ? "sales_send_to.png" : "purchases_send_to.png").c_str()));
     AlertAnswers()[kQuestionAlert] = 2;
     w->SendBy(kSendDocumentAsPdf);
     EXPECT_EQ(Documents().size(), before) << "not recorded when the user says no";
