@@ -11,6 +11,7 @@
 #include "forms/batch_statement_options.h"
 #include "forms/form_layout.h"
 #include "forms/form_printing.h"
+#include "forms/transaction_form_printing.h"
 #include "objects/batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
@@ -19,6 +20,13 @@
 namespace {
 
 constexpr std::int16_t kMailBatchTexts = 5300;
+// The attachment's file name, an item of the e-mail texts by what is sent.
+constexpr std::int16_t kSaleAttachmentItem = 16;
+constexpr std::int16_t kPurchaseAttachmentItem = 17;
+constexpr std::int16_t kStatementAttachmentItem = 30;
+constexpr std::int16_t kPaymentAttachmentItem = 35;
+constexpr std::int16_t kPayStubAttachmentItem = 38;
+constexpr std::int32_t kPayStubFormType = 28;
 
 // The form the attachments are drawn with while a batch is sent (the
 // mail batch takes a plain printer function).
@@ -56,6 +64,18 @@ std::vector<std::int32_t> ListedRecords() {
 
 }  // namespace
 
+std::string FormAttachmentName(std::int32_t group, std::int32_t formType) {
+  std::int16_t item = kSaleAttachmentItem;
+  if (GroupRecordType(group) == kRecordTypeCard) {
+    item = kStatementAttachmentItem;
+  } else if (GroupRecordType(group) != kRecordTypeDocument) {
+    item = formType == kPayStubFormType ? kPayStubAttachmentItem : kPaymentAttachmentItem;
+  } else if (group == kGroupPurchases) {
+    item = kPurchaseAttachmentItem;
+  }
+  return GetIndString(kMailBatchTexts, item).c_str();
+}
+
 bool AllMarkedHaveEmailAddress(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries) {
   return std::all_of(marked.begin(), marked.end(), [&](std::int32_t record) {
     return std::any_of(entries.begin(), entries.end(),
@@ -81,7 +101,20 @@ FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, cons
   batch.documents = BatchPrintList(ListedRecords(), marked);
   batch.entries = entries;
   batch.batchKind = s.formGroup;
-  return EmailFormsBatch(batch, PrintAttachment, [](std::int32_t record, std::int32_t batchKind, bool sent) {
-    WriteSentStatus(record, batchKind, sent);
-  });
+  const std::string attachment = FormAttachmentName(s.formGroup, CurrentMailForm().formType);
+  if (!attachment.empty()) batch.attachmentName = attachment;
+  return EmailFormsBatch(batch, PrintAttachment, WriteSentStatus);
+}
+
+bool EmailDocumentForm(std::int32_t record, const FormMailEntry& entry) {
+  const std::int32_t formType = GetTransactionFormType(record);
+  if (formType < 0 || !LoadChosenLayout(formType, &CurrentMailForm().layout)) return false;
+  CurrentMailForm().formType = formType;
+  FormMailBatch batch;
+  batch.documents = {record};
+  batch.entries = {entry};
+  batch.batchKind = IsPurchaseFormType(formType) ? kGroupPurchases : kGroupSales;
+  const std::string attachment = FormAttachmentName(batch.batchKind, formType);
+  if (!attachment.empty()) batch.attachmentName = attachment;
+  return EmailFormsBatch(batch, PrintAttachment, WriteSentStatus).sent == 1;
 }

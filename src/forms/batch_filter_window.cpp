@@ -45,17 +45,62 @@ constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
 
 constexpr std::int16_t kCardsOfKindByName = 4;
+constexpr std::int16_t kCardsByName = 2;
 constexpr std::int32_t kCardNameLength = 52;
 
-bool ChoosesCustomer(std::int32_t group) { return group == kGroupSales || group == kGroupStatements; }
+// The one-card choice of a group: its pair of radios (all, one), the field
+// the card is typed in by name, the kind of card it names (0: a card of
+// the selection's card type) and the refusal of one card without a card.
+struct CardChoice {
+  std::int32_t group;
+  std::int32_t allRadio, oneRadio, field;
+  std::int16_t kind;
+  std::int16_t refusal;
+};
+constexpr CardChoice kCardChoices[] = {
+    {kGroupSales, kAllCustomersRadio, kOneCustomerRadio, kCustomerField, card::kCustomer, kFilterNoCustomerItem},
+    {kGroupStatements, kAllCustomersRadio, kOneCustomerRadio, kCustomerField, card::kCustomer, kFilterNoCustomerItem},
+    {kGroupPurchases, kAllVendorsRadio, kOneVendorRadio, kCustomerField, card::kVendor, kFilterNoVendorItem},
+    {kGroupMailingLabels, kAllCardsRadio, kOneCardRadio, kCardField, 0, kFilterNoCardItem},
+    {kGroupPaymentNotices, kAllCardsRadio, kOneCardRadio, kCardField, 0, kFilterNoCardItem},
+    {kGroupCardMerge, kAllMergeCardsRadio, kOneMergeCardRadio, kMergeCardField, 0, kFilterNoCardItem},
+    {kGroupEmployeeYearEnd, kAllEmployeesRadio, kOneEmployeeRadio, kEmployeeField, card::kEmployee, kFilterNoCardItem},
+    {kGroupEmployeeForms32, kAllEmployeesRadio, kOneEmployeeRadio, kEmployeeField, card::kEmployee, kFilterNoCardItem},
+    {kGroupVendorYearEnd, kAllReportingVendorsRadio, kOneReportingVendorRadio, kReportingVendorField, card::kVendor,
+     kFilterNoCardItem},
+    {kGroupPayStubs, kAllPaidEmployeesRadio, kOnePaidEmployeeRadio, kPaidEmployeeField, card::kEmployee,
+     kFilterNoEmployeeItem},
+};
 
-// The customer card whose name is the text, in any case; 0 for none.
-std::int32_t CustomerNamed(const sys::CString& text) {
-  const std::int16_t kind = card::kCustomer;
+const CardChoice* CardChoiceOfGroup(std::int32_t group) {
+  for (const CardChoice& c : kCardChoices) {
+    if (c.group == group) return &c;
+  }
+  return nullptr;
+}
+
+// Sales, purchases and statements choose their customer (or vendor) in
+// the selection's customer; the other groups their card.
+bool ChoosesCustomerOrVendor(std::int32_t group) {
+  return group == kGroupSales || group == kGroupPurchases || group == kGroupStatements;
+}
+bool& OneCardOnly(BatchSelection& s) { return ChoosesCustomerOrVendor(s.formGroup) ? s.oneCustomerOnly : s.oneCardOnly; }
+std::int32_t& ChosenCard(BatchSelection& s) {
+  return ChoosesCustomerOrVendor(s.formGroup) ? s.batchCustomer : s.batchCard;
+}
+
+// The card of the choice's kind (of the card type when the choice names
+// none; any card for all types) whose name is the text, in any case; 0
+// for none.
+std::int32_t CardNamed(const CardChoice& choice, std::int32_t cardType, const sys::CString& text) {
+  std::int16_t kind = choice.kind;
+  if (kind == 0 && cardType >= 1 && cardType < kCardTypeAll) kind = static_cast<std::int16_t>(cardType + 14);
   std::uint8_t key[2];
   std::memcpy(key, &kind, sizeof kind);
-  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsOfKindByName, key, 2, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeCard, kCardsOfKindByName, key, 2, kRelationEqual)) {
+  const std::int16_t index = kind != 0 ? kCardsOfKindByName : kCardsByName;
+  const std::int32_t keyLength = kind != 0 ? 2 : 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, index, key, keyLength, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeCard, index, key, keyLength, kRelationEqual)) {
     if (strcasecmp(Card_GetDisplayName(id).c_str(), text.c_str()) == 0) return id;
   }
   return 0;
@@ -84,6 +129,7 @@ class BatchFilterWindow : public WindowController {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
+    choice_ = CardChoiceOfGroup(filter_.formGroup);
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -92,7 +138,7 @@ class BatchFilterWindow : public WindowController {
     ShowChecks();
     UpdateAllFields(1);
     if (ids_ != nullptr) BeginEditField(ids_->fromDateField);
-    else if (ChoosesCustomer(filter_.formGroup)) BeginEditField(kCustomerField);
+    else if (choice_ != nullptr) BeginEditField(choice_->field);
     return 1;
   }
 
@@ -103,8 +149,9 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
-    if (fieldId == kCustomerField) {
-      return filter_.batchCustomer != 0 ? Card_GetDisplayName(filter_.batchCustomer) : sys::CString();
+    if (choice_ != nullptr && fieldId == choice_->field) {
+      const std::int32_t card = ChosenCard(filter_);
+      return card != 0 ? Card_GetDisplayName(card) : sys::CString();
     }
     if (ids_ == nullptr) return sys::CString();
     if (fieldId == ids_->fromDateField) return BatchDateText(filter_.fromDate).c_str();
@@ -118,7 +165,7 @@ class BatchFilterWindow : public WindowController {
     AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr || ProgramFailureFlag != 0) return 0;
     const std::int32_t field = slot->editFieldId;
-    if (field == kCustomerField && ChoosesCustomer(filter_.formGroup)) {
+    if (choice_ != nullptr && field == choice_->field) {
       EditString = FieldText(field);
       AllowTextKeys(kCardNameLength);
       editing_ = 1;
@@ -137,8 +184,8 @@ class BatchFilterWindow : public WindowController {
     AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr || failed != 0) return 0;
     const std::int32_t field = slot->editFieldId;
-    if (field == kCustomerField && EditString != FieldText(field)) {
-      TakeCustomer(EditString);
+    if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
+      TakeCard(EditString);
     } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
         ProgramFailureFlag = 0;
@@ -157,8 +204,8 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
-    if (id == kAllCustomersRadio || id == kOneCustomerRadio) {
-      ChooseOneCustomer(id == kOneCustomerRadio);
+    if (choice_ != nullptr && (id == choice_->allRadio || id == choice_->oneRadio)) {
+      ChooseOneCard(id == choice_->oneRadio);
       return 1;
     }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
@@ -174,7 +221,7 @@ class BatchFilterWindow : public WindowController {
     if (own == -1) return 0;
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
-    if (ChoosesCustomer(filter_.formGroup)) DrawField(own, kCustomerField);
+    if (choice_ != nullptr) DrawField(own, choice_->field);
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -185,31 +232,31 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
-  // A typed name chooses the customer it names and turns one customer on;
-  // an emptied field forgets the customer. A name of no customer is
+  // A typed name chooses the card it names and turns one card on; an
+  // emptied field forgets the card. A name of no card of the choice is
   // said so and leaves none chosen, which OK refuses.
-  void TakeCustomer(const sys::CString& text) {
+  void TakeCard(const sys::CString& text) {
     std::int32_t id = 0;
     if (!text.IsEmpty()) {
-      id = CustomerNamed(text);
-      if (id == 0) AlertFromStringList(kFormsBatchCheckTexts, kFilterNoCustomerItem);
+      id = CardNamed(*choice_, filter_.cardType, text);
+      if (id == 0) AlertFromStringList(kFormsBatchCheckTexts, choice_->refusal);
       ProgramFailureFlag = 0;
-      filter_.oneCustomerOnly = true;
+      OneCardOnly(filter_) = true;
     }
-    filter_.batchCustomer = id;
+    ChosenCard(filter_) = id;
     ShowChecks();
-    InvalidateFieldInWindow(kCustomerField, ControllerWindowIndex());
+    InvalidateFieldInWindow(choice_->field, ControllerWindowIndex());
   }
 
-  // All customers forgets the one chosen; one customer without a customer
-  // takes the focus to its name.
-  void ChooseOneCustomer(bool one) {
+  // All cards forgets the one chosen; one card without a card takes the
+  // focus to its name.
+  void ChooseOneCard(bool one) {
     if (CommitCurrentField(1) == 0) return;
-    filter_.oneCustomerOnly = one;
-    if (!one) filter_.batchCustomer = 0;
+    OneCardOnly(filter_) = one;
+    if (!one) ChosenCard(filter_) = 0;
     ShowChecks();
     InvalidateWindowClient(ControllerWindowIndex());
-    if (one && filter_.batchCustomer == 0) BeginEditField(kCustomerField);
+    if (one && ChosenCard(filter_) == 0) BeginEditField(choice_->field);
   }
 
   bool StoreField(std::int32_t field, const sys::CString& text) {
@@ -247,7 +294,7 @@ class BatchFilterWindow : public WindowController {
 
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
-    if (item == kFilterNoCustomerItem) return kCustomerField;
+    if (choice_ != nullptr && item == choice_->refusal) return choice_->field;
     if (ids_ == nullptr) return 0;
     if (item == kFilterDatesOutOfOrderItem) return ids_->fromDateField;
     if (item == kFilterNumbersOutOfOrderItem) return ids_->fromNumberField;
@@ -271,10 +318,14 @@ class BatchFilterWindow : public WindowController {
   // Only the group's own fields and boxes are shown.
   void ShowGroupControls() {
     const std::int32_t own = ControllerWindowIndex();
-    const bool customer = ChoosesCustomer(filter_.formGroup);
-    SetFieldHiddenById(kCustomerField, customer ? 0 : 1, 1, own);
-    SetItemVisible(kAllCustomersRadio, customer ? 1 : 0);
-    SetItemVisible(kOneCustomerRadio, customer ? 1 : 0);
+    for (const CardChoice& c : kCardChoices) {
+      SetFieldHiddenById(c.field, 1, 1, own);
+      for (const std::int32_t radio : {c.allRadio, c.oneRadio}) SetItemVisible(radio, 0);
+    }
+    if (choice_ != nullptr) {
+      SetFieldHiddenById(choice_->field, 0, 1, own);
+      for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
+    }
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);
@@ -288,8 +339,10 @@ class BatchFilterWindow : public WindowController {
   }
 
   void ShowChecks() {
-    SetItemCheck(kAllCustomersRadio, filter_.oneCustomerOnly ? 0 : 1);
-    SetItemCheck(kOneCustomerRadio, filter_.oneCustomerOnly ? 1 : 0);
+    if (choice_ != nullptr) {
+      SetItemCheck(choice_->allRadio, OneCardOnly(filter_) ? 0 : 1);
+      SetItemCheck(choice_->oneRadio, OneCardOnly(filter_) ? 1 : 0);
+    }
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);
@@ -312,6 +365,7 @@ class BatchFilterWindow : public WindowController {
 
   BatchSelection filter_;
   const BatchFilterIds* ids_ = nullptr;
+  const CardChoice* choice_ = nullptr;
 };
 
 BatchFilterWindow* Controller() {

@@ -13,10 +13,34 @@
 #include <cstdint>
 
 constexpr std::int32_t kBatchFilterCaptionField = 200;
-// Sales and statements: all customers or one, typed by name in field 3.
+// Each group that may be limited to one card: all cards or one, by a pair
+// of radios, the card typed by name in a field of the group's. Sales and
+// statements: a customer in field 3; purchases: a vendor in field 3;
+// mailing labels and payment notices: a card of the card type in field 1;
+// card mail merge: one in field 28; the employee year-end and summary
+// forms: an employee in field 33 (the employee forms of form type 26 go to
+// every employee); vendor year-end forms: a vendor in field
+// 36; pay stubs: an employee in field 49.
 constexpr std::int32_t kAllCustomersRadio = 52;
 constexpr std::int32_t kOneCustomerRadio = 53;
+constexpr std::int32_t kAllVendorsRadio = 56;
+constexpr std::int32_t kOneVendorRadio = 57;
 constexpr std::int32_t kCustomerField = 3;
+constexpr std::int32_t kAllMergeCardsRadio = 70;
+constexpr std::int32_t kOneMergeCardRadio = 71;
+constexpr std::int32_t kMergeCardField = 28;
+constexpr std::int32_t kAllCardsRadio = 72;
+constexpr std::int32_t kOneCardRadio = 73;
+constexpr std::int32_t kCardField = 1;
+constexpr std::int32_t kAllEmployeesRadio = 81;
+constexpr std::int32_t kOneEmployeeRadio = 82;
+constexpr std::int32_t kEmployeeField = 33;
+constexpr std::int32_t kAllReportingVendorsRadio = 88;
+constexpr std::int32_t kOneReportingVendorRadio = 89;
+constexpr std::int32_t kReportingVendorField = 36;
+constexpr std::int32_t kAllPaidEmployeesRadio = 98;
+constexpr std::int32_t kOnePaidEmployeeRadio = 99;
+constexpr std::int32_t kPaidEmployeeField = 49;
 constexpr std::int16_t kBatchFilterGroupTitles = 4019;
 
 // The ids one group's range filters take in the window.

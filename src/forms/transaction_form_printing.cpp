@@ -8,7 +8,10 @@
 #include "forms/form_printing.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "services/print_output_mode.h"
+#include "services/printing_manager.h"
 #include "trade/sales_window_state.h"
+#include "windows/event_queues.h"
 #include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
@@ -21,6 +24,8 @@ constexpr std::int16_t kPackingSlipOption = 802;
 constexpr std::int16_t kShippingLabelOption = 803;
 constexpr std::int16_t kFollowOnStatusOption = 805;
 constexpr std::int32_t kPrintProcedureTable = 19;
+// The e-mail window, which opens on a sale or purchase by its id.
+constexpr std::int32_t kEmailWindowKind = 186;
 
 struct StoredDocument {
   std::int16_t kind = 0;
@@ -91,6 +96,22 @@ void OpenLookupTarget(std::int32_t action, std::int32_t record) {
   if (action == 0 && record != 0) SalePurchase_PrintStored(record);
 }
 
+void SendDocumentBy(std::int32_t action, std::int32_t record) {
+  if (record <= 0) return;
+  switch (action) {
+    case kSendDocumentByMail: PostAppEvent(kOpenKindForValueQueue, kEmailWindowKind, record); return;
+    case kSendDocumentToPrinter: SalePurchase_PrintStored(record); return;
+    case kSendDocumentAsPdf: {
+      const std::int32_t formType = GetTransactionFormType(record);
+      if (formType < 0) return;
+      const PrintOutputModeScope toFile(kOutputPdfFile);
+      PrintFormForRecordFull(formType, record, kLayoutSourceUnchosen, 0, 1, 0, 0, 0);
+      return;
+    }
+    default: return;
+  }
+}
+
 void InstallFormPrinting() {
   PrintMenuServices services;
   services.transactionToPrint = TransactionToPrint;
@@ -98,6 +119,7 @@ void InstallFormPrinting() {
   services.defaultFormName = DefaultFormName;
   services.printSalePurchase = PrintWindowSalePurchase;
   services.setUpPreview = SetUpPreview;
+  services.sendDocumentBy = SendDocumentBy;
   SetPrintMenuServices(services);
   RegisterKindProc(kPrintProcedureTable, kSalesKind, [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kSalesKind)); });
   RegisterKindProc(kPrintProcedureTable, kPurchasesKind,

@@ -13,6 +13,12 @@ std::int32_t GetTransactionFormType(std::int32_t record);
 void SalePurchase_PrintStored(std::int32_t record);
 // The follow-up action of a recorded transaction; action 0 prints it.
 void OpenLookupTarget(std::int32_t action, std::int32_t record);
+// Sends the stored sale or purchase by a send-to action
+// (windows/menu_command_list.h): by e-mail (the e-mail window opens on
+// it, its form to go as the attachment), to the printer as File > Print
+// does, or as a PDF file of its form alone whose name the user is asked
+// for. Any other action, or no record, does nothing.
+void SendDocumentBy(std::int32_t action, std::int32_t record);
 // Registers the print procedures of the sales and purchases windows and
 // gives the print menu its services (start-up).
 void InstallFormPrinting();

@@ -10,7 +10,17 @@
 #include "core/port_text_style.h"
 #include "core/field_text.h"
 #include "core/string_lists.h"
+#include "data/record_access.h"
+#include "forms/batch_email_run.h"
+#include "forms/default_layout_names.h"
+#include "forms/email_job_texts.h"
+#include "forms/form_layout.h"
+#include "forms/form_printing.h"
+#include "forms/transaction_form_printing.h"
+#include "objects/batch_selection.h"
 #include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "objects/lookup_fields.h"
 #include "shell/card_email.h"
 #include "windows/class_factory.h"
@@ -28,7 +38,9 @@ std::int32_t EmailAddressNumber = 1;
 
 namespace {
 
-constexpr std::int16_t kRecordTypeCard = 11;
+// A sale or purchase that is gone by the time it is sent.
+constexpr std::int16_t kDocumentGoneItem = 26;
+constexpr std::int16_t kFormTypeNames = 4014;
 constexpr std::int32_t kTextLength = 255;
 constexpr std::int32_t kMessageLines = 10;
 constexpr std::int32_t kAddressChoiceWidth = 34;
@@ -58,7 +70,7 @@ std::int32_t EmailWindow::OnOpen() {
 
 std::int32_t EmailWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t check) {
   if (check != 0 && OnOpen() == 0) return 0;
-  if (parameter < 0) recordType_ = kRecordTypeCard;
+  if (parameter != 0) recordType_ = parameter < 0 ? kRecordTypeCard : kRecordTypeDocument;
   Open(parameter < 0 ? -parameter : parameter);
   if (CanCommitFields() && recordType_ == kRecordTypeCard) {
     const std::int32_t own = ControllerWindowIndex();
@@ -73,8 +85,29 @@ std::int32_t EmailWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t 
 
 void EmailWindow::Open(std::int32_t id) {
   if (recordType_ == kRecordTypeCard) SetRecipientCard(id, EmailAddressNumber);
+  if (recordType_ == kRecordTypeDocument && !OpenDocument(id)) {
+    PostAppEvent(kCloseKindQueue, kEmailWindowKind, 0);
+    return;
+  }
   sender_.recipientName = card_ != 0 ? Card_GetFullName(card_).c_str() : "";
   RedrawField(kEmailCardField);
+}
+
+bool EmailWindow::OpenDocument(std::int32_t id) {
+  formType_ = GetTransactionFormType(id);
+  if (formType_ < 0) return false;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+  if (r == nullptr) return false;
+  const std::int32_t card = GetField<std::int32_t>(r, sale::kCard);
+  ReleaseRecord(kRecordTypeDocument, id);
+  document_ = id;
+  const EmailTexts texts = DefaultEmailTexts(IsPurchaseFormType(formType_) ? kGroupPurchases : kGroupSales, id);
+  sender_.subject = texts.subject;
+  sender_.message = texts.message;
+  const std::string custom = GetCustomLayoutName(formType_);
+  formName_ = custom.empty() ? GetIndString(kFormTypeNames, static_cast<std::int16_t>(formType_ + 1)).c_str() : custom;
+  SetRecipientCard(card, EmailAddressNumber);
+  return true;
 }
 
 void EmailWindow::SetRecipientCard(std::int32_t card, std::int32_t addressNumber) {
@@ -194,6 +227,7 @@ bool EmailWindow::Send(bool quiet) {
     BeginEditField(kEmailCardField);
     return false;
   }
+  if (document_ != 0) return SendDocument();
   // A message with an attachment shows its progress inside this window,
   // one without in a progress window of its own.
   const std::int32_t own = ControllerWindowIndex();
@@ -210,6 +244,15 @@ bool EmailWindow::Send(bool quiet) {
     CloseProgressWindow();
   }
   return sent;
+}
+
+bool EmailWindow::SendDocument() {
+  if (!FormRecordExists(formType_, document_)) {
+    AlertFromStringList(kEmailTextList, kDocumentGoneItem);
+    PostClose();
+    return false;
+  }
+  return EmailDocumentForm(document_, {document_, sender_.address, sender_.subject, sender_.message});
 }
 
 std::int32_t EmailWindow::OnItemHit(win::HWND control) {

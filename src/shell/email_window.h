@@ -5,10 +5,16 @@
 // addresses changes it. A typed address that differs from the card's is
 // offered for storing on the card once the message is handed over.
 //
+// With event {13, 186, sale or purchase} it opens on the document: to its
+// card, with the company's subject and message for the document, and its
+// form goes along as the attachment, drawn on the layout its form type
+// prints with; the document's delivery status follows the send.
+//
 // Fields: 11 the recipient card, 40 the e-mail address, 50 the pop-up of
 // the card's addresses, 60 the subject, 70 the message (several lines), 90
-// and 91 the form layout, which only a sale or purchase uses (disabled
-// here); controls 12 the card button, 92 the form button, 16385 Send.
+// and 91 the form layout, which only a sale or purchase uses (disabled for
+// a card; it names the layout the form is drawn on); controls 12 the card
+// button, 92 the form button, 16385 Send.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +46,7 @@ class EmailWindow : public WindowController {
   ~EmailWindow() override;
 
   std::int32_t OnOpen() override;
-  // parameter < 0: a card (its id negated).
+  // parameter < 0: a card (its id negated); > 0 a sale or purchase.
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t check) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -66,8 +72,15 @@ class EmailWindow : public WindowController {
  private:
   void RedrawField(std::int32_t fieldId);
   void Open(std::int32_t id);
+  // The sale or purchase the window sends; false (the window closes) for
+  // one that has no printed form.
+  bool OpenDocument(std::int32_t id);
+  // Sends the message with the document's form attached; false when it
+  // did not go.
+  bool SendDocument();
   MailSender sender_;
   std::int32_t card_ = 0;
+  std::int32_t document_ = 0;
   std::string formName_;
   std::int32_t formType_ = 0;
 };

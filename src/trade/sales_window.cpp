@@ -85,6 +85,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -107,6 +108,19 @@ constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring
 constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
 constexpr std::int32_t kToBePrintedBox = 15;
+// The delivery pop-up's choices: to be printed, to be e-mailed, both,
+// already printed or sent.
+constexpr std::int16_t kDeliveryList = 1728;
+constexpr std::int32_t kDeliveryChoices = 4;
+// The send-to pop-up (list 5304: e-mail, printer, PDF file) under its
+// button; its item n is action n + 1. The actions' words (list 20114) go
+// into the messages that ask for a recorded transaction first.
+constexpr std::int32_t kSendToButton = 71;
+constexpr std::int16_t kSendToList = 5304;
+constexpr std::int16_t kActionWords = 20114;
+constexpr std::int16_t kActionWordItems[] = {2, 1, 4};  // e-mail, print, save
+constexpr std::int16_t kNothingToSendItem = 28;         // + side, of list 20006
+constexpr std::int16_t kRecordBeforeSendingItem = 30;   // + side, of list 20006
 constexpr std::int32_t kSpellingButton = 16402;
 constexpr std::int32_t kBillExpensesButton = 8;
 constexpr std::int32_t kPaymentDetailsButton = 74;
@@ -542,6 +556,45 @@ void SalesWindow::RefreshButtons() {
   }
 }
 
+void SalesWindow::SendTo(win::HWND button) {
+  win::RECT r{};
+  win::GetWindowRect(button, &r);
+  ScreenRectToClient(CurrentSlot()->hwnd, &r);
+  const gdi::RECT at{r.left, r.top, r.right, r.bottom};
+  std::int32_t chosen = -1;
+  if (TrackPopupAtRect(&at, kSendToList, &chosen, 3) != 0) SendBy(chosen + 1);
+}
+
+void SalesWindow::SendBy(std::int32_t action) {
+  if (action < kSendDocumentByMail || action > kSendDocumentAsPdf) return;
+  const std::int32_t record = RecordBeforeSending(action);
+  if (record != 0) SendDocumentThroughServices(action, record);
+}
+
+std::int32_t SalesWindow::RecordBeforeSending(std::int32_t action) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return 0;
+  // The edit goes back where it was, unless the recording moves on.
+  const auto reopened = [&](std::int32_t record) {
+    if (editField != 0) BeginEditField(editField);
+    return record;
+  };
+  const SalesWindowState& s = State();
+  const std::int16_t offset = static_cast<std::int16_t>(side_);
+  const sys::CString word = GetIndString(kActionWords, kActionWordItems[action - 1]);
+  if (s.recordMode == kRecordModeNew && !s.changed) {
+    AlertListStringParams(kSalesPurchasesTexts, kNothingToSendItem + offset, word.c_str(), "", "", "");
+    return reopened(0);
+  }
+  if (!s.changed) return reopened(s.recordId);
+  if (!AskQuestion(word.c_str(), "", "", "", kSalesPurchasesTexts, kRecordBeforeSendingItem + offset, 0, 0, false))
+    return reopened(0);
+  recordedId_ = 0;
+  ProgramFailureFlag = 0;
+  return Record() ? recordedId_ : 0;
+}
+
 // Save as Recurring, Use Recurring and Spelling follow the entry state;
 // none acts on a transaction that is shown only.
 void SalesWindow::RefreshCommandButtons() {
@@ -601,6 +654,7 @@ void SalesWindow::RefreshHeader() {
       {kSalesPaidTodayField, fresh && card && s.stage != kStageQuote},
       {kSalesStagePopupField, fresh || s.recordMode == kRecordModeStoredOrder},
       {kSalesTermsField, open && card && s.recordMode != kRecordModeReversal},
+      {kSalesDeliveryPopupField, open && card},
   };
   for (const FieldRule& r : rules) {
     const std::int32_t i = FindFieldIndexById(r.id, CurrentWindow);
@@ -709,6 +763,7 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesReferralField:
       return h.ReferralSourceId != 0 ? ListEntry_GetName(h.ReferralSourceId) : sys::CString();
     case kSalesTermsField: return h.CardId != 0 ? TransactionTerms_Text(h) : sys::CString();
+    case kSalesDeliveryPopupField: return GetIndString(kDeliveryList, static_cast<std::int16_t>(h.CardOptionWord + 1));
     case kSalesSubtotalField: return Money(Signed(inclusive ? h.LinesIncludingTax : h.Subtotal));
     case kSalesFreightField: return Money(Signed(inclusive ? h.FreightIncludingTax : h.Freight));
     case kSalesFreightTaxField:
@@ -889,6 +944,12 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseShipTo(fieldIndex);
     return 1;
   }
+  if (field.id == kSalesDeliveryPopupField) {
+    if (CommitCurrentField(1) == 0) return 1;
+    std::int32_t delivery = Document().header.CardOptionWord;
+    if (TrackFieldPopup(fieldIndex, kDeliveryList, &delivery, 0) != 0) ChooseDelivery(delivery);
+    return 1;
+  }
   if (field.id == kSalesFreightTaxField) {
     ToggleFreightTaxable();
     return 1;
@@ -971,13 +1032,26 @@ void SalesWindow::ToggleTaxInclusive() {
 }
 
 // The document's form is printed in the next batch of forms while the box
-// is ticked; the e-mailing stays as it was.
+// is ticked; the e-mailing stays as it was. The delivery pop-up chooses
+// both.
 void SalesWindow::ToggleToBePrinted() {
   if (SalesWindow_IsShownOnly(State().recordMode)) return;
   SalePurchaseHeader& h = Document().header;
   h.CardOptionWord = SalesWindow_TogglePrinting(h.CardOptionWord);
   MarkChanged();
   RefreshButtons();
+  InvalidateFieldById(kSalesDeliveryPopupField, 0);
+}
+
+void SalesWindow::ChooseDelivery(std::int32_t delivery) {
+  SalePurchaseHeader& h = Document().header;
+  if (SalesWindow_IsShownOnly(State().recordMode) || delivery < 0 || delivery >= kDeliveryChoices ||
+      delivery == h.CardOptionWord)
+    return;
+  h.CardOptionWord = delivery;
+  MarkChanged();
+  RefreshButtons();
+  InvalidateFieldById(kSalesDeliveryPopupField, 0);
 }
 
 void SalesWindow::ChooseStage(std::int32_t stage) {
@@ -1085,6 +1159,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
     case kToBePrintedBox: ToggleToBePrinted(); return 1;
+    case kSendToButton: SendTo(control); return 1;
     case kBillExpensesButton: BillJobExpenses(); return 1;
     case kPaymentDetailsButton:
       if (side_ == 0 && CommitCurrentField(1) != 0) SalesWindow_OpenPaymentDetails();
@@ -1375,8 +1450,9 @@ bool SalesWindow::CustomerMaySell(std::int32_t card) const {
   return false;
 }
 
-// The card brings its terms, tax codes, discount and prices; a new card
-// also names the ship-to address and the journal memo. The expense billing
+// The card brings its terms, tax codes, discount, prices and the way its
+// forms are delivered; a new card also names the ship-to address and the
+// journal memo. The expense billing
 // window, open for the old customer, closes, and the list of the card's
 // open quotes and orders is rebuilt for the new one.
 void SalesWindow::ApplyCard(std::int32_t card) {
@@ -1386,6 +1462,8 @@ void SalesWindow::ApplyCard(std::int32_t card) {
   PostAppEvent(kListChangedQueue, kSaleEntryList + side_);
   TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
+  d.header.CardOptionWord = Card_GetShort(card, card::kDelivery);
+  RefreshButtons();
   const std::string name = Card_GetName(card).c_str();
   if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = CardShipTo(card);
   const std::string memo = side_ == 1 ? "Purchase; " : "Sale; ";
@@ -1876,6 +1954,7 @@ bool SalesWindow::Record() {
   if (result == kRecordRefused) return stop(kRecordingRefused);
   if (result != kRecorded) return stop(kRecordingFailed);
   if (side_ == 0 && s.layout == kLayoutTimeBilling) SlipBillings_AssignToSale(id);
+  recordedId_ = id != 0 ? id : options.storedId;
   s.lastDate = copy.header.Date;
   s.lastYearEndFlag = copy.header.YearEndAdjustment;
   if (options.storedId != 0) {

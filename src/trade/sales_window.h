@@ -89,6 +89,9 @@ constexpr std::int32_t kSalesStagePopupField = 251;
 constexpr std::int32_t kSalesStageField = 252;
 // The pop-up arrow under "Ship to:" that chooses which address it shows.
 constexpr std::int32_t kSalesShipToPopupField = 253;
+// The pop-up of the transaction's delivery (list 1728: to be printed, to be
+// e-mailed, both, already printed or sent), which the forms batch lists it by.
+constexpr std::int32_t kSalesDeliveryPopupField = 254;
 
 // Whether a column is part of the layout at the stage on the side.
 bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
@@ -152,6 +155,19 @@ class SalesWindow : public WindowController {
   void ToggleFreightTaxable();
   void ToggleTaxInclusive();
   void ToggleToBePrinted();
+  // The delivery pop-up's choice (0 to 3) for the transaction.
+  void ChooseDelivery(std::int32_t delivery);
+  // The send-to pop-up under its button, whose item n is action n + 1.
+  void SendTo(win::HWND button);
+  // Sends by the action (1 e-mail, 2 printer, 3 PDF file) the stored
+  // transaction, recorded first when the window holds changes and the user
+  // agrees.
+  void SendBy(std::int32_t action);
+  // The stored transaction an action of the send-to pop-up acts on: the
+  // one shown unchanged, or the window's changes recorded; 0 (nothing to
+  // act on, said) for a new transaction with nothing typed, a refusal or a
+  // recording that did not go.
+  std::int32_t RecordBeforeSending(std::int32_t action);
   // The tax zoom: the document's tax summary in the tax window, its taxes
   // typed over while the transaction may change.
   bool OpenTaxWindow();
@@ -235,6 +251,8 @@ class SalesWindow : public WindowController {
 
   std::int32_t side_;
   bool severalLocations_ = false;
+  // The transaction the last recording wrote.
+  std::int32_t recordedId_ = 0;
   // A quote or order picked from the card's list replaces a new
   // transaction with nothing typed but its card, without the question.
   bool giveWayUnasked_ = false;

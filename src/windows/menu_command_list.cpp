@@ -153,6 +153,10 @@ void PrintFormThroughServices(std::int32_t formType, std::int32_t record) {
   if (services.printFormForRecord != nullptr) services.printFormForRecord(formType, record);
 }
 
+void SendDocumentThroughServices(std::int32_t action, std::int32_t record) {
+  if (services.sendDocumentBy != nullptr) services.sendDocumentBy(action, record);
+}
+
 PrintMenu& ThePrintMenu() {
   if (printMenu == nullptr) {
     printMenu = new PrintMenu();

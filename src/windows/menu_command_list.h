@@ -81,6 +81,12 @@ constexpr std::int32_t kPayEmployeeKind = 113;
 constexpr std::int32_t kFormLookupKind = 71;
 constexpr std::int32_t kPreviewWindowKind = 83;
 
+// The send-to actions of a sale or purchase (the items of its window's
+// send-to pop-up, from 1).
+constexpr std::int32_t kSendDocumentByMail = 1;
+constexpr std::int32_t kSendDocumentToPrinter = 2;
+constexpr std::int32_t kSendDocumentAsPdf = 3;
+
 // What the print menu needs of the printed forms and of the transaction
 // windows' modules; an absent member does nothing (or names nothing).
 struct PrintMenuServices {
@@ -93,11 +99,16 @@ struct PrintMenuServices {
   sys::CString (*defaultFormName)(std::int32_t kind) = nullptr;
   // Prints or previews the window's sale or purchase with the remembered form.
   void (*printSalePurchase)(std::int32_t kind, bool preview) = nullptr;
+  // Sends a stored sale or purchase by a send-to action.
+  void (*sendDocumentBy)(std::int32_t action, std::int32_t record) = nullptr;
 };
 void SetPrintMenuServices(const PrintMenuServices& services);
 // Prints the form type for the record through the services (nothing while
 // none are installed): for a window of a lower area that prints one form.
 void PrintFormThroughServices(std::int32_t formType, std::int32_t record);
+// Sends the stored sale or purchase by the send-to action through the
+// services (nothing while none are installed).
+void SendDocumentThroughServices(std::int32_t action, std::int32_t record);
 
 // True while the print menu's choice is a preview (actions 6 and 7).
 extern bool PrintMenuPreviewMode;

@@ -8,17 +8,21 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_window.h"
+#include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
+#include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -100,6 +104,15 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
     SetListRebuiltHook(kFormsRecordsList, nullptr);
     SetRecordListCase(kFormsRecordsList, nullptr);
     FormsWindowTest::TearDown();
+  }
+  // The batch window of the group, over its records (vendor year-end
+  // forms over every vendor, reporting or not).
+  void OpenBatchOf(std::int32_t group) {
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    CurrentBatchSelection().group7Switch = false;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   }
   void OpenFilter() {
     batch_.ClickButton(kFormsBatchFilterButton);
@@ -199,6 +212,123 @@ TEST_F(BatchFilterWindowTest, OneCustomersStatementIsChosenByName) {
   EXPECT_FALSE(s.oneCustomerOnly);
   EXPECT_EQ(s.batchCustomer, 0) << "all customers forgets the one";
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 3);
+}
+
+// A purchases batch chooses one vendor by name, with the vendor radios in
+// the customers' place: a customer's name is no vendor's and is refused.
+TEST_F(BatchFilterWindowTest, OneVendorsPurchasesAreChosenByName) {
+  fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize,
+                     [&](std::uint8_t* r) { std::memcpy(r + card::kName, "Alder", 5); });
+  std::vector<std::int32_t> vendors;
+  for (const char* name : {"Birch", "Cedar"}) {
+    vendors.push_back(fieldreading::Make(kRecordTypeCard, card::kVendor, card::kSize,
+                                         [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); }));
+  }
+  for (const std::int32_t vendor : vendors) {
+    const std::int32_t purchase = formstest::NewSale("00000201", 0);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, purchase);
+    PutField<std::int16_t>(r, 12, 23);
+    PutField<std::int16_t>(r, sale::kSourceKind, 27);
+    PutField<std::int32_t>(r, sale::kCard, vendor);
+    MarkRecordChanged(kRecordTypeDocument * 525, purchase);
+    ReleaseRecord(kRecordTypeDocument, purchase);
+    EndUpdate();
+  }
+  OpenBatchOf(kGroupPurchases);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 2);
+  const BatchSelection& s = CurrentBatchSelection();
+
+  OpenFilter();
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kOneCustomerRadio, filter_.Slot())));
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kOneVendorRadio, filter_.Slot())));
+  filter_.ClickButton(kOneVendorRadio);
+  EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kCustomerField) << "the name is asked for";
+  filter_.Type(kCustomerField, "Alder");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoVendorItem).c_str()), std::string::npos)
+      << "a customer is no vendor: " << Shown();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+  Shown().clear();
+  filter_.Type(kCustomerField, "cedar");
+  filter_.Picture("forms_batch_filter_one_vendor.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_TRUE(s.oneCustomerOnly);
+  EXPECT_EQ(s.batchCustomer, vendors[1]);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+
+  OpenFilter();
+  filter_.ClickButton(kAllVendorsRadio);
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_FALSE(s.oneCustomerOnly);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+}
+
+// The groups of cards choose one card by name in their own field: a name
+// of a card of another kind is refused with the group's message, the
+// card's own name narrows the batch to it, and all cards lists them all
+// again.
+TEST_F(BatchFilterWindowTest, EachGroupOfCardsChoosesOneCardOfItsKind) {
+  const auto make = [](std::int16_t kind, const char* name) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t customer = make(card::kCustomer, "Alder");
+  const std::int32_t vendor = make(card::kVendor, "Birch");
+  const std::int32_t employee = make(card::kEmployee, "Cedar");
+  make(card::kEmployee, "Dogwood");
+  make(card::kVendor, "Elm");
+  const struct {
+    std::int32_t group;
+    std::int32_t oneRadio, allRadio, field;
+    const char* otherKind;
+    const char* name;
+    std::int32_t card;
+    std::int16_t refusal;
+  } cases[] = {
+      {kGroupMailingLabels, kOneCardRadio, kAllCardsRadio, kCardField, "", "alder", customer, kFilterNoCardItem},
+      {kGroupEmployeeYearEnd, kOneEmployeeRadio, kAllEmployeesRadio, kEmployeeField, "Alder", "cedar", employee,
+       kFilterNoCardItem},
+      {kGroupVendorYearEnd, kOneReportingVendorRadio, kAllReportingVendorsRadio, kReportingVendorField, "Cedar",
+       "BIRCH", vendor, kFilterNoCardItem},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    OpenBatchOf(c.group);
+    const std::int32_t all = RecordListCount(kFormsRecordsList);
+    ASSERT_GE(all, 2);
+    const BatchSelection& s = CurrentBatchSelection();
+
+    OpenFilter();
+    EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(c.oneRadio, filter_.Slot())));
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kOneCustomerRadio, filter_.Slot())));
+    filter_.ClickButton(c.oneRadio);
+    EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, c.field) << "the name is asked for";
+    if (*c.otherKind != 0) {
+      filter_.Type(c.field, c.otherKind);
+      filter_.ClickButton(kOkButtonId);
+      EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, c.refusal).c_str()), std::string::npos)
+          << "no card of the kind is named so: " << Shown();
+      ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+      Shown().clear();
+    }
+    filter_.Type(c.field, c.name);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(s.oneCardOnly);
+    EXPECT_EQ(s.batchCard, c.card);
+    ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+    EXPECT_EQ(RecordListBlock(kFormsRecordsList)[0], c.card);
+
+    OpenFilter();
+    filter_.ClickButton(c.allRadio);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_FALSE(s.oneCardOnly);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), all);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
 }
 
 }  // namespace

@@ -233,6 +233,48 @@ TEST_F(BatchEmailRunTest, AMarkedSaleWithoutAddressSendsNothing) {
   EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
 }
 
+// The file name each e-mailed form goes with: a sale's and a purchase's as
+// the messages the stand-in took carry them, the other kinds' by their group.
+TEST_F(BatchEmailRunTest, EachKindOfFormIsAttachedUnderItsOwnName) {
+  const struct {
+    std::int32_t group;
+    std::int16_t kind;
+    std::int16_t windowKind;
+    const char* attachment;
+  } documents[] = {{kGroupSales, 22, 26, "Invoice.pdf"}, {kGroupPurchases, 23, 27, "Purchase Order.pdf"}};
+  std::int32_t message = 0;
+  for (const auto& d : documents) {
+    const std::int32_t document = NewSale("00000300", 1);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, document);
+    PutField<std::int16_t>(r, 12, d.kind);
+    PutField<std::int16_t>(r, 130, d.windowKind);
+    MarkRecordChanged(kRecordTypeDocument * 525, document);
+    ReleaseRecord(kRecordTypeDocument, document);
+    EndUpdate();
+    ChangeBatchGroup(&CurrentBatchSelection(), d.group);
+    CurrentBatchSelection().mode = kBatchModeEmail;
+    BuildRecordList(kFormsRecordsList);
+    const FormMailResult result =
+        EmailFormsBatch_Run({document}, {{document, "ada@example.com", "Our form", "Attached."}});
+    ASSERT_EQ(result.sent, 1) << d.attachment << ": " << alertText;
+    const std::string names =
+        CommandOutput("python3 -c \"import email, sys\n"
+                      "message = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                      "print([part.get_filename() for part in message.walk() if part.get_filename()])\" '" +
+                      stubFolder_.Native("message-" + std::to_string(++message) + ".eml") + "'");
+    EXPECT_EQ(names, std::string("['") + d.attachment + "']\n");
+  }
+  const struct {
+    std::int32_t group;
+    std::int32_t formType;
+    const char* attachment;
+  } others[] = {{kGroupStatements, 15, "Statement.pdf"},
+                {kGroupPayStubs, 28, "Pay Stub.pdf"},
+                {kGroupPaymentNotices, 30, "Payment Advice.pdf"}};
+  for (const auto& o : others) EXPECT_EQ(FormAttachmentName(o.group, o.formType), o.attachment) << o.group;
+}
+
 // A sale is sent on the layout the user remembered for its form, as it is
 // printed, not on a standard one.
 TEST_F(BatchEmailRunTest, TheFormSentIsOnTheRememberedLayout) {

@@ -26,6 +26,7 @@
 #include "trade/sales_window_state.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "windows/event_queues.h"
 #include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
@@ -118,6 +119,39 @@ TEST_F(SalePrintingTest, RecordedSaleFollowUpPrints) {
   OpenLookupTarget(0, sale);
   double left = 0, top = 0;
   EXPECT_TRUE(FindWord(path, "00000043", &left, &top));
+}
+
+// A stored sale sent by each send-to action: to the printer as File > Print
+// sends it (marked printed), as a PDF file of its invoice even while
+// printing goes to the printer, which it goes back to afterwards; by e-mail
+// the e-mail window is asked to open on it. Other actions send nothing.
+TEST_F(SalePrintingTest, EachSendToActionSendsTheSaleItsWay) {
+  const std::int32_t sale = NewSale("00000061", 1);
+  OutputDestination = kOutputPrinter;
+  const std::string path = folder_.Native("Invoice 00000061.pdf");
+  AnswerFileDialog(path);
+  SendDocumentBy(kSendDocumentAsPdf, sale);
+  double left = 0, top = 0;
+  EXPECT_TRUE(FindWord(path, "00000061", &left, &top));
+  EXPECT_EQ(OutputDestination, kOutputPrinter);
+
+  OutputDestination = kOutputPdfFile;
+  const std::string printed = folder_.Native("printed.pdf");
+  AnswerFileDialog(printed);
+  SendDocumentBy(kSendDocumentToPrinter, sale);
+  EXPECT_TRUE(FindWord(printed, "00000061", &left, &top));
+  EXPECT_EQ(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), 192), 3);
+  ReleaseRecord(kRecordTypeDocument, sale);
+
+  ClearAppEventQueues();
+  for (const std::int32_t nothing : {0, 4}) SendDocumentBy(nothing, sale);
+  SendDocumentBy(kSendDocumentByMail, 0);
+  EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), 0);
+  SendDocumentBy(kSendDocumentByMail, sale);
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 186);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, sale);
+  ClearAppEventQueues();
 }
 
 // A sale printed with packing slips and shipping labels asked for: each

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,10 +24,17 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
+#include "data/updates.h"
+#include "forms/email_job_texts.h"
+#include "forms/transaction_form_printing.h"
+#include "objects/batch_selection.h"
 #include "objects/display_names.h"
+#include "objects/field_dictionary.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/fields/field_registration.h"
 #include "scoped_env.h"
 #include "shell/app_window_proc.h"
 #include "shell/card_email.h"
@@ -39,6 +47,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
+#include "windows/menu_command_list.h"
 #include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
@@ -158,6 +167,69 @@ TEST_F(EmailWindowTest, TypedMessageIsHandedToTheMailProgramAndTheWindowCloses) 
   EXPECT_EQ(CurrentProgress, nullptr);
   EXPECT_TRUE(datatest::alertsShown.empty());
   EXPECT_EQ(Own(), -1);
+}
+
+// A sale sent by e-mail opens the window on it: to its customer's card
+// address, with the company's subject and message for the sale, and Send
+// hands the message over with the sale's invoice attached as a PDF under a
+// sale's file name; the sale, to be e-mailed, is then done. A sale whose
+// layout has no printed form closes the window at once.
+TEST_F(EmailWindowTest, ASaleGoesWithItsInvoiceAttached) {
+  RegisterDataFields();
+  const std::int32_t card = MakeCard("ada@example.com", "accounts@harbour.example");
+  const auto newSale = [&](std::int16_t layout) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, kKindSale, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<std::int16_t>(r, 12, kKindSale);
+    PutField<std::int32_t>(r, sale::kCard, card);
+    PutField<std::int16_t>(r, sale::kLayout, layout);
+    PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
+    PutField<std::int16_t>(r, sale::kSourceKind, 26);
+    PutField<std::int16_t>(r, sale::kCardOptionWord, 1);
+    std::strcpy(reinterpret_cast<char*>(r) + sale::kNumber, "00000071");
+    MarkRecordChanged(kRecordTypeDocument * 525, id);
+    ReleaseRecord(kRecordTypeDocument, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t invoice = newSale(0);
+  static const TempFolder kept;
+  sys::SetMailHandOff([](const sys::MailMessage& message) {
+    handedOver.push_back(message);
+    for (const std::string& file : message.attachments)
+      std::filesystem::copy_file(file, kept.Native("attached.pdf"), std::filesystem::copy_options::overwrite_existing);
+    return true;
+  });
+  SendDocumentBy(kSendDocumentByMail, invoice);
+  Pump();
+  EmailWindow* window = static_cast<EmailWindow*>(GetKindController(kEmailWindowKind));
+  ASSERT_NE(Own(), -1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->recipientCard(), card);
+  EXPECT_EQ(window->sender().address, "ada@example.com");
+  const EmailTexts texts = DefaultEmailTexts(kGroupSales, invoice);
+  EXPECT_EQ(window->sender().subject, texts.subject);
+  EXPECT_EQ(window->sender().message, texts.message);
+  EXPECT_STREQ(window->FieldText(kEmailFormField).c_str(), "Service Invoice") << "the form that goes with it";
+  ClickSend();
+  ASSERT_EQ(handedOver.size(), 1u);
+  ASSERT_EQ(handedOver[0].attachments.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(handedOver[0].attachments[0]).filename(), "Invoice.pdf");
+  EXPECT_FALSE(std::filesystem::exists(handedOver[0].attachments[0])) << "the attachment is not left behind";
+  std::ifstream pdf(kept.Native("attached.pdf"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(pdf)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  EXPECT_EQ(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, invoice), sale::kCardOptionWord), 3);
+  ReleaseRecord(kRecordTypeDocument, invoice);
+
+  while (Own() != -1) DisposeAppWindow(Own());
+  SendDocumentBy(kSendDocumentByMail, newSale(4));
+  Pump();
+  EXPECT_EQ(Own(), -1) << "a sale without a printed form sends nothing";
+  sys::SetMailHandOff(RecordHandOff);
+  FreeFieldTables();
 }
 
 // A message of two lines shows as two lines of text in its field once its

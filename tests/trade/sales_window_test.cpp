@@ -101,6 +101,7 @@
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -358,6 +359,13 @@ class SalesWindowTest : public ledgertest::ChartTest {
     GetKindController(kLookupListKind)->OnItemHit(win::GetDlgItem(AppWindows[list].hwnd, kLookupCancelButton));
     Settle();
     Focus();
+  }
+  // Types one line's description, account and amount from its first cell.
+  void TypeLine(SalesWindow* w, const char* description, std::int32_t account, const char* amount) {
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab(description);
+    TypeAndTab(Number(account));
+    TypeAndTab(amount);
   }
   void ClickButton(std::int32_t id) {
     Focus();
@@ -1083,6 +1091,82 @@ TEST_F(SalesWindowTest, TaxInclusiveEntryShowsTheOtherFiguresAndTakesTaxOutOfTyp
   ASSERT_EQ(Documents().size(), 1u);
   EXPECT_EQ(Journal().at(income_), -20000);
   EXPECT_EQ(Journal().at(receivables_), 22000);
+}
+
+// The card brings the way its forms are delivered; the delivery pop-up
+// changes it for the transaction, the to-be-printed box following, and the
+// recorded transaction keeps the choice the forms batch lists it by. A
+// choice outside the list changes nothing.
+TEST_F(SalesWindowTest, TheDeliveryPopupChoosesHowTheFormGoes) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeCard, customer_, card::kRecordLength), card::kDelivery, 1);
+  MarkRecordChanged(kRecordTypeCard * 525, customer_);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_EQ(Shown(0).header.CardOptionWord, 1) << "the card's way";
+  EXPECT_EQ(std::string(w->ShownText(kSalesDeliveryPopupField).c_str()), GetIndString(1728, 2).c_str());
+  win::HWND box = FindChildWindowById(15, CurrentWindow);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 0);
+  w->ChooseDelivery(2);
+  EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 1) << "printed and e-mailed is printed";
+  w->ChooseDelivery(4);
+  w->ChooseDelivery(-1);
+  EXPECT_EQ(Shown(0).header.CardOptionWord, 2);
+  TypeLine(w, "Repairs", income_, "100");
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, Documents()[0]), sale::kCardOptionWord), 2);
+  ReleaseRecord(kRecordTypeDocument, Documents()[0]);
+}
+
+// The send-to actions go to the recorded transaction: a new one with
+// nothing typed has nothing to send (said, nothing sent); a typed one is
+// recorded first when the user agrees, and nothing is recorded or sent when
+// he does not; a stored one unchanged goes as it is, unasked.
+TEST_F(SalesWindowTest, SendToSendsTheTransactionOnceItIsRecorded) {
+  static std::vector<std::pair<std::int32_t, std::int32_t>> sent;
+  sent.clear();
+  PrintMenuServices services;
+  services.sendDocumentBy = [](std::int32_t action, std::int32_t record) { sent.emplace_back(action, record); };
+  SetPrintMenuServices(services);
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    sent.clear();
+    Alerts().clear();
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    w->SendBy(kSendDocumentByMail);
+    EXPECT_EQ(Alerts().size(), 1u) << "nothing to send yet";
+    EXPECT_TRUE(sent.empty());
+    const std::size_t before = Documents().size();
+    ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
+    TypeLine(w, "Repairs", kind == kSalesWindowKind ? income_ : expense_, "100");
+    EXPECT_TRUE(win::headless::SaveWindowPNG(
+        AppWindows[CurrentWindow].hwnd,
+        window_test::PicturePath(kind == kSalesWindowKind ? "sales_send_to.png" : "purchases_send_to.png").c_str()));
+    AlertAnswers()[kQuestionAlert] = 2;
+    w->SendBy(kSendDocumentAsPdf);
+    EXPECT_EQ(Documents().size(), before) << "not recorded when the user says no";
+    EXPECT_TRUE(sent.empty());
+    AlertAnswers().clear();
+    w->SendBy(kSendDocumentAsPdf);
+    ASSERT_EQ(Documents().size(), before + 1);
+    const std::int32_t recorded = Documents().back();
+    EXPECT_EQ(sent, (std::vector<std::pair<std::int32_t, std::int32_t>>{{kSendDocumentAsPdf, recorded}}));
+    Alerts().clear();
+    w = OpenStored(kind, recorded);
+    ASSERT_NE(w, nullptr);
+    w->SendBy(kSendDocumentToPrinter);
+    EXPECT_TRUE(Alerts().empty()) << "a stored transaction is sent unasked";
+    EXPECT_EQ(sent.back(), std::make_pair(kSendDocumentToPrinter, recorded));
+    EXPECT_EQ(Documents().size(), before + 1);
+    ClickButton(11);
+  }
+  SetPrintMenuServices(PrintMenuServices{});
 }
 
 // The To Be Printed box shows and turns over the document's delivery
