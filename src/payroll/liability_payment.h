@@ -96,7 +96,7 @@ void LiabilityPayment_KeepRoute(std::int32_t route);
 void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows);
 
 // The pop-up's index of a type and back: types 0 to 2 are their own
-// index, type 4 (and 3) the last.
+// index, taxes (4) the fourth and contributions (3) the fifth.
 std::int32_t LiabilityTypeOfIndex(std::int32_t index);
 std::int32_t IndexOfLiabilityType(std::int32_t type);
 
@@ -152,3 +152,7 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
 // Posts the reversal's lines (the loaded lines, each paying its paycheck
 // line back) in an update of its own; the first journal line or 0.
 std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model);
+// Hands the journal recording would post to the recap: a new payment's
+// ticked rows, a stored payment's lines or its reversal's; false when
+// there is nothing to post.
+bool LiabilityPayment_BuildRecap(const LiabilityPaymentModel& model, const LiabilityRows& rows);

@@ -575,8 +575,22 @@ bool PayLiabilitiesWindow::Record() {
   LastPaymentDate() = model_.date;
   LastRoute() = model_.route;
   rows_.ticked.assign(rows_.ticked.size(), false);  // paid now, no longer reserved
-  NewPayment();
+  NextPayment();
   return true;
+}
+
+// After a payment is recorded the next one starts from the same type,
+// grouping, categories and dates, listing what is still owed.
+void PayLiabilitiesWindow::NextPayment() {
+  model_.cheque = true;
+  model_.secondMethod = false;
+  model_.number = ChequeNumberPlaceholder();
+  model_.memo.clear();
+  model_.payee = 0;
+  model_.address.clear();
+  changed_ = false;
+  FindRows();
+  BeginEditField(kLiabPayeeField);
 }
 
 std::int32_t PayLiabilitiesWindow::SetEraseItemText(sys::CString& text) {
@@ -605,6 +619,13 @@ bool PayLiabilitiesWindow::DeleteOrReverse() {
 }
 
 std::int32_t PayLiabilitiesWindow::Revert() { return DeleteOrReverse() ? 1 : 0; }
+
+std::int32_t PayLiabilitiesWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return 1;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  return LiabilityPayment_BuildRecap(model_, rows_) ? 1 : 0;
+}
 
 std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/memory.h"
@@ -155,6 +156,54 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
   static bool FieldEnabled(std::int32_t id) {
     const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
     return index >= 0 && (AppWindows[CurrentWindow].fields[index].flags & kFieldEnabled) != 0;
+  }
+
+  // Employees withholding the contribution, one paycheck each, each
+  // employee's card naming its own entry of the payroll list; the cards.
+  std::vector<std::int32_t> RecordContributionPaychecks(std::int32_t contribution,
+                                                        const std::vector<std::pair<const char*, double>>& withheld) {
+    std::vector<std::int32_t> cards;
+    for (const auto& [entry, amount] : withheld) {
+      employee_ = Employee({wage_, tax_, contribution});
+      cards.push_back(employee_);
+      EXPECT_TRUE(BeginUpdate());
+      Card_SetListEntry232(employee_, NamedList_Create(entry));
+      EndUpdate();
+      PaycheckModel model;
+      BuildPaycheck(&model);
+      AddLine(contribution, payable_, -amount);
+      lines_[LineCount(lines_) - 1].flagI = 1;
+      lines_[0].credit -= amount;
+      EXPECT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+    }
+    return cards;
+  }
+  // The first journal line of the first liability payment recorded; 0 when
+  // none is.
+  static std::int32_t FirstLiabilityPayment() {
+    for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      if (r == nullptr) continue;
+      const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (liability) return GetTransactionFirstLine(id);
+    }
+    return 0;
+  }
+  // A person's click on the liability type's pop-up, taking its item n
+  // (from 0) by the keyboard.
+  static void ChooseLiabilityType(int n) {
+    const std::int32_t w = FindWindowSlot(kPayLiabilitiesKind);
+    ASSERT_NE(w, -1);
+    CurrentWindow = w;
+    const win::RECT r = GetFieldRectById(kLiabTypeField, w);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[w].hwnd, &p);
+    win::headless::Click(p);
+    win::headless::PressKey(win::VK_HOME);
+    for (int i = 0; i < n; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
   }
 
   static void SetChangeable(bool changeable) {
@@ -488,17 +537,7 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
 
   // The payment, opened by its journal line, deleted from the Edit menu or,
   // when it may no longer be changed, reversed.
-  std::int32_t payment = 0;
-  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
-    if (r == nullptr) continue;
-    const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
-    ReleaseRecord(kRecordTypeJournal, id);
-    if (liability) {
-      payment = GetTransactionFirstLine(id);
-      break;
-    }
-  }
+  const std::int32_t payment = FirstLiabilityPayment();
   ASSERT_NE(payment, 0);
   window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
   ASSERT_NE(window, nullptr);
@@ -528,24 +567,7 @@ TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsThe
   SetCompanyLinkedAccount(20, bank_);
   EndUpdate();
   const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
-  const struct {
-    const char* entry;
-    double withheld;
-  } employees[] = {{"Local 12", 25.00}, {"Local 40", 40.00}};
-  std::vector<std::int32_t> cards;
-  for (const auto& e : employees) {
-    employee_ = Employee({wage_, tax_, dues});
-    cards.push_back(employee_);
-    ASSERT_TRUE(BeginUpdate());
-    Card_SetListEntry232(employee_, NamedList_Create(e.entry));
-    EndUpdate();
-    PaycheckModel model;
-    BuildPaycheck(&model);
-    AddLine(dues, payable_, -e.withheld);
-    lines_[LineCount(lines_) - 1].flagI = 1;
-    lines_[0].credit -= e.withheld;
-    ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
-  }
+  const std::vector<std::int32_t> cards = RecordContributionPaychecks(dues, {{"Local 12", 25.00}, {"Local 40", 40.00}});
   auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
   ASSERT_NE(window, nullptr);
   window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
@@ -584,6 +606,73 @@ TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsThe
                                            window_test::PicturePath("pay_liabilities_contributions.png").c_str()));
   EXPECT_DOUBLE_EQ(LiabilityRows_TickedTotal(window->Rows()), 40.00);
   ASSERT_TRUE(window->Tick(1, false));
+}
+
+// Contributions are the type pop-up's last choice. A payment of them keeps
+// the type for the next payment in the window and, remembered on closing,
+// for the next opening; a recorded one reads back as contributions with its
+// row ticked, and deleting or reversing it owes its line again.
+TEST_F(PayEmployeeWindowTest, ContributionsAreChosenOnTheTypePopUpAndTheirPaymentsStayContributions) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
+  RecordContributionPaychecks(dues, {{"Local 12", 25.00}, {"Local 40", 40.00}});
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetType(kLiabilitiesDeductions);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  ChooseLiabilityType(4);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions);
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+  EXPECT_STREQ(window->ShownText(kLiabGroupingLabelField).c_str(), "Show:");
+  ASSERT_EQ(LineCount(window->Rows().rows), 2);
+  window->SetGrouping(2);
+  ASSERT_TRUE(window->Tick(1, true));
+  const double bank = AccountBalance(bank_), payable = AccountBalance(payable_);
+  ASSERT_TRUE(window->Record());
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 40.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), payable + 40.00);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions) << "the next payment keeps the type";
+  EXPECT_EQ(window->Model().grouping, 2);
+  EXPECT_EQ(window->Model().datedFrom, DayNumberOf(kYear, 3, 1));
+  ASSERT_EQ(LineCount(window->Rows().rows), 1) << "what was paid is no longer listed";
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnKind).c_str(), "Local 12");
+
+  PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+  Settle();
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions) << "remembered on closing";
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+
+  const std::int32_t payment = FirstLiabilityPayment();
+  ASSERT_NE(payment, 0);
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions);
+  EXPECT_EQ(window->Model().grouping, 0);
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  EXPECT_TRUE(window->Rows().ticked.at(0));
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnAmount).c_str(), "40.00");
+  const bool changeable = window->Model().mode == kPaycheckStateChangeable;
+  ASSERT_TRUE(window->DeleteOrReverse());
+  if (!changeable) {
+    window->CommitCurrentField(0);  // the reversal's date as proposed
+    ASSERT_TRUE(window->Record());
+  }
+  Settle();
+  EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), payable);
+
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  ASSERT_EQ(LineCount(window->Rows().rows), 2) << "owed again";
+  window->SetType(kLiabilitiesDeductions);
 }
 
 // The category filter of Pay Liabilities: a paycheck withholding two taxes
