@@ -31,6 +31,7 @@
 #include "cards/card_creation.h"
 #include "cards/card_fields.h"
 #include "cards/employee_details.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
@@ -311,6 +312,48 @@ TEST_F(PayEmployeeWindowTest, AReversalThatCannotBeRecordedKeepsTheWindowOpen) {
   Settle();
   EXPECT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1) << "open until the reversal is recorded";
   EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+}
+
+// The recap of Pay Employee is the journal recording posts: for a pay
+// run's paycheck before the run records it, and for a recorded paycheck
+// opened again.
+TEST_F(PayEmployeeWindowTest, TheRecapShowsTheJournalTheRecordingPosts) {
+  using Posting = std::vector<std::pair<std::int32_t, std::int64_t>>;  // account, signed cents
+  auto recap = [](PayEmployeeWindow* window) {
+    Recap_FreeTable();
+    EXPECT_EQ(window->OnRecap(0), 1);
+    Posting lines;
+    const std::vector<RecapEntry>& table = RecapTable();
+    for (std::size_t i = 1; i + 1 < table.size(); ++i) {
+      lines.emplace_back(table[i].account, std::llround(table[i].debit * 100) - std::llround(table[i].credit * 100));
+    }
+    Recap_FreeTable();
+    return lines;
+  };
+  auto posted = [](std::int32_t first) {
+    Posting lines;
+    for (const std::int32_t id : TransactionLineIds(first)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const std::int64_t cents = std::llround(GetField<double>(r, journal::kAmount) * 100);
+      lines.emplace_back(GetField<std::int32_t>(r, journal::kAccount),
+                         (journal::Flags(r) & journal::kCredit) != 0 ? -cents : cents);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return lines;
+  };
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  const Posting staged = recap(window);
+  EXPECT_EQ(staged, (Posting{{bank_, -68000}, {expense_, 80000}, {payable_, -12000}}));
+  const std::int32_t first = RecordPaycheckInUpdate(line.paycheck, line.lines);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(posted(first), staged);
+  ASSERT_TRUE(window->Cancel());
+  Settle();
+  window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(recap(window), staged) << "the recorded paycheck";
 }
 
 TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSettingsChanged) {
