@@ -437,6 +437,46 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
   return lines;
 }
 
+namespace {
+
+// 13 when a paycheck line a ticked row pays is gone, 14 when one is paid.
+std::int32_t TickedLinesRefusal(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  for (std::int32_t r = 0; r < LineCount(rows.rows); ++r) {
+    if (!rows.ticked[static_cast<std::size_t>(r)]) continue;
+    for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+      if (!SameRow(model, rows.rows[r], model.liabilities[i])) continue;
+      const std::int32_t id = model.liabilities[i].valueA;
+      const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      if (line == nullptr) return kOwedLineGone;
+      const std::int16_t status = GetField<std::int16_t>(line, journal::kPaymentStatus);
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (status >= kLiabilityPaid) return kOwedLinePaid;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  if (const std::int32_t refusal = TickedLinesRefusal(model, rows)) return refusal;
+  LiabilityPaymentModel now = model;
+  now.liabilities = nullptr;
+  LiabilityRows owed;
+  PayLiabilities_FindLiabilities(&now, &owed);
+  std::int32_t refusal = 0;
+  for (std::int32_t r = 0; r < LineCount(rows.rows) && refusal == 0; ++r) {
+    if (!rows.ticked[static_cast<std::size_t>(r)]) continue;
+    std::int32_t found = 0;
+    while (found < LineCount(owed.rows) && !SameRow(model, owed.rows[found], rows.rows[r])) ++found;
+    const bool same = found < LineCount(owed.rows) &&
+                      LiabilityRow_Amount(owed.rows[found]) == LiabilityRow_Amount(rows.rows[r]);
+    if (!same) refusal = kOwedAmountChanged;
+  }
+  LiabilityPayment_Free(&now, &owed);
+  return refusal;
+}
+
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
   TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
   if (LineCount(lines) < 2 || LiabilityPayment_Account(*model) == 0) {

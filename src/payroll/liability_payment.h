@@ -133,6 +133,15 @@ void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* ro
 // 0), then every liability of each ticked row.
 TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows);
 
+// What a new payment finds before it is recorded, as other users may have
+// paid or changed what its ticked rows pay: a paycheck line gone, one paid
+// meanwhile, or a ticked row whose amount is no longer what is owed for its
+// key; 0 when the payment may be recorded.
+constexpr std::int32_t kOwedLineGone = 13;
+constexpr std::int32_t kOwedLinePaid = 14;
+constexpr std::int32_t kOwedAmountChanged = 19;
+std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, const LiabilityRows& rows);
+
 // Posts the payment of the ticked rows inside the caller's update: a
 // placeholder number takes the next one of its counter, and every paycheck
 // line paid turns paid (a paid one, as a reversal pays it, unpaid again).

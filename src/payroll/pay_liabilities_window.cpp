@@ -116,6 +116,16 @@ std::int16_t HeadingItemOf(std::int16_t kind) {
   return kKindHeadingItem;
 }
 
+constexpr std::int16_t kLineGoneItem = 41;
+constexpr std::int16_t kLinePaidItem = 42;
+constexpr std::int16_t kAmountChangedItem = 48;
+
+// The message of a refusal before recording.
+std::int16_t OwedRefusalItem(std::int32_t refusal) {
+  if (refusal == kOwedLineGone) return kLineGoneItem;
+  return refusal == kOwedLinePaid ? kLinePaidItem : kAmountChangedItem;
+}
+
 DayNumber& LastPaymentDate() {
   static DayNumber date = 0;
   return date;
@@ -545,6 +555,17 @@ bool PayLiabilitiesWindow::RouteChecksPass() {
   return false;
 }
 
+// What the ticked rows pay is still owed as they show it, else the message
+// and, for lines gone or amounts changed, the rows found again.
+bool PayLiabilitiesWindow::OwedChecksPass() {
+  const std::int32_t refusal = LiabilityPayment_CheckOwed(model_, rows_);
+  if (refusal == 0) return true;
+  AlertFromStringList(kLiabilityTexts, OwedRefusalItem(refusal));
+  if (refusal != kOwedLinePaid) FindRows();
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 // Records inside one update; a payment that posts nothing writes nothing.
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
@@ -552,7 +573,7 @@ bool PayLiabilitiesWindow::Record() {
     Close();
     return true;
   }
-  if (model_.mode == 0 && !RouteChecksPass()) return false;
+  if (model_.mode == 0 && (!RouteChecksPass() || !OwedChecksPass())) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
     first = LiabilityPayment_RecordReversal(&model_);

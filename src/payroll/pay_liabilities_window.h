@@ -102,6 +102,7 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t FilteredCategory() const;
   void Close();
   bool RouteChecksPass();
+  bool OwedChecksPass();
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;

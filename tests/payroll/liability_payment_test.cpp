@@ -136,6 +136,19 @@ class LiabilityPaymentTest : public paytest::PaycheckBooksTest {
     return first;
   }
 
+  // Pays the ticked rows; the book takes the payment of the lines the model
+  // says it pays. The payment's first journal line, or 0 when the model
+  // pays none and the program paid nothing either.
+  std::int32_t PayInto(PaymentBook* book, const std::vector<std::int32_t>& lines, std::int64_t total) {
+    const std::int32_t first = PayTicked();
+    if (lines.empty()) {
+      EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
+      return 0;
+    }
+    EXPECT_NE(first, 0);
+    if (first != 0) book->Paid(first, lines, total);
+    return first;
+  }
   // Each owed line's status and the two accounts as the book says.
   void ExpectBook(const std::vector<std::int32_t>& owedLines, const PaymentBook& book) const {
     for (const std::int32_t line : owedLines) {
@@ -256,6 +269,63 @@ TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwe
   }
 }
 
+// A new payment is refused before it is recorded when what it pays changed
+// since its rows were found: a paycheck line taken out (13), a line paid
+// by another payment meanwhile (14), another paycheck adding to a ticked
+// row (19); an untouched one, or a change to a row left unticked, may be
+// recorded.
+TEST_F(LiabilityPaymentTest, APaymentIsRefusedWhenWhatItsTickedRowsPayChangedMeanwhile) {
+  const struct {
+    const char* what;
+    // 0 none, 1 the paycheck taken out, 2 its deduction paid by another
+    // payment, 3 another paycheck's deduction, 4 another paycheck's tax
+    // with the tax row unticked.
+    int change;
+    std::int32_t refusal;
+  } cases[] = {
+      {"nothing changed", 0, 0},
+      {"the paycheck taken out", 1, kOwedLineGone},
+      {"the deduction paid meanwhile", 2, kOwedLinePaid},
+      {"another paycheck's deduction", 3, kOwedAmountChanged},
+      {"another paycheck's tax, the tax row left unticked", 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::int32_t> ids = Paycheck(8, 3, 1200.00, 40.00, 180.00, 0);
+    FindYear(kLiabilitiesAll);
+    ASSERT_EQ(RowCategories(), (std::vector<std::int32_t>{deduction_, tax_}));
+    rows_.ticked = {true, c.change != 4};
+    if (c.change == 1) {
+      ASSERT_TRUE(BeginUpdate());
+      UnpostTransactionWithCopy(ids[0], false, false);
+      EndUpdate();
+    } else if (c.change == 2) {
+      LiabilityPaymentModel other;
+      LiabilityRows otherRows;
+      other.type = kLiabilitiesDeductions;
+      other.datedFrom = model_.datedFrom;
+      other.datedTo = model_.datedTo;
+      other.account = bank_;
+      other.number = ChequeNumberPlaceholder();
+      PayLiabilities_FindLiabilities(&other, &otherRows);
+      otherRows.ticked.assign(otherRows.ticked.size(), true);
+      ASSERT_TRUE(BeginUpdate());
+      EXPECT_NE(PayLiabilities_PostPayment(&other, otherRows), 0);
+      EndUpdate();
+      LiabilityPayment_Free(&other, &otherRows);
+    } else if (c.change == 3) {
+      Paycheck(8, 4, 600.00, 10.00, 0, 0);
+    } else if (c.change == 4) {
+      Paycheck(8, 4, 600.00, 0, 90.00, 0);
+    }
+    EXPECT_EQ(LiabilityPayment_CheckOwed(model_, rows_), c.refusal);
+    // Each case pays what is left, so the next starts from nothing owed.
+    FindYear(kLiabilitiesAll);
+    rows_.ticked.assign(rows_.ticked.size(), true);
+    if (LineCount(rows_.rows) > 0) ASSERT_NE(PayTicked(), 0);
+  }
+}
+
 // The recap of a payment is the journal recording posts: before a new
 // payment is recorded, for the payment read back, and for its reversal
 // before that is recorded; a payment without a ticked row has none.
@@ -367,13 +437,7 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
         lines.push_back(line);
         total += o.cents;
       }
-      const std::int32_t first = PayTicked();
-      if (lines.empty()) {
-        EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
-        continue;
-      }
-      ASSERT_NE(first, 0);
-      book.Paid(first, lines, total);
+      PayInto(&book, lines, total);
     } else {
       book.TakeBack(static_cast<std::size_t>(pick(0, static_cast<int>(book.payments.size()) - 1)), action == 3);
     }
@@ -469,12 +533,8 @@ TEST_F(LiabilityPaymentTest, RandomContributionPaymentsPayEachEmployeesEntryAsTh
         lines.push_back(line);
         total += o.cents;
       }
-      const std::int32_t first = PayTicked();
-      if (lines.empty()) {
-        EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
-        continue;
-      }
-      ASSERT_NE(first, 0);
+      const std::int32_t first = PayInto(&book, lines, total);
+      if (first == 0) continue;
       LiabilityPaymentModel stored;
       ASSERT_TRUE(LiabilityPayment_Load(&stored, first));
       EXPECT_EQ(stored.type, kLiabilitiesContributions) << "a payment of contributions alone";
@@ -483,7 +543,6 @@ TEST_F(LiabilityPaymentTest, RandomContributionPaymentsPayEachEmployeesEntryAsTh
       EXPECT_EQ(LineCount(stored.liabilities), static_cast<std::int32_t>(lines.size()));
       TransactionHeader* none = nullptr;
       FreeTransaction(&none, &stored.liabilities);
-      book.Paid(first, lines, total);
     } else {
       book.TakeBack(static_cast<std::size_t>(pick(0, static_cast<int>(book.payments.size()) - 1)), action == 3);
     }

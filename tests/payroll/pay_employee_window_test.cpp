@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -597,6 +598,43 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   Settle();
   EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
   EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+// Another payment paying a ticked row's tax meanwhile (as another user's
+// window may) stops Record with its message: the tax stays paid once.
+TEST_F(PayEmployeeWindowTest, PayLiabilitiesRefusesToPayATaxPaidMeanwhile) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t taxLine = TransactionLineIds(RecordPaycheck())[2];
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  LiabilityPaymentModel other = window->Model();
+  other.liabilities = nullptr;
+  LiabilityRows otherRows;
+  PayLiabilities_FindLiabilities(&other, &otherRows);
+  otherRows.ticked.assign(otherRows.ticked.size(), true);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(PayLiabilities_PostPayment(&other, otherRows), 0);
+  EndUpdate();
+  LiabilityPayment_Free(&other, &otherRows);
+  const double bank = AccountBalance(bank_);
+  static std::vector<std::string> said;
+  said.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  EXPECT_FALSE(window->Record());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, (std::vector<std::string>{GetIndString(16500, 42).c_str()}));
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, taxLine, journal::kSize);
+  EXPECT_EQ(GetField<std::int16_t>(r, journal::kPaymentStatus), kLiabilityPaid) << "paid once";
+  ReleaseRecord(kRecordTypeJournal, taxLine);
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
 }
 
