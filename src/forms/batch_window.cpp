@@ -19,6 +19,7 @@
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
 #include "forms/form_field_text.h"
+#include "forms/pay_forms_print_check.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
@@ -713,11 +714,17 @@ class BatchWindow : public ListWindowController {
 
   // Print: the marked records through the batch run; the list is built
   // again afterwards, as the marks and statuses of the printed records
-  // changed.
+  // changed. The employee forms of form type 26 are printed from the page
+  // that checks them first.
   void Print() {
     if (CommitCurrentField(1) == 0) return;
     if (const std::int16_t refusal = StatementPeriodRefusal(CurrentBatchSelection())) {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
+      return;
+    }
+    if (CurrentBatchSelection().formGroup == kGroupEmployeeForms26) {
+      if (State().marked.empty()) AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
+      else PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
       return;
     }
     PrintFormsBatch_Run(State().marked);

@@ -25,6 +25,9 @@
 // while the list is built again; the pop-up beside the address (field 8,
 // not for pay stubs) takes another of the card's five addresses.
 //
+// For the employee forms of form type 26, Print opens the page that checks
+// the marked employees before it prints them (kind 226).
+//
 // For W-2s, the zoom arrow of an employee's row (or a double click on it)
 // opens the employee's W-2 form (kind 122), and W-3 Totals (button 4) the
 // W-3 totals (kind 176) over the marked employees (record list 402, kept

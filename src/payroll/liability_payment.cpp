@@ -17,6 +17,7 @@
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -46,6 +47,9 @@ constexpr std::int16_t kReversalBeforeNumber = 33;
 constexpr std::int16_t kPrefGroupWithElectronic = 1018;
 constexpr std::int16_t kPrefElectronicPayments = 958;
 constexpr std::int32_t kClearingRole = 3;
+// The type pop-up's places of taxes and contributions.
+constexpr std::int32_t kTaxesIndex = 3;
+constexpr std::int32_t kContributionsIndex = 4;
 
 std::int32_t AppendLine(TransactionLine** lines) {
   if (*lines == nullptr) NewZeroedBlock(lines, 0);
@@ -232,6 +236,24 @@ std::int32_t TypeOfCategories(const TransactionLine* lines) {
   }
 }
 
+// The lines of a loaded payment or of its reversal: the account line of
+// the payment's amount, then the loaded lines, each paying its paycheck
+// line.
+TransactionLine* StoredPaymentLines(const LiabilityPaymentModel& model) {
+  TransactionLine* lines = nullptr;
+  AppendLine(&lines);
+  lines[0].account = model.account;
+  lines[0].card = model.payee;
+  lines[0].valueB = model.cheque ? kChequeMethod : model.secondMethod ? kSecondMethod : 0;
+  (model.amount > 0 ? lines[0].credit : lines[0].debit) = RoundToDecimals(2, std::abs(model.amount));
+  for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+    const std::int32_t n = AppendLine(&lines);
+    lines[n] = model.liabilities[i];
+    lines[n].valueE = kLiabilityPaymentLine;
+  }
+  return lines;
+}
+
 constexpr std::int16_t kCategoriesByCode = 2;
 
 void AppendCategoriesOfCode(std::int16_t n, std::int16_t code) {
@@ -292,8 +314,15 @@ void LiabilityPayment_KeepRoute(std::int32_t route) {
   EndUpdate();
 }
 
-std::int32_t LiabilityTypeOfIndex(std::int32_t index) { return index < 3 ? index : kLiabilitiesTaxes; }
-std::int32_t IndexOfLiabilityType(std::int32_t type) { return type < 3 ? type : type - 1; }
+std::int32_t LiabilityTypeOfIndex(std::int32_t index) {
+  if (index == kContributionsIndex) return kLiabilitiesContributions;
+  return index < kTaxesIndex ? index : kLiabilitiesTaxes;
+}
+
+std::int32_t IndexOfLiabilityType(std::int32_t type) {
+  if (type == kLiabilitiesContributions) return kContributionsIndex;
+  return type < kTaxesIndex ? type : kTaxesIndex;
+}
 
 void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows* rows) {
   FreeLines(&model->liabilities);
@@ -408,6 +437,46 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
   return lines;
 }
 
+namespace {
+
+// 13 when a paycheck line a ticked row pays is gone, 14 when one is paid.
+std::int32_t TickedLinesRefusal(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  for (std::int32_t r = 0; r < LineCount(rows.rows); ++r) {
+    if (!rows.ticked[static_cast<std::size_t>(r)]) continue;
+    for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+      if (!SameRow(model, rows.rows[r], model.liabilities[i])) continue;
+      const std::int32_t id = model.liabilities[i].valueA;
+      const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      if (line == nullptr) return kOwedLineGone;
+      const std::int16_t status = GetField<std::int16_t>(line, journal::kPaymentStatus);
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (status >= kLiabilityPaid) return kOwedLinePaid;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  if (const std::int32_t refusal = TickedLinesRefusal(model, rows)) return refusal;
+  LiabilityPaymentModel now = model;
+  now.liabilities = nullptr;
+  LiabilityRows owed;
+  PayLiabilities_FindLiabilities(&now, &owed);
+  std::int32_t refusal = 0;
+  for (std::int32_t r = 0; r < LineCount(rows.rows) && refusal == 0; ++r) {
+    if (!rows.ticked[static_cast<std::size_t>(r)]) continue;
+    std::int32_t found = 0;
+    while (found < LineCount(owed.rows) && !SameRow(model, owed.rows[found], rows.rows[r])) ++found;
+    const bool same = found < LineCount(owed.rows) &&
+                      LiabilityRow_Amount(owed.rows[found]) == LiabilityRow_Amount(rows.rows[r]);
+    if (!same) refusal = kOwedAmountChanged;
+  }
+  LiabilityPayment_Free(&now, &owed);
+  return refusal;
+}
+
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
   TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
   if (LineCount(lines) < 2 || LiabilityPayment_Account(*model) == 0) {
@@ -499,17 +568,7 @@ std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  TransactionLine* lines = nullptr;
-  AppendLine(&lines);
-  lines[0].account = model->account;
-  lines[0].card = model->payee;
-  lines[0].valueB = model->cheque ? kChequeMethod : model->secondMethod ? kSecondMethod : 0;
-  (model->amount > 0 ? lines[0].credit : lines[0].debit) = RoundToDecimals(2, std::abs(model->amount));
-  for (std::int32_t i = 0; i < LineCount(model->liabilities); ++i) {
-    const std::int32_t n = AppendLine(&lines);
-    lines[n] = model->liabilities[i];
-    lines[n].valueE = kLiabilityPaymentLine;
-  }
+  TransactionLine* lines = StoredPaymentLines(*model);
   const std::int32_t first = PostLines(model, &lines);
   if (first == 0) {
     ProgramFailureFlag = 1;
@@ -517,4 +576,16 @@ std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model) {
   }
   EndUpdate();
   return ProgramFailureFlag != 0 ? 0 : first;
+}
+
+bool LiabilityPayment_BuildRecap(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  TransactionLine* lines =
+      model.mode == 0 ? PayLiabilities_BuildPaymentLines(model, rows) : StoredPaymentLines(model);
+  const bool shown = LineCount(lines) > 1;
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  FillHeader(header, model);
+  if (shown) Recap_BuildFromDocument(header, lines);
+  FreeTransaction(&header, &lines);
+  return shown;
 }

@@ -96,7 +96,7 @@ void LiabilityPayment_KeepRoute(std::int32_t route);
 void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows);
 
 // The pop-up's index of a type and back: types 0 to 2 are their own
-// index, type 4 (and 3) the last.
+// index, taxes (4) the fourth and contributions (3) the fifth.
 std::int32_t LiabilityTypeOfIndex(std::int32_t index);
 std::int32_t IndexOfLiabilityType(std::int32_t type);
 
@@ -133,6 +133,15 @@ void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* ro
 // 0), then every liability of each ticked row.
 TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows);
 
+// What a new payment finds before it is recorded, as other users may have
+// paid or changed what its ticked rows pay: a paycheck line gone, one paid
+// meanwhile, or a ticked row whose amount is no longer what is owed for its
+// key; 0 when the payment may be recorded.
+constexpr std::int32_t kOwedLineGone = 13;
+constexpr std::int32_t kOwedLinePaid = 14;
+constexpr std::int32_t kOwedAmountChanged = 19;
+std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, const LiabilityRows& rows);
+
 // Posts the payment of the ticked rows inside the caller's update: a
 // placeholder number takes the next one of its counter, and every paycheck
 // line paid turns paid (a paid one, as a reversal pays it, unpaid again).
@@ -152,3 +161,7 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
 // Posts the reversal's lines (the loaded lines, each paying its paycheck
 // line back) in an update of its own; the first journal line or 0.
 std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model);
+// Hands the journal recording would post to the recap: a new payment's
+// ticked rows, a stored payment's lines or its reversal's; false when
+// there is nothing to post.
+bool LiabilityPayment_BuildRecap(const LiabilityPaymentModel& model, const LiabilityRows& rows);

@@ -39,6 +39,7 @@
 #include "payroll/paycheck_details_window.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_lines.h"
+#include "payroll/paycheck_record.h"
 #include "payroll/recorded_paycheck.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -758,6 +759,13 @@ bool PayEmployeeWindow::DeleteOrReverse() {
 }
 
 std::int32_t PayEmployeeWindow::Revert() { return DeleteOrReverse() ? 1 : 0; }
+
+std::int32_t PayEmployeeWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return LineCount(Lines()) > 0 ? 1 : 0;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  return PaycheckModel_BuildRecap(Model(), Lines()) ? 1 : 0;
+}
 
 bool PayEmployeeWindow::Print() {
   if (IsCommandRestricted(kPayrollMenu, kPrintPaychecksItem)) {

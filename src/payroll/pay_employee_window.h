@@ -4,7 +4,8 @@
 // recorded one (states 2 and 3) shows its lines and saves a changed pay
 // method, pay period, delivery status or printing flag, is deleted (Edit
 // menu, state 2) or turned into its reversal (state 3 to 4), whose date and
-// memo are entered before OK records it. Print prints a recorded cheque.
+// memo are entered before OK records it. Print prints a recorded cheque;
+// the recap shows the journal recording the paycheck would post.
 //
 // Fields: the pay-from account (1, its name 12, its balance 53), the check
 // number (2), date (3), pay period (4 to 5), employee (6), payee address
@@ -63,6 +64,7 @@ class PayEmployeeWindow : public WindowController {
   std::int32_t OnPrint() override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;

@@ -116,6 +116,16 @@ std::int16_t HeadingItemOf(std::int16_t kind) {
   return kKindHeadingItem;
 }
 
+constexpr std::int16_t kLineGoneItem = 41;
+constexpr std::int16_t kLinePaidItem = 42;
+constexpr std::int16_t kAmountChangedItem = 48;
+
+// The message of a refusal before recording.
+std::int16_t OwedRefusalItem(std::int32_t refusal) {
+  if (refusal == kOwedLineGone) return kLineGoneItem;
+  return refusal == kOwedLinePaid ? kLinePaidItem : kAmountChangedItem;
+}
+
 DayNumber& LastPaymentDate() {
   static DayNumber date = 0;
   return date;
@@ -545,6 +555,17 @@ bool PayLiabilitiesWindow::RouteChecksPass() {
   return false;
 }
 
+// What the ticked rows pay is still owed as they show it, else the message
+// and, for lines gone or amounts changed, the rows found again.
+bool PayLiabilitiesWindow::OwedChecksPass() {
+  const std::int32_t refusal = LiabilityPayment_CheckOwed(model_, rows_);
+  if (refusal == 0) return true;
+  AlertFromStringList(kLiabilityTexts, OwedRefusalItem(refusal));
+  if (refusal != kOwedLinePaid) FindRows();
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 // Records inside one update; a payment that posts nothing writes nothing.
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
@@ -552,7 +573,7 @@ bool PayLiabilitiesWindow::Record() {
     Close();
     return true;
   }
-  if (model_.mode == 0 && !RouteChecksPass()) return false;
+  if (model_.mode == 0 && (!RouteChecksPass() || !OwedChecksPass())) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
     first = LiabilityPayment_RecordReversal(&model_);
@@ -575,8 +596,22 @@ bool PayLiabilitiesWindow::Record() {
   LastPaymentDate() = model_.date;
   LastRoute() = model_.route;
   rows_.ticked.assign(rows_.ticked.size(), false);  // paid now, no longer reserved
-  NewPayment();
+  NextPayment();
   return true;
+}
+
+// After a payment is recorded the next one starts from the same type,
+// grouping, categories and dates, listing what is still owed.
+void PayLiabilitiesWindow::NextPayment() {
+  model_.cheque = true;
+  model_.secondMethod = false;
+  model_.number = ChequeNumberPlaceholder();
+  model_.memo.clear();
+  model_.payee = 0;
+  model_.address.clear();
+  changed_ = false;
+  FindRows();
+  BeginEditField(kLiabPayeeField);
 }
 
 std::int32_t PayLiabilitiesWindow::SetEraseItemText(sys::CString& text) {
@@ -605,6 +640,13 @@ bool PayLiabilitiesWindow::DeleteOrReverse() {
 }
 
 std::int32_t PayLiabilitiesWindow::Revert() { return DeleteOrReverse() ? 1 : 0; }
+
+std::int32_t PayLiabilitiesWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return 1;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  return LiabilityPayment_BuildRecap(model_, rows_) ? 1 : 0;
+}
 
 std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {

@@ -10,7 +10,7 @@
 // payments (radio 50) or paid from the account (51). Record (16385) pays the ticked rows; opened
 // with a recorded payment's journal line it shows that payment, which the
 // Edit menu deletes (changeable) or turns into its reversal, recorded by
-// Record.
+// Record. The recap shows the journal Record would post.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,7 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
@@ -90,6 +91,7 @@ class PayLiabilitiesWindow : public WindowController {
 
  private:
   void NewPayment();
+  void NextPayment();
   void FindRows();
   void RefreshAll();
   std::int32_t RowOfCell(std::int32_t cellId) const;
@@ -100,6 +102,7 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t FilteredCategory() const;
   void Close();
   bool RouteChecksPass();
+  bool OwedChecksPass();
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;

@@ -154,6 +154,11 @@ std::int32_t PayRunRow_Category(const PayRun& run, std::int32_t row) {
   return l != nullptr ? std::abs(l->payrollCategory) : 0;
 }
 
+std::int32_t PayRunRow_LineNumber(const PayRun& run, std::int32_t row) {
+  const PayRunReportRow* r = RowOf(run, row);
+  return r != nullptr ? r->transactionLine : 0;
+}
+
 std::int32_t PayRunRow_Kind(const PayRun& run, std::int32_t row) {
   const PayRunReportRow* r = RowOf(run, row);
   return r != nullptr ? r->kind : 0;

@@ -23,6 +23,9 @@ void ProcessPayroll_BuildReportRows(PayRun* run, std::int16_t n, const std::vect
 // The employee is 0 while record list 285 is not built.
 std::int32_t PayRunRow_Employee(const PayRun& run, std::int32_t row);
 std::int32_t PayRunRow_Category(const PayRun& run, std::int32_t row);
+// The number of the row's line within its paycheck (the paycheck's own
+// line is 0).
+std::int32_t PayRunRow_LineNumber(const PayRun& run, std::int32_t row);
 std::int32_t PayRunRow_Kind(const PayRun& run, std::int32_t row);
 // The date rows' text: the first or second piece of the detail's note, cut
 // at 28 characters and at line breaks; other rows show their category's

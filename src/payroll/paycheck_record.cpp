@@ -12,6 +12,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/display_names.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
@@ -157,6 +158,18 @@ std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionL
   }
   FreeTransaction(&header, &copy);
   return first;
+}
+
+bool PaycheckModel_BuildRecap(const PaycheckModel& model, const TransactionLine* lines) {
+  if (LineCount(lines) == 0) return false;
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  FillHeader(header, model, true);
+  TransactionLine* copy = LinesToPost(model, lines, true);
+  const bool shown = LineCount(copy) > 0;
+  if (shown) Recap_BuildFromDocument(header, copy);
+  FreeTransaction(&header, &copy);
+  return shown;
 }
 
 std::int32_t RecordPaycheckInUpdate(const PaycheckModel& model, const TransactionLine* lines) {

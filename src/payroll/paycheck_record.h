@@ -45,6 +45,11 @@ bool PaycheckModel_StoresDeposits(const PaycheckModel& model);
 // shares, slips, memos and line details), for a second owner to change.
 TransactionLine* CopyPaycheckLines(const TransactionLine* lines);
 
+// Hands the journal recording would post (the header and the lines as
+// PaycheckModel_Record posts them) to the recap; false when no line would
+// be posted.
+bool PaycheckModel_BuildRecap(const PaycheckModel& model, const TransactionLine* lines);
+
 // Records the paycheck in an update of its own; an update that cannot be
 // opened, or a post that gives nothing, leaves the file as it was and sets
 // the failure flag.

@@ -45,6 +45,7 @@
 #include "forms/batch_window.h"
 #include "forms/form_field_table.h"
 #include "forms/form_preview_window.h"
+#include "forms/pay_forms_print_check.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_reversal.h"
@@ -489,6 +490,7 @@ void InitApplication() {
   RegisterFormPreviewWindow();
   RegisterBatchWindow();
   RegisterBatchFilterWindow();
+  RegisterPayFormsPrintCheckWindow();
   SetBatchCardEmail([](std::int32_t card, std::int32_t address, std::int32_t formType) {
     return EmailOfCardAddress(card, address, formType);
   });

@@ -21,6 +21,8 @@
 #include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
+#include "forms/pay_forms_print_check.h"
+#include "core/string_lists.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -36,6 +38,7 @@
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
 #include "payroll/card_1099_window.h"
+#include "payroll/payroll_information_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
 #include "sys/mail.h"
@@ -64,6 +67,13 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     RegisterW2FormWindow();
     RegisterCard1099Window();
     RegisterW3TotalsWindow();
+    RegisterPayFormsPrintCheckWindow();
+    // Payroll Information's opening, counted.
+    RegisterKindProc(16, kPayrollInformationKind, [](std::int32_t) { ++PayrollInformationOpenings(); });
+  }
+  static int& PayrollInformationOpenings() {
+    static int openings = 0;
+    return openings;
   }
   void SetUp() override {
     FormsWindowTest::SetUp();
@@ -467,6 +477,57 @@ TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   EXPECT_LT(FindWindowSlot(kW2FormKind), 0);
   EXPECT_LT(FindWindowSlot(kW3TotalsKind), 0);
   EXPECT_EQ(RecordListCount(kW3EmployeesList), 0);
+}
+
+// The employee forms of form type 26 print from a page that checks the
+// marked cards first: with nothing marked Print says so; otherwise the
+// page opens, and its OK refuses a marked card that is no employee's, then
+// a company whose payroll is not set up (opening Payroll Information), and
+// closes whatever it found.
+TEST_F(BatchWindowTest, EmployeeFormsPrintFromAPageThatChecksTheMarkedCardsFirst) {
+  CreateCompanyAndUser();
+  const std::int32_t ada = formstest::NewEmployeeWithW2(), ben = formstest::NewEmployeeWithW2();
+  const std::int32_t vendor = formstest::NewVendorFor1099(1, 0);
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeForms26);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(batch_.Slot(), 0) << Shown();
+  ASSERT_EQ(ListOf(kFormsRecordsList), (std::vector<std::int32_t>{ada, ben}));
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchPrintButton);
+  EXPECT_LT(FindWindowSlot(kPayFormsPrintCheckKind), 0);
+  EXPECT_EQ(Shown(), std::string(GetIndString(kBatchMessageList, kNothingMarkedItem).c_str()) + "\n");
+
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> marked;
+    bool payrollSetUp;
+    std::int16_t refusal;
+  } cases[] = {
+      {"a vendor marked beside an employee", {ada, vendor}, true, kNotAnEmployeeItem},
+      {"a vendor marked, payroll not set up either", {vendor, ben}, false, kNotAnEmployeeItem},
+      {"employees, payroll not set up", {ada, ben}, false, kPayrollNotSetUpItem},
+      {"employees, payroll set up", {ben, ada}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyFlagBit(792, c.payrollSetUp ? 1 : 0);  // payroll in use
+    EndUpdate();
+    EXPECT_EQ(PayFormsPrintCheck_Refusal(c.marked), c.refusal);
+    if (c.refusal == 0) continue;  // the run itself is the batch run's
+    MarkAllRecords(false);
+    for (const std::int32_t card : c.marked) SetRecordMark(1, card);
+    batch_.ClickButton(kFormsBatchPrintButton);
+    ASSERT_GE(FindWindowSlot(kPayFormsPrintCheckKind), 0) << Shown();
+    const window_test::KindWindowDriver page{kPayFormsPrintCheckKind};
+    page.Picture("pay_forms_print_check.png");
+    Shown().clear();
+    PayrollInformationOpenings() = 0;
+    page.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kPayFormsPrintCheckKind), 0) << "closed whatever OK found";
+    EXPECT_EQ(Shown(), std::string(GetIndString(kPayFormsCheckTexts, c.refusal).c_str()) + "\n");
+    EXPECT_EQ(PayrollInformationOpenings(), c.refusal == kPayrollNotSetUpItem ? 1 : 0) << "Payroll Information";
+  }
 }
 
 // The year-end form the user chose (the W-2 set-up keeps the employees'

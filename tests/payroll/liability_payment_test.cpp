@@ -2,7 +2,7 @@
 // what order, rows netting a category's lines, the date range, a user
 // barred from paychecks, and random payments recorded, deleted and
 // reversed against a model of what is paid and owed kept apart from the
-// program.
+// program, contributions by category, employee and the employee's entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +10,17 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "cards/card_fields.h"
 #include "core/memory.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/account_balances.h"
+#include "objects/employment_classifications.h"
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/restricted_kinds.h"
@@ -28,6 +33,45 @@
 namespace {
 
 using paytest::Cents;
+
+// What a model kept apart from the program knows of the payments it made:
+// the paycheck lines each paid and its total, and the bank and payable
+// accounts' balances in cents.
+struct PaymentBook {
+  struct Payment {
+    std::int32_t first;
+    std::vector<std::int32_t> lines;
+    std::int64_t total;
+  };
+  std::set<std::int32_t> paid;
+  std::vector<Payment> payments;
+  std::int64_t bank = 0, payable = 0;
+
+  void Paid(std::int32_t first, const std::vector<std::int32_t>& lines, std::int64_t total) {
+    for (std::int32_t line : lines) paid.insert(line);
+    bank -= total;
+    payable += total;
+    payments.push_back({first, lines, total});
+  }
+  // Takes payment k back in the program, deleted or reversed by a recorded
+  // reversal, and in the book.
+  void TakeBack(std::size_t k, bool reverse) {
+    LiabilityPaymentModel stored;
+    ASSERT_TRUE(LiabilityPayment_Load(&stored, payments[k].first));
+    if (reverse) {
+      LiabilityPayment_PrepareReversal(&stored);
+      EXPECT_NE(LiabilityPayment_RecordReversal(&stored), 0);
+    } else {
+      EXPECT_TRUE(LiabilityPayment_Delete(stored));
+    }
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &stored.liabilities);
+    for (std::int32_t line : payments[k].lines) paid.erase(line);
+    bank += payments[k].total;
+    payable -= payments[k].total;
+    payments.erase(payments.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+};
 
 class LiabilityPaymentTest : public paytest::PaycheckBooksTest {
  protected:
@@ -92,6 +136,27 @@ class LiabilityPaymentTest : public paytest::PaycheckBooksTest {
     return first;
   }
 
+  // Pays the ticked rows; the book takes the payment of the lines the model
+  // says it pays. The payment's first journal line, or 0 when the model
+  // pays none and the program paid nothing either.
+  std::int32_t PayInto(PaymentBook* book, const std::vector<std::int32_t>& lines, std::int64_t total) {
+    const std::int32_t first = PayTicked();
+    if (lines.empty()) {
+      EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
+      return 0;
+    }
+    EXPECT_NE(first, 0);
+    if (first != 0) book->Paid(first, lines, total);
+    return first;
+  }
+  // Each owed line's status and the two accounts as the book says.
+  void ExpectBook(const std::vector<std::int32_t>& owedLines, const PaymentBook& book) const {
+    for (const std::int32_t line : owedLines) {
+      EXPECT_EQ(Status(line), book.paid.count(line) != 0 ? kLiabilityPaid : kLiabilityUnpaid) << "line " << line;
+    }
+    EXPECT_EQ(Cents(AccountBalance(bank_)), book.bank);
+    EXPECT_EQ(Cents(AccountBalance(payable_)), book.payable);
+  }
   std::int32_t employee_ = 0;
   LiabilityPaymentModel model_;
   LiabilityRows rows_;
@@ -116,12 +181,11 @@ TEST_F(LiabilityPaymentTest, EachTypeListsItsCategoriesInPassOrder) {
   }
   const struct {
     std::int32_t index, type;
-  } pops[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}};
+  } pops[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, kLiabilitiesContributions}};
   for (const auto& p : pops) {
     EXPECT_EQ(LiabilityTypeOfIndex(p.index), p.type);
     EXPECT_EQ(IndexOfLiabilityType(p.type), p.index);
   }
-  EXPECT_EQ(IndexOfLiabilityType(kLiabilitiesContributions), 2);
 }
 
 TEST_F(LiabilityPaymentTest, ACategorysLinesNetIntoOneRowOfEitherSign) {
@@ -205,6 +269,121 @@ TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwe
   }
 }
 
+// A new payment is refused before it is recorded when what it pays changed
+// since its rows were found: a paycheck line taken out (13), a line paid
+// by another payment meanwhile (14), another paycheck adding to a ticked
+// row (19); an untouched one, or a change to a row left unticked, may be
+// recorded.
+TEST_F(LiabilityPaymentTest, APaymentIsRefusedWhenWhatItsTickedRowsPayChangedMeanwhile) {
+  const struct {
+    const char* what;
+    // 0 none, 1 the paycheck taken out, 2 its deduction paid by another
+    // payment, 3 another paycheck's deduction, 4 another paycheck's tax
+    // with the tax row unticked.
+    int change;
+    std::int32_t refusal;
+  } cases[] = {
+      {"nothing changed", 0, 0},
+      {"the paycheck taken out", 1, kOwedLineGone},
+      {"the deduction paid meanwhile", 2, kOwedLinePaid},
+      {"another paycheck's deduction", 3, kOwedAmountChanged},
+      {"another paycheck's tax, the tax row left unticked", 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::int32_t> ids = Paycheck(8, 3, 1200.00, 40.00, 180.00, 0);
+    FindYear(kLiabilitiesAll);
+    ASSERT_EQ(RowCategories(), (std::vector<std::int32_t>{deduction_, tax_}));
+    rows_.ticked = {true, c.change != 4};
+    if (c.change == 1) {
+      ASSERT_TRUE(BeginUpdate());
+      UnpostTransactionWithCopy(ids[0], false, false);
+      EndUpdate();
+    } else if (c.change == 2) {
+      LiabilityPaymentModel other;
+      LiabilityRows otherRows;
+      other.type = kLiabilitiesDeductions;
+      other.datedFrom = model_.datedFrom;
+      other.datedTo = model_.datedTo;
+      other.account = bank_;
+      other.number = ChequeNumberPlaceholder();
+      PayLiabilities_FindLiabilities(&other, &otherRows);
+      otherRows.ticked.assign(otherRows.ticked.size(), true);
+      ASSERT_TRUE(BeginUpdate());
+      EXPECT_NE(PayLiabilities_PostPayment(&other, otherRows), 0);
+      EndUpdate();
+      LiabilityPayment_Free(&other, &otherRows);
+    } else if (c.change == 3) {
+      Paycheck(8, 4, 600.00, 10.00, 0, 0);
+    } else if (c.change == 4) {
+      Paycheck(8, 4, 600.00, 0, 90.00, 0);
+    }
+    EXPECT_EQ(LiabilityPayment_CheckOwed(model_, rows_), c.refusal);
+    // Each case pays what is left, so the next starts from nothing owed.
+    FindYear(kLiabilitiesAll);
+    rows_.ticked.assign(rows_.ticked.size(), true);
+    if (LineCount(rows_.rows) > 0) ASSERT_NE(PayTicked(), 0);
+  }
+}
+
+// The recap of a payment is the journal recording posts: before a new
+// payment is recorded, for the payment read back, and for its reversal
+// before that is recorded; a payment without a ticked row has none.
+TEST_F(LiabilityPaymentTest, TheRecapShowsTheLinesRecordingPostsForAPaymentAndItsReversal) {
+  Paycheck(7, 2, 1500.00, 80.00, 210.00, 45.00);
+  // Each line's account and signed cents, debits above 0.
+  using Posting = std::vector<std::pair<std::int32_t, std::int64_t>>;
+  auto recapped = [] {
+    Posting lines;
+    const std::vector<RecapEntry>& table = RecapTable();
+    for (std::size_t i = 1; i + 1 < table.size(); ++i) {
+      lines.emplace_back(table[i].account, Cents(table[i].debit) - Cents(table[i].credit));
+    }
+    EXPECT_TRUE(table.empty() || table.back().endMark == 1);
+    return lines;
+  };
+  auto posted = [](std::int32_t first) {
+    Posting lines;
+    for (const std::int32_t id : TransactionLineIds(first)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const std::int64_t cents = Cents(GetField<double>(r, journal::kAmount));
+      const bool credit = (journal::Flags(r) & journal::kCredit) != 0;
+      lines.emplace_back(GetField<std::int32_t>(r, journal::kAccount), credit ? -cents : cents);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return lines;
+  };
+  FindYear(kLiabilitiesAll);
+  model_.account = bank_;
+  Recap_FreeTable();
+  EXPECT_FALSE(LiabilityPayment_BuildRecap(model_, rows_)) << "nothing ticked";
+  EXPECT_TRUE(RecapTable().empty());
+  rows_.ticked = {true, false, true};  // the deduction and the expense
+  ASSERT_TRUE(LiabilityPayment_BuildRecap(model_, rows_));
+  const Posting before = recapped();
+  EXPECT_EQ(before.size(), 3u);
+  const std::int32_t payment = PayTicked();
+  ASSERT_NE(payment, 0);
+  EXPECT_EQ(posted(payment), before);
+
+  LiabilityPaymentModel stored;
+  ASSERT_TRUE(LiabilityPayment_Load(&stored, payment));
+  Recap_FreeTable();
+  ASSERT_TRUE(LiabilityPayment_BuildRecap(stored, rows_));
+  EXPECT_EQ(recapped(), before) << "the payment read back";
+  LiabilityPayment_PrepareReversal(&stored);
+  Recap_FreeTable();
+  ASSERT_TRUE(LiabilityPayment_BuildRecap(stored, rows_));
+  const Posting reversal = recapped();
+  const std::int32_t reversed = LiabilityPayment_RecordReversal(&stored);
+  ASSERT_NE(reversed, 0);
+  EXPECT_EQ(posted(reversed), reversal);
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(reversal[i].second, -before[i].second) << "line " << i;
+  Recap_FreeTable();
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &stored.liabilities);
+}
+
 // Random paychecks, then payments of random rows of random types, deleted
 // or reversed now and then: after each step the lines listed, the lines
 // paid and the payable and bank accounts match a model that knows only
@@ -220,14 +399,7 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
     std::int64_t cents;
   };
   std::map<std::int32_t, Owed> owed;
-  std::set<std::int32_t> paid;
-  std::int64_t bank = 0, payable = 0;
-  struct Payment {
-    std::int32_t first;
-    std::vector<std::int32_t> lines;
-    std::int64_t total;
-  };
-  std::vector<Payment> payments;
+  PaymentBook book;
   const std::map<std::int32_t, std::vector<std::int32_t>> typeCategories = {
       {kLiabilitiesAll, {deduction_, tax_, expense_}},
       {kLiabilitiesDeductions, {deduction_}},
@@ -236,13 +408,13 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
   };
   for (int step = 0; step < 30; ++step) {
     SCOPED_TRACE(testing::Message() << "step " << step);
-    const int action = payments.empty() ? pick(0, 1) : pick(0, 3);
+    const int action = book.payments.empty() ? pick(0, 1) : pick(0, 3);
     if (action == 0) {
       const double wage = cents(50000, 300000);
       const double deduction = cents(1, 5000), tax = cents(1, 40000), expense = cents(1, 9000);
       const std::vector<std::int32_t> ids = Paycheck(pick(1, 11), pick(1, 28), wage, deduction, tax, expense);
-      bank -= Cents(wage - deduction - tax);
-      payable += -Cents(deduction) - Cents(tax) - Cents(expense);
+      book.bank -= Cents(wage - deduction - tax);
+      book.payable += -Cents(deduction) - Cents(tax) - Cents(expense);
       // Lines: payment, wage, deduction, tax, expense and its mirror.
       ASSERT_EQ(ids.size(), 6u);
       owed[ids[2]] = {deduction_, Cents(deduction)};
@@ -256,7 +428,8 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
       std::int64_t total = 0;
       const std::vector<std::int32_t>& categories = typeCategories.at(type);
       for (const auto& [line, o] : owed) {
-        if (paid.count(line) != 0 || std::find(categories.begin(), categories.end(), o.category) == categories.end()) continue;
+        if (book.paid.count(line) != 0 || std::find(categories.begin(), categories.end(), o.category) == categories.end())
+          continue;
         std::size_t row = 0;
         while (row < rows_.ticked.size() && rows_.rows[row].payrollCategory != o.category) ++row;
         ASSERT_LT(row, rows_.ticked.size()) << "an owed line is listed";
@@ -264,40 +437,17 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
         lines.push_back(line);
         total += o.cents;
       }
-      const std::int32_t first = PayTicked();
-      if (lines.empty()) {
-        EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
-        continue;
-      }
-      ASSERT_NE(first, 0);
-      for (std::int32_t line : lines) paid.insert(line);
-      bank -= total;
-      payable += total;
-      payments.push_back({first, lines, total});
+      PayInto(&book, lines, total);
     } else {
-      const std::size_t k = static_cast<std::size_t>(pick(0, static_cast<int>(payments.size()) - 1));
-      LiabilityPaymentModel stored;
-      ASSERT_TRUE(LiabilityPayment_Load(&stored, payments[k].first));
-      if (action == 2) {
-        ASSERT_TRUE(LiabilityPayment_Delete(stored));
-      } else {
-        LiabilityPayment_PrepareReversal(&stored);
-        ASSERT_NE(LiabilityPayment_RecordReversal(&stored), 0);
-      }
-      TransactionHeader* none = nullptr;
-      FreeTransaction(&none, &stored.liabilities);
-      for (std::int32_t line : payments[k].lines) paid.erase(line);
-      bank += payments[k].total;
-      payable -= payments[k].total;
-      payments.erase(payments.begin() + static_cast<std::ptrdiff_t>(k));
+      book.TakeBack(static_cast<std::size_t>(pick(0, static_cast<int>(book.payments.size()) - 1)), action == 3);
     }
-    for (const auto& [line, o] : owed) {
-      EXPECT_EQ(Status(line), paid.count(line) != 0 ? kLiabilityPaid : kLiabilityUnpaid) << "line " << line;
-    }
+    std::vector<std::int32_t> owedLines;
+    for (const auto& [line, o] : owed) owedLines.push_back(line);
+    ExpectBook(owedLines, book);
     FindYear(kLiabilitiesAll);
     std::map<std::int32_t, std::int64_t> expected;
     for (const auto& [line, o] : owed) {
-      if (paid.count(line) == 0) expected[o.category] += o.cents;
+      if (book.paid.count(line) == 0) expected[o.category] += o.cents;
     }
     std::map<std::int32_t, std::int64_t> listed;
     for (std::int32_t i = 0; i < LineCount(rows_.rows); ++i) {
@@ -305,8 +455,113 @@ TEST_F(LiabilityPaymentTest, RandomPaymentsKeepWhatIsOwedAndPaidAsTheModelSays) 
     }
     std::erase_if(expected, [&](const auto& e) { return e.second == 0 && listed.count(e.first) == 0; });
     EXPECT_EQ(listed, expected) << "what is still owed, by category";
-    EXPECT_EQ(Cents(AccountBalance(bank_)), bank);
-    EXPECT_EQ(Cents(AccountBalance(payable_)), payable);
+  }
+}
+
+// Contributions are owed by category, employee and the entry of the
+// employee's card: three employees (two sharing an entry) withhold two
+// contributions on random paychecks, now and then giving some back; random
+// rows of contributions are paid, the payments deleted or reversed now and
+// then. After each step the rows listed, the lines paid, each payment read
+// back and the payable and bank accounts match a model that knows only
+// which paycheck lines it paid.
+TEST_F(LiabilityPaymentTest, RandomContributionPaymentsPayEachEmployeesEntryAsTheModelSays) {
+  std::mt19937 random(8633);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::int32_t dues = Category(payroll_category::kContributions);
+  const std::int32_t charity = Category(payroll_category::kContributions);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t local12 = NamedList_Create("Local 12"), local40 = NamedList_Create("Local 40");
+  EndUpdate();
+  struct Worker {
+    std::int32_t card, entry;
+  };
+  std::vector<Worker> workers;
+  for (const std::int32_t entry : {local12, local40, local12}) {
+    const std::int32_t card = Employee({wage_, deduction_, tax_, dues, charity});
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetListEntry232(card, entry);
+    EndUpdate();
+    workers.push_back({card, entry});
+  }
+  using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;  // category, employee, entry
+  struct Owed {
+    Key key;
+    std::int64_t cents;  // the payment's side: a withheld line owes a positive amount
+  };
+  std::map<std::int32_t, Owed> owed;
+  PaymentBook book;
+  auto contribution = [&] { return (pick(0, 9) == 0 ? -pick(1, 2000) : pick(1, 5000)) / 100.0; };
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    const int action = book.payments.empty() ? pick(0, 1) : pick(0, 3);
+    if (action == 0) {
+      const Worker& w = workers[static_cast<std::size_t>(pick(0, 2))];
+      const double wage = pick(100000, 300000) / 100.0, tax = pick(1, 20000) / 100.0;
+      const double withheld[2] = {contribution(), contribution()};
+      PaycheckModel model;
+      Build(&model, w.card, wage, 10, 0, tax, 0, 0);
+      Add(&lines_, w.card, dues, payable_, -withheld[0], 0, true);
+      Add(&lines_, w.card, charity, payable_, -withheld[1], 0, true);
+      const std::int64_t net = Cents(wage) - Cents(tax) - Cents(withheld[0]) - Cents(withheld[1]);
+      lines_[0].credit = static_cast<double>(net) / 100;
+      model.payDate = DayNumberOf(paytest::kYear, pick(1, 11), pick(1, 28));
+      const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+      ASSERT_NE(first, 0);
+      book.bank -= net;
+      book.payable -= Cents(tax) + Cents(withheld[0]) + Cents(withheld[1]);
+      for (const std::int32_t line : TransactionLineIds(first)) {
+        const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+        const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+        ReleaseRecord(kRecordTypeJournal, line);
+        if (category == dues || category == charity) {
+          owed[line] = {{category, w.card, w.entry}, Cents(withheld[category == dues ? 0 : 1])};
+        }
+      }
+    } else if (action == 1) {
+      FindYear(kLiabilitiesContributions);
+      std::set<Key> ticked;
+      for (std::int32_t i = 0; i < LineCount(rows_.rows); ++i) {
+        rows_.ticked[static_cast<std::size_t>(i)] = pick(0, 1) == 1;
+        const TransactionLine& row = rows_.rows[i];
+        if (rows_.ticked[static_cast<std::size_t>(i)]) ticked.insert({row.payrollCategory, row.card, row.windowValue3});
+      }
+      std::vector<std::int32_t> lines;
+      std::int64_t total = 0;
+      for (const auto& [line, o] : owed) {
+        if (book.paid.count(line) != 0 || ticked.count(o.key) == 0) continue;
+        lines.push_back(line);
+        total += o.cents;
+      }
+      const std::int32_t first = PayInto(&book, lines, total);
+      if (first == 0) continue;
+      LiabilityPaymentModel stored;
+      ASSERT_TRUE(LiabilityPayment_Load(&stored, first));
+      EXPECT_EQ(stored.type, kLiabilitiesContributions) << "a payment of contributions alone";
+      EXPECT_EQ(stored.grouping, 0);
+      EXPECT_EQ(Cents(stored.amount), total);
+      EXPECT_EQ(LineCount(stored.liabilities), static_cast<std::int32_t>(lines.size()));
+      TransactionHeader* none = nullptr;
+      FreeTransaction(&none, &stored.liabilities);
+    } else {
+      book.TakeBack(static_cast<std::size_t>(pick(0, static_cast<int>(book.payments.size()) - 1)), action == 3);
+    }
+    std::vector<std::int32_t> owedLines;
+    for (const auto& [line, o] : owed) owedLines.push_back(line);
+    ExpectBook(owedLines, book);
+    FindYear(kLiabilitiesContributions);
+    std::map<Key, std::int64_t> expected;
+    for (const auto& [line, o] : owed) {
+      if (book.paid.count(line) == 0) expected[o.key] += o.cents;
+    }
+    std::map<Key, std::int64_t> listed;
+    for (std::int32_t i = 0; i < LineCount(rows_.rows); ++i) {
+      const TransactionLine& row = rows_.rows[i];
+      const Key key{row.payrollCategory, row.card, row.windowValue3};
+      EXPECT_EQ(listed.count(key), 0u) << "one row a key";
+      listed[key] = Cents(LiabilityRow_Amount(row));
+    }
+    EXPECT_EQ(listed, expected) << "what is still owed, by category, employee and entry";
   }
 }
 

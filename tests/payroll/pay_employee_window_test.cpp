@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory.h"
@@ -30,6 +32,7 @@
 #include "cards/card_creation.h"
 #include "cards/card_fields.h"
 #include "cards/employee_details.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
@@ -157,6 +160,54 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     return index >= 0 && (AppWindows[CurrentWindow].fields[index].flags & kFieldEnabled) != 0;
   }
 
+  // Employees withholding the contribution, one paycheck each, each
+  // employee's card naming its own entry of the payroll list; the cards.
+  std::vector<std::int32_t> RecordContributionPaychecks(std::int32_t contribution,
+                                                        const std::vector<std::pair<const char*, double>>& withheld) {
+    std::vector<std::int32_t> cards;
+    for (const auto& [entry, amount] : withheld) {
+      employee_ = Employee({wage_, tax_, contribution});
+      cards.push_back(employee_);
+      EXPECT_TRUE(BeginUpdate());
+      Card_SetListEntry232(employee_, NamedList_Create(entry));
+      EndUpdate();
+      PaycheckModel model;
+      BuildPaycheck(&model);
+      AddLine(contribution, payable_, -amount);
+      lines_[LineCount(lines_) - 1].flagI = 1;
+      lines_[0].credit -= amount;
+      EXPECT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+    }
+    return cards;
+  }
+  // The first journal line of the first liability payment recorded; 0 when
+  // none is.
+  static std::int32_t FirstLiabilityPayment() {
+    for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      if (r == nullptr) continue;
+      const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (liability) return GetTransactionFirstLine(id);
+    }
+    return 0;
+  }
+  // A person's click on the liability type's pop-up, taking its item n
+  // (from 0) by the keyboard.
+  static void ChooseLiabilityType(int n) {
+    const std::int32_t w = FindWindowSlot(kPayLiabilitiesKind);
+    ASSERT_NE(w, -1);
+    CurrentWindow = w;
+    const win::RECT r = GetFieldRectById(kLiabTypeField, w);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[w].hwnd, &p);
+    win::headless::Click(p);
+    win::headless::PressKey(win::VK_HOME);
+    for (int i = 0; i < n; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Settle();
+  }
+
   static void SetChangeable(bool changeable) {
     ASSERT_TRUE(BeginUpdate());
     SetPreferenceFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
@@ -262,6 +313,48 @@ TEST_F(PayEmployeeWindowTest, AReversalThatCannotBeRecordedKeepsTheWindowOpen) {
   Settle();
   EXPECT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1) << "open until the reversal is recorded";
   EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+}
+
+// The recap of Pay Employee is the journal recording posts: for a pay
+// run's paycheck before the run records it, and for a recorded paycheck
+// opened again.
+TEST_F(PayEmployeeWindowTest, TheRecapShowsTheJournalTheRecordingPosts) {
+  using Posting = std::vector<std::pair<std::int32_t, std::int64_t>>;  // account, signed cents
+  auto recap = [](PayEmployeeWindow* window) {
+    Recap_FreeTable();
+    EXPECT_EQ(window->OnRecap(0), 1);
+    Posting lines;
+    const std::vector<RecapEntry>& table = RecapTable();
+    for (std::size_t i = 1; i + 1 < table.size(); ++i) {
+      lines.emplace_back(table[i].account, std::llround(table[i].debit * 100) - std::llround(table[i].credit * 100));
+    }
+    Recap_FreeTable();
+    return lines;
+  };
+  auto posted = [](std::int32_t first) {
+    Posting lines;
+    for (const std::int32_t id : TransactionLineIds(first)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const std::int64_t cents = std::llround(GetField<double>(r, journal::kAmount) * 100);
+      lines.emplace_back(GetField<std::int32_t>(r, journal::kAccount),
+                         (journal::Flags(r) & journal::kCredit) != 0 ? -cents : cents);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return lines;
+  };
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  const Posting staged = recap(window);
+  EXPECT_EQ(staged, (Posting{{bank_, -68000}, {expense_, 80000}, {payable_, -12000}}));
+  const std::int32_t first = RecordPaycheckInUpdate(line.paycheck, line.lines);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(posted(first), staged);
+  ASSERT_TRUE(window->Cancel());
+  Settle();
+  window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(recap(window), staged) << "the recorded paycheck";
 }
 
 TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSettingsChanged) {
@@ -488,17 +581,7 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
 
   // The payment, opened by its journal line, deleted from the Edit menu or,
   // when it may no longer be changed, reversed.
-  std::int32_t payment = 0;
-  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
-    if (r == nullptr) continue;
-    const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
-    ReleaseRecord(kRecordTypeJournal, id);
-    if (liability) {
-      payment = GetTransactionFirstLine(id);
-      break;
-    }
-  }
+  const std::int32_t payment = FirstLiabilityPayment();
   ASSERT_NE(payment, 0);
   window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
   ASSERT_NE(window, nullptr);
@@ -518,6 +601,43 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
 }
 
+// Another payment paying a ticked row's tax meanwhile (as another user's
+// window may) stops Record with its message: the tax stays paid once.
+TEST_F(PayEmployeeWindowTest, PayLiabilitiesRefusesToPayATaxPaidMeanwhile) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t taxLine = TransactionLineIds(RecordPaycheck())[2];
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  LiabilityPaymentModel other = window->Model();
+  other.liabilities = nullptr;
+  LiabilityRows otherRows;
+  PayLiabilities_FindLiabilities(&other, &otherRows);
+  otherRows.ticked.assign(otherRows.ticked.size(), true);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(PayLiabilities_PostPayment(&other, otherRows), 0);
+  EndUpdate();
+  LiabilityPayment_Free(&other, &otherRows);
+  const double bank = AccountBalance(bank_);
+  static std::vector<std::string> said;
+  said.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  EXPECT_FALSE(window->Record());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, (std::vector<std::string>{GetIndString(16500, 42).c_str()}));
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, taxLine, journal::kSize);
+  EXPECT_EQ(GetField<std::int16_t>(r, journal::kPaymentStatus), kLiabilityPaid) << "paid once";
+  ReleaseRecord(kRecordTypeJournal, taxLine);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
 // Contributions are listed one row per category, employee and the entry of
 // the employee card's payroll list; the grouping chooses whether the rows
 // show the category's kind, the employee or the entry beside the category,
@@ -528,24 +648,7 @@ TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsThe
   SetCompanyLinkedAccount(20, bank_);
   EndUpdate();
   const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
-  const struct {
-    const char* entry;
-    double withheld;
-  } employees[] = {{"Local 12", 25.00}, {"Local 40", 40.00}};
-  std::vector<std::int32_t> cards;
-  for (const auto& e : employees) {
-    employee_ = Employee({wage_, tax_, dues});
-    cards.push_back(employee_);
-    ASSERT_TRUE(BeginUpdate());
-    Card_SetListEntry232(employee_, NamedList_Create(e.entry));
-    EndUpdate();
-    PaycheckModel model;
-    BuildPaycheck(&model);
-    AddLine(dues, payable_, -e.withheld);
-    lines_[LineCount(lines_) - 1].flagI = 1;
-    lines_[0].credit -= e.withheld;
-    ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
-  }
+  const std::vector<std::int32_t> cards = RecordContributionPaychecks(dues, {{"Local 12", 25.00}, {"Local 40", 40.00}});
   auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
   ASSERT_NE(window, nullptr);
   window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
@@ -584,6 +687,73 @@ TEST_F(PayEmployeeWindowTest, ContributionsShowTheKindTheEmployeeOrTheEntryAsThe
                                            window_test::PicturePath("pay_liabilities_contributions.png").c_str()));
   EXPECT_DOUBLE_EQ(LiabilityRows_TickedTotal(window->Rows()), 40.00);
   ASSERT_TRUE(window->Tick(1, false));
+}
+
+// Contributions are the type pop-up's last choice. A payment of them keeps
+// the type for the next payment in the window and, remembered on closing,
+// for the next opening; a recorded one reads back as contributions with its
+// row ticked, and deleting or reversing it owes its line again.
+TEST_F(PayEmployeeWindowTest, ContributionsAreChosenOnTheTypePopUpAndTheirPaymentsStayContributions) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t dues = Category(payroll_category::kContributions, "Union Dues");
+  RecordContributionPaychecks(dues, {{"Local 12", 25.00}, {"Local 40", 40.00}});
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetType(kLiabilitiesDeductions);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  ChooseLiabilityType(4);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions);
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+  EXPECT_STREQ(window->ShownText(kLiabGroupingLabelField).c_str(), "Show:");
+  ASSERT_EQ(LineCount(window->Rows().rows), 2);
+  window->SetGrouping(2);
+  ASSERT_TRUE(window->Tick(1, true));
+  const double bank = AccountBalance(bank_), payable = AccountBalance(payable_);
+  ASSERT_TRUE(window->Record());
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 40.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), payable + 40.00);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions) << "the next payment keeps the type";
+  EXPECT_EQ(window->Model().grouping, 2);
+  EXPECT_EQ(window->Model().datedFrom, DayNumberOf(kYear, 3, 1));
+  ASSERT_EQ(LineCount(window->Rows().rows), 1) << "what was paid is no longer listed";
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnKind).c_str(), "Local 12");
+
+  PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+  Settle();
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions) << "remembered on closing";
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+
+  const std::int32_t payment = FirstLiabilityPayment();
+  ASSERT_NE(payment, 0);
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().type, kLiabilitiesContributions);
+  EXPECT_EQ(window->Model().grouping, 0);
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Contributions");
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  EXPECT_TRUE(window->Rows().ticked.at(0));
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnAmount).c_str(), "40.00");
+  const bool changeable = window->Model().mode == kPaycheckStateChangeable;
+  ASSERT_TRUE(window->DeleteOrReverse());
+  if (!changeable) {
+    window->CommitCurrentField(0);  // the reversal's date as proposed
+    ASSERT_TRUE(window->Record());
+  }
+  Settle();
+  EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), payable);
+
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  ASSERT_EQ(LineCount(window->Rows().rows), 2) << "owed again";
+  window->SetType(kLiabilitiesDeductions);
 }
 
 // The category filter of Pay Liabilities: a paycheck withholding two taxes

@@ -69,9 +69,9 @@ class PayRunReportRowsTest : public PayrollTest {
     for (std::int32_t i = 0; i < RecordListCount(kRows); ++i) {
       const std::int32_t row = RecordListBlock(kRows)[i];
       char text[160];
-      std::snprintf(text, sizeof text, "%s %d %d %.2f %.2f", PayRunRow_CategoryName(run_, row).c_str(),
-                    PayRunRow_Kind(run_, row), PayRunRow_Job(run_, row), PayRunRow_Amount(run_, row),
-                    PayRunRow_AllocatedAmount(run_, row));
+      std::snprintf(text, sizeof text, "%s %d %d %d %.2f %.2f", PayRunRow_CategoryName(run_, row).c_str(),
+                    PayRunRow_LineNumber(run_, row), PayRunRow_Kind(run_, row), PayRunRow_Job(run_, row),
+                    PayRunRow_Amount(run_, row), PayRunRow_AllocatedAmount(run_, row));
       rows.push_back(text);
     }
     return rows;
@@ -115,10 +115,10 @@ TEST_F(PayRunReportRowsTest, TheLinesWithSomethingToShowGiveARowEachJobShareOne)
   split.jobAllocations[1] = {200.00, 0, 12, 0, 0};
   split.jobAllocations[2] = {100.00, 0, 13, 0, 0};
   EXPECT_EQ(Rows(), (std::vector<std::string>{
-                        "Hourly 0 0 800.00 800.00", "Hourly 0 0 0.00 0.00", "Federal 0 0 -120.00 -120.00",
-                        "Pension 0 0 50.00 50.00", "Savings 0 0 -20.00 -20.00", "Matched 0 0 30.00 30.00",
-                        "Vacation 0 0 0.00 0.00", "Hourly 0 11 600.00 300.00", "Hourly 1 12 600.00 200.00",
-                        "Hourly 1 13 600.00 100.00"}));
+                        "Hourly 1 0 0 800.00 800.00", "Hourly 2 0 0 0.00 0.00", "Federal 4 0 0 -120.00 -120.00",
+                        "Pension 5 0 0 50.00 50.00", "Savings 7 0 0 -20.00 -20.00", "Matched 8 0 0 30.00 30.00",
+                        "Vacation 10 0 0 0.00 0.00", "Hourly 12 0 11 600.00 300.00", "Hourly 12 1 12 600.00 200.00",
+                        "Hourly 12 1 13 600.00 100.00"}));
 }
 
 // The employees chosen are taken in their order, an unticked paycheck

@@ -1454,7 +1454,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27316, PayRunRowMoneyField<PayRunRow_Amount>, 0, 10, 14, 2, 0},
     {27402, PayRunRowFollowsLineField, 0, 3, 1, 0, 0},
     {27330, PayRunRowIsLineOrDateField, 0, 3, 1, 0, 0},
-    {27332, WriteEmptyValue, 0, 5, 5, 0, 0},
+    {27332, PayRunRowNumberField<PayRunRow_LineNumber>, 0, 5, 5, 0, 0},
     {27331, PayRunRowMoneyField<PayRunRow_AllocatedAmount>, 0, 10, 14, 2, 0},
     {27184, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27185, WriteEmptyValue, 0, 17, 255, 0, 0},
