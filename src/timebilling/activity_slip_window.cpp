@@ -50,8 +50,6 @@ namespace {
 
 constexpr std::int16_t kEmployeeLookup = 184;
 constexpr std::int32_t kWageCategoryKind = 104;
-constexpr std::int16_t kShowListMenu = 203;
-constexpr std::int16_t kShowListItem = 16;
 constexpr std::int16_t kRatePerItem = 36;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
@@ -444,7 +442,7 @@ std::int32_t ActivitySlipWindow::OnFieldHit(std::int32_t fieldIndex) {
   for (const std::int32_t arrow : kSlipLookupArrows) {
     if (id != arrow) continue;
     if (!IsFieldUsableById(id - 1, CurrentWindow) || CommitCurrentField(1) == 0) return 1;
-    if (BeginEditField(id - 1) != 0) PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
+    if (BeginEditField(id - 1) != 0) PostShowListCommand();
     return 1;
   }
   const ZoomTarget zoom = ZoomOf(id);

@@ -73,8 +73,6 @@ constexpr std::int16_t kEraseMenuItem = 78;
 constexpr std::int16_t kPaidRowItem = 81;
 constexpr std::int16_t kBilledActivityItem = 91;
 constexpr std::int16_t kEmployeeLookup = 175;
-constexpr std::int16_t kShowListMenu = 203;
-constexpr std::int16_t kShowListItem = 16;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
 constexpr std::int16_t kPreferencesMenu = 206;
@@ -768,7 +766,7 @@ std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
   // The employee's look-up arrow shows its list.
   if (id == kTimesheetEmployeeArrow) {
     if (CommitCurrentField(1) != 0 && BeginEditField(kTimesheetEmployeeField) != 0) {
-      PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
+      PostShowListCommand();
     }
     return 1;
   }
