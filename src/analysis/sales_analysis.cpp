@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/history_sums.h"
 #include "core/company_links.h"
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/history_sums.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"

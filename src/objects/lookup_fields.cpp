@@ -254,8 +254,10 @@ std::int32_t LocationListKind(std::int16_t list) {
 
 }  // namespace
 
+void PostShowListCommand() { PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem); }
+
 void ShowLookupListInstead() {
-  PostAppEvent(kMenuCommandQueue, kShowListMenu, kShowListItem);
+  PostShowListCommand();
   ProgramFailureFlag = 1;
 }
 

@@ -15,6 +15,8 @@
 
 constexpr std::int16_t kClassificationNames = 518;
 
+// Posts the Show List command: the lookup list of the field in edit opens.
+void PostShowListCommand();
 // Posts the Show List command, so that the lookup list opens on the typed
 // text, and fails the commit.
 void ShowLookupListInstead();

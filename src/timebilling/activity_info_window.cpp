@@ -2,24 +2,36 @@
 #include "timebilling/activity_info_window.h"
 
 #include "core/alerts.h"
+#include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/memory.h"
+#include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_fields.h"
 #include "data/updates.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "timebilling/activity_history_tab.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/time_billing_windows.h"
+#include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_link_index.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_decorations.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -34,6 +46,19 @@ constexpr std::int16_t kNameCode = 2;
 constexpr std::int16_t kRateCode = 8;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kOpenTable = 16;
+// The layout's labels: the Profile tab's first, then the History tab's.
+constexpr std::int32_t kProfileLabels = 3;
+constexpr std::int32_t kHistoryHeadingItem = 30;
+constexpr std::int32_t kYearHeadingItem = 14;
+
+bool IsProfileField(std::int32_t field) {
+  return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField;
+}
+
+// Today's fiscal year index (1 the current year) and period.
+void TodayInFiscalYear(std::int32_t* yearIndex, std::int16_t* period) {
+  Date_ToFiscalPeriod(TodayDayNumber, false, yearIndex, period);
+}
 
 double ActivityRate(std::int32_t id) {
   const std::uint8_t* a = id != 0 ? UseRecordAtLeast(kRecordTypeItem, id, activity::kSize) : nullptr;
@@ -72,6 +97,7 @@ std::int32_t ActivityInfoWindow::OnOpenWithRecord(std::int32_t activityId, std::
   if (ControllerWindowIndex() == -1) {
     Clear();
     if (WindowController::OnOpen() == 0) return 0;
+    BindHistoryCells();
   } else if (activityId != 0 && activityId == state_.activity) {
     return 1;
   } else if (CommitCurrentField(1) == 0) {
@@ -82,7 +108,8 @@ std::int32_t ActivityInfoWindow::OnOpenWithRecord(std::int32_t activityId, std::
   } else {
     Clear();
   }
-  InvalidateWindowClient(ControllerWindowIndex());
+  state_.tab = kActivityProfileTab;
+  ShowTab();
   BeginEditField(kActivityIdentifierField);
   return 1;
 }
@@ -99,24 +126,247 @@ void ActivityInfoWindow::Load(std::int32_t activityId) {
   state_.hourly = IsHourlyActivity(activityId);
   state_.chargeable = IsChargeableActivity(activityId);
   state_.edited = true;
+  state_.comparisonYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
 }
 
-void ActivityInfoWindow::Clear() { state_ = ActivityInfoState{}; }
+void ActivityInfoWindow::Clear() {
+  state_ = ActivityInfoState{};
+  state_.comparisonYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
+}
+
+std::int16_t ActivityInfoWindow::CellYear(bool comparison) const {
+  return comparison ? state_.comparisonYear : GetCurrentFiscalYear();
+}
 
 sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
+  ActivityHistoryCellPlace cell;
+  bool comparison = false;
+  ActivityHistoryColumn column = ActivityHistoryColumn::kUnits;
+  if (ActivityHistory_CellOfField(fieldId, &cell)) {
+    return ActivityHistory_FigureText(
+        cell.column, ActivityHistory_Cell(state_.activity, CellYear(cell.comparison), cell.column, cell.month));
+  }
+  if (ActivityHistory_TotalOfField(fieldId, &comparison, &column)) {
+    return ActivityHistory_FigureText(column, ActivityHistory_Total(state_.activity, CellYear(comparison), column));
+  }
+  if (fieldId >= kFirstMonthNameField && fieldId < kFirstMonthNameField + 12) {
+    return ActivityHistory_MonthName(fieldId - kFirstMonthNameField + 1);
+  }
   switch (fieldId) {
-    case kActivityIdentifierField: return state_.identifier.c_str();
-    case kActivityNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
+    case kActivityIdentifierField:
+    case kHistoryIdentifierField: return state_.identifier.c_str();
+    case kActivityNameField:
+    case kHistoryNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
     case kActivityRateField:
       return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
+    case kComparisonYearField:
+      return state_.comparisonYear != 0 ? std::to_string(state_.comparisonYear).c_str() : "";
+    case kHistoryHeadingField: return ActivityHistory_YearText(kHistoryHeadingItem, GetCurrentFiscalYear());
+    case kCurrentYearHeadingField: return ActivityHistory_YearText(kYearHeadingItem, GetCurrentFiscalYear());
+    case kComparisonYearHeadingField: return ActivityHistory_YearText(kYearHeadingItem, state_.comparisonYear);
     default: return sys::CString();
   }
 }
 
+// --- The tabs --------------------------------------------------------------------------------
+
+bool ActivityInfoWindow::FieldOfTab(std::int32_t field) const {
+  return IsProfileField(field) == (state_.tab == kActivityProfileTab);
+}
+
+bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
+  if (!FieldOfTab(field)) return false;
+  const bool shown = state_.activity != 0;
+  ActivityHistoryCellPlace cell;
+  if (ActivityHistory_CellOfField(field, &cell)) {
+    std::int32_t todayYear = 0;
+    std::int16_t todayPeriod = 0;
+    TodayInFiscalYear(&todayYear, &todayPeriod);
+    const std::int32_t yearIndex = CellYear(cell.comparison) - GetCurrentFiscalYear() + 1;
+    return shown && ActivityHistory_CellEditable(yearIndex, cell.month, todayYear, todayPeriod);
+  }
+  switch (field) {
+    case kActivityIdentifierField: return true;
+    case kActivityNameField: return shown;
+    case kActivityRateField: return shown && state_.chargeable;
+    case kBackClickField:
+    case kForwardClickField:
+      return ActivityHistory_CanStepYear(state_.comparisonYear, GetCurrentFiscalYear(), field == kForwardClickField);
+    default: return false;
+  }
+}
+
+// History cells and totals carry their year's record, so that a change to
+// it draws them again; the other fields the activity.
+std::int32_t ActivityInfoWindow::FieldValue(std::int32_t field) const {
+  ActivityHistoryCellPlace cell;
+  bool comparison = false;
+  ActivityHistoryColumn column = ActivityHistoryColumn::kUnits;
+  if (ActivityHistory_CellOfField(field, &cell)) comparison = cell.comparison;
+  else if (!ActivityHistory_TotalOfField(field, &comparison, &column)) return state_.activity != 0 ? state_.activity : 1;
+  return ActivityHistory_Find(state_.activity, CellYear(comparison));
+}
+
+bool ActivityInfoWindow::HistoryRecordsMoved() const {
+  const std::int32_t own = ControllerWindowIndex();
+  for (const std::int32_t field : {kFirstHistoryCellField, kFirstHistoryCellField + 36}) {
+    if (GetWindowFieldValueById(field, own) != FieldValue(field)) return true;
+  }
+  return false;
+}
+
+void ActivityInfoWindow::BindHistoryCells() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  for (std::int32_t i = 0; i < AppWindows[own].fieldCount; ++i) {
+    ActivityHistoryCellPlace cell;
+    const FieldEntry& field = AppWindows[own].fields[i];
+    if (ActivityHistory_CellOfField(field.id, &cell)) {
+      SetFieldLinkKey(i, field.linkKey, ActivityHistory_CellRecordField(cell));
+    }
+  }
+  CurrentWindow = current;
+}
+
+void ActivityInfoWindow::ShowTab() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own < 0) return;
+  if (state_.tab == kActivityHistoryTab && !(state_.activity != 0 && state_.chargeable)) {
+    state_.tab = kActivityProfileTab;
+  }
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  AppWindowSlot& slot = AppWindows[own];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t f = slot.fields[i].id;
+    SetFieldHidden(i, FieldOfTab(f) ? 0 : 1, 0, own);
+    SetFieldState(i, FieldOfTab(f) ? FieldValue(f) : 0, FieldEnabled(f) ? 1 : 0, 0, own);
+  }
+  RebuildFieldRegions();
+  const bool profile = state_.tab == kActivityProfileTab;
+  for (std::int32_t i = 0; i < slot.itemCount; ++i) SetItemState(i, (i < kProfileLabels) == profile ? 1 : 0, 0, 0);
+  struct ControlState {
+    std::int32_t id;
+    bool shown, enabled, checked;
+  };
+  const ControlState controls[] = {
+      {kActivityProfileTab, true, true, profile},
+      {kActivityHistoryTab, true, state_.activity != 0 && state_.chargeable, !profile},
+      {kActivityNewButton, profile, true, false},
+  };
+  for (const ControlState& c : controls) {
+    if (win::HWND h = FindChildWindowById(c.id, own)) {
+      win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
+      win::EnableWindow(h, c.enabled ? 1 : 0);
+      win::SendMessage(h, win::BM_SETCHECK, c.checked ? 1 : 0, 0);
+    }
+  }
+  CurrentWindow = current;
+  InvalidateWindowClient(own);
+}
+
+// Editing restarts on the tab's first field open to typing.
+void ActivityInfoWindow::BeginTabEdit() {
+  BeginEditField(state_.tab == kActivityProfileTab ? kActivityIdentifierField : kFirstHistoryCellField);
+}
+
+bool ActivityInfoWindow::SelectTab(std::int32_t tab) {
+  if (tab == state_.tab) return true;
+  if (tab == kActivityHistoryTab && !(state_.activity != 0 && state_.chargeable)) return false;
+  if (CommitCurrentField(1) == 0) {
+    ShowTab();
+    return false;
+  }
+  state_.tab = tab;
+  ShowTab();
+  BeginTabEdit();
+  return true;
+}
+
+bool ActivityInfoWindow::StepYear(bool forward) {
+  const std::int16_t current = GetCurrentFiscalYear();
+  if (!ActivityHistory_CanStepYear(state_.comparisonYear, current, forward)) return false;
+  if (CommitCurrentField(1) == 0) return false;
+  state_.comparisonYear = ActivityHistory_StepYear(state_.comparisonYear, current, forward);
+  ShowTab();
+  return true;
+}
+
+// --- Drawing ---------------------------------------------------------------------------------
+
 std::int32_t ActivityInfoWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  DrawShownFieldTexts(*this, [](std::int32_t field) { return field == kActivityRateField; });
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  // A year's record made or deleted elsewhere: the cells take it first.
+  if (state_.tab == kActivityHistoryTab && HistoryRecordsMoved()) {
+    ShowTab();
+    return 1;
+  }
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    DrawHistoryField(field.id, field.rect);
+  }
   return 1;
+}
+
+// Draws a field of either tab: the History tab's ruled year blocks, its
+// frames and arrows, and every field's text.
+void ActivityInfoWindow::DrawHistoryField(std::int32_t field, const gdi::RECT& rect) {
+  const std::int32_t own = ControllerWindowIndex();
+  const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+  switch (field) {
+    case kCurrentBlockField:
+    case kComparisonBlockField: {
+      const bool comparison = field == kComparisonBlockField;
+      const std::int32_t first = kFirstHistoryCellField + (comparison ? 36 : 0);
+      FrameRect(&rect);
+      for (std::int32_t month = 2; month <= 12; ++month) {
+        const std::int32_t y = GetFieldRectById(first + month - 1, own).top;
+        MoveTo(rect.left, y);
+        LineTo(rect.right, y);
+      }
+      for (const std::int32_t cell : {first, first + 12}) {
+        const std::int32_t x = GetFieldRectById(cell, own).right + 1;
+        MoveTo(x, rect.top);
+        LineTo(x, rect.bottom);
+      }
+      return;
+    }
+    case kBackArrowField:
+    case kForwardArrowField: {
+      const bool forward = field == kForwardArrowField;
+      if (!ActivityHistory_CanStepYear(state_.comparisonYear, GetCurrentFiscalYear(), forward)) return;
+      void* arrow = MakeArrowPolygon(&rect, forward ? 1 : 3);
+      FillPolygonInColour(arrow, gdi::POINT{0, 0}, kNavy);
+      DisposeHandle(arrow);
+      return;
+    }
+    case kHistoryFrameField:
+    case kHistoryFrameField + 1:
+    case kHistoryFrameField + 2: DrawInsetFrame(&rect, 1); return;
+    case kComparisonYearField:
+      DrawTextJustified(FieldText(field), 1, &inset);
+      DrawInsetFrame(&rect, 1);
+      return;
+    case kHistoryIdentifierField:
+    case kHistoryNameField:
+    case kCurrentYearHeadingField:
+    case kComparisonYearHeadingField:
+      SetTextStyle(DataFont.fontNumber, kStyleBold, DataFont.pointSize);
+      DrawTextJustified(FieldText(field), field >= kCurrentYearHeadingField ? 1 : 0, &inset);
+      SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+      return;
+    default: break;
+  }
+  ActivityHistoryCellPlace cell;
+  bool comparison = false;
+  ActivityHistoryColumn column = ActivityHistoryColumn::kUnits;
+  const bool right = field == kActivityRateField || ActivityHistory_CellOfField(field, &cell) ||
+                     ActivityHistory_TotalOfField(field, &comparison, &column);
+  DrawTextJustified(FieldText(field), right ? 2 : 0, &inset);
 }
 
 std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
@@ -126,7 +376,11 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
   // Editing the other fields waits for the activity to exist.
   if (field != kActivityIdentifierField && state_.activity == 0) return 0;
   EditString = FieldText(field);
-  if (field == kActivityRateField) {
+  ActivityHistoryCellPlace cell;
+  if (ActivityHistory_CellOfField(field, &cell)) {
+    if (cell.column == ActivityHistoryColumn::kUnits) AllowNumberKeys(10, 3, true);
+    else AllowAmountKeys(15, 2, true);
+  } else if (field == kActivityRateField) {
     if (!state_.chargeable) return 0;
     EditString = FixedDecimals(ActivityRate(state_.activity), 4).c_str();
     AllowAmountKeys(11, 4, false);
@@ -148,14 +402,14 @@ std::int32_t ActivityInfoWindow::OnFieldEditEnd(std::int32_t failed) {
     case kActivityIdentifierField: ok = CommitIdentifier(typed.c_str()); break;
     case kActivityNameField: ok = CommitName(typed.c_str()); break;
     case kActivityRateField: ok = CommitRate(RoundToDecimals(4, ParseDouble(typed.c_str(), -1))); break;
-    default: break;
+    default: ok = CommitHistoryCell(slot->editFieldId, ParseDouble(typed.c_str(), -1)); break;
   }
   if (!ok) {
     EditString = FieldText(slot->editFieldId);
     ProgramFailureFlag = 1;
     return 0;
   }
-  InvalidateWindowClient(ControllerWindowIndex());
+  ShowTab();
   editing_ = 0;
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return 1;
@@ -255,15 +509,34 @@ bool ActivityInfoWindow::CommitRate(double rate) {
   return true;
 }
 
+// A typed month figure of the shown activity's year; other fields store
+// nothing.
+bool ActivityInfoWindow::CommitHistoryCell(std::int32_t field, double value) {
+  ActivityHistoryCellPlace cell;
+  if (!ActivityHistory_CellOfField(field, &cell) || state_.activity == 0) return true;
+  const std::int16_t year = CellYear(cell.comparison);
+  if (ActivityHistory_Cell(state_.activity, year, cell.column, cell.month) == value) return true;
+  return ActivityHistory_StoreCell(state_.activity, year, cell.column, cell.month, value);
+}
+
+std::int32_t ActivityInfoWindow::OnButtonHit(std::int32_t id) {
+  if (id == kBackClickField || id == kForwardClickField) StepYear(id == kForwardClickField);
+  return 1;
+}
+
 std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
+    case kActivityProfileTab:
+    case kActivityHistoryTab:
+      if (!SelectTab(GetControlId(control))) ShowTab();
+      return 1;
     case kActivityOkButton:
       if (CommitCurrentField(1) != 0) PostClose();
       return 1;
     case kActivityNewButton:
       if (CommitCurrentField(1) == 0) return 1;
       Clear();
-      InvalidateWindowClient(ControllerWindowIndex());
+      ShowTab();
       BeginEditField(kActivityIdentifierField);
       return 1;
     default: return WindowController::OnItemHit(control);

@@ -6,7 +6,11 @@
 // else was entered for, it takes the place of the new one, which is
 // deleted only when its delete checks pass (a slip entered for it
 // meanwhile keeps it, with the check's message). OK (1) closes, New (10)
-// starts a new activity. Texts are list 11000.
+// starts a new activity. Tab 11 shows the Profile, tab 12 (a chargeable
+// activity's) the History: the activity's units, sales and costs month by
+// month for the current fiscal year and a comparison year that arrows 51
+// and 53 step; the months that have ended take typed figures. Texts are
+// list 11000.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,8 @@ constexpr std::int32_t kActivityNameField = 4;
 constexpr std::int32_t kActivityRateField = 8;
 constexpr std::int32_t kActivityOkButton = 1;
 constexpr std::int32_t kActivityNewButton = 10;
+constexpr std::int32_t kActivityProfileTab = 11;
+constexpr std::int32_t kActivityHistoryTab = 12;
 
 struct ActivityInfoState {
   std::int32_t activity = 0;  // 0: a new activity not yet created
@@ -27,6 +33,8 @@ struct ActivityInfoState {
   bool hourly = true;
   bool chargeable = true;
   bool edited = false;  // loaded, or edited since it was created
+  std::int32_t tab = kActivityProfileTab;
+  std::int16_t comparisonYear = 0;  // the History tab's right-hand year
 };
 
 class ActivityInfoWindow : public WindowController {
@@ -36,6 +44,7 @@ class ActivityInfoWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t activity, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnButtonHit(std::int32_t id) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
@@ -45,12 +54,28 @@ class ActivityInfoWindow : public WindowController {
   // The identifier typed: creates, renames or shows an activity; false
   // when refused (the stored identifier is put back).
   bool CommitIdentifier(const std::string& typed);
+  // Commits the edit and shows the tab; false when the edit was refused or
+  // the tab is not open to the shown activity.
+  bool SelectTab(std::int32_t tab);
+  // Moves the comparison year one step; false when it cannot move.
+  bool StepYear(bool forward);
 
  private:
   void Load(std::int32_t activity);
   void Clear();
   bool CommitName(const std::string& typed);
   bool CommitRate(double rate);
+  bool CommitHistoryCell(std::int32_t field, double value);
+  // The fields, labels and controls of the tab and activity.
+  void ShowTab();
+  bool FieldOfTab(std::int32_t field) const;
+  bool FieldEnabled(std::int32_t field) const;
+  std::int32_t FieldValue(std::int32_t field) const;
+  std::int16_t CellYear(bool comparison) const;
+  void BindHistoryCells();
+  bool HistoryRecordsMoved() const;
+  void DrawHistoryField(std::int32_t field, const gdi::RECT& rect);
+  void BeginTabEdit();
   // Takes the place of a just-created activity with the found one; false
   // when the new activity may not be deleted.
   bool ReplaceNewActivity(std::int32_t found);

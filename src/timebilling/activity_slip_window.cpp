@@ -1,7 +1,9 @@
 // The activity slip window; see activity_slip_window.h.
 #include "timebilling/activity_slip_window.h"
 
+#include "cards/card_window.h"
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -15,8 +17,10 @@
 #include "data/updates.h"
 #include "ledger/job_field.h"
 #include "ledger/job_object.h"
+#include "ledger/jobs_list_window.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
@@ -24,6 +28,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
+#include "timebilling/activity_info_window.h"
 #include "timebilling/activity_log_window.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
@@ -44,6 +49,8 @@
 namespace {
 
 constexpr std::int16_t kEmployeeLookup = 184;
+constexpr std::int32_t kWageCategoryKind = 104;
+constexpr std::int16_t kRatePerItem = 36;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
 constexpr std::int16_t kDetailJobsLookup = 80;
@@ -342,6 +349,11 @@ void ActivitySlipWindow::Redraw() const {
   const bool category = pay && state_.payAsWages && state_.payrollStatus < activity_slip::kPayrollStatusPaid;
   SetFieldHiddenById(kSlipPayrollCategoryField, pay ? 0 : 1, 1, own);
   SetFieldEnabledById(kSlipPayrollCategoryField, category ? 1 : 0, 1, own);
+  // A look-up arrow is shown and usable as its field is.
+  for (const std::int32_t arrow : kSlipLookupArrows) {
+    SetFieldHiddenById(arrow, IsFieldHiddenById(arrow - 1, own) ? 1 : 0, 1, own);
+    SetFieldEnabledById(arrow, IsFieldUsableById(arrow - 1, own) ? 1 : 0, 1, own);
+  }
   InvalidateWindowClient(own);
 }
 
@@ -365,6 +377,11 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
     case kSlipRateField: return s.chargeable ? RateText(s.rate).c_str() : "";
     case kSlipJobField: return s.chargeable ? JobText(s.job, false).c_str() : "";
     case kSlipJobNameField: return s.chargeable ? JobText(s.job, true).c_str() : "";
+    case kSlipRateUnitField: {
+      const std::string unit = ActivityRecordText(s.activity, activity::kUnit);
+      if (!s.chargeable || unit.empty()) return sys::CString();
+      return (std::string(GetIndString(kActivitySlipTexts, kRatePerItem).c_str()) + " " + unit).c_str();
+    }
     case kSlipNotesField: return s.notes.c_str();
     case kSlipAdjustmentUnitsField: return s.chargeable ? BlankWhenZero(s.adjustmentUnits).c_str() : "";
     case kSlipAdjustmentAmountField: return money(s.adjustmentAmount).c_str();
@@ -390,6 +407,47 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
 std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   DrawShownFieldTexts(*this, IsRightAligned);
+  DrawZoomArrows();
+  return 1;
+}
+
+ActivitySlipWindow::ZoomTarget ActivitySlipWindow::ZoomOf(std::int32_t field) const {
+  const bool category = PayMayShow() && state_.payAsWages;
+  switch (field) {
+    case kSlipEmployeeZoom: return {kCardWindowKind, state_.employee};
+    case kSlipCustomerZoom: return {kCardWindowKind, state_.customer};
+    case kSlipJobZoom: return {kJobWindowKind, state_.chargeable ? state_.job : 0};
+    case kSlipActivityZoom: return {kActivityInfoKind, state_.activity};
+    case kSlipPayrollCategoryZoom: return {kWageCategoryKind, category ? state_.payrollCategory : 0};
+    default: return {};
+  }
+}
+
+// A zoom arrow shows beside each field whose record is set.
+void ActivitySlipWindow::DrawZoomArrows() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || ZoomOf(field.id).record == 0) continue;
+    DrawZoomArrow(CurrentPortDC(), field.rect.left + 4, (field.rect.top + field.rect.bottom) / 2);
+  }
+}
+
+// A look-up arrow makes its field the edited one and shows its look-up
+// list; a zoom arrow opens the window of its record.
+std::int32_t ActivitySlipWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  for (const std::int32_t arrow : kSlipLookupArrows) {
+    if (id != arrow) continue;
+    if (!IsFieldUsableById(id - 1, CurrentWindow) || CommitCurrentField(1) == 0) return 1;
+    if (BeginEditField(id - 1) != 0) PostShowListCommand();
+    return 1;
+  }
+  const ZoomTarget zoom = ZoomOf(id);
+  if (zoom.kind == 0) return WindowController::OnFieldHit(fieldIndex);
+  if (zoom.record != 0 && CommitCurrentField(1) != 0) PostAppEvent(kOpenKindForValueQueue, zoom.kind, zoom.record);
   return 1;
 }
 

@@ -50,6 +50,16 @@ constexpr std::int32_t kSlipTotalAmountField = 168;
 constexpr std::int32_t kSlipUnitsLeftField = 169;
 constexpr std::int32_t kSlipAmountLeftField = 170;
 constexpr std::int32_t kSlipPayrollLabelField = 172;
+constexpr std::int32_t kSlipRateUnitField = 160;
+// The look-up arrows of the employee, customer, activity, job and wage
+// category fields (each the field's id + 1) and the zoom arrows that open
+// the employee, customer, job, activity and wage category.
+constexpr std::int32_t kSlipLookupArrows[] = {122, 127, 130, 135, 143};
+constexpr std::int32_t kSlipEmployeeZoom = 183;
+constexpr std::int32_t kSlipCustomerZoom = 185;
+constexpr std::int32_t kSlipJobZoom = 187;
+constexpr std::int32_t kSlipActivityZoom = 189;
+constexpr std::int32_t kSlipPayrollCategoryZoom = 193;
 
 constexpr std::int32_t kSlipRecordButton = 1;
 constexpr std::int32_t kSlipCancelButton = 2;
@@ -103,6 +113,7 @@ class ActivitySlipWindow : public WindowController {
   // The Edit menu's delete.
   std::int32_t Revert() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
@@ -131,6 +142,13 @@ class ActivitySlipWindow : public WindowController {
   void ChooseJob(std::int32_t job);
   void ChoosePayrollCategory(std::int32_t category);
   bool PayMayShow() const;
+  // The kind of window a zoom arrow opens and its record, 0 when the arrow
+  // has nothing to open; kind 0 for a field that is no zoom arrow.
+  struct ZoomTarget {
+    std::int32_t kind = 0, record = 0;
+  };
+  ZoomTarget ZoomOf(std::int32_t field) const;
+  void DrawZoomArrows() const;
   void WarnWhenPaid() const;
   bool LoadSlip(std::int32_t slip);
   bool Save();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "cards/card_window.h"
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/resource_files.h"
@@ -16,6 +18,7 @@
 #include "data/updates.h"
 #include "ledger/job_field.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_run.h"
 #include "objects/payroll_categories.h"
@@ -351,7 +354,9 @@ void TimesheetWindow::RefreshCells() {
   const std::int32_t lines = GroupCount();
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
-    if (id == kTimesheetEmployeeField) SetFieldState(i, state.employee, 1, 0, CurrentWindow);
+    if (id == kTimesheetEmployeeField || id == kTimesheetEmployeeArrow) {
+      SetFieldState(i, state.employee, 1, 0, CurrentWindow);
+    }
     if (id < kGridFirstCellId || (slot->fields[i].flags & kFieldHidden) != 0) continue;
     const std::int32_t row = RowOfCell(id);
     const std::int32_t column = ColumnOfCell((id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
@@ -461,6 +466,10 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
     DrawTextJustifiedInColours(FieldText(field.id).c_str(), justification, &rect, paid);
   }
   DrawListColumnLines(kColumnLines + state.layoutMode, kGrid);
+  if (state.employee != 0) {
+    const gdi::RECT zoom = GetFieldRectById(kTimesheetEmployeeZoom, CurrentWindow);
+    DrawZoomArrow(CurrentPortDC(), zoom.left + 4, (zoom.top + zoom.bottom) / 2);
+  }
   return 1;
 }
 
@@ -754,7 +763,21 @@ std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
     ProgramFailureFlag = 0;
     return 1;
   }
+  // The employee's look-up arrow shows its list.
+  if (id == kTimesheetEmployeeArrow) {
+    if (CommitCurrentField(1) != 0 && BeginEditField(kTimesheetEmployeeField) != 0) {
+      PostShowListCommand();
+    }
+    return 1;
+  }
   return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t TimesheetWindow::OnButtonHit(std::int32_t id) {
+  if (id == kTimesheetEmployeeZoom && state.employee != 0) {
+    PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, state.employee);
+  }
+  return 1;
 }
 
 std::int32_t TimesheetWindow::OnLineCommand(std::int32_t item) {

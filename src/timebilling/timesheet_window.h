@@ -16,6 +16,9 @@
 
 constexpr std::int32_t kTimesheetWindowKind = 221;
 constexpr std::int32_t kTimesheetEmployeeField = 6;
+// Beside the employee: its look-up arrow and the zoom arrow to its card.
+constexpr std::int32_t kTimesheetEmployeeArrow = 7;
+constexpr std::int32_t kTimesheetEmployeeZoom = 8;
 constexpr std::int32_t kTimesheetTitleField = 11;
 constexpr std::int32_t kTimesheetFirstTotalField = 14;
 constexpr std::int32_t kTimesheetWeekTotalField = 21;
@@ -75,6 +78,8 @@ class TimesheetWindow : public WindowController {
   std::int32_t OnPrint() override;
   // A click away from a row being started is refused until it has hours.
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // The zoom arrow beside the employee opens the employee's card.
+  std::int32_t OnButtonHit(std::int32_t id) override;
   // Edit item 10 deletes the current line's entries that an erase may.
   std::int32_t OnLineCommand(std::int32_t item) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

@@ -264,6 +264,40 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
 
 // Print asks for the payroll group's timesheet report of the employee,
 // both its dates the first day of the week shown.
+// The employee's arrows: the look-up arrow edits the employee and asks for
+// its list; the zoom arrow opens the chosen employee's card, and nothing
+// before one is chosen.
+TEST_F(TimesheetWindowTest, TheEmployeesArrowsAskForItsListAndOpenItsCard) {
+  static std::vector<std::int32_t> commands, cards;
+  commands.clear();
+  cards.clear();
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  RegisterKindProc(1, 40, [](std::int32_t card) { cards.push_back(card); });
+  WindowProcRegistry_Destruct();
+  WindowProcRegistry_Construct();
+  OpenKind(kTimesheetWindowKind);
+  ASSERT_NE(FindWindowSlot(kTimesheetWindowKind), -1);
+  const auto clickField = [this](std::int32_t field) {
+    Focus();
+    win::RECT r = GetFieldRectById(field, CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  };
+  clickField(kTimesheetEmployeeZoom);
+  EXPECT_TRUE(cards.empty());
+  ChooseEmployee();
+  clickField(kTimesheetEmployeeZoom);
+  EXPECT_EQ(cards, std::vector<std::int32_t>{employee_});
+  clickField(kTimesheetEmployeeArrow);
+  EXPECT_EQ(EditingField(), kTimesheetEmployeeField);
+  EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16});
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+}
+
 TEST_F(TimesheetWindowTest, PrintAsksForTheEmployeesTimesheetReportOfTheWeekShown) {
   timebillingtest::CaughtPrintOrders caught;
   const std::vector<ReportPrintOrder>& printed = caught.Orders();

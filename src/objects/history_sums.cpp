@@ -1,5 +1,5 @@
 // History sums (history_sums.h).
-#include "analysis/history_sums.h"
+#include "objects/history_sums.h"
 
 #include <algorithm>
 #include <cstring>

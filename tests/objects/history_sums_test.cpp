@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "analysis/history_sums.h"
+#include "objects/history_sums.h"
 #include "objects/item_history.h"
 
 namespace {

@@ -1,0 +1,144 @@
+// The activity slip window's arrows, clicked as a person would: each zoom
+// arrow opens the window of its record only while that record is set, each
+// look-up arrow makes its field the edited one and asks for its look-up
+// list; beside the rate, a chargeable activity's unit.
+#include "timebilling/activity_slip_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/text_fields.h"
+#include "objects/lookup_fields.h"
+#include "timebilling/time_billing_windows.h"
+
+namespace {
+
+using timebillingtest::ActivityValues;
+using timebillingtest::MakeActivity;
+
+// The windows the arrows asked for: (kind, record), and the menu commands.
+std::vector<std::pair<std::int32_t, std::int32_t>> opened;
+std::vector<std::int32_t> commands;
+
+void RegisterSlipWindowAndStandIns() {
+  RegisterActivitySlipWindow();
+  RegisterKindProc(1, 40, [](std::int32_t id) { opened.emplace_back(40, id); });
+  RegisterKindProc(1, 13, [](std::int32_t id) { opened.emplace_back(13, id); });
+  RegisterKindProc(1, 153, [](std::int32_t id) { opened.emplace_back(153, id); });
+}
+
+class ActivitySlipArrowsTest : public timebillingtest::TimeBillingWindowTest {
+ protected:
+  void SetUp() override {
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows(RegisterSlipWindowAndStandIns);
+    cast_ = timebillingtest::MakeSlipCast();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+    SetAppEventEnvironment(environment);
+    opened.clear();
+    commands.clear();
+    ClearAppEventQueues();
+    OpenKind(kActivitySlipKind);
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    TimeBillingWindowTest::TearDown();
+  }
+  static ActivitySlipWindow* Window() {
+    return dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
+  }
+  void Choose(std::int32_t field, std::int32_t record, const std::string& text) {
+    Focus();
+    ProgramFailureFlag = 0;
+    ASSERT_NE(Window()->BeginEditField(field), 0) << field;
+    SetHandedLookupRecord(record);
+    Type(text);
+  }
+  void ClickField(std::int32_t field) const {
+    Focus();
+    win::RECT r = GetFieldRectById(field, CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    Focus();
+  }
+
+  timebillingtest::SlipCast cast_;
+};
+
+TEST_F(ActivitySlipArrowsTest, AZoomArrowOpensItsRecordOnlyOnceTheRecordIsChosen) {
+  struct Case {
+    std::int32_t zoom, kind;
+  } const cases[] = {{kSlipEmployeeZoom, 40}, {kSlipCustomerZoom, 40}, {kSlipActivityZoom, 153}};
+  for (const Case& c : cases) ClickField(c.zoom);
+  EXPECT_TRUE(opened.empty()) << "nothing chosen yet";
+
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  Choose(kSlipCustomerField, cast_.customer, "Acme Stores");
+  Choose(kSlipActivityField, cast_.consulting, "CONSULT");
+  const std::int32_t records[] = {cast_.employee, cast_.customer, cast_.consulting};
+  for (int i = 0; i < 3; ++i) {
+    opened.clear();
+    ClickField(cases[i].zoom);
+    ASSERT_EQ(opened.size(), 1u) << cases[i].zoom;
+    EXPECT_EQ(opened[0], std::make_pair(cases[i].kind, records[i])) << cases[i].zoom;
+  }
+  opened.clear();
+  ClickField(kSlipJobZoom);
+  EXPECT_TRUE(opened.empty()) << "no job chosen";
+}
+
+TEST_F(ActivitySlipArrowsTest, ALookUpArrowEditsItsFieldAndAsksForItsList) {
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  const std::int32_t fields[] = {kSlipCustomerField, kSlipActivityField, kSlipEmployeeField};
+  for (const std::int32_t field : fields) {
+    commands.clear();
+    ClickField(field + 1);
+    EXPECT_EQ(EditingField(), field);
+    ASSERT_EQ(commands.size(), 1u) << field;
+    EXPECT_EQ(commands[0], (203 << 16) + 16) << field;
+  }
+  // The wage category's field and arrow stay hidden while the hours are
+  // not paid as wages; the job's arrow is greyed with its field.
+  const std::int32_t slot = FindWindowSlot(kActivitySlipKind);
+  EXPECT_TRUE(IsFieldHiddenById(kSlipPayrollCategoryField + 1, slot));
+  EXPECT_FALSE(IsFieldUsableById(kSlipJobField + 1, slot));
+  commands.clear();
+  ClickField(kSlipJobField + 1);
+  EXPECT_TRUE(commands.empty());
+  Choose(kSlipActivityField, cast_.consulting, "CONSULT");
+  EXPECT_TRUE(IsFieldUsableById(kSlipJobField + 1, slot));
+}
+
+TEST_F(ActivitySlipArrowsTest, BesideTheRateAChargeableActivityShowsItsUnit) {
+  ActivityValues perPage;
+  perPage.identifier = "TYPING";
+  perPage.hourly = false;
+  const std::int32_t typing = MakeActivity(perPage);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, typing, activity::kSize);
+  ASSERT_NE(a, nullptr);
+  CopyUtf8TextToField(a + activity::kUnit, activity::kUnitLength, "Page");
+  ReleaseRecord(kRecordTypeItem, typing);
+  EndUpdate();
+  struct Case {
+    std::int32_t activity;
+    const char* identifier;
+    std::string shown;
+  } const cases[] = {{typing, "TYPING", GetIndString(kActivitySlipTexts, 36).c_str() + std::string(" Page")},
+                     {cast_.admin, "ADMIN", ""}};
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  for (const Case& c : cases) {
+    Choose(kSlipActivityField, c.activity, c.identifier);
+    EXPECT_EQ(std::string(Window()->FieldText(kSlipRateUnitField).c_str()), c.shown) << c.identifier;
+  }
+  EXPECT_FALSE(GetIndString(kActivitySlipTexts, 36).IsEmpty()) << "a word goes before the unit";
+}
+
+}  // namespace
