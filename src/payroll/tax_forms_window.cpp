@@ -28,6 +28,7 @@
 #include "sys/profile.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -44,6 +45,9 @@ constexpr std::int32_t kAlignField = 153;
 constexpr std::int32_t kCompanyField = 2;
 constexpr std::int32_t kDescriptionField = 6;
 constexpr std::int32_t kFixedPeriodField = 8;
+// The caption of the quarter field; those of the month, day and range
+// fields follow it.
+constexpr std::int32_t kQuarterCaption = 9;
 constexpr std::int32_t kYearField = 9;
 constexpr std::int16_t kGovernments = 16226;
 constexpr std::int16_t kFormPeriods = 16227;
@@ -191,6 +195,11 @@ void TaxFormsWindow::ShowChoices() {
   CurrentWindow = own;
   for (std::int32_t f = kCompanyField; f <= kTaxFormsLastDayField; ++f) {
     SetFieldEnabledById(f, IsEnabled(f) ? 1 : 0, 0, own);
+  }
+  // The captions of the quarter, month, day and range show with their fields.
+  for (std::int32_t f = kTaxFormsQuarterField; f <= kTaxFormsLastDayField; ++f) {
+    const std::int32_t item = FindItemIndexById(f - kTaxFormsQuarterField + kQuarterCaption, own);
+    SetItemState(item, IsEnabled(f) ? 1 : 0, IsItemBanded(item, own) ? 1 : 0, 1);
   }
   RefreshLines();
   InvalidateWindowClient(own);

@@ -57,6 +57,7 @@ constexpr std::int32_t kIdLength = 11;
 constexpr std::int32_t kCodeLength = 2;
 constexpr std::int32_t kLabelLength = 11;
 constexpr std::int32_t kAmountWidth = 15;
+constexpr std::int32_t kLocalityLength = 30;
 constexpr int kFlagsOffset = 168;
 constexpr int kW2Size = 220;
 constexpr std::int16_t kRecordTypeCardRecords = 12;
@@ -155,6 +156,13 @@ std::int32_t W2FormWindow::RowHistory(std::int32_t row) const {
   return FindPayrollHistoryRecord(employee_, category, wages ? 2 : 0);
 }
 
+// The tax record of a locality's first line, which keeps the locality's
+// name.
+std::int32_t W2FormWindow::LocalityHistory(std::int32_t row) const {
+  if (RowKind(row) != kLocalKind) return 0;
+  return FindPayrollHistoryRecord(employee_, lines_[static_cast<std::size_t>(row)], 0);
+}
+
 double W2FormWindow::RowAmount(std::int32_t row) const {
   const std::int32_t kind = RowKind(row);
   if (kind == 0 || kind == kStateKind || kind == kLocalKind) return 0.0;
@@ -169,6 +177,7 @@ bool W2FormWindow::IsCellEditable(std::int32_t row, std::int32_t column) const {
   if (column == kW2FormCodeColumn) return kind == 12;
   if (column == kW2FormLabelColumn) return kind == 14;
   if (column == kW2FormAmountColumn) return kind != kStateKind && kind != kLocalKind;
+  if (column == kW2FormLocalityColumn) return kind == kLocalKind && LocalityHistory(row) != 0;
   return false;
 }
 
@@ -185,9 +194,9 @@ sys::CString W2FormWindow::CellText(std::int32_t row, std::int32_t column) const
     case 4: return GetIndString(kLineNames, static_cast<std::int16_t>(box != 0 ? box : kind + 3));
     case kW2FormAmountColumn:
       return kind == kStateKind || kind == kLocalKind ? sys::CString() : Money(RowAmount(row));
-    case 7:
+    case kW2FormLocalityColumn:
       if (kind != kLocalKind) return {};
-      return PayrollHistory_LocalityName(FindPayrollHistoryRecord(employee_, value, 0), value).c_str();
+      return PayrollHistory_LocalityName(LocalityHistory(row), value).c_str();
     case kW2FormMarkColumn: {
       const double adjustment =
           box != 0 ? W2_BoxAdjustment(employee_, box) : PayrollHistory_Adjustment(RowHistory(row));
@@ -235,6 +244,7 @@ std::int32_t W2FormWindow::OnFieldEditBegin(sys::CString& text) {
     if (EditColumn() == kW2FormCodeColumn) AllowCodeKeys(GetIndString(kTexts, kCodeKeysItem).c_str(), kCodeLength, true);
     if (EditColumn() == kW2FormLabelColumn) AllowTextKeys(kLabelLength);
     if (EditColumn() == kW2FormAmountColumn) AllowAmountKeysDefault(kAmountWidth, true);
+    if (EditColumn() == kW2FormLocalityColumn) AllowTextKeys(kLocalityLength);
     EditString = CellText(EditLine(), EditColumn());
   } else {
     return 0;
@@ -261,6 +271,7 @@ std::int32_t W2FormWindow::OnFieldEditEnd(std::int32_t failed) {
                                     : PayrollHistory_StoreTypedAmount(RowHistory(EditLine()), typed);
       if (stored) NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
     }
+    if (EditColumn() == kW2FormLocalityColumn) PayrollHistory_StoreLocalityName(LocalityHistory(EditLine()), value, text);
   }
   editing_ = 0;
   RefreshLines();

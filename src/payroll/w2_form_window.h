@@ -3,7 +3,8 @@
 // employee's history (the state or locality, the wages, the tax). A typed
 // amount is kept as the line's adjustment, so that the line then gives
 // exactly that amount; box 12 codes, box 14 labels and the social security
-// number are typed in place, and three check boxes set the box 13 flags.
+// number are typed in place, and so is a locality's name; three check boxes
+// set the box 13 flags.
 // Remove Adjustments clears every adjustment of the employee's W-2.
 //
 // Cells (fields 4001 on, nine to a row): 0 the box, 1 the box 12 code, 2 the
@@ -27,6 +28,7 @@ constexpr std::int32_t kW2FormColumns = 9;
 constexpr std::int32_t kW2FormCodeColumn = 1;
 constexpr std::int32_t kW2FormLabelColumn = 2;
 constexpr std::int32_t kW2FormAmountColumn = 5;
+constexpr std::int32_t kW2FormLocalityColumn = 7;
 constexpr std::int32_t kW2FormMarkColumn = 8;
 
 class W2FormWindow : public LineGridWindow {
@@ -57,6 +59,7 @@ class W2FormWindow : public LineGridWindow {
 
  private:
   std::int32_t RowHistory(std::int32_t row) const;
+  std::int32_t LocalityHistory(std::int32_t row) const;
   void ShowFlags();
   std::int32_t employee_ = 0;
   std::vector<std::int32_t> lines_;

@@ -8,6 +8,7 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
@@ -32,6 +33,9 @@ constexpr std::int32_t kLastRow = 19;
 constexpr std::int32_t kFirstCodeBox = 12;
 constexpr std::int32_t kLastCodeBox = 15;
 constexpr std::int32_t kFieldHistoryAdjustment = 13666;
+constexpr std::int32_t kFieldHistoryText = 13669;
+constexpr int kHistoryText = 40;  // the history record's own text record
+constexpr std::int16_t kLocalityItem = 1;
 constexpr std::int16_t kIndexHistoryByEmployee = 3;
 constexpr std::int32_t kW3StateCodeText = 9;
 constexpr std::int32_t kW3StateIdText = 10;
@@ -93,6 +97,23 @@ bool PayrollHistory_StoreTypedAmount(std::int32_t history, double typed) {
     PutField<double>(r, payroll_history::kAmount, Cents(Cents(typed - shown) + old));
     ReleaseRecord(kRecordTypePayrollHistory, history);
     MarkRecordChanged(kFieldHistoryAdjustment, history);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+bool PayrollHistory_StoreLocalityName(std::int32_t history, std::int32_t category, const std::string& typed) {
+  if (history == 0 || typed == PayrollHistory_LocalityName(history, category) || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+  if (r != nullptr) {
+    const std::int32_t old = GetField<std::int32_t>(r, kHistoryText);
+    ReleaseRecord(kRecordTypePayrollHistory, history);
+    const std::int32_t texts = SetType2Text(kLocalityItem, kRecordTypePayrollHistory, history, old, typed.c_str());
+    if (texts != old && (r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize)) != nullptr) {
+      PutField<std::int32_t>(r, kHistoryText, texts);
+      ReleaseRecord(kRecordTypePayrollHistory, history);
+    }
+    MarkRecordChanged(kFieldHistoryText, history);
   }
   EndUpdate();
   return r != nullptr;

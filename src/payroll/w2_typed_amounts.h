@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Stores the typed amount of box 1 to 18 inside its own update; false when
@@ -17,6 +18,11 @@ bool W2_StoreTypedAmount(std::int32_t employee, std::int32_t box, double typed);
 // adjustment moves by the difference from its adjusted year, inside its
 // own update; false when nothing changed or the record is missing.
 bool PayrollHistory_StoreTypedAmount(std::int32_t history, double typed);
+// Stores a typed locality as string 1 of the history record's own text,
+// inside its own update; an empty text lets the category's name show
+// again. False when the text is what the line shows already or the record
+// is missing.
+bool PayrollHistory_StoreLocalityName(std::int32_t history, std::int32_t category, const std::string& typed);
 // Clears the employee's eighteen box adjustments and the adjustment of
 // every history record of the employee, inside one update.
 void W2_RemoveAdjustments(std::int32_t employee);

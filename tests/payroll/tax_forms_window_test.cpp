@@ -7,7 +7,8 @@
 // for quarter 2 exports that quarter and starts the viewer on it; the W-2
 // form goes through the W-2 set-up and, handed back, is exported as the
 // federal W-2; a settings file that cannot be written starts nothing; a
-// date outside the payroll year is refused.
+// date outside the payroll year is refused; the period fields' captions
+// show with their fields.
 #include "payroll/tax_forms_window.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,45 @@ TEST_F(TaxFormsWindowTest, ADateOutsideThePayrollYearIsRefused) {
   const std::string inside = "3/4/" + std::to_string(year);
   EXPECT_TRUE(Type(window, kTaxFormsDayField, inside.c_str()));
   EXPECT_EQ(window->Period().day, DayNumberOf(year, 3, 4));
+}
+
+// The captions of the quarter, month, day and range fields show exactly
+// while their fields can be used: by the form's own period, or by the
+// period chosen for a form of a chosen period.
+TEST_F(TaxFormsWindowTest, ThePeriodCaptionsShowWithTheirFields) {
+  Install();
+  TaxFormsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  const auto shown = [&] {
+    std::vector<bool> captions, fields;
+    for (std::int32_t f = kTaxFormsQuarterField; f <= kTaxFormsLastDayField; ++f) {
+      captions.push_back(IsItemEnabled(FindItemIndexById(f - 1, own), own));
+      fields.push_back(IsFieldUsableById(f, own));
+    }
+    EXPECT_EQ(captions, fields);
+    return captions;
+  };
+  using Shown = std::vector<bool>;
+  window->SelectForm(RowOf(window, "F941"));
+  EXPECT_EQ(shown(), (Shown{true, false, false, false, false})) << "a quarterly form";
+  window->SelectForm(RowOf(window, "F940"));
+  EXPECT_EQ(shown(), (Shown{false, false, false, false, false})) << "a yearly form";
+  window->ChooseGovernment(kTaxFormsState);
+  window->ChooseState(StateOf("CA"));
+  window->SelectForm(RowOf(window, "CAPER"));
+  const struct {
+    std::int32_t choice;
+    Shown want;
+  } cases[] = {{1, {true, false, false, false, false}},
+               {2, {false, true, false, false, false}},
+               {3, {false, false, true, false, false}},
+               {4, {false, false, false, true, true}},
+               {0, {false, false, false, false, false}}};
+  for (const auto& c : cases) {
+    window->ChoosePeriod(c.choice);
+    EXPECT_EQ(shown(), c.want) << "period choice " << c.choice;
+  }
 }
 
 TEST_F(TaxFormsWindowTest, AClickOnAFormsRowChoosesItAndPrintThenExportsThatForm) {

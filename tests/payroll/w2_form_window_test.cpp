@@ -122,6 +122,33 @@ TEST_F(W2FormWindowTest, ALocalityShowsItsHistorysOwnNameElseItsCategorys) {
   EXPECT_EQ(std::string(window->CellText(first + 3, 7).c_str()), "Dayton");
 }
 
+// A locality's name is typed on its first line, over the tax record's own
+// text; typing it away shows the category's name again. The other lines
+// take no name.
+TEST_F(W2FormWindowTest, ALocalityTypedIsKeptInItsHistoryAndAnEmptyOneShowsTheCategorysName) {
+  const std::int32_t ca = IncomeTax("California", 1, "CA"), dayton = IncomeTax("Dayton", 2, "OHDA");
+  Post(ca, 0, 30.00);
+  Post(dayton, 0, 10.00);
+  W2FormWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t state = 18, first = 21;
+  ASSERT_EQ(window->RowKind(state), 16);
+  ASSERT_EQ(window->RowKind(first), 19);
+  for (std::int32_t row : {0, 11, state, state + 1, first + 1, first + 2}) {
+    EXPECT_FALSE(window->IsCellEditable(row, kW2FormLocalityColumn)) << "row " << row;
+  }
+  const std::int32_t history = FindPayrollHistoryRecord(employee_, dayton, 0);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"Kettering", "Kettering"}, {"Kettering", "Kettering"}, {"Oakwood City", "Oakwood City"}, {"", "Dayton"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Type(window, first, kW2FormLocalityColumn, c.typed)) << c.typed;
+    EXPECT_EQ(std::string(window->CellText(first, kW2FormLocalityColumn).c_str()), c.shown) << c.typed;
+    EXPECT_EQ(PayrollHistory_LocalityName(history, dayton), c.shown) << c.typed;
+  }
+}
+
 TEST_F(W2FormWindowTest, ATypedAmountIsKeptAsTheLinesAdjustmentAndTypingTheWorkedOutAmountClearsIt) {
   const std::int32_t ca = IncomeTax("California", 1, "CA");
   Post(federal_, 2, 950.00);

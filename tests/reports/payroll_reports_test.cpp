@@ -68,6 +68,14 @@ constexpr std::int32_t kLiabilitiesReport = 238;
 constexpr std::int32_t kAccrualBalancesReport = 239;
 constexpr std::int32_t kCategoryTransactionsByEmployeeReport = 241;
 constexpr std::int32_t kLiabilityPaymentsByEmployeeReport = 242;
+constexpr std::int32_t kEmployeeHistoryReport = 69;
+constexpr std::int32_t kTaxesAndExpensesReport = 71;
+constexpr std::int32_t kUnemploymentWagesReport = 94;
+constexpr std::int32_t kEmployeeListReport = 92;
+constexpr std::int32_t kActivityByPaymentMethodReport = 93;
+constexpr std::int32_t kLiabilitiesDetailReport = 89;
+constexpr std::int32_t kRegisterWithZeroAmountsReport = 99;
+constexpr std::int32_t kAccrualActivityReportId = 95;
 constexpr std::int32_t kPayrollGroup = 7;
 // The catalogue that holds the payroll group.
 constexpr std::int32_t kCatalogueWithPayroll = 9002;
@@ -443,6 +451,60 @@ TEST_F(PayrollReports, ActivityAndLiabilityReportsGroupTheLinesTheyTake) {
   }
 }
 
+// The contributions of the paychecks and the liability lines, each line of
+// the dates latest first with its employee, category and amount, and the
+// total.
+TEST_F(PayrollReports, ContributionAndLiabilityDetailsPrintEachLineLatestFirst) {
+  const std::vector<Line> made = RandomBooks(3313);
+  struct Case {
+    std::int32_t report;
+    bool (*takes)(const Line&);
+  } cases[] = {
+      {kActivityByPaymentMethodReport, IsContribution},
+      {kLiabilitiesDetailReport, IsLiability},
+  };
+  for (const Case& c : cases) {
+    Printed want;
+    want.totals.push_back(0);
+    for (auto l = made.rbegin(); l != made.rend(); ++l) {
+      if (!InDates(*l) || !c.takes(*l)) continue;
+      want.rows.push_back({EmployeeName(l->employee), kCategories[l->category].name, Signed(*l)});
+      want.totals[0] += Signed(*l);
+    }
+    ASSERT_GT(want.rows.size(), 5u) << "too few lines to tell, report " << c.report;
+    const Printed got = Read(Render(c.report));
+    EXPECT_EQ(got.rows, want.rows) << "report " << c.report;
+    EXPECT_EQ(got.totals, want.totals) << "report " << c.report;
+  }
+}
+
+// The employee list prints every employee, or the employees of the cards
+// chosen, by name; other cards are not employees.
+TEST_F(PayrollReports, EmployeeListPrintsTheEmployeesChosen) {
+  RegisterReportPayrollLists();
+  const char* const names[] = {"Quinn Adler", "Avery Stone", "Morgan Hale", "Blake Moreno"};
+  ASSERT_TRUE(BeginUpdate());
+  MakeEmployeesAndCategories(names, std::vector<CategoryMade>{});
+  const std::int32_t customer = Make(kRecordTypeCard, 15, card::kSize, [&](std::uint8_t* r) {
+    PutFieldText(r, card::kName, "Casey Customer", card::kLastNameLength);
+  });
+  EndUpdate();
+  const auto printed = [&](const std::vector<std::int32_t>& chosen) {
+    const std::int32_t index = FindReportCatalogEntry(kEmployeeListReport, kPayrollGroup, 0);
+    EXPECT_GE(index, 0);
+    std::vector<std::string> got;
+    if (index < 0 || !PrepareReportRun(index, kReportListKind)) return got;
+    CurrentReportRequest.filterSlots[0] = chosen;
+    for (const std::string& line : RenderReportBodyLines()) {
+      if (!From(line, 0, 22).empty()) got.push_back(From(line, 0, 22));
+    }
+    ProgramFailureFlag = 0;
+    return got;
+  };
+  EXPECT_EQ(printed({}), (std::vector<std::string>{"Avery Stone", "Blake Moreno", "Morgan Hale", "Quinn Adler"}));
+  EXPECT_EQ(printed({employees_[2], customer, employees_[0]}), (std::vector<std::string>{"Morgan Hale", "Quinn Adler"}));
+}
+
 // Payroll history of every employee in random categories of each kind and
 // mode, the company's register list a random part of them.
 class PayrollHistoryReports : public PayrollReports {
@@ -521,10 +583,88 @@ class PayrollHistoryReports : public PayrollReports {
     return history;
   }
 
+  static bool CountedMode(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 6; }
+
+  // The register's rows under each employee: the amount records with an
+  // amount over the dates (with withZero those without too). Of the
+  // categories the register list names: wages, deductions (negated) and
+  // expenses in the paycheck column; a contribution of a counted mode or of
+  // mode 4 in the employer's column, one of mode 4 also negated in the
+  // paycheck column. The others' amounts in the last column, negated for
+  // deductions and contributions withheld from the pay; with withZero a
+  // contribution of neither a counted mode nor mode 4 is not a row.
+  GroupedModel RegisterModel(const std::vector<HistoryMade>& history, bool withZero) const {
+    GroupedModel reg;
+    for (const HistoryMade& h : history) {
+      const CategoryMade& c = made_[h.category];
+      if (h.selector != 0 || (!withZero && h.InDates() == 0)) continue;
+      const Cents amount = h.InDates();
+      const auto row = [&](Cents paycheck, Cents employer, Cents other) {
+        reg.Add(kEmployeeNames[h.employee], {c.name, {paycheck, employer, other}});
+      };
+      switch (c.typeCode) {
+        case payroll_category::kWages:
+        case payroll_category::kExpenses:
+          c.inRegister ? row(amount, 0, 0) : row(0, 0, amount);
+          break;
+        case payroll_category::kDeductions:
+          c.inRegister ? row(-amount, 0, 0) : row(0, 0, -amount);
+          break;
+        case payroll_category::kContributions:
+          if (withZero && !CountedMode(c.mode) && c.mode != 4) break;
+          if (c.mode == 4 && c.inRegister) row(-amount, 0, 0);
+          if (c.inRegister && (CountedMode(c.mode) || c.mode == 4)) {
+            row(0, amount, 0);
+          } else {
+            row(0, 0, CountedMode(c.mode) ? amount : -amount);  // withheld from the pay
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    return reg;
+  }
+
+  // The report's body lines over the period the report mode picks, in the
+  // current payroll year.
+  std::vector<std::string> RenderPeriod(std::int32_t report, std::int32_t mode) {
+    const std::int32_t index = FindReportCatalogEntry(report, kPayrollGroup, 0);
+    EXPECT_GE(index, 0) << report;
+    if (index < 0 || !PrepareReportRun(index, kReportListKind)) return {};
+    CurrentReportRequest.reportMode = mode;
+    CurrentReportRequest.payrollYearChoice = 1;
+    std::vector<std::string> lines = RenderReportBodyLines();
+    ProgramFailureFlag = 0;
+    return lines;
+  }
+
+  // A history record of the employee and category with the months given.
+  std::int32_t MakeHistory(std::int32_t employee, std::int32_t category, std::int16_t selector, const Cents* months) {
+    return Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, payroll_history::kCategory, category);
+      PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
+      PutField<std::int16_t>(r, payroll_history::kSelector, selector);
+      for (int m = 0; m < 12; ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, static_cast<double>(months[m]) / 100.0);
+    });
+  }
+
   std::vector<CategoryMade> made_;
 };
 
-bool CountedMode(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 6; }
+// The months a period code of the history reports sums: a month (0-11), a
+// quarter (12-15) or the year (16).
+std::pair<int, int> MonthsOfPeriod(std::int32_t code) {
+  if (code < 12) return {code, code};
+  if (code < 16) return {3 * (code - 12), 3 * (code - 12) + 2};
+  return {0, 11};
+}
+
+Cents SumOfMonths(const Cents* months, std::pair<int, int> span) {
+  Cents sum = 0;
+  for (int m = span.first; m <= span.second; ++m) sum += months[m];
+  return sum;
+}
 
 // The register prints, under each employee, the rows with an amount over
 // the dates. Of the categories the register list names: wages, deductions
@@ -536,37 +676,13 @@ bool CountedMode(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3
 // hours) but wages kept apart.
 TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths) {
   const std::vector<HistoryMade> history = RandomHistory(4417);
-  GroupedModel reg, summary;
+  GroupedModel summary;
   for (const HistoryMade& h : history) {
     const CategoryMade& c = made_[h.category];
     const bool accrual = c.typeCode == payroll_category::kAccruals;
     if (h.selector == (accrual ? 1 : 0)) summary.Add(c.name, {"", {h.InDates()}}, false);
-    if (h.selector != 0 || h.InDates() == 0) continue;
-    const Cents amount = h.InDates();
-    const auto row = [&](Cents paycheck, Cents employer, Cents other) {
-      reg.Add(kEmployeeNames[h.employee], {c.name, {paycheck, employer, other}});
-    };
-    switch (c.typeCode) {
-      case payroll_category::kWages:
-      case payroll_category::kExpenses:
-        c.inRegister ? row(amount, 0, 0) : row(0, 0, amount);
-        break;
-      case payroll_category::kDeductions:
-        c.inRegister ? row(-amount, 0, 0) : row(0, 0, -amount);
-        break;
-      case payroll_category::kContributions:
-        if (c.mode == 4 && c.inRegister) row(-amount, 0, 0);
-        if (c.inRegister && (CountedMode(c.mode) || c.mode == 4)) {
-          row(0, amount, 0);
-        } else {
-          row(0, 0, CountedMode(c.mode) ? amount : -amount);  // withheld from the pay
-        }
-        break;
-      default:
-        break;
-    }
   }
-  const GroupedReport wantRegister = reg.Report();
+  const GroupedReport wantRegister = RegisterModel(history, false).Report();
   ASSERT_EQ(wantRegister.groups.size(), std::size(kEmployeeNames));
   const GroupedLayout registerLayout{2, 30, 2, 30, {33, 48, 63}};
   const GroupedReport gotRegister = ReadGrouped(Render(kRegisterReport), registerLayout);
@@ -577,6 +693,151 @@ TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths)
   ASSERT_GT(wantSummary.groups.size(), 10u);
   const GroupedReport gotSummary = ReadGrouped(Render(kSummaryReport), {0, 0, 0, 0, {kAmountColumn}, true});
   EXPECT_EQ(gotSummary.groups, wantSummary.groups);
+}
+
+// The register with zero amounts prints the register's rows of every
+// employee, those without an amount over the dates too, and leaves out the
+// contributions of a mode it does not count.
+TEST_F(PayrollHistoryReports, RegisterWithZeroAmountsPrintsTheQuietRowsToo) {
+  std::vector<HistoryMade> history = RandomHistory(5521);
+  // Wages of every employee paid only outside the dates' months.
+  ASSERT_TRUE(BeginUpdate());
+  CategoryMade quiet{0, "Seasonal Wages", payroll_category::kWages, 0, false};
+  quiet.id = Make(kRecordTypePayrollCategory, quiet.typeCode, payroll_category::kFullSize, [&](std::uint8_t* r) {
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, quiet.typeCode);
+    PutFieldText(r, payroll_category::kName, quiet.name.c_str(), 32);
+  });
+  made_.push_back(quiet);
+  for (std::size_t e = 0; e < employees_.size(); ++e) {
+    HistoryMade h{e, made_.size() - 1, 0, {125000, 0, 0, 0, 0, 98000, 0, 0, 0, 0, 0, 41000}};
+    MakeHistory(employees_[e], quiet.id, 0, h.months);
+    history.push_back(h);
+  }
+  EndUpdate();
+  const GroupedReport want = RegisterModel(history, true).Report();
+  ASSERT_EQ(want.groups.size(), std::size(kEmployeeNames));
+  std::size_t quietRows = 0;
+  for (const Group& g : want.groups) {
+    quietRows += std::count_if(g.rows.begin(), g.rows.end(), [](const GroupRow& r) {
+      return std::all_of(r.amounts.begin(), r.amounts.end(), [](Cents c) { return c == 0; });
+    });
+  }
+  ASSERT_GT(quietRows, 2u) << "too few quiet rows to tell";
+  const GroupedReport got = ReadGrouped(Render(kRegisterWithZeroAmountsReport), {2, 30, 2, 30, {33, 48, 63}});
+  EXPECT_EQ(got.groups, want.groups);
+  EXPECT_EQ(got.totals, want.totals);
+}
+
+// Over a month, a quarter and the year: the employee history prints under
+// each employee its accruals' records and its amount records of the other
+// categories; the taxes and expenses report prints under each tax and each
+// employer expense of a mode below 4 every employee's amount record, with
+// the wages its companion record holds, each category's totals and the
+// total of the amounts.
+TEST_F(PayrollHistoryReports, EmployeeHistoryAndTaxesPrintThePeriodsAmounts) {
+  std::vector<HistoryMade> history = RandomHistory(7703);
+  std::mt19937 rng(77);
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<Cents>> wages;  // by (employee, category)
+  ASSERT_TRUE(BeginUpdate());
+  // Two more taxes and an expense of each mode, every employee paying them.
+  for (std::int32_t i = 0; i < 10; ++i) {
+    const std::int16_t type = i < 2 ? payroll_category::kTaxes : payroll_category::kExpenses;
+    CategoryMade c{0, "Levy " + std::string(1, static_cast<char>('A' + i)), type, i < 2 ? 0 : i - 2, false};
+    c.id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, static_cast<std::uint32_t>(c.mode) << payroll_category::kModeShift);
+      PutFieldText(r, payroll_category::kName, c.name.c_str(), 32);
+    });
+    made_.push_back(c);
+    for (std::size_t e = 0; e < employees_.size(); ++e) {
+      HistoryMade h{e, made_.size() - 1, 0, {}};
+      for (Cents& m : h.months) m = std::uniform_int_distribution<Cents>(0, 90000)(rng);
+      MakeHistory(employees_[e], c.id, 0, h.months);
+      history.push_back(h);
+    }
+  }
+  for (const HistoryMade& h : history) {
+    const std::int16_t type = made_[h.category].typeCode;
+    if (h.selector != 0 || (type != payroll_category::kTaxes && type != payroll_category::kExpenses)) continue;
+    std::vector<Cents>& months = wages[{h.employee, h.category}];
+    for (int m = 0; m < 12; ++m) months.push_back(std::uniform_int_distribution<Cents>(0, 500000)(rng));
+    MakeHistory(employees_[h.employee], made_[h.category].id, 2, months.data());
+  }
+  EndUpdate();
+  for (const std::int32_t code : {3, 13, 16}) {
+    const std::pair<int, int> span = MonthsOfPeriod(code);
+    GroupedModel byEmployee, taxes;
+    for (const HistoryMade& h : history) {
+      const CategoryMade& c = made_[h.category];
+      const Cents amount = SumOfMonths(h.months, span);
+      if (c.typeCode == payroll_category::kAccruals || h.selector == 0) {
+        byEmployee.Add(kEmployeeNames[h.employee], {c.name, {amount}});
+      }
+      const bool taxOrExpense = c.typeCode == payroll_category::kTaxes ||
+                                (c.typeCode == payroll_category::kExpenses && c.mode < 4);
+      if (h.selector == 0 && taxOrExpense) {
+        taxes.Add(c.name, {kEmployeeNames[h.employee], {SumOfMonths(wages[{h.employee, h.category}].data(), span), amount}});
+      }
+    }
+    GroupedReport wantHistory = byEmployee.Report();
+    wantHistory.totals.clear();  // no totals: hours and amounts together
+    for (Group& g : wantHistory.groups) g.totals.clear();
+    ASSERT_EQ(wantHistory.groups.size(), std::size(kEmployeeNames));
+    const GroupedReport gotHistory = ReadGrouped(RenderPeriod(kEmployeeHistoryReport, code), {2, 30, 2, 30, {kAmountColumn}});
+    EXPECT_EQ(gotHistory.groups, wantHistory.groups) << "period " << code;
+    EXPECT_EQ(gotHistory.totals, wantHistory.totals) << "period " << code;
+
+    GroupedReport wantTaxes = taxes.Report();
+    ASSERT_GT(wantTaxes.groups.size(), 4u) << "too few taxes and expenses to tell";
+    wantTaxes.totals[0] = 0;  // the report totals the amounts alone
+    const GroupedReport gotTaxes = ReadGrouped(RenderPeriod(kTaxesAndExpensesReport, code), {2, 30, 2, 30, {33, 48}});
+    EXPECT_EQ(gotTaxes.groups, wantTaxes.groups) << "period " << code;
+    EXPECT_EQ(gotTaxes.totals, wantTaxes.totals) << "period " << code;
+  }
+}
+
+// The federal unemployment wages over each quarter and the year: each
+// employee's wages of the company's unemployment expense over the period,
+// and the part of them above its wage base counting the year's wages up to
+// the period's end; the totals of both. The expense's own amounts and other
+// categories' wages are not rows.
+TEST_F(PayrollHistoryReports, UnemploymentWagesSplitAtTheWageBaseOverTheYearSoFar) {
+  RandomHistory(6197);
+  constexpr Cents kWageBase = 700000;
+  std::mt19937 rng(61);
+  std::vector<std::vector<Cents>> wages;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t unemployment = Make(kRecordTypePayrollCategory, payroll_category::kExpenses,
+                                         payroll_category::kFullSize, [&](std::uint8_t* r) {
+                                           PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kExpenses);
+                                           PutFieldText(r, payroll_category::kName, "Federal Unemployment", 32);
+                                           PutField<double>(r, 116, static_cast<double>(kWageBase) / 100.0);
+                                         });
+  SetCompanyLong(kCompanyPayrollIdCOffset, 647, unemployment);
+  for (std::size_t e = 0; e < employees_.size(); ++e) {
+    std::vector<Cents>& months = wages.emplace_back();
+    const Cents top = e == 0 ? 40000 : 350000;  // one employee stays under the base all year
+    for (int m = 0; m < 12; ++m) months.push_back(std::uniform_int_distribution<Cents>(0, top)(rng));
+    MakeHistory(employees_[e], unemployment, 2, months.data());
+    const Cents others[12] = {123456, 654321};
+    MakeHistory(employees_[e], unemployment, 0, others);
+    MakeHistory(employees_[e], made_[3].id, 2, others);
+  }
+  EndUpdate();
+  for (const std::int32_t quarter : {0, 1, 2, 3, 4}) {
+    const std::pair<int, int> span = quarter == 4 ? std::pair{0, 11} : std::pair{3 * quarter, 3 * quarter + 2};
+    GroupedModel model;
+    for (std::size_t e = 0; e < employees_.size(); ++e) {
+      const Cents period = SumOfMonths(wages[e].data(), span);
+      const Cents yearSoFar = SumOfMonths(wages[e].data(), {0, span.second});
+      const Cents excess = yearSoFar > kWageBase ? std::min(period, yearSoFar - kWageBase) : 0;
+      model.Add(kEmployeeNames[e], {"", {period, excess}}, false);
+    }
+    const GroupedReport want = model.Report();
+    const GroupedReport got = ReadGrouped(RenderPeriod(kUnemploymentWagesReport, quarter), {0, 0, 0, 0, {32, 47}, true});
+    EXPECT_EQ(got.groups, want.groups) << "quarter " << quarter;
+    EXPECT_EQ(got.totals, want.totals) << "quarter " << quarter;
+  }
 }
 
 // The payroll totals report prints, for the employee the window's list is
@@ -763,6 +1024,128 @@ TEST_F(PayrollHistoryReports, AccrualBalancesCarryAccrueUseAndValueTheHours) {
   ASSERT_GT(model.groups.size(), 3u);
   EXPECT_EQ(got.groups, model.groups);
   EXPECT_EQ(got.totals, std::vector<Cents>{model.totals[4]});
+}
+
+// The accrual activity over April to June, in quarter hours: under each
+// employee's accrual its hours carried in (carry-over and the history of
+// January to March), then each paycheck line accruing hours and each line
+// of a wage linked to the accrual using them, with the balance each leaves;
+// an accrual with hours carried in and no line shows its opening alone.
+// The rows of a group are compared as a set, their last balance with the
+// opening and the hours of the rows.
+TEST_F(PayrollHistoryReports, AccrualActivityCarriesAccruesAndUsesTheHoursLineByLine) {
+  RegisterPayrollAccrualList();
+  from_ = DayNumberOf(2025, 4, 1);
+  to_ = DayNumberOf(2025, 6, 30);
+  std::mt19937 rng(4471);
+  const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); };
+  const char* const accrualNames[] = {"Sick Leave", "Vacation"};
+  struct Activity {
+    std::int64_t opening = 0;  // quarter hours
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // accrued, used
+  };
+  std::map<std::string, Activity> want;
+  ASSERT_TRUE(BeginUpdate());
+  const auto category = [](std::int16_t type, const char* name) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutFieldText(r, payroll_category::kName, name, 32);
+    });
+  };
+  std::vector<std::int32_t> accruals;
+  for (const char* name : accrualNames) accruals.push_back(category(payroll_category::kAccruals, name));
+  const std::int32_t holidayPay = category(payroll_category::kWages, "Holiday Pay");
+  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, holidayPay, accruals);
+  for (std::int32_t a : accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {holidayPay});
+  std::int32_t set = 500;
+  const auto paycheckLine = [&](std::int32_t employee, std::int32_t cat, DayNumber day, std::int64_t quarters) {
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, false, &year, &period);
+    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kCard, employee);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
+      PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
+      PutField<DayNumber>(r, journal::kDate, day);
+      PutField<std::int32_t>(r, journal::kSetId, ++set);
+      PutField<std::int16_t>(r, journal::kSourceKind, 113);
+      PutField<std::int16_t>(r, journal::kJournalClass, 3);
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+    });
+  };
+  for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
+    const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kRecordLength, [&](std::uint8_t* r) {
+      PutFieldText(r, card::kName, kEmployeeNames[e], card::kLastNameLength);
+    });
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee, {accruals[0], accruals[1], holidayPay});
+    Activity* activity[2];
+    for (std::size_t a = 0; a < 2; ++a) {
+      activity[a] = &want[kEmployeeNames[e] + std::string(" / ") + accrualNames[a]];
+      const std::int64_t carried = 4 + pick(160), months[3] = {pick(40), pick(40), pick(40)};
+      activity[a]->opening = carried + months[0] + months[1] + months[2];
+      Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, payroll_history::kCategory, accruals[a]);
+        PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
+        PutField<std::int16_t>(r, payroll_history::kSelector, 1);
+        PutField<double>(r, payroll_history::kOpening, static_cast<double>(carried) / 4.0);
+        for (int m = 0; m < 3; ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, static_cast<double>(months[m]) / 4.0);
+      });
+    }
+    if (e == 2) continue;  // only hours carried in
+    for (int i = 0; i < 8; ++i) {
+      const DayNumber day = from_ + pick(to_ - from_ + 1);
+      const std::int64_t quarters = 1 + pick(40);
+      if (pick(3) == 0) {
+        paycheckLine(employee, holidayPay, day, quarters);
+        for (Activity* a : activity) a->rows.push_back({0, quarters});
+      } else {
+        const std::size_t a = static_cast<std::size_t>(pick(2));
+        paycheckLine(employee, accruals[a], day, quarters);
+        activity[a]->rows.push_back({quarters, 0});
+      }
+    }
+  }
+  EndUpdate();
+
+  // Hours print with three decimals; quarter hours need only two of them.
+  const auto hours = [](const std::string& text, std::int64_t* thousandths) {
+    Cents hundredths = 0;
+    if (!ParseCents(text, &hundredths)) return false;
+    *thousandths = 10 * hundredths;
+    return true;
+  };
+  std::map<std::string, Activity> got;
+  Activity* open = nullptr;
+  std::string openName;
+  std::map<std::string, std::int64_t> balances;  // the last balance printed
+  for (const std::string& line : Render(kAccrualActivityReportId)) {
+    std::int64_t opening = 0, accrued = 0, used = 0, balance = 0;
+    if (!hours(From(line, 90, 11), &balance)) continue;
+    // A group's first row names the employee and the accrual.
+    if (!From(line, 0, 20).empty() && hours(From(line, 38, 10), &opening)) {
+      openName = From(line, 0, 20) + " / " + From(line, 21, 16);
+      open = &got[openName];
+      open->opening = opening / 250;
+    }
+    ASSERT_NE(open, nullptr) << line;
+    const bool isAccrued = hours(From(line, 68, 10), &accrued);
+    const bool isUsed = hours(From(line, 79, 10), &used);
+    EXPECT_FALSE(isAccrued && isUsed) << line;
+    if (isAccrued || isUsed) open->rows.push_back({accrued / 250, used / 250});
+    balances[openName] = balance;
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (auto& [name, w] : want) {
+    Activity& g = got[name];
+    EXPECT_EQ(g.opening, w.opening) << name;
+    std::sort(w.rows.begin(), w.rows.end());
+    std::sort(g.rows.begin(), g.rows.end());
+    EXPECT_EQ(g.rows, w.rows) << name;
+    std::int64_t end = w.opening;
+    for (const auto& [accrued, used] : w.rows) end += accrued - used;
+    EXPECT_EQ(balances[name], 250 * end) << name << ": the last balance";
+  }
 }
 
 // The pay run report over random paychecks of an open pay run: a row for

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
@@ -21,6 +22,7 @@
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
 #include "reports/engine/report_payroll_line_lists.h"
+#include "reports/fields/accrual_line_groups.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/report_list_test_support.h"
@@ -64,7 +66,8 @@ class ReportPayrollLineLists : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeAllRecordLists();
     for (std::int16_t n : {kContributionLinesByValueList, kPayrollLiabilityLinesList, kLiabilityLinesByTransactionCardList, kContributionLinesByEmployeeList,
-                           kContributionLinesByCategoryList, kPayLinesOfCategoryTypeList, kLiabilityPaymentLinesList})
+                           kContributionLinesByCategoryList, kPayLinesOfCategoryTypeList, kLiabilityPaymentLinesList,
+                           kAccrualLineGroupsList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -130,6 +133,17 @@ class ReportPayrollLineLists : public objectstest::ObjectsTest {
     return ids;
   }
 
+  // Dates a payroll journal line, with its fiscal year and period.
+  static void DatePayrollLine(std::uint8_t* r, DayNumber day) {
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, false, &year, &period);
+    PutField<DayNumber>(r, journal::kDate, day);
+    PutField<std::int16_t>(r, journal::kJournalClass, 3);
+    PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+    PutField<std::int16_t>(r, journal::kPeriod, period);
+  }
+
   std::vector<std::int32_t> employees_;
   std::vector<std::pair<std::int32_t, std::int16_t>> categories_;
   DayNumber from_ = 0, to_ = 0;
@@ -184,14 +198,7 @@ TEST_F(ReportPayrollLineLists, ALiabilityLineWithoutACardTakesItsTransactionsCar
   const std::int32_t chosen = 77;
   auto line = [&](std::int16_t kind, std::int32_t card, std::int32_t lineCard) {
     return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
-      const DayNumber day = DayNumberOf(2005, 4, 20);
-      std::int32_t year = 0;
-      std::int16_t period = 0;
-      Date_ToFiscalPeriod(day, false, &year, &period);
-      PutField<DayNumber>(r, journal::kDate, day);
-      PutField<std::int16_t>(r, journal::kJournalClass, 3);
-      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
-      PutField<std::int16_t>(r, journal::kPeriod, period);
+      DatePayrollLine(r, DayNumberOf(2005, 4, 20));
       PutField<std::int16_t>(r, journal::kSecondKind, kind);
       PutField<std::int32_t>(r, journal::kCard, card);
       PutField<std::int32_t>(r, journal::kPaymentMethod, lineCard);
@@ -250,6 +257,75 @@ TEST_F(ReportPayrollLineLists, LinesOfTheChosenCategoryTypes) {
   SetKindRestricted(232, true);
   EXPECT_TRUE(Built(kPayLinesOfCategoryTypeList).empty());
   EXPECT_TRUE(Built(kLiabilityPaymentLinesList).empty());
+}
+
+
+// The accrual line groups of one employee's paychecks from December into
+// the payroll year, worked out by hand: the lines of the categories that
+// keep a balance (an accrual and a contribution not on their category line,
+// an expense on it), deductions and wages off the category line join; in
+// January each category's line of the year takes the place of December's;
+// a deduction met again in February is already kept, and February's
+// paycheck, the last, carries the accrual and the expense it lacks. A
+// paycheck after the to date, another employee's and a line of a category
+// that keeps no balance are not there; with Pay Employee restricted the
+// list is empty.
+TEST_F(ReportPayrollLineLists, AccrualLineGroupsCarryTheCategoriesAPaycheckLacks) {
+  constexpr std::uint32_t kKeepsBalance = 1u << 15;
+  ASSERT_TRUE(BeginUpdate());
+  SetCurrentPayrollYear(2025);
+  const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  const std::int32_t other = Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t*) {});
+  const auto category = [](std::int16_t code, std::uint32_t flags) {
+    return Make(kRecordTypePayrollCategory, code, payroll_category::kFullSize,
+                [&](std::uint8_t* r) { PutField<std::uint32_t>(r, payroll_category::kFlags, flags); });
+  };
+  const std::int32_t accrual = category(payroll_category::kAccruals, kKeepsBalance);
+  const std::int32_t noBalance = category(payroll_category::kAccruals, 0);
+  const std::int32_t wages = category(payroll_category::kWages, 0);
+  const std::int32_t deduction = category(payroll_category::kDeductions, 0);
+  const std::int32_t expense = category(payroll_category::kExpenses, kKeepsBalance);
+  const std::int32_t counted = category(payroll_category::kContributions, kKeepsBalance | (1u << payroll_category::kModeShift));
+  // A paycheck's first line carries the employee as its balance card.
+  std::int32_t lastSet = 0;
+  const auto line = [&](std::int32_t card, std::int32_t cat, DayNumber day, bool categoryLine, std::int32_t set) {
+    const bool first = set != lastSet;
+    lastSet = set;
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      DatePayrollLine(r, day);
+      PutField<std::int16_t>(r, journal::kSecondKind, 113);
+      PutField<std::uint32_t>(r, journal::kFlags, categoryLine ? journal::kFlagI : 0u);
+      PutField<std::int32_t>(r, journal::kCard, card);
+      PutField<std::int32_t>(r, journal::kBalanceCard, first ? card : 0);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
+      PutField<std::int32_t>(r, journal::kSetId, set);
+    });
+  };
+  const DayNumber december = DayNumberOf(2024, 12, 15), january = DayNumberOf(2025, 1, 15);
+  const DayNumber february = DayNumberOf(2025, 2, 15), april = DayNumberOf(2025, 4, 15);
+  const std::int32_t a1 = line(employee, accrual, december, false, 11);
+  line(employee, noBalance, december, false, 11);
+  line(employee, wages, december, true, 11);
+  const std::int32_t d1 = line(employee, deduction, december, false, 11);
+  const std::int32_t a2 = line(employee, accrual, january, false, 12);
+  const std::int32_t d2 = line(employee, deduction, january, false, 12);
+  const std::int32_t x2 = line(employee, expense, january, true, 12);
+  line(employee, counted, january, true, 12);
+  const std::int32_t d3 = line(employee, deduction, february, false, 13);
+  line(employee, accrual, april, false, 14);
+  line(other, accrual, january, false, 15);
+  EndUpdate();
+  CurrentReportRequest.fromDate = DayNumberOf(2024, 12, 1);
+  CurrentReportRequest.toDate = DayNumberOf(2025, 3, 31);
+  CurrentReportRequest.filterSlots[0] = {employee};
+  EXPECT_EQ(Built(kAccrualLineGroupsList), (Ids{a1, d1, a2, d2, x2, d3, d3, d3}));
+  const std::vector<AccrualLineGroup> want = {{a1, a1, 11}, {d1, d1, 11}, {a2, a2, 12}, {d2, d2, 12},
+                                              {x2, x2, 12}, {d3, d3, 13}, {d3, a2, 13}, {d3, x2, 13}};
+  EXPECT_EQ(AccrualLineGroups(), want);
+  SetKindRestricted(113, true);
+  EXPECT_EQ(Built(kAccrualLineGroupsList), Ids{});
+  EXPECT_TRUE(AccrualLineGroups().empty());
+  AccrualLineGroups_Free();
 }
 
 }  // namespace

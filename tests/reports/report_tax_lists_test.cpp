@@ -97,7 +97,7 @@ class ReportTaxLists : public objectstest::ObjectsTest {
     FreeAllRecordLists();
     for (std::int16_t n : {kTaxLinesOfCodeList, kTaxCodesOfTypeList, kWrongTaxAmountList, kTaxRecordsOfPeriodsList,
                            kTaxRecordsOfPeriodsList2, kTaxRecordsWithLinesList, kTaxExceptionLinesList,
-                           kTaxExceptionDocumentsList})
+                           kTaxExceptionDocumentsList, kTaxReportList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -253,6 +253,64 @@ TEST_F(ReportTaxListTable, EachListHoldsItsTaxLinesCodesAndRecords) {
          r.filterSlots[0] = {kPurchasesTaxAccount};
        },
        [](T* t) { return Ids{t->taxPurchase_, t->taxPaid_}; }},
+  });
+}
+
+// The tax report's records: of sales and purchases alone (not money
+// entries), posted, dated in the range, of the side the choice takes, by
+// code or in the chosen codes' order, never of a consolidated code; a
+// chosen card takes its own documents' records.
+TEST_F(ReportTaxListTable, TheTaxReportTakesThePostedDocumentsRecordsOfItsSideAndCodes) {
+  RegisterTaxCodeReaders();
+  ASSERT_TRUE(BeginUpdate());
+  const auto sale = [](DayNumber date, std::int16_t status, std::int32_t card) {
+    return Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kStatus, status);
+      PutField<DayNumber>(r, sale::kDate, date);
+      PutField<std::int16_t>(r, sale::kSourceKind, 26);
+      PutField<std::int32_t>(r, sale::kCard, card);
+    });
+  };
+  const std::int32_t unposted = sale(Day(3, 14), 1, 0);
+  TaxRecord({kRecordTypeDocument, unposted, standard_, 30, 8, 2.4});
+  const std::int32_t consolidated = Code("C", tax_code::kConsolidated, 0);
+  TaxRecord({kRecordTypeDocument, sale1_, consolidated, 100, 0, 0});
+  const std::int32_t customerSale = sale(Day(3, 25), 2, customer_);
+  const std::int32_t taxCustomerSale = TaxRecord({kRecordTypeDocument, customerSale, none_, 40, 0, 0});
+  EndUpdate();
+  Run({
+      {"sales by code", kTaxReportList, [](T*, R&) {}, [=](T* t) { return Ids{t->taxSale1_, t->taxSale2_, taxCustomerSale}; }},
+      {"purchases", kTaxReportList, [](T*, R& r) { r.reportMode = 1; }, [](T* t) { return Ids{t->taxPurchase_}; }},
+      {"both sides", kTaxReportList, [](T*, R& r) { r.reportMode = 2; },
+       [=](T* t) { return Ids{t->taxSale1_, t->taxPurchase_, t->taxSale2_, taxCustomerSale}; }},
+      {"both sides for report 107", kTaxReportList, [](T*, R& r) { r.reportId = 107; },
+       [=](T* t) { return Ids{t->taxSale1_, t->taxPurchase_, t->taxSale2_, taxCustomerSale}; }},
+      {"the chosen codes in their order", kTaxReportList,
+       [](T* t, R& r) {
+         r.reportMode = 2;
+         r.filterSlots[0] = {t->none_, t->standard_};
+       },
+       [=](T* t) { return Ids{t->taxSale2_, taxCustomerSale, t->taxSale1_, t->taxPurchase_}; }},
+      {"report 112 takes every code", kTaxReportList,
+       [](T* t, R& r) {
+         r.reportId = 112;
+         r.filterSlots[0] = {t->none_};
+       },
+       [=](T* t) { return Ids{t->taxSale1_, t->taxSale2_, taxCustomerSale}; }},
+      {"the sales window restricted", kTaxReportList,
+       [](T*, R& r) {
+         r.reportMode = 2;
+         SetKindRestricted(26, true);
+       },
+       [](T* t) { return Ids{t->taxPurchase_}; }},
+      {"the chosen card's sales", kTaxReportList, [](T* t, R& r) { r.filterSlots[1] = {t->customer_}; },
+       [=](T*) { return Ids{taxCustomerSale}; }},
+      {"April's records", kTaxReportList,
+       [](T*, R& r) {
+         r.fromDate = Day(4, 1);
+         r.toDate = Day(4, 30);
+       },
+       [](T* t) { return Ids{t->taxSale4_}; }},
   });
 }
 

@@ -5,12 +5,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
+#include "objects/report_selection_tests.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/accrual_line_groups.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "trade/payment_application.h"
@@ -158,6 +161,143 @@ void BuildLiabilityPaymentLines(std::int16_t n) {
   SortListBy({25948, 12641, 25673, 25207}, kRecordTypeJournal);
 }
 
+constexpr std::int16_t kLinesByCard = 6;
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr std::int16_t kEmployeeKind = 17;
+// The bit of a category's flag word that makes it keep a balance.
+constexpr std::uint32_t kKeepsBalanceBit = 1u << 15;
+
+struct GroupLine {
+  std::int32_t id;
+  std::int32_t category;
+  DayNumber day;
+  std::int32_t set;
+};
+
+bool KeepsBalance(std::int32_t category) { return (PayrollCategory_GetFlags(category) & kKeepsBalanceBit) != 0; }
+
+// Whether a paycheck's line belongs in the groups: wages not on a category
+// line, accruals keeping a balance, contributions keeping one unless a
+// counted mode's category line, expenses keeping one on a category line,
+// every other kind.
+bool JoinsGroups(std::int32_t category, std::uint32_t flags) {
+  const bool categoryLine = (flags & kCategoryLineFlag) != 0;
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kWages: return !categoryLine;
+    case payroll_category::kAccruals: return KeepsBalance(category);
+    case payroll_category::kContributions:
+      return KeepsBalance(category) && !(categoryLine && PayrollModeIsCounted(PayrollCategory_GetModeBits(category)));
+    case payroll_category::kExpenses: return categoryLine && KeepsBalance(category);
+    default: return true;
+  }
+}
+
+std::vector<std::int32_t> GroupEmployees() {
+  if (!Request().filterSlots[0].empty()) return Request().filterSlots[0];
+  const std::int16_t kind = kEmployeeKind;
+  return RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+}
+
+// The employee's paychecks dated first to last, each once, in date order
+// (a paycheck's first line carries the employee as its balance card): the
+// lines of each that join the groups.
+std::vector<std::vector<GroupLine>> EmployeePaychecks(std::int32_t employee, DayNumber first, DayNumber last) {
+  std::vector<std::int32_t> sets;
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &employee, 4)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    const DayNumber day = line.Get<DayNumber>(journal::kDate);
+    const std::int32_t set = line.Get<std::int32_t>(journal::kSetId);
+    if (line.Get<std::int16_t>(journal::kJournalClass) != kPayrollJournal || line.IdAt(journal::kBalanceCard) != employee ||
+        line.Get<std::int16_t>(journal::kSecondKind) != kPayEmployeeKind || day < first || day > last ||
+        std::find(sets.begin(), sets.end(), set) != sets.end()) {
+      continue;
+    }
+    sets.push_back(set);
+  }
+  std::vector<std::vector<GroupLine>> paychecks;
+  for (std::int32_t set : sets) {
+    std::vector<GroupLine>& lines = paychecks.emplace_back();
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, journal::kIndexSet, &set, 4)) {
+      const RecordImage line(kRecordTypeJournal, id);
+      const std::int32_t category = line.IdAt(journal::kPayrollCategory);
+      if (JoinsGroups(category, line.Get<std::uint32_t>(journal::kFlags)))
+        lines.push_back({id, category, line.Get<DayNumber>(journal::kDate), set});
+    }
+  }
+  return paychecks;
+}
+
+// One line a category: a paycheck's line joins while the categories kept
+// when the paycheck was reached hold none of its category, a line of the
+// year taking the place of one before it.
+void KeepOneLineACategory(const std::vector<GroupLine>& paycheck, DayNumber yearStart, std::vector<GroupLine>* kept) {
+  std::size_t held = kept->size();
+  for (const GroupLine& g : paycheck) {
+    bool remains = false;
+    for (std::size_t i = 0; i < held;) {
+      const GroupLine& k = (*kept)[i];
+      if (k.category == g.category && k.day < yearStart && g.day >= yearStart) {
+        kept->erase(kept->begin() + static_cast<std::ptrdiff_t>(i));
+        --held;
+        continue;
+      }
+      remains = remains || k.category == g.category;
+      ++i;
+    }
+    if (!remains) kept->push_back(g);
+  }
+}
+
+void AppendGroup(std::int16_t n, const AccrualLineGroup& group) {
+  AppendToRecordList(n, group.line);
+  AccrualLineGroups_Append(group);
+}
+
+// The lines of the dates in order, each carrying its category's group; on
+// each new paycheck of the year, the paycheck before carries the kept
+// categories it did not meet that were kept before the new one's date.
+void AppendEmployeeGroups(std::int16_t n, const std::vector<GroupLine>& taken, const std::vector<GroupLine>& kept,
+                          DayNumber yearStart) {
+  std::vector<bool> met(kept.size(), false);
+  std::int32_t set = 0;
+  const auto carryUnmet = [&](const GroupLine& carrier, DayNumber before) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (!met[i] && kept[i].day >= yearStart && kept[i].day < before) AppendGroup(n, {carrier.id, kept[i].id, set});
+    }
+  };
+  for (std::size_t t = 0; t < taken.size(); ++t) {
+    const GroupLine& g = taken[t];
+    if (g.set != set) {
+      if (set != 0 && g.day >= yearStart && !kept.empty()) carryUnmet(taken[t - 1], g.day);
+      if (set != 0) std::fill(met.begin(), met.end(), false);
+      set = g.set;
+    }
+    const auto own = std::find_if(kept.begin(), kept.end(), [&](const GroupLine& k) { return k.category == g.category; });
+    if (own == kept.end()) continue;
+    met[static_cast<std::size_t>(own - kept.begin())] = true;
+    AppendGroup(n, {g.id, g.id, g.set});
+  }
+  if (!taken.empty() && taken.back().day >= yearStart) carryUnmet(taken.back(), taken.back().day);
+}
+
+void BuildAccrualLineGroups(std::int16_t n) {
+  AccrualLineGroups_Free();
+  if (IsKindRestricted(kPayEmployeeKind)) return;
+  const DayNumber yearStart = JanuaryFirstOfYear(true);
+  const DayNumber first = std::min(Request().fromDate, yearStart);
+  for (std::int32_t employee : GroupEmployees()) {
+    if (!CardMatchesCustomLists(employee, Request().customListEntries)) continue;
+    std::vector<GroupLine> taken, kept;
+    for (const std::vector<GroupLine>& paycheck : EmployeePaychecks(employee, first, Request().toDate)) {
+      if (!paycheck.empty() && paycheck.front().day >= Request().fromDate) {
+        taken.insert(taken.end(), paycheck.begin(), paycheck.end());
+      }
+      KeepOneLineACategory(paycheck, yearStart, &kept);
+    }
+    AppendEmployeeGroups(n, taken, kept, yearStart);
+  }
+}
+
 }  // namespace
 
 std::int16_t PayLineTypeOfChoice(std::int32_t choice) {
@@ -178,4 +318,5 @@ void RegisterReportPayrollLineLists() {
   SetRecordListCase(kContributionLinesByCategoryList, BuildContributionLinesByCategory);
   SetRecordListCase(kPayLinesOfCategoryTypeList, BuildPayLinesOfCategoryType);
   SetRecordListCase(kLiabilityPaymentLinesList, BuildLiabilityPaymentLines);
+  SetRecordListCase(kAccrualLineGroupsList, BuildAccrualLineGroups);
 }

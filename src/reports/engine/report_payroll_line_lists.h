@@ -22,6 +22,17 @@
 //   category types the second choice word picks (1 deductions, 2 expenses,
 //   3 and 4 taxes, else all four payable types), sorted; empty while Pay
 //   Liabilities is restricted.
+// - list 466: for each employee (slot 0's in order, else every employee)
+//   matching the custom lists, the lines of its paychecks dated in the
+//   range whose categories join the groups (wages off the category line,
+//   deductions, taxes, and accruals, contributions and expenses that keep a
+//   balance), in date order, each line whose category the employee keeps;
+//   the employee keeps one line a category, the first met from the earlier
+//   of the from date and 1 January of the payroll year, a line of the year
+//   taking the place of one before it. The last line of a paycheck of the
+//   year then carries, in the side table of accrual_line_groups.h, each
+//   kept category the paycheck lacks whose line lies before the next
+//   paycheck. Empty while Pay Employee is restricted.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +44,7 @@ constexpr std::int16_t kContributionLinesByEmployeeList = 435;
 constexpr std::int16_t kContributionLinesByCategoryList = 436;
 constexpr std::int16_t kPayLinesOfCategoryTypeList = 456;
 constexpr std::int16_t kLiabilityPaymentLinesList = 463;
+constexpr std::int16_t kAccrualLineGroupsList = 466;
 
 // Installs the builders of the lists above.
 void RegisterReportPayrollLineLists();

@@ -31,7 +31,9 @@
 #include "reports/engine/report_values.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_payroll_line_lists.h"
 #include "reports/engine/report_transaction_lists.h"
+#include "reports/fields/accrual_line_groups.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/report_request.h"
@@ -558,6 +560,7 @@ void Report_Generate(void* pageContext) {
   if (list == kItemLocationPairsReportList || list == kItemsOrLocationPairsList || list == kItemLocationTableList)
     ItemLocationPairs_Free();
   if (list == kJobBalancesList) ClearJobAccountAmounts();
+  if (list == kAccrualLineGroupsList) AccrualLineGroups_Free();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();

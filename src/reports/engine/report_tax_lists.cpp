@@ -46,6 +46,10 @@ constexpr std::int16_t kTaxByCode = 3;
 constexpr std::int16_t kDocumentsBySideStatus = 3;
 
 constexpr std::int16_t kPurchaseKind = 23;
+constexpr std::int16_t kSaleKind = 22;
+// The tax report over both sides, and the one over every code.
+constexpr std::int32_t kBothSidesTaxReport = 107;
+constexpr std::int32_t kEveryCodeTaxReport = 112;
 constexpr std::int16_t kSaleWindow = 26;
 constexpr std::int16_t kPurchaseWindow = 27;
 constexpr std::int16_t kGeneralJournalWindow = 19;
@@ -294,6 +298,53 @@ void BuildWrongTaxAmounts(std::int16_t n) {
 }
 
 
+// The tax report's records (list 361): the tax records of the codes slot 0
+// holds, in slot order, or of every code by code; report 112 takes every
+// code whatever the slot holds.
+std::vector<std::int32_t> TaxReportRecords() {
+  const std::vector<std::int32_t>& codes = Request().filterSlots[0];
+  if (Request().reportId == kEveryCodeTaxReport || codes.empty()) return AllTaxRecordsByCode();
+  std::vector<std::int32_t> records;
+  for (std::int32_t code : codes) {
+    const std::vector<std::int32_t> ofCode = RecordIdsUnder(kRecordTypeTaxSummary, kTaxByCode, &code, 4);
+    records.insert(records.end(), ofCode.begin(), ofCode.end());
+  }
+  return records;
+}
+
+// A posted sale or purchase of the side the report takes (report 107 and
+// the choice 2 both, the choice 1 purchases, else sales), of a window the
+// user may open, dated in the range, in a currency slot 9 takes.
+bool TaxReportSourcePasses(const RecordImage& source) {
+  if (source.Kind() != kSaleKind && source.Kind() != kPurchaseKind) return false;
+  const bool bothSides = Request().reportId == kBothSidesTaxReport || Request().reportMode == 2;
+  if (!bothSides && (source.Kind() == kPurchaseKind) != (Request().reportMode == 1)) return false;
+  if (!PostedDocumentInRange(source)) return false;
+  if (Request().filterSlots[9].empty()) return true;
+  const std::int32_t held = source.IdAt(sale::kCurrencyRecord);
+  return SlotAccepts(9, held != 0 ? GetRecordCurrency(kRecordTypeTransactionCurrency, held, true) : 0);
+}
+
+// The source's card, when the report tests one: slot 1 holds it (but for
+// report 112), and it carries the identifiers asked for.
+bool TaxReportCardPasses(std::int32_t card) {
+  if (Request().reportId != kEveryCodeTaxReport && !SlotAccepts(1, card)) return false;
+  if (!RecordImage(kRecordTypeCard, card).Exists()) return false;
+  return !ReportHasIdentifierFilter(Request().rangeCode.data()) || CardHasIdentifiers(Request().rangeCode.data(), card);
+}
+
+void BuildTaxReportRecords(std::int16_t n) {
+  const bool testsCard = ReportHasIdentifierFilter(Request().rangeCode.data()) || !Request().filterSlots[1].empty();
+  for (std::int32_t id : TaxReportRecords()) {
+    const RecordImage tax(kRecordTypeTaxSummary, id);
+    if (tax.Kind() != kRecordTypeDocument || IsConsolidatedTaxCode(tax.IdAt(kTaxCode))) continue;
+    const RecordImage source(kRecordTypeDocument, tax.IdAt(kTaxOwner));
+    if (!source.Exists() || !TaxReportSourcePasses(source)) continue;
+    if (testsCard && !TaxReportCardPasses(source.IdAt(sale::kCard))) continue;
+    AppendToRecordList(n, id);
+  }
+}
+
 // The tax-exception rule of the second choice on a record's tax code
 // against the code expected of it: 1 takes records without a code, any
 // other non-zero choice records whose code differs, 0 both.
@@ -451,4 +502,5 @@ void RegisterReportTaxLists() {
   SetRecordListCase(kTaxRecordsWithLinesList, BuildTaxRecordsWithLines);
   SetRecordListCase(kTaxExceptionLinesList, BuildTaxExceptionLines);
   SetRecordListCase(kTaxExceptionDocumentsList, BuildTaxExceptionDocuments);
+  SetRecordListCase(kTaxReportList, BuildTaxReportRecords);
 }

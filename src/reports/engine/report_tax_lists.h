@@ -5,6 +5,13 @@
 //   journal (sales, then purchases, then money received and paid); the tax
 //   summary builds it once per code. The second choice picks the side: 0
 //   money received, 1 money paid, 2 both.
+// - list 361: the tax records of sales and purchases of the codes slot 0
+//   holds, in slot order (report 112 and an empty slot: every code by
+//   code), but those of consolidated codes; their sale or purchase posted,
+//   of the side the choice takes (1 purchases, 2 and report 107 both, else
+//   sales) and a window the user may open, dated in the range, in a
+//   currency slot 9 takes; with identifiers asked or slot 1 set, its card
+//   in slot 1 (but for report 112) carrying the identifiers.
 // - list 405: the tax codes of the type that the choice picks (0: every
 //   code), from filter slot 0 when it holds codes.
 // - list 414: tax records whose stored tax is not taxable amount x rate, on
@@ -39,6 +46,7 @@ constexpr std::int16_t kTaxRecordsOfPeriodsList2 = 416;
 constexpr std::int16_t kTaxRecordsWithLinesList = 458;
 constexpr std::int16_t kTaxExceptionLinesList = 410;
 constexpr std::int16_t kTaxExceptionDocumentsList = 411;
+constexpr std::int16_t kTaxReportList = 361;
 
 // Installs the builders of the lists above.
 void RegisterReportTaxLists();

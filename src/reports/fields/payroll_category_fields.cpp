@@ -24,6 +24,9 @@ namespace {
 constexpr std::int16_t kWagesSelector = 2;
 constexpr std::int32_t kCurrentYearSlot = 1;
 constexpr std::int32_t kQuarterlyReport = 73;
+// The federal unemployment wages' list, whose report picks a quarter (0 to
+// 3) or the year (4) as the quarterly report does.
+constexpr std::int32_t kUnemploymentWagesList = 372;
 constexpr std::uint32_t kScopeShift = 13;
 constexpr std::uint32_t kScopeMask = 3;
 constexpr int kCategoryWageBase = 116;
@@ -61,12 +64,16 @@ struct Span {
   bool byDates = false;
 };
 
+bool IsQuarterChoice() {
+  return Request().reportId == kQuarterlyReport || Request().listNumber == kUnemploymentWagesList;
+}
+
 // The report's period: a date report without a code runs over its dates;
 // the codes of a date report count months from 1, the others from 0.
 Span ReportSpan() {
   const std::int32_t code = GetReportPeriodCode();
   const std::int32_t d = ReportDerivesPeriodFromDates() ? 1 : 0;
-  if (Request().reportId == kQuarterlyReport) return code == 4 ? Span{0, 11} : Span{3 * code, 3 * code + 2};
+  if (IsQuarterChoice()) return code == 4 ? Span{0, 11} : Span{3 * code, 3 * code + 2};
   if (d == 1 && code == 0) return {Day(Request().fromDate), Day(Request().toDate), true};
   if (code < 12 + d) return {code - d, code - d};
   if (code == 16 + d) return {0, 11};
