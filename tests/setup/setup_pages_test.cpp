@@ -444,5 +444,43 @@ TEST_F(SetupPagesTest, ThePayrollPagesTabsListTheirKindAndDeleteTakesTheChosenRo
   EXPECT_FALSE(IsFileLocked());
 }
 
+// A linked account changed elsewhere shows on step 4 when the page is asked
+// to check itself; payroll saved elsewhere before the page saved it stops
+// the page with its message.
+TEST_F(SetupPagesTest, ThePayrollPageShowsChangesMadeElsewhereWhenItChecksItself) {
+  LinkPayrollAccounts();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(793, 1);
+  EndUpdate();
+  OpenPayrollSetupPage(0);
+  win::HWND page = PayrollSetupPageHandle();
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 9 && PayrollSetupStep() != 4; ++i) Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 4);
+  auto text = [page](int id) {
+    char buffer[256] = {};
+    win::GetWindowText(win::GetDlgItem(page, id), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  const int expensesField = kPayrollSetupFirstAccount + 7 * 3;  // linked account 21
+  const std::int32_t other = FirstDetail(4);
+  ASSERT_NE(other, GetCompanyRecordRef(21));
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(21, other);
+  EndUpdate();
+  EXPECT_NE(text(expensesField), AccountFieldText(other, false)) << "not yet asked";
+  PostAppEvent(7, kPayrollSetupKind);
+  PumpAsProgram();
+  EXPECT_EQ(text(expensesField), AccountFieldText(other, false));
+
+  alertsShown.clear();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(792, 1);
+  EndUpdate();
+  PostAppEvent(7, kPayrollSetupKind);
+  PumpAsProgram();
+  EXPECT_EQ(alertsShown.size(), 1u) << "saved by another user meanwhile";
+}
+
 }  // namespace
 }  // namespace datatest
