@@ -107,7 +107,9 @@ void FlaggedEntriesWindow::DrawRows(std::int32_t first, std::int32_t last) {
       if (!present) continue;
       if (column == kZoomColumn) DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
       if (column == kNameColumn) DrawCellText(p.dc, cell, ListEntry_GetName(p.id).c_str(), 0, gdi::DT_LEFT, false);
-      if (column == kFlagColumn) DrawCellText(p.dc, cell, FlaggedEntry_FlagText(p.id).c_str(), 0, gdi::DT_CENTER, false);
+      if (column == kFlagColumn) {
+        DrawCellText(p.dc, cell, FlaggedEntry_FlagText(p.id).c_str(), 0, gdi::DT_CENTER, false);
+      }
     }
   });
 }

@@ -162,7 +162,8 @@ void FillRows() {
   }
   win::SendMessage(box, win::LB_SETCURSEL, rows.empty() ? static_cast<win::WPARAM>(-1) : 0, 0);
   win::EnableWindow(Item(employees ? kEditEmployee : kEditCategory), rows.empty() ? 0 : 1);
-  win::EnableWindow(Item(employees ? kDeleteEmployee : kDeleteCategory), rows.empty() || (!employees && CurrentTab().taxes) ? 0 : 1);
+  const bool deletable = !rows.empty() && (employees || !CurrentTab().taxes);
+  win::EnableWindow(Item(employees ? kDeleteEmployee : kDeleteCategory), deletable ? 1 : 0);
   win::EnableWindow(Item(kNewCategory), CurrentTab().taxes ? 0 : 1);
 }
 
@@ -314,12 +315,14 @@ void DeleteChosenRow(int listId) {
   if (record == 0) return;
   const bool employees = listId == kPayrollSetupEmployees;
   if (!employees && CurrentTab().taxes) return;
-  const std::int32_t kept =
-      employees ? (PayrollSetupPage_DeleteEmployee(record) ? 0 : record) : PayrollSetupPage_DeleteCategory(CurrentTab().kind, record);
+  const std::int32_t kept = employees ? (PayrollSetupPage_DeleteEmployee(record) ? 0 : record)
+                                      : PayrollSetupPage_DeleteCategory(CurrentTab().kind, record);
   ProgramFailureFlag = 0;
   FillRows();
   const auto at = std::find(rows.begin(), rows.end(), kept);
-  if (kept != 0 && at != rows.end()) win::SendMessage(Item(listId), win::LB_SETCURSEL, static_cast<win::WPARAM>(at - rows.begin()), 0);
+  if (kept != 0 && at != rows.end()) {
+    win::SendMessage(Item(listId), win::LB_SETCURSEL, static_cast<win::WPARAM>(at - rows.begin()), 0);
+  }
 }
 
 void OpenRow(int listId, std::int32_t kind) {

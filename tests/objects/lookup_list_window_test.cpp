@@ -478,7 +478,8 @@ TEST_F(LookupListWindowTest, NewInTheClassificationsListMakesTheTypedNameAndHand
   ASSERT_TRUE(OpenLookupList(kAccountLookup, kSpendMoneyKind, ""));
   Pump();
   ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
-  EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(AppWindows[FindWindowSlot(kLookupListKind)].hwnd, kLookupCreateButton)));
+  const win::HWND accounts = AppWindows[FindWindowSlot(kLookupListKind)].hwnd;
+  EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(accounts, kLookupCreateButton)));
   Lookup()->PostClose();
   Pump();
 

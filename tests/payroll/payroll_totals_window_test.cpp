@@ -207,7 +207,9 @@ TEST_F(PayrollTotalsWindowTest, TheZoomArrowAndTheCardButtonOpenTheEmployeesCard
       }
     }
     EXPECT_EQ(opened, c.opened) << c.what;
-    if (c.opened != 0 && c.byArrow) window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_card.png");
+    if (c.opened != 0 && c.byArrow) {
+      window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_card.png");
+    }
   }
   ClearAppEventQueues();
 }

@@ -395,7 +395,8 @@ TEST_F(SetupPagesTest, ThePayrollPagesTabsListTheirKindAndDeleteTakesTheChosenRo
                                       reinterpret_cast<win::LPARAM>(name));
     ASSERT_GE(row, 0) << name;
     win::SendMessage(tabs, win::CB_SETCURSEL, static_cast<win::WPARAM>(row), 0);
-    const auto command = static_cast<win::WPARAM>(kPayrollSetupTab) | (static_cast<win::WPARAM>(win::CBN_SELCHANGE) << 16);
+    const auto command =
+        static_cast<win::WPARAM>(kPayrollSetupTab) | (static_cast<win::WPARAM>(win::CBN_SELCHANGE) << 16);
     win::SendMessage(page, win::WM_COMMAND, command, reinterpret_cast<win::LPARAM>(tabs));
     Pump();
   };
