@@ -19,8 +19,10 @@
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/updates.h"
 #include "gfx/gdi.h"
 #include "objects/display_names.h"
+#include "objects/employment_classifications.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_keys.h"
 #include "objects/lookup_rows.h"
@@ -89,6 +91,40 @@ struct PendingNew {
   sys::CString text;
 };
 PendingNew pendingNew;
+
+constexpr std::int16_t kLookupAlertTexts = 8000;
+constexpr std::int16_t kTypeANameFirst = 2;
+
+// The record that the creator of the search list makes from the typed
+// text, in its own update: a classification for list 284. 0 for the lists
+// whose records are not made from a text, or when the making was refused.
+std::int32_t CreateRecordFromText(std::int16_t searchList, const sys::CString& text) {
+  if (searchList != kClassificationsList) return 0;
+  if (BeginUpdate() == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  const std::int32_t made = NamedList_CreateUnique(text.c_str());
+  EndUpdate();
+  return made;
+}
+
+// Makes a record from the typed text and hands it to the asking window; an
+// empty text is refused with the failure flag.
+void CreateFromText(LookupState& state, const sys::CString& typed) {
+  const LookupDescriptor& descriptor = state.descriptor;
+  if (typed.IsEmpty()) {
+    const sys::CString what = GetIndString(kLookupButtonTexts, descriptor.EmptyTextItem());
+    AlertListStringParams(kLookupAlertTexts, kTypeANameFirst, what.c_str(), "", "", "");
+    ProgramFailureFlag = 1;
+    return;
+  }
+  const std::int32_t made = CreateRecordFromText(descriptor.SearchList(), typed);
+  if (made == 0) return;
+  state.chosen = made;
+  state.chosenText = GetLookupDisplayText(descriptor.DisplayKind(), made);
+  PostRecordToKind(descriptor.SourceKind(), made);
+}
 
 constexpr std::int16_t kFirstCardKind = 15;  // customers, then vendors, employees, personal cards
 constexpr std::int16_t kVendorCardKind = 16;
@@ -599,7 +635,7 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
     }
     return 1;
   }
-  if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton) {
+  if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton && id != kLookupCreateButton) {
     return ListWindowController::OnItemHit(control);
   }
   const sys::CString typed = IsSearchFieldEdited() ? Trimmed(EditText(ControllerWindowIndex())) : sys::CString();
@@ -616,6 +652,7 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
         PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), NewRecordParameter(descriptor));
       }
       break;
+    case kLookupCreateButton: CreateFromText(State(), typed); break;
     default: FreeLookupCache(); break;
   }
   if (ProgramFailureFlag == 0) PostClose();

@@ -48,6 +48,9 @@ constexpr std::int16_t kLookupButtonTexts = 8002;
 constexpr std::int32_t kLookupUseButton = 1;
 constexpr std::int32_t kLookupNewButton = 2;
 constexpr std::int32_t kLookupCancelButton = 3;
+// Makes a record from the search text (a classification for list 284) and
+// hands it back; for the other lists it makes nothing and only closes.
+constexpr std::int32_t kLookupCreateButton = 8;
 constexpr std::int32_t kLookupSelectAllBox = 25;
 
 // The 23 words of a lookup descriptor.

@@ -6,6 +6,7 @@
 #include "core/field_text.h"
 #include "core/port_text_style.h"
 #include "objects/employment_classifications.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -33,6 +34,15 @@ std::int32_t ClassificationsListWindow::Revert() {
   if (selected == 0) return 0;
   NamedList_DeleteChecked(selected);
   RebuildShownList(false);
+  return 1;
+}
+
+std::int32_t ClassificationsListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kClassificationListReport;
+  order.group = kClassificationListReportGroup;
+  order.listNumber = kClassificationsList;
+  RunReportPrintOrder(order);
   return 1;
 }
 

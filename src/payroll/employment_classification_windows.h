@@ -3,7 +3,8 @@
 // kind 209, New makes one there) and the window of one classification
 // (kind 209), whose name is typed into field 1: typed for no classification
 // it makes one. The Edit menu's delete item deletes the selected or shown
-// classification once every employee card naming it has been asked about.
+// classification once every employee card naming it has been asked about;
+// Print prints the employment classification list report (report 169).
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,16 @@
 constexpr std::int32_t kClassificationsListKind = 207;
 constexpr std::int32_t kClassificationWindowKind = 209;
 constexpr std::int32_t kClassificationNameField = 1;
+constexpr std::int32_t kClassificationListReport = 169;
+constexpr std::int32_t kClassificationListReportGroup = 1;
 
 class ClassificationsListWindow : public ListWindowController {
  public:
   ClassificationsListWindow();
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  // The employment classification list report of every classification.
+  std::int32_t OnPrint() override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
 };

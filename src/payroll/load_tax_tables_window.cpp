@@ -15,6 +15,7 @@
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
 #include "payroll/employment_classification_windows.h"
+#include "payroll/flagged_entries_windows.h"
 #include "payroll/payroll_tax_window.h"
 #include "payroll/payroll_totals_window.h"
 #include "payroll/payroll_information_window.h"
@@ -102,6 +103,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryWindows();
   RegisterPayrollTotalsWindow();
   RegisterEmploymentClassificationWindows();
+  RegisterFlaggedEntriesWindows();
   RegisterPayrollTaxWindow();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();

@@ -3,8 +3,9 @@
 // wages, deductions with the contributions withheld from the employee,
 // taxes, accruals and expenses with the contributions the employer pays,
 // each group by name, the accruals and the expenses each under a header
-// entry), the amount of a row over the period's months, and the totals
-// the rows add up to.
+// entry; for the last paycheck the journal lines of the employee's latest
+// paycheck and liability payment instead), the amount of a row over the
+// period, and the totals the rows add up to.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,24 @@ std::vector<std::int32_t> PayrollTotalsMonths(std::int32_t period);
 
 // The history rows of the employee in their groups, with the headers.
 std::vector<std::int32_t> PayrollTotalsRows(std::int32_t employee);
+// The journal lines of the employee's last paycheck (the lines after the
+// one the card names at 316): each with a category other than the
+// company's left-out one, those of a line flagged as not paid out (bit 12)
+// only for categories that are neither wages, expenses nor contributions
+// the employer pays; the accruals header before the first accrual line and
+// the expenses header before the first expense line. Then, for the last
+// liability payment the card names at 320, the expenses header, that line
+// and every second line after it. None while the user is barred from the
+// last paycheck.
+std::vector<std::int32_t> LastPaycheckRows(std::int32_t employee);
 
-// The category a row shows; 0 for a header.
-std::int32_t PayrollTotalsRowCategory(std::int32_t row);
+// The category a row of the period shows; 0 for a header.
+std::int32_t PayrollTotalsRowCategory(std::int32_t row, std::int32_t period);
 // A history row's monthly amounts over the period's months, rounded after
-// each addition to 3 decimals for an accrual's hours and 2 otherwise.
+// each addition to 3 decimals for an accrual's hours and 2 otherwise; for
+// the last paycheck a journal line's hours (to 3 decimals) for an accrual,
+// else its amount to 2 decimals, negated for a credit and again for a line
+// not paid out.
 double PayrollTotals_RowAmount(std::int32_t row, std::int32_t period);
 
 struct PayrollTotals {
@@ -44,7 +58,9 @@ struct PayrollTotals {
 };
 PayrollTotals PayrollTotalsOf(const std::vector<std::int32_t>& rows, std::int32_t period);
 
-// The employee whose rows record list 63 holds.
+// The employee whose rows record list 63 holds, and the period they are
+// for (the history rows for any period but the last paycheck).
 void PayrollTotals_SetListEmployee(std::int32_t employee);
+void PayrollTotals_SetListPeriod(std::int32_t period);
 // Registers the build of record list 63.
 void InstallPayrollTotalsList();

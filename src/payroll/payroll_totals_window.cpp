@@ -1,6 +1,7 @@
 // The payroll totals window; see payroll_totals_window.h.
 #include "payroll/payroll_totals_window.h"
 
+#include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr std::int32_t kOpenTable = 16;
+constexpr std::int32_t kCardWindowKind = 40;
 constexpr std::int16_t kEmployeeChoices = 175;
 constexpr std::int16_t kTotalsTexts = 7060;
 constexpr std::int16_t kExpensesHeaderItem = 16;
@@ -59,7 +61,7 @@ std::vector<std::int32_t> ShownRows() {
 
 sys::CString AmountText(std::int32_t row, std::int32_t period) {
   const double amount = PayrollTotals_RowAmount(row, period);
-  if (PayrollCategory_GetTypeCode(PayrollTotalsRowCategory(row)) == payroll_category::kAccruals) {
+  if (PayrollCategory_GetTypeCode(PayrollTotalsRowCategory(row, period)) == payroll_category::kAccruals) {
     return FormatGroupedNumber(amount, kHoursDecimals, 1);
   }
   return FormatAmount(amount, 0);
@@ -76,6 +78,7 @@ std::int32_t PayrollTotalsWindow::OnOpen() {
   }
   employee_ = 0;
   PayrollTotals_SetListEmployee(0);
+  PayrollTotals_SetListPeriod(period_);
   if (OpenBuiltList() == 0) return 0;
   BeginEditField(kTotalsEmployeeField);
   return 1;
@@ -96,9 +99,20 @@ void PayrollTotalsWindow::SetEmployee(std::int32_t card) {
   InvalidateWindowClient(ControllerWindowIndex());
 }
 
+// The last paycheck lists journal lines instead of the history: moving to
+// or from it builds the rows afresh, without a selection.
 void PayrollTotalsWindow::SetPeriod(std::int32_t period) {
-  if (period < 0 || period >= kTotalsLastPaycheck || period == period_) return;
+  if (period < 0 || period > kTotalsLastPaycheck || period == period_) return;
+  const bool rowsChange = period == kTotalsLastPaycheck || period_ == kTotalsLastPaycheck;
   period_ = period;
+  PayrollTotals_SetListPeriod(period);
+  if (rowsChange && ControllerWindowIndex() != -1) {
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = ControllerWindowIndex();
+    SelectRecord(0);
+    CurrentWindow = saved;
+    RebuildShownList(true);
+  }
   InvalidateWindowClient(ControllerWindowIndex());
 }
 
@@ -155,10 +169,24 @@ std::int32_t PayrollTotalsWindow::AcceptHandedRecord(sys::CString& text, std::in
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
+void PayrollTotalsWindow::OpenEmployeeCard() {
+  if (employee_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return;
+  PostRegistryCommand(kCardWindowKind, employee_);
+}
+
+std::int32_t PayrollTotalsWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) != kTotalsCardButton) return ListWindowController::OnItemHit(control);
+  OpenEmployeeCard();
+  return 1;
+}
+
 std::int32_t PayrollTotalsWindow::OnFieldHit(std::int32_t fieldIndex) {
-  if (GetFieldIdAt(fieldIndex, ControllerWindowIndex()) != kTotalsPeriodField) {
-    return ListWindowController::OnFieldHit(fieldIndex);
+  const std::int32_t id = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  if (id == kTotalsCardZoomField) {
+    OpenEmployeeCard();
+    return 1;
   }
+  if (id != kTotalsPeriodField) return ListWindowController::OnFieldHit(fieldIndex);
   if (CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
   SetPeriod(PopupFieldSelectAt(fieldIndex, kTotalsPeriodNames, period_));
   return 1;
@@ -183,7 +211,7 @@ void PayrollTotalsWindow::CategoryWindowOf(std::int32_t category, std::int32_t* 
 
 std::int32_t PayrollTotalsWindow::OpenSelected() {
   std::int32_t kind = 0, record = 0;
-  CategoryWindowOf(PayrollTotalsRowCategory(CurrentRecordId()), &kind, &record);
+  CategoryWindowOf(PayrollTotalsRowCategory(CurrentRecordId(), period_), &kind, &record);
   if (kind != 0) PostRegistryCommand(kind, record);
   return 1;
 }
@@ -206,6 +234,10 @@ std::int32_t PayrollTotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(kTotalsEmployeeField), 0, &inset);
   }
+  if (employee_ != 0 && FindFieldIndexById(kTotalsCardZoomField, own) >= 0) {
+    const gdi::RECT arrow = GetFieldRectById(kTotalsCardZoomField, own);
+    if (gdi::HDC dc = CurrentPortDC()) DrawZoomArrow(dc, arrow.left + 2, (arrow.top + arrow.bottom) / 2);
+  }
   DrawRows(0, VisibleRows() - 1);
   return 1;
 }
@@ -225,8 +257,8 @@ void PayrollTotalsWindow::DrawRows(std::int32_t first, std::int32_t last) {
     if (p.id == 0) return;
     const win::RECT arrow = GetFieldRectById(p.firstCell, CurrentWindow);
     DrawZoomArrow(p.dc, arrow.left + 4, (arrow.top + arrow.bottom) / 2);
-    DrawCellText(p.dc, name, PayrollCategory_GetName(PayrollTotalsRowCategory(p.id)).c_str(), 0, gdi::DT_LEFT,
-                 false);
+    DrawCellText(p.dc, name, PayrollCategory_GetName(PayrollTotalsRowCategory(p.id, period)).c_str(), 0,
+                 gdi::DT_LEFT, false);
     DrawCellText(p.dc, amount, AmountText(p.id, period).c_str(), 0, gdi::DT_RIGHT, false);
   });
 }

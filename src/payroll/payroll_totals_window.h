@@ -6,7 +6,8 @@
 // expense headers, and the totals: gross wages 21, the wages left out of
 // the pay 22, the wages paid 23, taxes 24, deductions 25, net pay 26,
 // expenses 27 and the employer's cost 28. A row's arrow, or Open for the
-// selected row, opens its category in the category's own window.
+// selected row, opens its category in the category's own window; the
+// employee's zoom arrow 11, or Employee Card, opens the employee's card.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 constexpr std::int32_t kPayrollTotalsKind = 114;
 constexpr std::int32_t kTotalsEmployeeField = 40;
 constexpr std::int32_t kTotalsPeriodField = 4;
+constexpr std::int32_t kTotalsCardZoomField = 11;
+constexpr std::int32_t kTotalsCardButton = 5;
 constexpr std::int32_t kFirstTotalField = 21;  // 21 to 28
 constexpr std::int16_t kTotalsPeriodNames = 562;  // item n is period n - 1
 
@@ -27,6 +30,7 @@ class PayrollTotalsWindow : public ListWindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
@@ -43,6 +47,9 @@ class PayrollTotalsWindow : public ListWindowController {
   std::int32_t Period() const { return period_; }
   void SetEmployee(std::int32_t card);
   void SetPeriod(std::int32_t period);
+  // Opens the employee's card window once the edit is committed; nothing
+  // without an employee.
+  void OpenEmployeeCard();
   // The kind of window a row's category opens in and the record it opens
   // on (a tax's window on its payroll tax); kind 0 for none.
   static void CategoryWindowOf(std::int32_t category, std::int32_t* kind, std::int32_t* record);

@@ -1,10 +1,13 @@
 // The payroll set-up page; see payroll_setup_page.h.
 #include "setup/payroll_setup_page.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "cards/card_window.h"
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -19,6 +22,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "payroll/payroll_readiness.h"
 #include "payroll/tax_table_loading.h"
 #include "setup/payroll_setup_steps.h"
 #include "setup/setup_windows.h"
@@ -48,8 +52,12 @@ constexpr int kTablesDateId = 25;
 constexpr int kConfirmId = 27;
 constexpr int kNewCategory = 5;
 constexpr int kEditCategory = 6;
+constexpr int kDeleteCategory = 7;
 constexpr int kNewEmployee = 101;
 constexpr int kEditEmployee = 102;
+constexpr int kDeleteEmployee = 103;
+constexpr std::int16_t kSavedElsewhereItem = 91;
+constexpr int kPayrollInUse = 792;
 constexpr int kFirstLabelId = 300;
 constexpr int kAccountNameOffset = 2;
 constexpr int kRowStride = 7;
@@ -154,6 +162,8 @@ void FillRows() {
   }
   win::SendMessage(box, win::LB_SETCURSEL, rows.empty() ? static_cast<win::WPARAM>(-1) : 0, 0);
   win::EnableWindow(Item(employees ? kEditEmployee : kEditCategory), rows.empty() ? 0 : 1);
+  const bool deletable = !rows.empty() && (employees || !CurrentTab().taxes);
+  win::EnableWindow(Item(employees ? kDeleteEmployee : kDeleteCategory), deletable ? 1 : 0);
   win::EnableWindow(Item(kNewCategory), CurrentTab().taxes ? 0 : 1);
 }
 
@@ -184,10 +194,12 @@ void ShowControls() {
     Show(AccountField(row) + kAccountNameOffset, step == kPayrollLinkedStep);
     Show(kFirstLabelId + 3 + row, step == kPayrollLinkedStep);
   }
-  for (int id : {kPayrollSetupTab, kPayrollSetupCategories, kNewCategory, kEditCategory}) {
+  for (int id : {kPayrollSetupTab, kPayrollSetupCategories, kNewCategory, kEditCategory, kDeleteCategory}) {
     Show(id, step == kPayrollCategoriesStep);
   }
-  for (int id : {kPayrollSetupEmployees, kNewEmployee, kEditEmployee}) Show(id, step == kPayrollEmployeesStep);
+  for (int id : {kPayrollSetupEmployees, kNewEmployee, kEditEmployee, kDeleteEmployee}) {
+    Show(id, step == kPayrollEmployeesStep);
+  }
   Show(kPayrollSetupTimesheets, step == kPayrollTimesheetsStep);
   win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
                    GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
@@ -292,7 +304,25 @@ void TabChosen() {
   page.tab = CurrentTab().tab;
   SetText(kNewCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 1)).c_str());
   SetText(kEditCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 2)).c_str());
+  SetText(kDeleteCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 3)).c_str());
   FillRows();
+}
+
+// The chosen row is deleted as its own window deletes it; a row kept stays
+// chosen.
+void DeleteChosenRow(int listId) {
+  const std::int32_t record = ChosenRow(listId);
+  if (record == 0) return;
+  const bool employees = listId == kPayrollSetupEmployees;
+  if (!employees && CurrentTab().taxes) return;
+  const std::int32_t kept = employees ? (PayrollSetupPage_DeleteEmployee(record) ? 0 : record)
+                                      : PayrollSetupPage_DeleteCategory(CurrentTab().kind, record);
+  ProgramFailureFlag = 0;
+  FillRows();
+  const auto at = std::find(rows.begin(), rows.end(), kept);
+  if (kept != 0 && at != rows.end()) {
+    win::SendMessage(Item(listId), win::LB_SETCURSEL, static_cast<win::WPARAM>(at - rows.begin()), 0);
+  }
 }
 
 void OpenRow(int listId, std::int32_t kind) {
@@ -327,6 +357,8 @@ void ControlClicked(int id, int notice) {
       if (!CurrentTab().taxes) OpenKindBesideSetupWindow(window, CurrentTab().kind, -1);
       break;
     case kEditCategory: OpenRow(kPayrollSetupCategories, CurrentTab().kind); break;
+    case kDeleteCategory: DeleteChosenRow(kPayrollSetupCategories); break;
+    case kDeleteEmployee: DeleteChosenRow(kPayrollSetupEmployees); break;
     case kNewEmployee:
       OpenNewEmployeeCard();
       break;
@@ -382,10 +414,14 @@ void AddLists(int left) {
                   kNewCategory);
   AddSetupControl(window, "button", GetIndString(kButtonTexts, 2).c_str(), win::WS_TABSTOP, left + 130, buttonTop, 120,
                   26, kEditCategory);
+  AddSetupControl(window, "button", GetIndString(kButtonTexts, 3).c_str(), win::WS_TABSTOP, left + 260, buttonTop, 120,
+                  26, kDeleteCategory);
   AddSetupControl(window, "button", GetIndString(kPageLabels, 10).c_str(), win::WS_TABSTOP, left, buttonTop, 90, 26,
                   kNewEmployee);
   AddSetupControl(window, "button", GetIndString(kPageLabels, 11).c_str(), win::WS_TABSTOP, left + 100, buttonTop, 90,
                   26, kEditEmployee);
+  AddSetupControl(window, "button", GetIndString(kPageLabels, 12).c_str(), win::WS_TABSTOP, left + 200, buttonTop, 90,
+                  26, kDeleteEmployee);
 }
 
 void BuildWindow() {
@@ -452,6 +488,23 @@ bool ClosePayrollSetupPage() {
   rows.clear();
   DestroySetupWindow(closing);
   return true;
+}
+
+// Changes made elsewhere: payroll saved by another user meanwhile stops the
+// page with its message; otherwise the hours (before the save), the linked
+// accounts and the timesheets box show what the company file holds now.
+void PayrollSetupPage_Refresh(std::int32_t) {
+  if (window == nullptr) return;
+  if (!page.saved && PayrollSetUpFlag(kPayrollInUse)) {
+    AlertFromStringList(kPageTexts, kSavedElsewhereItem);
+    return;
+  }
+  const double hours = GetDefaultHoursPerWeek();
+  if (!page.saved && std::trunc(page.working.hours) != std::trunc(hours)) page.working.hours = std::trunc(hours);
+  if (page.step == kPayrollInfoStep) SetText(kPayrollSetupHours, HoursText(page.saved ? hours : page.working.hours));
+  if (page.step == kPayrollLinkedStep) FillAccounts();
+  win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
+                   GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
 }
 
 win::HWND PayrollSetupPageHandle() { return window; }

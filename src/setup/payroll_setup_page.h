@@ -4,7 +4,8 @@
 // the payroll year, the hours of a work week and the company's third text,
 // step 4 the six payroll linked accounts typed as account numbers, step 5
 // lists the categories of a tab and step 6 the employee cards (each row
-// opens with Edit or a double click), step 7 switches timesheets.
+// opens with Edit or a double click and goes with Delete), step 7 switches
+// timesheets.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,7 @@ void OpenPayrollSetupPage(std::int32_t unused);
 // False when the page stays open (a refused value, or the question
 // before leaving unsaved answered to stay).
 bool ClosePayrollSetupPage();
+// The check of the windows of kind 145 (events 7 and 8).
+void PayrollSetupPage_Refresh(std::int32_t unused);
 win::HWND PayrollSetupPageHandle();
 int PayrollSetupStep();

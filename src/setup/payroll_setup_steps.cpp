@@ -1,6 +1,7 @@
 // The steps of the payroll set-up page; see payroll_setup_steps.h.
 #include "setup/payroll_setup_steps.h"
 
+#include "cards/card_deletion.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -8,11 +9,19 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
 #include "objects/window_kinds.h"
+#include "payroll/expense_category_edits.h"
+#include "payroll/payroll_category_frame.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/wage_category_edits.h"
 #include "setup/linked_accounts_window.h"
 #include "win/messagebox.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -287,3 +296,49 @@ bool PayrollSetupPage_TakeHours(PayrollSetupPage& page, double hours) {
   page.opened.hours = hours;
   return true;
 }
+
+namespace {
+
+constexpr std::int32_t kWageWindowKind = 104;
+constexpr std::int32_t kExpenseWindowKind = 108;
+constexpr std::int16_t kSetupTexts = 1840;
+constexpr std::int16_t kOnlyEmployerExpenses = 88;
+constexpr std::int32_t kFirstDeletableMode = 2;
+
+// The category's own window, when it shows the category, closes without
+// its changes.
+void DiscardCategoryWindow(std::int32_t kind, std::int32_t category) {
+  auto* shown = dynamic_cast<PayrollCategoryWindow*>(GetKindController(kind));
+  if (shown == nullptr || shown->ControllerWindowIndex() == -1 || shown->ShownCategory() != category) return;
+  AppWindowSlot& slot = AppWindows[shown->ControllerWindowIndex()];
+  slot.windowFlags &= ~kWindowContentsChanged;
+  CloseAppWindow(slot.hwnd);
+}
+
+std::int32_t DeleteOfKind(const PayrollCategoryMember& member, std::int32_t category) {
+  if (member.kind == kWageWindowKind) return WageCategory_Delete(member, category);
+  if (member.kind == kExpenseWindowKind) return ExpenseCategory_Delete(member, category);
+  return PayrollCategoryFrame_Delete(member, category);
+}
+
+}  // namespace
+
+std::int32_t PayrollSetupPage_DeleteCategory(std::int32_t kind, std::int32_t category) {
+  const PayrollCategoryMember* member = FindPayrollCategoryMember(kind);
+  if (member == nullptr || category == 0) return category;
+  if (kind == kExpenseWindowKind && PayrollCategory_GetModeBits(category) < kFirstDeletableMode) {
+    AlertFromStringList(kSetupTexts, kOnlyEmployerExpenses);
+    ProgramFailureFlag = 1;
+    return category;
+  }
+  if (BeginExclusiveAccess() == 0) {
+    ProgramFailureFlag = 1;
+    return category;
+  }
+  DiscardCategoryWindow(kind, category);
+  const std::int32_t left = DeleteOfKind(*member, category);
+  EndExclusiveAccess();
+  return left;
+}
+
+bool PayrollSetupPage_DeleteEmployee(std::int32_t card) { return card != 0 && AskAndDeleteCard(card); }

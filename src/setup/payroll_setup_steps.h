@@ -83,3 +83,13 @@ bool PayrollSetupPage_SavePayrollInformation(PayrollSetupPage& page);
 // saved, in the company file; false with the failure flag when refused.
 bool PayrollSetupPage_TakeYear(PayrollSetupPage& page, std::int32_t typed, std::int32_t currentYear);
 bool PayrollSetupPage_TakeHours(PayrollSetupPage& page, double hours);
+
+// Deletes a category listed on step 5 with its window kind's delete, under
+// exclusive access, its own window (showing it) closed first without its
+// changes. An employer expense in a mode below 2 is refused with item 88 of
+// list 1840. Gives the category still current: 0 when it went, else itself
+// with the failure flag.
+std::int32_t PayrollSetupPage_DeleteCategory(std::int32_t kind, std::int32_t category);
+// Deletes an employee card listed on step 6 when its checks allow it; true
+// when it went.
+bool PayrollSetupPage_DeleteEmployee(std::int32_t card);

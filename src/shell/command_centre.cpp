@@ -734,12 +734,15 @@ std::int32_t LaunchCentreFunction(std::int32_t function) {
     if (function == kOptimiseFunction) OptimiseCommand();
     return 1;
   }
-  std::int32_t kind = -1;
-  if (function == 229) kind = 180;
-  if (function == 271) kind = 189;
-  if (function == 276) kind = 29;
-  if (kind < 0) return 0;
-  return DispatchKindOpen(kind) == 1 ? 1 : 0;
+  // The functions that open a window of their own kind.
+  constexpr struct {
+    std::int32_t function;
+    std::int32_t kind;
+  } kOpeners[] = {{83, 137}, {84, 207}, {229, 180}, {271, 189}, {276, 29}};
+  for (const auto& opener : kOpeners) {
+    if (opener.function == function) return DispatchKindOpen(opener.kind) == 1 ? 1 : 0;
+  }
+  return 0;
 }
 
 void RegisterCommandCentre() {

@@ -42,6 +42,7 @@
 #include "win/messages.h"
 #include "win/program_resources.h"
 #include "windows/event_queues.h"
+#include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_editing.h"
 #include "windows/posted_commands.h"
@@ -234,13 +235,16 @@ void CloseFrontWindowCommand() {
 }
 
 void PrintFrontWindowCommand() {
-  // A window that prints itself prints; otherwise the report index opens at
-  // the reports of the command centre shown.
+  // A window that prints itself prints, a class window when its controller
+  // prints; otherwise the report index opens at the reports of the command
+  // centre shown.
   const bool window = CurrentWindow >= 0 && CurrentWindow < WindowCount;
-  if (window && KindHasTableEntry(kPrintTable, AppWindows[CurrentWindow].kind)) {
-    DispatchKindTable19(AppWindows[CurrentWindow].kind);
+  const std::int32_t kind = window ? AppWindows[CurrentWindow].kind : -1;
+  if (window && KindHasTableEntry(kPrintTable, kind)) {
+    DispatchKindTable19(kind);
     return;
   }
+  if (window && KindHasClass(kind) && DispatchKindTable19(kind) != 0) return;
   OpenReportListForCentre(GetCurrentCentre());
 }
 

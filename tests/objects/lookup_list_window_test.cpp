@@ -17,7 +17,12 @@
 #include "core/alerts.h"
 #include "core/field_text.h"
 #include "core/resource_layouts.h"
+#include "data/company_record.h"
+#include "data/list_entries.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/employment_classifications.h"
 #include "objects/lookup_rows.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
@@ -448,6 +453,74 @@ TEST_F(LookupListWindowTest, NewFromSpendMoneysPayeeListOpensAVendorCard) {
     ClearAppEventQueues();
     Pump();
   }
+}
+
+// The employment classifications in the company's chain of them.
+std::int32_t ClassificationCount() {
+  std::int32_t count = 0;
+  for (std::int32_t at = GetCompanyLong(kCompanyList3LastOffset); at != 0 && count < 100; ++count) {
+    const std::uint8_t* r = UseRecord(kRecordTypeListEntry, at);
+    if (r == nullptr) break;
+    const std::int32_t next = GetField<std::int32_t>(r, kListEntryFirstLinkOffset);
+    ReleaseRecord(kRecordTypeListEntry, at);
+    at = next;
+  }
+  return count;
+}
+
+// New in the lookup list of employment classifications makes one of the
+// text typed into its search field and hands it back; a name taken or no
+// name at all makes nothing and keeps the list open. Lists that make no
+// record from a text show no such New.
+TEST_F(LookupListWindowTest, NewInTheClassificationsListMakesTheTypedNameAndHandsItBack) {
+  constexpr std::int32_t kClassificationLookup = 112;
+  constexpr std::int32_t kAccountLookup = 6;
+  ASSERT_TRUE(OpenLookupList(kAccountLookup, kSpendMoneyKind, ""));
+  Pump();
+  ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
+  const win::HWND accounts = AppWindows[FindWindowSlot(kLookupListKind)].hwnd;
+  EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(accounts, kLookupCreateButton)));
+  Lookup()->PostClose();
+  Pump();
+
+  const struct {
+    const char* typed;
+    const char* made;  // nullptr: nothing is made and the list stays open
+  } cases[] = {{"  Seasonal ", "Seasonal"}, {"Seasonal", nullptr}, {"", nullptr}, {"seasonal", "seasonal"}};
+  std::int32_t count = 0;
+  for (const auto& c : cases) {
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(OpenLookupList(kClassificationLookup, kSpendMoneyKind, c.typed)) << c.typed;
+    Pump();
+    const std::int32_t n = FindWindowSlot(kLookupListKind);
+    ASSERT_GE(n, 0) << c.typed;
+    const win::HWND create = win::GetDlgItem(AppWindows[n].hwnd, kLookupCreateButton);
+    EXPECT_TRUE(win::IsWindowVisible(create)) << c.typed;
+    EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(AppWindows[n].hwnd, kLookupNewButton))) << c.typed;
+    CurrentWindow = n;
+    ClickControl(create);
+    const std::int32_t handed = CountAppEvents(kHandValueQueue);
+    const AppEvent hand = handed == 1 ? GetAppEvent(kHandValueQueue, 0) : AppEvent{0, 0};
+    Pump();
+    if (c.made != nullptr) ++count;
+    EXPECT_EQ(ClassificationCount(), count) << c.typed;
+    if (c.made == nullptr) {
+      EXPECT_EQ(handed, 0) << c.typed;
+      EXPECT_GE(FindWindowSlot(kLookupListKind), 0) << c.typed;
+      ProgramFailureFlag = 0;
+      Lookup()->PostClose();
+      Pump();
+      continue;
+    }
+    const std::int32_t made = NamedList_FindByName(c.made);
+    ASSERT_NE(made, 0) << c.typed;
+    EXPECT_EQ(handed, 1) << c.typed;
+    EXPECT_EQ(hand.first, kSpendMoneyKind) << c.typed;
+    EXPECT_EQ(hand.second, made) << c.typed;
+    EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << c.typed;
+  }
+  EXPECT_FALSE(IsFileLocked());
 }
 
 TEST_F(LookupListWindowTest, NewOpensTheAccountWindowUnlessTheAccountWindowAsked) {

@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
@@ -120,6 +121,97 @@ TEST_F(PayrollTotalsWindowTest, TheEmployeesRowsAndTotalsFollowThePeriodChosen) 
   EXPECT_EQ(window->Employee(), 0) << "an empty entry shows nobody";
   EXPECT_EQ(RecordListCount(kTotalsRowsList), 0);
   EXPECT_EQ(Text(window, kFirstTotalField), "$0.00");
+}
+
+// Moving to the last paycheck lists its journal lines instead of the
+// history, and back again; between months the rows stay.
+TEST_F(PayrollTotalsWindowTest, TheLastPaycheckListsItsLinesInPlaceOfTheHistory) {
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salary = CreateWageCategory("Salary", false, false, 0, 0.0);
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  AddToPayrollHistory(garcia, salary, 0, 1000.00, 2);
+  AddToPayrollHistory(garcia, dues, 0, 20.00, 2);
+  std::int32_t lines[2] = {};
+  for (std::int32_t i = 0; i < 2; ++i) {
+    NewRecord(kRecordTypeJournal, 10, &lines[i]);
+    std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, lines[i], journal::kSize);
+    PutField<std::int32_t>(j, journal::kSetId, 77);
+    PutField<std::int32_t>(j, journal::kLineNumber, i);
+    PutField<std::int32_t>(j, journal::kPayrollCategory, i == 0 ? 0 : salary);
+    PutField<double>(j, journal::kAmount, 480.00);
+    ReleaseRecord(kRecordTypeJournal, lines[i]);
+  }
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, garcia, card::kSize);
+  PutField<std::int32_t>(r, card::kLatestPayLine, lines[0]);
+  ReleaseRecord(kRecordTypeCard, garcia);
+  EndUpdate();
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  ASSERT_TRUE(TypeOverEdit(window, "Garcia"));
+  const struct {
+    std::int32_t period;
+    std::int32_t rows;
+    const char* gross;
+  } cases[] = {{2, 2, "$1,000.00"}, {3, 2, "$0.00"}, {kTotalsLastPaycheck, 1, "$480.00"}, {2, 2, "$1,000.00"}};
+  for (const auto& c : cases) {
+    window->SetPeriod(c.period);
+    Settle();
+    EXPECT_EQ(RecordListCount(kTotalsRowsList), c.rows) << c.period;
+    EXPECT_EQ(Text(window, kFirstTotalField), c.gross) << c.period;
+    if (c.period == kTotalsLastPaycheck) {
+      EXPECT_EQ(Text(window, kTotalsPeriodField), "Last Paycheck");
+      EXPECT_EQ(RecordListBlock(kTotalsRowsList)[0], lines[1]);
+      window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_last_paycheck.png");
+    }
+  }
+}
+
+// The employee's zoom arrow and Employee Card open the card shown, once the
+// employee typed is taken; with nobody shown they open nothing.
+TEST_F(PayrollTotalsWindowTest, TheZoomArrowAndTheCardButtonOpenTheEmployeesCard) {
+  constexpr std::int32_t kCardWindowKind = 40;
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* what;
+    bool byArrow;
+    const char* typed;  // into the employee field first; nullptr: left as it is
+    std::int32_t opened;  // the card opened, 0 for none
+  } cases[] = {{"arrow, nobody", true, nullptr, 0},
+               {"button, nobody", false, nullptr, 0},
+               {"arrow", true, "Garcia", garcia},
+               {"button", false, nullptr, garcia},
+               {"button after emptying", false, "", 0}};
+  for (const auto& c : cases) {
+    if (c.typed != nullptr) {
+      CurrentWindow = window->ControllerWindowIndex();
+      ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0) << c.what;
+      TypeOverEdit(window, c.typed);
+      ProgramFailureFlag = 0;
+      ClearAppEventQueues();
+    }
+    ClearAppEventQueues();
+    CurrentWindow = window->ControllerWindowIndex();
+    if (c.byArrow) {
+      window->OnFieldHit(FindFieldIndexById(kTotalsCardZoomField, CurrentWindow));
+    } else {
+      window->OnItemHit(FindChildWindowById(kTotalsCardButton, CurrentWindow));
+    }
+    std::int32_t opened = 0;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenKindForValueQueue); ++i) {
+      if (GetAppEvent(kOpenKindForValueQueue, i).first == kCardWindowKind) {
+        opened = GetAppEvent(kOpenKindForValueQueue, i).second;
+      }
+    }
+    EXPECT_EQ(opened, c.opened) << c.what;
+    if (c.opened != 0 && c.byArrow) {
+      window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_card.png");
+    }
+  }
+  ClearAppEventQueues();
 }
 
 }  // namespace

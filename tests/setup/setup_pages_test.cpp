@@ -7,6 +7,10 @@
 // balancing account so that the new company's balance sheet balances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/dates.h"
 #include "core/failure.h"
 #include "data/company_record.h"
@@ -20,7 +24,10 @@
 #include "setup/opening_balances_window.h"
 #include "setup/payroll_setup_page.h"
 #include "setup/payroll_setup_steps.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_readiness.h"
+#include "objects/payroll_categories.h"
 #include "setup/preference_changes.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/setup_windows.h"
@@ -361,6 +368,119 @@ TEST_F(SetupPagesTest, ThePayrollPageWalksToTheCategoriesAndStartsPayrollWithWha
   EXPECT_DOUBLE_EQ(GetDefaultHoursPerWeek(), 38.5);
   EXPECT_GT(win::SendMessage(win::GetDlgItem(page, kPayrollSetupCategories), win::LB_GETCOUNT, 0, 0), 0)
       << "the standard wages are listed";
+}
+
+// Step 5 lists each tab's own kind of category under the tab's name, and
+// Delete takes the chosen one as its window would: an employer tax (an
+// expense in mode 0) stays; step 6's Delete takes an employee card.
+TEST_F(SetupPagesTest, ThePayrollPagesTabsListTheirKindAndDeleteTakesTheChosenRow) {
+  LinkPayrollAccounts();
+  ASSERT_TRUE(BeginUpdate());
+  for (int flag : {791, 792, 793}) SetCompanyFlagBit(flag, 1);
+  CreateWageCategory("Base Salary", false, false, 0, 0.0);
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  CreateAccrualCategory("Sick Leave", {});
+  const std::int32_t futa = CreatePayrollCategory("Federal Unemployment", 0, {});
+  const std::int32_t comp = CreatePayrollCategory("Workers Comp", 2, {});
+  EndUpdate();
+  OpenPayrollSetupPage(0);
+  win::HWND page = PayrollSetupPageHandle();
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 9 && PayrollSetupStep() != 5; ++i) Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 5);
+  win::HWND tabs = win::GetDlgItem(page, kPayrollSetupTab);
+  win::HWND list = win::GetDlgItem(page, kPayrollSetupCategories);
+  auto chooseTab = [&](const char* name) {
+    const auto row = win::SendMessage(tabs, win::CB_FINDSTRINGEXACT, static_cast<win::WPARAM>(-1),
+                                      reinterpret_cast<win::LPARAM>(name));
+    ASSERT_GE(row, 0) << name;
+    win::SendMessage(tabs, win::CB_SETCURSEL, static_cast<win::WPARAM>(row), 0);
+    const auto command =
+        static_cast<win::WPARAM>(kPayrollSetupTab) | (static_cast<win::WPARAM>(win::CBN_SELCHANGE) << 16);
+    win::SendMessage(page, win::WM_COMMAND, command, reinterpret_cast<win::LPARAM>(tabs));
+    Pump();
+  };
+  auto listed = [&]() {
+    std::vector<std::string> names;
+    const auto count = win::SendMessage(list, win::LB_GETCOUNT, 0, 0);
+    for (win::LRESULT i = 0; i < count; ++i) {
+      char buffer[256] = {};
+      win::SendMessage(list, win::LB_GETTEXT, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(buffer));
+      names.emplace_back(buffer);
+    }
+    return names;
+  };
+  auto choose = [&](const char* name) {
+    const std::vector<std::string> names = listed();
+    const auto at = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(at, names.end()) << name;
+    win::SendMessage(list, win::LB_SETCURSEL, static_cast<win::WPARAM>(at - names.begin()), 0);
+  };
+  const struct {
+    const char* tab;
+    std::int16_t typeCode;
+  } kinds[] = {{"Wages", 38}, {"Accruals", 50}, {"Deductions", 39}, {"Employer Expenses", 41}};
+  for (const auto& k : kinds) {
+    chooseTab(k.tab);
+    const std::vector<std::string> names = listed();
+    EXPECT_FALSE(names.empty()) << k.tab;
+    for (const std::string& name : names) {
+      EXPECT_NE(FindPayrollCategoryNamed(k.typeCode, name.c_str(), 0), 0) << k.tab << ": " << name;
+    }
+  }
+
+  chooseTab("Deductions");
+  choose("Union Dues");
+  Click(page, 7);
+  EXPECT_TRUE(PayrollCategory_GetName(dues).IsEmpty()) << "deleted";
+  const std::vector<std::string> left = listed();
+  EXPECT_EQ(std::count(left.begin(), left.end(), std::string("Union Dues")), 0);
+  chooseTab("Employer Expenses");
+  choose("Federal Unemployment");
+  Click(page, 7);
+  EXPECT_FALSE(PayrollCategory_GetName(futa).IsEmpty()) << "an employer tax stays";
+  choose("Workers Comp");
+  Click(page, 7);
+  EXPECT_TRUE(PayrollCategory_GetName(comp).IsEmpty());
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// A linked account changed elsewhere shows on step 4 when the page is asked
+// to check itself; payroll saved elsewhere before the page saved it stops
+// the page with its message.
+TEST_F(SetupPagesTest, ThePayrollPageShowsChangesMadeElsewhereWhenItChecksItself) {
+  LinkPayrollAccounts();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(793, 1);
+  EndUpdate();
+  OpenPayrollSetupPage(0);
+  win::HWND page = PayrollSetupPageHandle();
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 9 && PayrollSetupStep() != 4; ++i) Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 4);
+  auto text = [page](int id) {
+    char buffer[256] = {};
+    win::GetWindowText(win::GetDlgItem(page, id), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  const int expensesField = kPayrollSetupFirstAccount + 7 * 3;  // linked account 21
+  const std::int32_t other = FirstDetail(4);
+  ASSERT_NE(other, GetCompanyRecordRef(21));
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(21, other);
+  EndUpdate();
+  EXPECT_NE(text(expensesField), AccountFieldText(other, false)) << "not yet asked";
+  PostAppEvent(7, kPayrollSetupKind);
+  PumpAsProgram();
+  EXPECT_EQ(text(expensesField), AccountFieldText(other, false));
+
+  alertsShown.clear();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(792, 1);
+  EndUpdate();
+  PostAppEvent(7, kPayrollSetupKind);
+  PumpAsProgram();
+  EXPECT_EQ(alertsShown.size(), 1u) << "saved by another user meanwhile";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bin_folder.h"
 #include "core/alerts.h"
@@ -29,8 +31,10 @@
 #include "win/menus.h"
 #include "win/message_queue.h"
 #include "win/timers.h"
+#include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_controller.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -324,6 +328,47 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
   TimeBillingAvailable = timeBilling;
   FreeWindowResourceTable();
   CloseResourceFiles();
+}
+
+std::vector<std::int32_t> kindsOpened;
+
+// A window of a class kind that notes its opening and opens nothing.
+class OpenProbe : public WindowController {
+ public:
+  explicit OpenProbe(std::int32_t kind) : WindowController(kind) {}
+  std::int32_t OnOpen() override {
+    kindsOpened.push_back(Kind());
+    return 1;
+  }
+};
+
+template <std::int32_t Kind>
+void NoteOpen(std::int32_t) {
+  kindsOpened.push_back(Kind);
+}
+
+// A centre function that names a window opens that window's kind, and no
+// other; an unknown function opens nothing.
+TEST(CommandCentreFunctions, EachFunctionOpensTheKindItNames) {
+  ASSERT_TRUE(RegisterControllerClass(207, [](std::int32_t) -> WindowController* { return new OpenProbe(207); }));
+  ASSERT_TRUE(RegisterControllerClass(180, [](std::int32_t) -> WindowController* { return new OpenProbe(180); }));
+  for (auto [kind, note] : {std::pair{137, &NoteOpen<137>}, std::pair{189, &NoteOpen<189>}}) {
+    ASSERT_TRUE(RegisterKindProc(16, kind, note)) << kind;
+  }
+  WindowProcRegistry_Construct();
+  const struct {
+    std::int32_t function;
+    std::int32_t kind;  // -1: none opens
+  } cases[] = {{83, 137}, {84, 207}, {229, 180}, {271, 189}, {82, -1}, {85, -1}, {0, -1}, {277, -1}};
+  for (const auto& c : cases) {
+    kindsOpened.clear();
+    EXPECT_EQ(LaunchCentreFunction(c.function), c.kind == -1 ? 0 : 1) << c.function;
+    EXPECT_EQ(kindsOpened, c.kind == -1 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.kind})
+        << c.function;
+  }
+  WindowProcRegistry_Destruct();
+  ClearKindProcRegistrations();
+  ClearControllerClasses();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "data/preferences.h"
 #include "objects/batch_selection.h"
 #include "objects/objects_fixture.h"
+#include "objects/report_print_order.h"
+#include "payroll/employment_classification_windows.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
 #include "windows/event_queues.h"
@@ -102,6 +104,48 @@ TEST_F(MenuCommandsTest, PrintWithoutAWindowThatPrintsOpensTheReportIndex) {
   ProcessAppEvents();
   const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{kReportIndexKind, 0}};
   EXPECT_EQ(opened, expected);
+}
+
+ReportPrintOrder printedOrder;
+bool HoldPrintedOrder(const ReportPrintOrder& order) {
+  printedOrder = order;
+  return true;
+}
+
+// File > Print from a class window prints what its controller prints: the
+// employment classifications list its report; the window of one
+// classification prints nothing of its own, so the report index opens.
+TEST_F(MenuCommandsTest, PrintFromAClassWindowPrintsWhatItsControllerPrints) {
+  constexpr std::int32_t kReportIndexKind = 63;
+  ASSERT_TRUE(RegisterKindProc(16, kReportIndexKind, &Probe<kReportIndexKind>));
+  WindowProcRegistry_Construct();
+  SetReportPrintRunner(HoldPrintedOrder);
+  *KindControllerSlot(kClassificationsListKind) = new ClassificationsListWindow();
+  *KindControllerSlot(kClassificationWindowKind) = new ClassificationWindow();
+  const struct {
+    std::int32_t kind;
+    std::int32_t report;  // the report printed, 0 for none
+    bool index;           // whether the report index opens
+  } cases[] = {{kClassificationsListKind, kClassificationListReport, false}, {kClassificationWindowKind, 0, true}};
+  for (const auto& c : cases) {
+    opened.clear();
+    printedOrder = ReportPrintOrder{};
+    ResetWindowTable();
+    WindowCount = 1;
+    CurrentWindow = 0;
+    AppWindows[0].kind = c.kind;
+    DoMenuCommand(PackCommand(202, 8));
+    ProcessAppEvents();
+    EXPECT_EQ(printedOrder.reportId, c.report) << c.kind;
+    EXPECT_EQ(!opened.empty(), c.index) << c.kind;
+  }
+  ResetWindowTable();
+  CurrentWindow = -1;
+  SetReportPrintRunner(nullptr);
+  for (std::int32_t kind : {kClassificationsListKind, kClassificationWindowKind}) {
+    delete *KindControllerSlot(kind);
+    *KindControllerSlot(kind) = nullptr;
+  }
 }
 
 TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {

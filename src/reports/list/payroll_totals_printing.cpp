@@ -25,6 +25,9 @@ std::int32_t PayrollTotalsReportPeriod(std::int32_t windowPeriod) {
 }
 
 bool PayrollTotals_Print() {
+  // The report sums the history; the last paycheck's journal lines are not
+  // its rows.
+  if (PayrollTotals_ShownPeriod() == kTotalsLastPaycheck) return false;
   const std::int32_t index = RequestReport(kPayrollTotalsReport, kPayrollTotalsReportGroup, 0, kTotalsRowsList);
   if (index < 0) return false;
   CurrentReportRequest.catalogueIndex = index;

@@ -12,7 +12,8 @@ constexpr std::int32_t kPayrollTotalsReportGroup = 7;
 // quarters keep their codes 13 to 16, the year is 17.
 std::int32_t PayrollTotalsReportPeriod(std::int32_t windowPeriod);
 // Requests the report and, once its width is accepted, opens the report
-// printing window; false when it was refused.
+// printing window; false when it was refused, and for the last paycheck,
+// which the report does not print.
 bool PayrollTotals_Print();
 // Registers the print procedure of kind 114.
 void RegisterPayrollTotalsPrinting();
