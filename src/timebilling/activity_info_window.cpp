@@ -11,6 +11,8 @@
 #include "data/record_navigation.h"
 #include "data/text_fields.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "timebilling/activity_record.h"
@@ -109,6 +111,10 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
     case kActivityNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
     case kActivityRateField:
       return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
+    case kActivityIncomeAccountField: {
+      const std::int32_t account = state_.chargeable ? Activity_GetIncomeAccount(state_.activity) : 0;
+      return account != 0 ? Account_GetNumberText(account, false) : sys::CString();
+    }
     default: return sys::CString();
   }
 }
@@ -130,6 +136,10 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
     if (!state_.chargeable) return 0;
     EditString = FixedDecimals(ActivityRate(state_.activity), 4).c_str();
     AllowAmountKeys(11, 4, false);
+  } else if (field == kActivityIncomeAccountField) {
+    if (!state_.chargeable) return 0;
+    std::int32_t unused = 0;
+    AccountField_Handle(1, Activity_GetIncomeAccount(state_.activity), -1, &unused, "", true, false);
   } else {
     AllowTextKeys(kTextCharacters);
   }
@@ -148,8 +158,10 @@ std::int32_t ActivityInfoWindow::OnFieldEditEnd(std::int32_t failed) {
     case kActivityIdentifierField: ok = CommitIdentifier(typed.c_str()); break;
     case kActivityNameField: ok = CommitName(typed.c_str()); break;
     case kActivityRateField: ok = CommitRate(RoundToDecimals(4, ParseDouble(typed.c_str(), -1))); break;
+    case kActivityIncomeAccountField: ok = CommitIncomeAccount(); break;
     default: break;
   }
+  if (!ok && slot->editFieldId == kActivityIncomeAccountField) return 0;
   if (!ok) {
     EditString = FieldText(slot->editFieldId);
     ProgramFailureFlag = 1;
@@ -248,6 +260,23 @@ bool ActivityInfoWindow::CommitRate(double rate) {
         PutField<double>(a, activity::kRate, rate);
         ReleaseRecord(kRecordTypeItem, id);
         NotifyActivityFieldChanged(id, kRateCode, false);
+      })) {
+    return false;
+  }
+  state_.edited = true;
+  return true;
+}
+
+bool ActivityInfoWindow::CommitIncomeAccount() {
+  const std::int32_t id = state_.activity;
+  const std::int32_t current = Activity_GetIncomeAccount(id);
+  std::int32_t chosen = current;
+  ProgramFailureFlag = 0;
+  AccountField_Handle(0, current, -1, &chosen, "", true, false);
+  if (ProgramFailureFlag != 0) return false;
+  if (chosen == current) return true;
+  if (!InOwnUpdate([&] {
+        if (!Activity_SetIncomeAccount(id, chosen)) ProgramFailureFlag = 1;
       })) {
     return false;
   }

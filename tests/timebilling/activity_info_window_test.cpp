@@ -1,7 +1,7 @@
 // The activity information window driven by typing with Tab: an activity
 // created from its identifier, renamed, replaced by an existing one or
-// kept when a slip was entered for it meanwhile; its name and rate written
-// at once.
+// kept when a slip was entered for it meanwhile; its name, rate and income
+// account written at once.
 #include "timebilling/activity_info_window.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/lookup_test_window.h"
 #include "timebilling/time_billing_windows.h"
 
 namespace {
@@ -131,6 +132,42 @@ TEST_F(ActivityInfoWindowTest, TheNameAndRateAreWrittenAtOnce) {
   EXPECT_EQ(GetField<double>(a, activity::kRate), 82.125);
   ReleaseRecord(kRecordTypeItem, design_);
   EXPECT_EQ(w->State().activity, design_);
+}
+
+// An activity made in the window is billed to the income account typed
+// into it, by the account's number as the program shows it; a
+// non-chargeable activity keeps none and its field takes no typing.
+TEST_F(ActivityInfoWindowTest, TheIncomeAccountIsTypedByItsNumber) {
+  lookuptest::AddLookupAccounts();
+  const std::vector<std::int32_t>& accounts = lookuptest::AccountIds();
+  const auto accountOf = [&accounts](std::int32_t number) {
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+      if (lookuptest::kAccounts[i].number == number) return accounts[i];
+    return 0;
+  };
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "CONSULT");
+  const std::int32_t made = w->State().activity;
+  ASSERT_TRUE(Exists(made));
+  EXPECT_EQ(Activity_GetIncomeAccount(made), 0) << "a new activity has no income account";
+  for (const std::int32_t number : {4100, 4200}) {
+    SCOPED_TRACE(number);
+    const std::string shown = Account_GetNumberText(accountOf(number), false).c_str();
+    TypeInto(kActivityIncomeAccountField, shown);
+    EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(number));
+    EXPECT_EQ(w->FieldText(kActivityIncomeAccountField).c_str(), shown);
+    EXPECT_TRUE(Shown().empty());
+  }
+
+  ActivityValues unbilled;
+  unbilled.identifier = "ADMIN";
+  unbilled.chargeable = false;
+  const std::int32_t admin = MakeActivity(unbilled);
+  Click(kActivityNewButton);
+  TypeInto(kActivityIdentifierField, "ADMIN");
+  ASSERT_EQ(w->State().activity, admin);
+  EXPECT_EQ(w->BeginEditField(kActivityIncomeAccountField), 0);
+  EXPECT_EQ(Activity_GetIncomeAccount(admin), 0);
 }
 
 }  // namespace
