@@ -13,6 +13,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "timebilling/activity_record.h"
@@ -113,7 +114,7 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
       return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
     case kActivityIncomeAccountField: {
       const std::int32_t account = state_.chargeable ? Activity_GetIncomeAccount(state_.activity) : 0;
-      return account != 0 ? Account_GetNumberText(account, false) : sys::CString();
+      return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
     }
     default: return sys::CString();
   }
@@ -265,6 +266,12 @@ bool ActivityInfoWindow::CommitRate(double rate) {
   }
   state_.edited = true;
   return true;
+}
+
+std::int32_t ActivityInfoWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 bool ActivityInfoWindow::CommitIncomeAccount() {

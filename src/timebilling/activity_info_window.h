@@ -42,6 +42,9 @@ class ActivityInfoWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  // The account chosen in the look-up list the income account's text
+  // opened, for that field's commit.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   const ActivityInfoState& State() const { return state_; }
   // The identifier typed: creates, renames or shows an activity; false

@@ -11,7 +11,10 @@
 
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/lookup_list_window.h"
 #include "objects/lookup_test_window.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 #include "timebilling/time_billing_windows.h"
 
 namespace {
@@ -26,11 +29,29 @@ class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
  protected:
   void SetUp() override {
     TimeBillingWindowTest::SetUp();
-    SetUpWindows(RegisterActivityInfoWindow);
+    SetUpWindows([] {
+      RegisterActivityInfoWindow();
+      RegisterLookupListProcedures();
+    });
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = lookuptest::LookupMenuCommand;
+    SetAppEventEnvironment(environment);
     ActivityValues d;
     d.identifier = "DESIGN";
     design_ = MakeActivity(d);
     ClearAppEventQueues();
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    TimeBillingWindowTest::TearDown();
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+    SetRecordListCase(lookuptest::kAccountLookupList, nullptr);
   }
   static ActivityInfoWindow* Window() {
     return dynamic_cast<ActivityInfoWindow*>(GetKindController(kActivityInfoKind));
@@ -152,12 +173,22 @@ TEST_F(ActivityInfoWindowTest, TheIncomeAccountIsTypedByItsNumber) {
   EXPECT_EQ(Activity_GetIncomeAccount(made), 0) << "a new activity has no income account";
   for (const std::int32_t number : {4100, 4200}) {
     SCOPED_TRACE(number);
-    const std::string shown = Account_GetNumberText(accountOf(number), false).c_str();
+    const std::string shown = Account_GetNumberText(accountOf(number), true).c_str();
     TypeInto(kActivityIncomeAccountField, shown);
     EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(number));
     EXPECT_EQ(w->FieldText(kActivityIncomeAccountField).c_str(), shown);
     EXPECT_TRUE(Shown().empty());
   }
+  // A text that names several accounts opens the look-up list, whose
+  // choice the field takes: its first row, then the next one down.
+  TypeInto(kActivityIncomeAccountField, "6");
+  EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(4200)) << "nothing stored while the list is to choose";
+  ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the look-up list opened";
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(6200)) << "the account chosen in the look-up list";
 
   ActivityValues unbilled;
   unbilled.identifier = "ADMIN";
