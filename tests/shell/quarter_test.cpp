@@ -1376,7 +1376,7 @@ void AddTheActivity(Script& s, const BilledTime& b) {
   TypeIntoField(s, kActivityInfoKind, kActivityRateField, Fixed2(b.rate));
   ps::ClickField(s, kActivityInfoKind, [] { return kActivityIncomeAccountField; }, 1);
   ps::SelectFieldText(s);
-  ps::Type(s, [] { return std::string(Account_GetNumberText(AccountOfName(kServicesIncomeAccount), false).c_str()); });
+  ps::Type(s, [] { return std::string(Account_GetNumberText(AccountOfName(kServicesIncomeAccount), true).c_str()); });
   ps::Tab(s);
   ps::Picture(s, "quarter_activity.png");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kActivityInfoKind); }, kActivityOkButton);
