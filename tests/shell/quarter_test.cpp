@@ -8,16 +8,19 @@
 // checked against the hiring as typed. The quarter's pay runs, their
 // paychecks printed to PDF, a customer's time billed from an activity slip
 // onto her invoice, the statement run, the To Do List's overdue invoice and
-// the receivables analysis, the quarter's payroll register and summary
-// printed to PDF, the W-2s and the W-3 printed from the year's pay and the
-// next payroll year's first paycheck are each checked against the test's
-// own model.
+// its customer exported, the receivables analysis, the quarter's payroll
+// register and summary printed to PDF, the W-2s and the W-3 printed from
+// the year's pay and the next payroll year's first paycheck are each
+// checked against the test's own model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -32,6 +35,7 @@
 #include "bin_folder.h"
 #include "analysis/aging_analysis.h"
 #include "analysis/aging_analysis_window.h"
+#include "analysis/todo_list_marks.h"
 #include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
@@ -1479,6 +1483,7 @@ constexpr win::UINT kToDoListCommand = 21111;  // Sales > To Do List
 constexpr win::UINT kReceivablesAnalysisCommand = 21113;
 constexpr std::int32_t kReceivablesTab = 0;
 constexpr std::int32_t kReceivablesSide = 0;
+constexpr std::int32_t kToDoActionButton = 0x4000;
 
 // The days from the billed time's sale to the machine's today.
 int DaysSinceTheSale(const BilledTime& b) {
@@ -1521,6 +1526,39 @@ void LookAtTheToDoList(Script& s, Quarter& quarter, const BilledTime& b) {
     EXPECT_EQ(shown[1].c_str(), std::string(b.customer));
     EXPECT_EQ(shown[4].c_str(), owed) << "the balance due, the model's " << owed;
   });
+}
+
+// Sales > To Do List, the receivables tab: the overdue invoice's row
+// marked and Export, the export format dialog's first form (tab-separated
+// text) and the file's name: the file lists the customer with what she
+// owes, and no row stays marked.
+void ExportTheOverdueCustomers(Script& s, Quarter& quarter, const BilledTime& b) {
+  const std::string path = quarter.folder + "/overdue-customers.txt";
+  ps::ChooseMenuCommand(s, kToDoListCommand);
+  ps::WaitForFrontKind(s, kToDoListKind);
+  s.WaitUntil("the overdue invoice listed", [] { return !ListedRecords(kToDoListKind).empty(); });
+  ps::ClickField(s, kToDoListKind, [] { return kGridFirstCellId + kToDoMarkColumn; }, 1);
+  s.WaitUntil("the invoice marked", [] { return ToDoList_MarkedList().count == 1; });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kToDoListKind); }, kToDoActionButton);
+  s.WaitUntil("the export format asked", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Picture(s, "quarter_todo_export_format.png");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the file asked for", [] { return !ps::FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, path);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the file written", [path] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
+  });
+  s.Do("the exported customers against the model", [&quarter, b, path] {
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(b.customer), std::string::npos) << path << ":\n" << text;
+    EXPECT_NE(text.find(StatementAmount(quarter.owedByCustomer[b.customer])), std::string::npos)
+        << "the model's " << quarter.owedByCustomer[b.customer] << " owed; " << path << ":\n" << text;
+    EXPECT_EQ(ToDoList_MarkedList().count, 0) << "no row stays marked";
+  });
+  CloseFrontWindow(s, kToDoListKind);
 }
 
 // Sales > Receivables Analysis: the customer's row, what she owes in the
@@ -1573,6 +1611,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   CheckBalances(first, quarter, "after the time was billed");
   PrintTheStatements(first, quarter);
   LookAtTheToDoList(first, quarter, kConsultation);
+  ExportTheOverdueCustomers(first, quarter, kConsultation);
   LookAtTheReceivables(first, quarter, kConsultation);
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
