@@ -8,43 +8,20 @@
 
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "objects/field_dictionary.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
-#include "objects/record_lists.h"
 #include "objects/report_print_order.h"
-#include "reports/engine/report_catalog.h"
 #include "reports/engine/report_master_lists.h"
-#include "reports/engine/request_report.h"
-#include "reports/fields/field_registration.h"
-#include "reports/fields/report_request.h"
-#include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/printed_report_fixture.h"
 #include "reports/report_run_probe.h"
-#include "windows/event_queues.h"
 
 namespace {
 
 constexpr std::int32_t kToDoReceivablesReport = 250;
 constexpr std::int32_t kHiddenReports = -1;
 
-class ToDoReceivablesReport : public objectstest::ObjectsTest {
+class ToDoReceivablesReport : public reporttest::PrintedReportTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterReportMasterLists();
-    PreviousRequest = ReportRequest{};
-    ClearReportRunValues();
-  }
-  void TearDown() override {
-    FreeAllRecordLists();
-    FreeReportCatalog();
-    FreeFieldTables();
-    CurrentReportRequest = ReportRequest{};
-    ClearAppEventQueues();
-    ObjectsTest::TearDown();
-  }
   static std::int32_t Customer(const char* name) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeCard, 15, &id);
