@@ -1,6 +1,7 @@
 // The To Do List's tab actions (todo_list_actions.h).
 #include "analysis/todo_list_actions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr std::int32_t kFollowUpField = 7356;
+constexpr std::int32_t kReceivablesTab = 0;
 constexpr std::int32_t kBillSide = 1;
 constexpr double kLeastPayment = 0.01;
 constexpr std::int32_t kPurchasesKind = 27;
@@ -150,7 +152,24 @@ DayNumber& ToDoList_ActionDate() {
 
 IntArray& ToDoList_PendingList() { return pending; }
 
-bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 1 && tab <= 8; }
+bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 0 && tab <= 8; }
+
+ReportPrintOrder ToDoList_ReceivablesOrder() {
+  constexpr std::int32_t kHiddenReports = -1;
+  constexpr std::int32_t kReportCardsList = 342;
+  ReportPrintOrder order;
+  order.reportId = kToDoReceivablesReport;
+  order.group = kHiddenReports;
+  order.listNumber = kReportCardsList;
+  order.filterSlot = 0;
+  order.askDestination = true;
+  for (const std::int32_t sale : MarkedIds()) {
+    const std::int32_t card = PaymentDocument_Read(sale).card;
+    if (card != 0 && std::find(order.filterRecords.begin(), order.filterRecords.end(), card) == order.filterRecords.end())
+      order.filterRecords.push_back(card);
+  }
+  return order;
+}
 
 void ToDoList_PayBills() {
   if (!ActionDateAccepted()) return;
@@ -243,6 +262,11 @@ bool ToDoList_DoTabAction(std::int32_t tab) {
   FreeIntArray(pending);
   if (!ToDoList_TabHasAction(tab)) return false;
   ProgramFailureFlag = 0;
+  if (tab == kReceivablesTab) {
+    const bool ran = RunReportPrintOrder(ToDoList_ReceivablesOrder());
+    if (ran) ReplaceMarksWithPending();
+    return ran;
+  }
   if (LockFileWithRetry() == 0) return false;
   switch (tab) {
     case 1:

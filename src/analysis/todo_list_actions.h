@@ -1,5 +1,6 @@
 // What the To Do List's action button does for the marked rows of a tab:
-// pays the marked purchases vendor by vendor (tabs 1 and 5), records the
+// exports the report of the marked sales' customers (tab 0), pays the
+// marked purchases vendor by vendor (tabs 1 and 5), records the
 // marked recurring templates (tabs 2 to 4), turns the marked orders into
 // invoices and bills (tab 6), orders the marked items to reorder from their
 // suppliers (tab 7) and clears the follow-up dates
@@ -13,6 +14,7 @@
 
 #include "core/dates.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 
 constexpr std::int16_t kToDoTexts = 6262;
 constexpr std::int16_t kToDoNotProcessedAlert = 2200;
@@ -24,13 +26,19 @@ DayNumber& ToDoList_ActionDate();
 // The records of the last action that could not be handled.
 IntArray& ToDoList_PendingList();
 
-// Whether the tab's rows are acted on here: the receivables tab has no
-// action.
+// Whether the tab's rows are acted on here: every tab's are.
 bool ToDoList_TabHasAction(std::int32_t tab);
 
+// The receivables tab's report: the customers of the marked sales, each
+// once in the order first marked, in the hidden To Do List Receivables
+// report, exported to a file in the form the user picks.
+constexpr std::int32_t kToDoReceivablesReport = 250;
+ReportPrintOrder ToDoList_ReceivablesOrder();
+
 // Runs the action of the tab over the marked rows; false when it could
-// not run at all (the file lock refused, an unknown tab), the marks then
-// left as they were.
+// not run at all (the file lock refused, the report's format dialog
+// cancelled, an unknown tab), the marks then left as they were. The
+// receivables tab writes nothing and takes no lock.
 bool ToDoList_DoTabAction(std::int32_t tab);
 
 // The steps, each over the marked list and inside the caller's lock.

@@ -44,6 +44,7 @@ constexpr std::int32_t kPurchasesKind = 27;
 constexpr std::int32_t kItemKind = 34;
 constexpr std::int32_t kContactLogEntryKind = 42;
 constexpr std::int32_t kOrdersTab = 6;
+constexpr std::int32_t kReceivablesTab = 0;
 constexpr std::int32_t kContactsTab = 8;
 constexpr std::int32_t kInvoiceStage = 2;
 constexpr std::int16_t kFrequencyNames = 521;
@@ -209,7 +210,7 @@ void ToDoListWindow::RunAction() {
     return;
   }
   if (!ToDoList_TabHasAction(Tab())) return;
-  if (Tab() == kContactsTab) {
+  if (Tab() == kReceivablesTab || Tab() == kContactsTab) {
     ToDoList_DoTabAction(Tab());
     RebuildShownList(true);
     return;

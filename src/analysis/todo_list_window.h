@@ -8,7 +8,8 @@
 // order to its supplier for every listed item it supplies. A click or a drag down
 // the mark column marks rows; the toggle button marks every row of the tab
 // or clears every mark. The action button (0x4000) opens the date entry
-// pop-up on the tabs that record transactions and clears the follow-ups of
+// pop-up on the tabs that record transactions, exports the receivables
+// tab's report of the marked sales' customers and clears the follow-ups of
 // the contacts tab at once; Close (0x4002) closes. The zoom arrow opens
 // the window that handles the row's record. Texts: string list 6262.
 #pragma once

@@ -72,6 +72,9 @@ struct ReportPrintOrder {
   // The request's destination: 1 the printer; any other is exported to a
   // file in the form of that destination.
   std::int32_t destination = kReportOrderToPrinter;
+  // The user picks the file's form first in the export format dialog, the
+  // first form checked and PDF not offered; a cancel runs nothing.
+  bool askDestination = false;
 };
 
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);

@@ -18,6 +18,9 @@
 #include "data/text_fields.h"
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "timebilling/activity_history_tab.h"
@@ -47,12 +50,13 @@ constexpr std::int16_t kRateCode = 8;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kOpenTable = 16;
 // The layout's labels: the Profile tab's first, then the History tab's.
-constexpr std::int32_t kProfileLabels = 3;
+constexpr std::int32_t kProfileLabels = 4;
 constexpr std::int32_t kHistoryHeadingItem = 30;
 constexpr std::int32_t kYearHeadingItem = 14;
 
 bool IsProfileField(std::int32_t field) {
-  return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField;
+  return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField ||
+         field == kActivityIncomeAccountField;
 }
 
 // Today's fiscal year index (1 the current year) and period.
@@ -164,6 +168,10 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
     case kHistoryHeadingField: return ActivityHistory_YearText(kHistoryHeadingItem, GetCurrentFiscalYear());
     case kCurrentYearHeadingField: return ActivityHistory_YearText(kYearHeadingItem, GetCurrentFiscalYear());
     case kComparisonYearHeadingField: return ActivityHistory_YearText(kYearHeadingItem, state_.comparisonYear);
+    case kActivityIncomeAccountField: {
+      const std::int32_t account = state_.chargeable ? Activity_GetIncomeAccount(state_.activity) : 0;
+      return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
+    }
     default: return sys::CString();
   }
 }
@@ -188,7 +196,8 @@ bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
   switch (field) {
     case kActivityIdentifierField: return true;
     case kActivityNameField: return shown;
-    case kActivityRateField: return shown && state_.chargeable;
+    case kActivityRateField:
+    case kActivityIncomeAccountField: return shown && state_.chargeable;
     case kBackClickField:
     case kForwardClickField:
       return ActivityHistory_CanStepYear(state_.comparisonYear, GetCurrentFiscalYear(), field == kForwardClickField);
@@ -384,6 +393,10 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
     if (!state_.chargeable) return 0;
     EditString = FixedDecimals(ActivityRate(state_.activity), 4).c_str();
     AllowAmountKeys(11, 4, false);
+  } else if (field == kActivityIncomeAccountField) {
+    if (!state_.chargeable) return 0;
+    std::int32_t unused = 0;
+    AccountField_Handle(1, Activity_GetIncomeAccount(state_.activity), -1, &unused, "", true, false);
   } else {
     AllowTextKeys(kTextCharacters);
   }
@@ -402,8 +415,10 @@ std::int32_t ActivityInfoWindow::OnFieldEditEnd(std::int32_t failed) {
     case kActivityIdentifierField: ok = CommitIdentifier(typed.c_str()); break;
     case kActivityNameField: ok = CommitName(typed.c_str()); break;
     case kActivityRateField: ok = CommitRate(RoundToDecimals(4, ParseDouble(typed.c_str(), -1))); break;
+    case kActivityIncomeAccountField: ok = CommitIncomeAccount(); break;
     default: ok = CommitHistoryCell(slot->editFieldId, ParseDouble(typed.c_str(), -1)); break;
   }
+  if (!ok && slot->editFieldId == kActivityIncomeAccountField) return 0;
   if (!ok) {
     EditString = FieldText(slot->editFieldId);
     ProgramFailureFlag = 1;
@@ -522,6 +537,29 @@ bool ActivityInfoWindow::CommitHistoryCell(std::int32_t field, double value) {
 std::int32_t ActivityInfoWindow::OnButtonHit(std::int32_t id) {
   if (id == kBackClickField || id == kForwardClickField) StepYear(id == kForwardClickField);
   return 1;
+}
+
+std::int32_t ActivityInfoWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+bool ActivityInfoWindow::CommitIncomeAccount() {
+  const std::int32_t id = state_.activity;
+  const std::int32_t current = Activity_GetIncomeAccount(id);
+  std::int32_t chosen = current;
+  ProgramFailureFlag = 0;
+  AccountField_Handle(0, current, -1, &chosen, "", true, false);
+  if (ProgramFailureFlag != 0) return false;
+  if (chosen == current) return true;
+  if (!InOwnUpdate([&] {
+        if (!Activity_SetIncomeAccount(id, chosen)) ProgramFailureFlag = 1;
+      })) {
+    return false;
+  }
+  state_.edited = true;
+  return true;
 }
 
 std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {

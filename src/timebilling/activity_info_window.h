@@ -1,5 +1,5 @@
 // The activity information window (kind 153), its Profile fields: the
-// identifier, name and rate of one activity. An activity is created as
+// identifier, name, rate and income account of one activity. An activity is created as
 // soon as its identifier is typed into a new window, and every later edit
 // is written at once in its own update. Typing an existing activity's
 // identifier shows that activity; over a just-created activity nothing
@@ -22,6 +22,8 @@ constexpr std::int32_t kActivityInfoKind = 153;
 constexpr std::int32_t kActivityIdentifierField = 3;
 constexpr std::int32_t kActivityNameField = 4;
 constexpr std::int32_t kActivityRateField = 8;
+// The income account's number; a chargeable activity's only.
+constexpr std::int32_t kActivityIncomeAccountField = 6;
 constexpr std::int32_t kActivityOkButton = 1;
 constexpr std::int32_t kActivityNewButton = 10;
 constexpr std::int32_t kActivityProfileTab = 11;
@@ -49,6 +51,9 @@ class ActivityInfoWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  // The account chosen in the look-up list the income account's text
+  // opened, for that field's commit.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   const ActivityInfoState& State() const { return state_; }
   // The identifier typed: creates, renames or shows an activity; false
@@ -76,6 +81,9 @@ class ActivityInfoWindow : public WindowController {
   bool HistoryRecordsMoved() const;
   void DrawHistoryField(std::int32_t field, const gdi::RECT& rect);
   void BeginTabEdit();
+  // The typed account through the account look-up; false while the
+  // look-up list is to choose it.
+  bool CommitIncomeAccount();
   // Takes the place of a just-created activity with the found one; false
   // when the new activity may not be deleted.
   bool ReplaceNewActivity(std::int32_t found);

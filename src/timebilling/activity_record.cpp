@@ -32,6 +32,7 @@ constexpr std::int16_t kRecordTypeLine = 16;
 constexpr std::int16_t kRecordTypeRecurringLine = 22;
 constexpr std::int16_t kIndexLineItem = 3;
 constexpr std::int32_t kFieldIdentifier = 2650;
+constexpr std::int16_t kIncomeAccountCode = 9;
 
 constexpr std::int16_t kAllActivities = 136;
 constexpr std::int16_t kActiveActivities = 168;
@@ -179,6 +180,26 @@ void Activity_SetIdentifier(std::int32_t id, const char* identifier) {
   if (hourly) NotifyLists(kHourlyLists, 2);
   NotifyListUpdate(kAllActivities, nullptr, false);
   NotifyListUpdate(kActiveActivities, nullptr, false);
+}
+
+bool Activity_SetIncomeAccount(std::int32_t id, std::int32_t account) {
+  const bool usable =
+      TakesPostings(account) && !Account_IsUnusable(account) && !Account_IsForeignCurrency(account);
+  std::uint8_t* a = id != 0 ? UseRecordAtLeast(kRecordTypeItem, id, activity::kSize) : nullptr;
+  if (a == nullptr) return false;
+  const bool chargeable = GetField<std::int16_t>(a, activity::kChargeable) != 0;
+  if (chargeable) PutField<std::int32_t>(a, activity::kIncomeAccount, usable ? account : 0);
+  ReleaseRecord(kRecordTypeItem, id);
+  if (chargeable) NotifyActivityFieldChanged(id, kIncomeAccountCode, false);
+  return chargeable;
+}
+
+std::int32_t Activity_GetIncomeAccount(std::int32_t id) {
+  const std::uint8_t* a = id != 0 ? UseRecordAtLeast(kRecordTypeItem, id, activity::kSize) : nullptr;
+  if (a == nullptr) return 0;
+  const std::int32_t account = GetField<std::int32_t>(a, activity::kIncomeAccount);
+  ReleaseRecord(kRecordTypeItem, id);
+  return account;
 }
 
 void DeleteActivityHistory(std::int32_t id) { Type6Records_DeleteForOwner(kHistorySales, id); }

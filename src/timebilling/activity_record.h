@@ -75,6 +75,14 @@ void NotifyActivityFieldChanged(std::int32_t id, std::int16_t code, bool flag);
 // Stores a new identifier of an existing activity and sends its notices.
 void Activity_SetIdentifier(std::int32_t id, const char* identifier);
 
+// Stores the income account of a chargeable activity and sends its
+// notices: an account that takes no postings, is unusable or has a
+// currency of its own while several currencies are on is stored as 0.
+// False when the activity cannot be read or is not chargeable.
+bool Activity_SetIncomeAccount(std::int32_t id, std::int32_t account);
+// The stored income account, 0 for none.
+std::int32_t Activity_GetIncomeAccount(std::int32_t id);
+
 // Deletes the activity's sales history records (code 9).
 void DeleteActivityHistory(std::int32_t id);
 // Runs the delete checks in order; the first that refuses shows its

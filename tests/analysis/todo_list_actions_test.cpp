@@ -24,6 +24,7 @@
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/item_record.h"
+#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "trade/payment_fixture.h"
@@ -355,6 +356,44 @@ TEST_F(ToDoListActions, ThePopupRunsNothingOnceTheListHasClosed) {
   EXPECT_FALSE(ToDoList_RunActionFromPopup());
   EXPECT_EQ(Bank(), bank);
   EXPECT_EQ(Read(bill).balance, -100);
+}
+
+// The receivables tab's action exports the hidden To Do List Receivables
+// report of the marked sales' customers, each once in the order first
+// marked, after the user picks the file's form; it writes nothing. Once the
+// report runs no row stays marked; a cancelled format dialog keeps them.
+TEST_F(ToDoListActions, TheReceivablesReportHoldsEachMarkedSalesCustomerOnce) {
+  const std::int32_t other = NewCard(0);
+  const std::int32_t first = Document(0, other, 30, June(1));
+  const std::int32_t second = Document(0, customer_, 25, June(2));
+  const std::int32_t third = Document(0, other, 40, June(3));
+  std::vector<ReportPrintOrder> orders;
+  static std::vector<ReportPrintOrder>* caught = nullptr;
+  static bool runs = true;
+  caught = &orders;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    caught->push_back(order);
+    return runs;
+  });
+  const std::size_t before = TransactionCount();
+  for (const bool picked : {false, true}) {
+    SCOPED_TRACE(picked);
+    runs = picked;
+    orders.clear();
+    Mark({first, second, third});
+    EXPECT_EQ(ToDoList_DoTabAction(0), picked);
+    ASSERT_EQ(orders.size(), 1u);
+    const ReportPrintOrder& order = orders.front();
+    EXPECT_EQ(order.reportId, kToDoReceivablesReport);
+    EXPECT_TRUE(order.askDestination);
+    EXPECT_EQ(order.filterSlot, 0);
+    EXPECT_EQ(order.filterRecords, (std::vector<std::int32_t>{other, customer_}));
+    EXPECT_EQ(Marked().empty(), picked);
+    EXPECT_EQ(TransactionCount(), before);
+    EXPECT_TRUE(gAlerts.empty());
+    ToDoList_MarkAllRows(false);
+  }
+  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

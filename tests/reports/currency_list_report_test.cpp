@@ -26,6 +26,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/printed_report_fixture.h"
 #include "reports/report_run_probe.h"
 #include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
@@ -44,23 +45,11 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
   return out << r.code << " " << r.name << " " << r.symbol << " " << r.micros;
 }
 
-class CurrencyListReport : public objectstest::ObjectsTest {
+class CurrencyListReport : public reporttest::PrintedReportTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterReportMasterLists();
-    PreviousRequest = ReportRequest{};
-    ClearReportRunValues();
-  }
   void TearDown() override {
     FlushCurrencyCache();
-    FreeAllRecordLists();
-    FreeReportCatalog();
-    FreeFieldTables();
-    CurrentReportRequest = ReportRequest{};
-    ClearAppEventQueues();
-    ObjectsTest::TearDown();
+    PrintedReportTest::TearDown();
   }
 };
 

@@ -28,6 +28,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/printed_report_fixture.h"
 #include "reports/report_run_probe.h"
 #include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
@@ -49,24 +50,8 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
   return out << r.number << " " << r.name << " " << r.cost << " " << r.price;
 }
 
-class ItemPricesReport : public objectstest::ObjectsTest {
+class ItemPricesReport : public reporttest::PrintedReportTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterReportMasterLists();
-    PreviousRequest = ReportRequest{};
-    ClearReportRunValues();
-  }
-  void TearDown() override {
-    FreeAllRecordLists();
-    FreeReportCatalog();
-    FreeFieldTables();
-    CurrentReportRequest = ReportRequest{};
-    ClearAppEventQueues();
-    ObjectsTest::TearDown();
-  }
-
   static std::vector<Row> Print(std::int32_t costChoice) {
     ReportPrintOrder order;
     order.reportId = 37;

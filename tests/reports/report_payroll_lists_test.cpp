@@ -45,6 +45,8 @@ struct History {
   std::int16_t selector;
 };
 
+// The company record's field of the category at 304.
+constexpr std::int32_t kFieldExcludedPayroll = 650;
 constexpr std::int16_t kTypeCodes[] = {payroll_category::kWages, payroll_category::kDeductions,
                                        payroll_category::kTaxes, payroll_category::kAccruals,
                                        payroll_category::kContributions};
@@ -91,6 +93,14 @@ class ReportPayrollLists : public objectstest::ObjectsTest {
     });
   }
 
+  // The category the lists leave out (at 304) and the employer's social
+  // security expense (at 284), which they keep.
+  static void SetReserved(std::int32_t leftOut, std::int32_t employerSocialSecurity) {
+    SetCompanyLong(kCompanyExcludedPayrollOffset, kFieldExcludedPayroll, leftOut);
+    SetCompanyLong(kCompanyPayrollIdBOffset, 645, employerSocialSecurity);
+    ReloadCompanySettings();
+  }
+
   // Random books: the reserved category and the companion category are
   // among the categories; returns the history in the order it was made.
   std::vector<History> RandomBooks(unsigned seed) {
@@ -105,7 +115,7 @@ class ReportPayrollLists : public objectstest::ObjectsTest {
     for (std::int32_t mode = 0; mode < 8; ++mode) categories_.push_back(NewCategory(payroll_category::kExpenses, mode));
     reserved_ = categories_[0].id;
     companion_ = categories_[4].id;
-    SetCompanyLong(kCompanyPayrollIdBOffset, 645, reserved_);
+    SetReserved(reserved_, categories_[1].id);
     SetCompanyLong(kCompanyPayrollIdCOffset, 647, companion_);
     std::vector<History> made;
     std::uniform_int_distribution<std::size_t> category(0, categories_.size() - 1);
@@ -221,7 +231,8 @@ TEST_F(ReportPayrollLists, RegisterRowsByKindModeAndAmount) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t employee = Card(kKindEmployeeCard, 0);
   const Category reserved = NewCategory(payroll_category::kWages, 0);
-  SetCompanyLong(kCompanyPayrollIdBOffset, 645, reserved.id);
+  const Category employerSocialSecurity = NewCategory(payroll_category::kExpenses, 0);
+  SetReserved(reserved.id, employerSocialSecurity.id);
   const Category listed4 = NewCategory(payroll_category::kContributions, 4);
   EndUpdate();
   CompanyPayroll_SetCategoryList({listed4.id});
@@ -258,6 +269,10 @@ TEST_F(ReportPayrollLists, RegisterRowsByKindModeAndAmount) {
     expect(want471, r.in471, id);
   }
   NewHistory(employee, reserved.id, 0, 100);
+  // The employer's social security is an expense like any other.
+  const std::int32_t employerShare = NewHistory(employee, employerSocialSecurity.id, 0, 6.2);
+  expect(want470, 1, employerShare);
+  expect(want471, 1, employerShare);
   const std::int32_t twice = NewHistory(employee, listed4.id, 0, 3);
   const std::int32_t twiceZero = NewHistory(employee, listed4.id, 0, 0);
   EndUpdate();

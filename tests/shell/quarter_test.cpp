@@ -6,13 +6,21 @@
 // and two employees are hired on their cards: one salaried and paid
 // monthly, one hourly and paid every two weeks. What the cards then hold is
 // checked against the hiring as typed. The quarter's pay runs, their
-// paychecks printed to PDF, the W-2s and the W-3 printed from the year's
-// pay and the next payroll year's first paycheck are each checked against
-// the test's own model.
+// paychecks printed to PDF, a customer's time billed from an activity slip
+// onto her invoice, the statement run, the To Do List's overdue invoice and
+// its customer exported, the receivables analysis, the quarter's payroll
+// register and summary printed to PDF, the W-2s and the W-3 printed from
+// the year's pay and the next payroll year's first paycheck are each
+// checked against the test's own model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -25,6 +33,10 @@
 #include <vector>
 
 #include "bin_folder.h"
+#include "analysis/aging_analysis.h"
+#include "analysis/aging_analysis_window.h"
+#include "analysis/todo_list_marks.h"
+#include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
@@ -42,6 +54,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
@@ -65,13 +78,25 @@
 #include "payroll/recorded_paycheck.h"
 #include "payroll/w2_setup_window.h"
 #include "program_script.h"
+#include "reports/customise/customise_report_window.h"
+#include "reports/customise/report_option_checks.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_groups.h"
+#include "reports/list/report_list_window.h"
 #include "scoped_env.h"
 #include "setup/new_payroll_year_window.h"
 #include "setup/preferences_window.h"
 #include "setup/timesheet_option.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
+#include "timebilling/activities_list_window.h"
+#include "timebilling/activity_info_window.h"
+#include "timebilling/activity_slip_record.h"
+#include "timebilling/activity_slip_window.h"
+#include "timebilling/bill_customer_slips_window.h"
+#include "timebilling/prepare_invoices_window.h"
 #include "timebilling/timesheet_window.h"
+#include "trade/sales_window.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -157,25 +182,23 @@ std::string Fixed2(double value) {
   return text;
 }
 
-// The card of the name, 0 when none.
-std::int32_t CardOfName(const std::string& name) {
-  for (std::uint8_t* r = FirstRecord(kRecordTypeCard, 1); r != nullptr; r = NextRecord(kRecordTypeCard, 1)) {
+// The record of the type whose name (as nameOf gives it) is the name, 0
+// when none.
+std::int32_t RecordOfName(std::int16_t type, sys::CString (*nameOf)(std::int32_t), const std::string& name) {
+  for (std::uint8_t* r = FirstRecord(type, 1); r != nullptr; r = NextRecord(type, 1)) {
     const std::int32_t id = RecordImageId(r);
-    ReleaseRecord(kRecordTypeCard, id);
-    if (std::string(Card_GetName(id).c_str()) == name) return id;
+    ReleaseRecord(type, id);
+    if (std::string(nameOf(id).c_str()) == name) return id;
   }
   return 0;
 }
 
-// The payroll category of the name, 0 when none.
+std::int32_t CardOfName(const std::string& name) { return RecordOfName(kRecordTypeCard, Card_GetName, name); }
 std::int32_t CategoryOfName(const std::string& name) {
-  for (std::uint8_t* r = FirstRecord(kRecordTypePayrollCategory, 1); r != nullptr;
-       r = NextRecord(kRecordTypePayrollCategory, 1)) {
-    const std::int32_t id = RecordImageId(r);
-    ReleaseRecord(kRecordTypePayrollCategory, id);
-    if (std::string(PayrollCategory_GetName(id).c_str()) == name) return id;
-  }
-  return 0;
+  return RecordOfName(kRecordTypePayrollCategory, PayrollCategory_GetName, name);
+}
+std::int32_t AccountOfName(const std::string& name) {
+  return RecordOfName(kRecordTypeAccount, Account_GetName, name);
 }
 
 win::HWND CardWindow() { return ps::WindowOfKind(kCardWindowKind); }
@@ -363,6 +386,9 @@ struct PaycheckFigures {
 constexpr const char* kPayrollChecking = "Payroll Checking Account";
 constexpr const char* kLiabilitiesAccount = "Federal Withholding Payable";
 constexpr const char* kEmployerExpenseAccount = "Payroll Taxes";
+// The accounts the time billed posts to.
+constexpr const char* kReceivablesAccount = "Accounts Receivable";
+constexpr const char* kServicesIncomeAccount = "Service Income";
 
 struct Quarter {
   std::string companyFile;
@@ -398,6 +424,8 @@ struct Quarter {
   // The checks the payroll account has written, each numbered one on from
   // the one before, the first 1.
   int checksWritten = 0;
+  // What each customer owes, by name.
+  std::map<std::string, double> owedByCustomer;
   // Each recorded paycheck's figures, by pay date and employee.
   std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
 
@@ -411,6 +439,9 @@ struct Quarter {
     y.medicare = Cents(y.medicare + sign * f.medicare);
     y.state = Cents(y.state + sign * f.state);
     y.dues = Cents(y.dues + sign * f.dues);
+    y.employerSocialSecurity = Cents(y.employerSocialSecurity + sign * f.employerSocialSecurity);
+    y.employerMedicare = Cents(y.employerMedicare + sign * f.employerMedicare);
+    y.federalUnemployment = Cents(y.federalUnemployment + sign * f.federalUnemployment);
   }
 
   // A reversal takes the paycheck's postings back out and its wages out of
@@ -1079,6 +1110,476 @@ void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
   });
 }
 
+// ---- The quarter's payroll reports ----
+
+// Reports > Index to Reports, the payroll tab: the report of the row
+// customised for the quarter's dates and printed on the PDF file printer.
+constexpr win::UINT kIndexToReportsCommand = 20701;
+constexpr std::int32_t kPayrollReportGroup = 7;
+constexpr int kPayrollRegisterRow = 1;
+constexpr int kPayrollSummaryRow = 2;
+constexpr std::int32_t kReportFromField = 108;
+constexpr std::int32_t kReportToField = 109;
+constexpr const char* kQuarterStart = "1/1/2026";
+constexpr const char* kQuarterEnd = "3/31/2026";
+
+void PrintThePayrollReport(Script& s, int row, const std::string& path, const std::string& picture) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  ps::ClickField(s, kReportListKind, [] { return ReportGroupOf(kPayrollReportGroup).TabItemId; }, 1);
+  s.WaitUntil("the payroll reports listed", [] { return CurrentReportGroup() == kPayrollReportGroup; });
+  ps::ClickListRow(s, kReportListKind, [row] { return row; }, 1, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
+  ps::WaitForFrontKind(s, kCustomiseReportKind);
+  TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterStart);
+  TypeIntoField(s, kCustomiseReportKind, kReportToField, kQuarterEnd);
+  ps::Picture(s, "quarter_customise_" + picture + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCustomiseReportKind); }, kCustomisePrintButton);
+  s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
+  ps::ChooseThePdfPrinter(s);
+  ps::SaveThePdfFile(s, path);
+  s.WaitUntil("the report list in front", [] {
+    return FindWindowSlot(kCustomiseReportKind) < 0 && FrontWindow() == ps::WindowOfKind(kReportListKind);
+  });
+  CloseFrontWindow(s, kReportListKind);
+}
+
+// The words of a PDF file's lines, page by page and from the top, each
+// line's words from the left.
+std::vector<std::vector<formstest::PdfWord>> PdfWordLines(const std::string& path) {
+  std::vector<std::vector<formstest::PdfWord>> lines;
+  for (const formstest::PdfWord& word : formstest::PdfWords(path)) {
+    auto line = std::find_if(lines.begin(), lines.end(), [&word](const auto& l) {
+      return l.front().page == word.page && std::fabs(l.front().top - word.top) < kSameLine;
+    });
+    if (line == lines.end()) {
+      lines.push_back({word});
+    } else {
+      line->push_back(word);
+    }
+  }
+  for (auto& line : lines) {
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+  }
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return std::tuple(a.front().page, a.front().top) < std::tuple(b.front().page, b.front().top);
+  });
+  return lines;
+}
+
+// The amount a report's word shows ("1,234.56", "-12.50", "($12.50)"),
+// false for a word that shows none.
+bool WordAmount(const std::string& word, double* amount) {
+  std::string digits;
+  bool negative = false, point = false;
+  for (const char c : word) {
+    if (c == '-' || c == '(') {
+      negative = true;
+    } else if (c == '.') {
+      point = true;
+      digits += c;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      digits += c;
+    } else if (c != ',' && c != '$' && c != ')') {
+      return false;
+    }
+  }
+  if (!point || digits.size() < 3) return false;
+  *amount = (negative ? -1 : 1) * std::stod(digits);
+  return true;
+}
+
+// The words of a line before its first amount, joined by a space.
+std::string LineLabel(const std::vector<formstest::PdfWord>& line) {
+  std::string label;
+  double ignored = 0;
+  for (const formstest::PdfWord& word : line) {
+    if (WordAmount(word.text, &ignored)) break;
+    label += (label.empty() ? "" : " ") + word.text;
+  }
+  return label;
+}
+
+// The register's columns: what the paycheck shows, what the employer pays,
+// the rest.
+enum RegisterColumn { kPaycheckColumn, kEmployerPaidColumn, kOtherColumn };
+constexpr const char* kRegisterHeadings[] = {"Paycheck", "Paid", "Other"};
+
+// A payroll category of the model's quarter for an employee: its figure
+// as the register shows it (a deduction negative) and whether the register
+// lists it: wages, deductions and expenses are listed, taxes are not. The
+// company's register names no categories, so every row it lists stands in
+// the others' column.
+struct RegisterRow {
+  std::string category;
+  double amount;
+  bool listed;
+  RegisterColumn column = kOtherColumn;
+};
+
+std::vector<RegisterRow> ModelCategoryRows(const Employee& employee, const PaycheckFigures& q) {
+  std::vector<RegisterRow> rows = {
+      {employee.hourly ? "Base Hourly" : "Base Salary", q.gross, true},
+      {kUnionDuesCategory, -q.dues, true},
+      {"Federal Income Tax", q.federal, false},
+      {"Social Security", q.socialSecurity, false},
+      {"Medicare", q.medicare, false},
+      {"Pennsylvania Income Tax", q.state, false},
+      {"Employer Social Security", q.employerSocialSecurity, true},
+      {"Employer Medicare", q.employerMedicare, true},
+      {"Federal Unemployment", q.federalUnemployment, true},
+  };
+  std::erase_if(rows, [](const RegisterRow& r) { return r.amount == 0; });
+  return rows;
+}
+
+std::vector<RegisterRow> ModelRegisterRows(const Employee& employee, const PaycheckFigures& q) {
+  std::vector<RegisterRow> rows = ModelCategoryRows(employee, q);
+  std::erase_if(rows, [](const RegisterRow& r) { return !r.listed; });
+  return rows;
+}
+
+// What the register printed: each employee's rows by category, each with
+// its column and amount, and the employee's totals by column.
+struct PrintedRegister {
+  std::map<std::string, std::map<std::string, std::pair<RegisterColumn, double>>> rows;
+  std::map<std::string, std::map<RegisterColumn, double>> totals;
+};
+
+PrintedRegister ReadTheRegister(const std::string& path) {
+  PrintedRegister printed;
+  double headingRight[3] = {0, 0, 0};
+  std::string employee;
+  for (const auto& line : PdfWordLines(path)) {
+    for (const formstest::PdfWord& word : line) {
+      for (int c = 0; c < 3; ++c)
+        if (word.text == kRegisterHeadings[c]) headingRight[c] = word.right;
+    }
+    const std::string label = LineLabel(line);
+    for (const Employee* e : kEmployees)
+      if (label == e->name) employee = e->name;
+    if (employee.empty()) continue;
+    for (const formstest::PdfWord& word : line) {
+      double amount = 0;
+      if (!WordAmount(word.text, &amount)) continue;
+      const auto nearest = std::min_element(std::begin(headingRight), std::end(headingRight), [&word](double a, double b) {
+        return std::fabs(a - word.right) < std::fabs(b - word.right);
+      });
+      const auto column = static_cast<RegisterColumn>(nearest - std::begin(headingRight));
+      if (label.empty()) {
+        printed.totals[employee][column] = amount;
+        continue;
+      }
+      printed.rows[employee][label] = {column, amount};
+    }
+    if (label.empty()) employee.clear();  // the employee's totals end the group
+  }
+  return printed;
+}
+
+// The Payroll Register of the quarter: under each employee's name a row
+// for each wage, deduction and expense paid, its amount in its column as
+// the model's quarter has it, and the employee's totals of each column.
+void PrintThePayrollRegister(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/payroll-register.pdf";
+  PrintThePayrollReport(s, kPayrollRegisterRow, path, "register");
+  s.Do("the payroll register against the model", [&quarter, path] {
+    const PrintedRegister printed = ReadTheRegister(path);
+    for (const Employee* employee : kEmployees) {
+      const std::string who = employee->name;
+      const auto shown = printed.rows.find(who);
+      ASSERT_NE(shown, printed.rows.end()) << "the payroll register lists " << who;
+      std::map<RegisterColumn, double> totals{{kPaycheckColumn, 0}, {kEmployerPaidColumn, 0}, {kOtherColumn, 0}};
+      for (const RegisterRow& row : ModelRegisterRows(*employee, quarter.yearToDate[who])) {
+        totals[row.column] = Cents(totals[row.column] + row.amount);
+        const auto printedRow = shown->second.find(row.category);
+        if (printedRow == shown->second.end()) {
+          ADD_FAILURE() << "the payroll register of " << who << ": no row of " << row.category << ", the model's "
+                        << row.amount;
+          continue;
+        }
+        EXPECT_EQ(printedRow->second.first, row.column) << "the payroll register of " << who << ": " << row.category;
+        EXPECT_NEAR(printedRow->second.second, row.amount, 0.001)
+            << "the payroll register of " << who << ": " << row.category << " is " << printedRow->second.second
+            << ", the model's " << row.amount;
+      }
+      EXPECT_EQ(shown->second.size(), ModelRegisterRows(*employee, quarter.yearToDate[who]).size())
+          << "the payroll register of " << who << ": a row each category paid";
+      for (const auto& [column, total] : totals) {
+        const auto& printedTotals = printed.totals.count(who) != 0 ? printed.totals.at(who) : totals;
+        EXPECT_NEAR(printedTotals.count(column) != 0 ? printedTotals.at(column) : 0, total, 0.001)
+            << "the payroll register of " << who << ": the total of " << kRegisterHeadings[column] << ", the model's "
+            << total;
+      }
+    }
+  });
+}
+
+// The Payroll Summary of the quarter: a row for each payroll category paid
+// (taxes too) with every employee's amount of it over the quarter.
+void PrintThePayrollSummary(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/payroll-summary.pdf";
+  PrintThePayrollReport(s, kPayrollSummaryRow, path, "summary");
+  s.Do("the payroll summary against the model", [&quarter, path] {
+    std::map<std::string, double> modelled;
+    for (const Employee* employee : kEmployees) {
+      for (const RegisterRow& row : ModelCategoryRows(*employee, quarter.yearToDate[employee->name]))
+        modelled[row.category] = Cents(modelled[row.category] + std::fabs(row.amount));
+    }
+    std::map<std::string, double> printed;
+    for (const auto& line : PdfWordLines(path)) {
+      double amount = 0;
+      if (!WordAmount(line.back().text, &amount)) continue;
+      for (const auto& [category, sum] : modelled)
+        if (LineLabel(line).rfind(category + " ", 0) == 0 || LineLabel(line) == category) printed[category] = amount;
+    }
+    for (const auto& [category, sum] : modelled) {
+      ASSERT_EQ(printed.count(category), 1u) << "the payroll summary: no row of " << category;
+      EXPECT_NEAR(printed[category], sum, 0.001)
+          << "the payroll summary: " << category << " is " << printed[category] << ", the model's " << sum;
+    }
+  });
+}
+
+// ---- Time billed and the statement run ----
+
+// The salon bills a customer's color consultation by the hour: an
+// activity of the salon's rate, the salaried stylist's slip of the
+// customer's hours and the invoice prepared from it.
+constexpr win::UINT kActivitiesCommand = 20403;
+constexpr win::UINT kActivitySlipsCommand = 21603;
+constexpr win::UINT kPrepareTimeBillingCommand = 21606;
+constexpr win::UINT kPrintStatementsCommand = 21107;
+constexpr std::int32_t kSaleRecordButton = 10;
+constexpr int kCustomerType = 1;  // the card type pop-up's first entry
+
+struct BilledTime {
+  const char* customer;
+  const char* activity;
+  const char* activityName;
+  double rate;
+  double hours;
+  const char* date;
+};
+const BilledTime kConsultation{"Imogen Ashby", "COLOR", "Color Consultation", 45.00, 2.5, "3/20/2026"};
+
+// A new customer's card pays on the new company's terms: due at once.
+constexpr int kCustomerTermsDays = 0;
+
+double BilledAmount(const BilledTime& b) { return Cents(b.rate * b.hours); }
+
+// Lists > Activities, New: the activity's identifier, name and hourly
+// rate, its income account by the number the accounts list shows, OK.
+void AddTheActivity(Script& s, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kActivitiesCommand);
+  ps::WaitForFrontKind(s, kActivitiesListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kActivitiesListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kActivityInfoKind);
+  TypeIntoField(s, kActivityInfoKind, kActivityIdentifierField, b.activity);
+  TypeIntoField(s, kActivityInfoKind, kActivityNameField, b.activityName);
+  TypeIntoField(s, kActivityInfoKind, kActivityRateField, Fixed2(b.rate));
+  ps::ClickField(s, kActivityInfoKind, [] { return kActivityIncomeAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [] { return std::string(Account_GetNumberText(AccountOfName(kServicesIncomeAccount), true).c_str()); });
+  ps::Tab(s);
+  ps::Picture(s, "quarter_activity.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kActivityInfoKind); }, kActivityOkButton);
+  ps::WaitForKindClosed(s, kActivityInfoKind);
+  CloseFrontWindow(s, kActivitiesListKind);
+}
+
+// Cards list > New: the customer's card.
+void AddTheCustomer(Script& s, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kCardsListCommand);
+  ps::WaitForFrontKind(s, kCardsListWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCardsListWindowKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kCardWindowKind);
+  ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, kCustomerType);
+  TypeIntoField(s, kCardWindowKind, kCardNameField, b.customer);
+  ps::ClickItem(s, CardWindow, kOkButtonId);
+  ps::WaitForKindClosed(s, kCardWindowKind);
+  CloseFrontWindow(s, kCardsListWindowKind);
+}
+
+// Time Billing > Activity Slips: the salaried stylist's hours for the
+// customer on the day, Record.
+void EnterTheSlip(Script& s, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kActivitySlipsCommand);
+  ps::WaitForFrontKind(s, kActivitySlipKind);
+  TypeIntoField(s, kActivitySlipKind, kSlipEmployeeField, kSalaried.name);
+  TypeIntoField(s, kActivitySlipKind, kSlipDateField, b.date);
+  TypeIntoField(s, kActivitySlipKind, kSlipCustomerField, b.customer);
+  TypeIntoField(s, kActivitySlipKind, kSlipActivityField, b.activity);
+  TypeIntoField(s, kActivitySlipKind, kSlipUnitsField, Fixed2(b.hours));
+  ps::Picture(s, "quarter_slip.png");
+  auto slips = std::make_shared<std::int32_t>(0);
+  s.Do("count the slips", [slips] { *slips = GetRecordCount(kRecordTypeActivitySlip); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kActivitySlipKind); }, kSlipRecordButton);
+  s.WaitUntil("the slip recorded", [slips] { return GetRecordCount(kRecordTypeActivitySlip) == *slips + 1; });
+  CloseFrontWindow(s, kActivitySlipKind);
+}
+
+// Time Billing > Prepare Time Billing Invoices: the customer's row opens
+// the slips to bill; Select All bills them wholly and OK hands them to the
+// customer's time-billing sale, dated on the slip's day and recorded.
+void BillTheTime(Script& s, Quarter& quarter, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kPrepareTimeBillingCommand);
+  ps::WaitForFrontKind(s, kPrepareInvoicesKind);
+  s.WaitUntil("the customer listed", [] { return ps::ListRows(kPrepareInvoicesKind).size() == 1; });
+  ps::ClickListRow(s, kPrepareInvoicesKind, [] { return 0; }, 1, 2);
+  ps::WaitForFrontKind(s, kBillCustomerSlipsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBillCustomerSlipsKind); }, kBillSlipsSelectAllButton);
+  ps::Picture(s, "quarter_bill_slips.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBillCustomerSlipsKind); }, kBillSlipsOkButton);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  TypeIntoField(s, kSalesWindowKind, kSalesDateField, b.date);
+  ps::Picture(s, "quarter_time_billing_sale.png");
+  auto lines = std::make_shared<std::int32_t>(0);
+  s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaleRecordButton);
+  s.WaitUntil("the sale recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  CloseFrontWindow(s, kSalesWindowKind);
+  CloseFrontWindow(s, kPrepareInvoicesKind);
+  s.Do("the model bills the time", [&quarter, b] {
+    quarter.balances[kReceivablesAccount] += BilledAmount(b);
+    quarter.balances[kServicesIncomeAccount] += BilledAmount(b);
+    quarter.owedByCustomer[b.customer] += BilledAmount(b);
+  });
+}
+
+// An amount as a statement shows it: grouped, with its cents.
+std::string StatementAmount(double amount) { return BoxShows(amount).front(); }
+
+// Sales > Print Statements: the batch of the customers' statements, Mark
+// All and Print on the PDF file printer; a page for each customer who
+// owes, naming the customer and showing what the model has owed.
+void PrintTheStatements(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/statements.pdf";
+  ps::ChooseMenuCommand(s, kPrintStatementsCommand);
+  ps::WaitForFrontKind(s, kFormsBatchWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchMarkAllButton);
+  ps::Picture(s, "quarter_statement_batch.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
+  ps::SaveThePdfFile(s, path);
+  s.Do("the statements against the model", [&quarter, path] {
+    const auto pages = PdfLines(path);
+    ASSERT_EQ(pages.size(), quarter.owedByCustomer.size()) << "a statement each customer who owes";
+    for (const auto& [page, lines] : pages) {
+      std::string shown;
+      for (const auto& line : lines) shown += "\n  " + line.second;
+      const auto owed = std::find_if(quarter.owedByCustomer.begin(), quarter.owedByCustomer.end(),
+                                     [&shown](const auto& o) { return shown.find(o.first) != std::string::npos; });
+      ASSERT_NE(owed, quarter.owedByCustomer.end()) << "statement page " << page + 1 << " names a customer:" << shown;
+      EXPECT_NE(shown.find(StatementAmount(owed->second)), std::string::npos)
+          << "the statement of " << owed->first << ": the model's " << owed->second << " owed; it shows:" << shown;
+    }
+  });
+  CloseFrontWindow(s, kFormsBatchWindowKind);
+}
+
+// ---- The To Do List and the receivables analysis ----
+
+constexpr win::UINT kToDoListCommand = 21111;  // Sales > To Do List
+constexpr win::UINT kReceivablesAnalysisCommand = 21113;
+constexpr std::int32_t kReceivablesTab = 0;
+constexpr std::int32_t kReceivablesSide = 0;
+constexpr std::int32_t kToDoActionButton = 0x4000;
+
+// The days from the billed time's sale to the machine's today.
+int DaysSinceTheSale(const BilledTime& b) {
+  int month = 0, day = 0, year = 0;
+  std::sscanf(b.date, "%d/%d/%d", &month, &day, &year);
+  return static_cast<int>(TodayDayNumber - DayNumberOf(year, month, day));
+}
+
+// The record of each row the list window of the kind shows.
+std::vector<std::int32_t> ListedRecords(std::int32_t kind) {
+  std::vector<std::int32_t> records;
+  auto* list = dynamic_cast<ListWindowController*>(GetKindController(kind));
+  for (std::int32_t row = 0; list != nullptr && row < list->VisibleRows(); ++row) {
+    if (list->RecordIdAtVisibleRow(row) != 0) records.push_back(list->RecordIdAtVisibleRow(row));
+  }
+  return records;
+}
+
+// Sales > To Do List opens on the receivables: the customer's invoice is
+// listed with the days it is overdue by today, her name and what she owes.
+// The menu command opens the list window of the kind; once it lists a
+// row, the check runs on the records of its rows, and the window closes.
+void LookAtTheList(Script& s, win::UINT command, std::int32_t kind, const std::string& picture,
+                   std::function<void(const std::vector<std::int32_t>&)> check) {
+  ps::ChooseMenuCommand(s, command);
+  ps::WaitForFrontKind(s, kind);
+  s.WaitUntil("a row listed", [kind] { return !ListedRecords(kind).empty(); });
+  ps::Picture(s, picture);
+  s.Do("the rows against the model", [kind, check] { check(ListedRecords(kind)); });
+  CloseFrontWindow(s, kind);
+}
+
+void LookAtTheToDoList(Script& s, Quarter& quarter, const BilledTime& b) {
+  LookAtTheList(s, kToDoListCommand, kToDoListKind, "quarter_todo_list.png", [&quarter, b](const auto& rows) {
+    ASSERT_EQ(rows.size(), 1u) << "one overdue sale";
+    const ToDoRowTexts shown = ToDoList_RowTexts(kReceivablesTab, rows[0], TodayDayNumber);
+    const std::string days = std::to_string(DaysSinceTheSale(b) - kCustomerTermsDays);
+    const std::string owed = FormatCurrency(quarter.owedByCustomer[b.customer], 2, 0).c_str();
+    EXPECT_EQ(shown[0].c_str(), days) << "the days overdue, the model's " << days;
+    EXPECT_EQ(shown[1].c_str(), std::string(b.customer));
+    EXPECT_EQ(shown[4].c_str(), owed) << "the balance due, the model's " << owed;
+  });
+}
+
+// Sales > To Do List, the receivables tab: the overdue invoice's row
+// marked and Export, the export format dialog's first form (tab-separated
+// text) and the file's name: the file lists the customer with what she
+// owes, and no row stays marked.
+void ExportTheOverdueCustomers(Script& s, Quarter& quarter, const BilledTime& b) {
+  const std::string path = quarter.folder + "/overdue-customers.txt";
+  ps::ChooseMenuCommand(s, kToDoListCommand);
+  ps::WaitForFrontKind(s, kToDoListKind);
+  s.WaitUntil("the overdue invoice listed", [] { return !ListedRecords(kToDoListKind).empty(); });
+  ps::ClickField(s, kToDoListKind, [] { return kGridFirstCellId + kToDoMarkColumn; }, 1);
+  s.WaitUntil("the invoice marked", [] { return ToDoList_MarkedList().count == 1; });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kToDoListKind); }, kToDoActionButton);
+  s.WaitUntil("the export format asked", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Picture(s, "quarter_todo_export_format.png");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the file asked for", [] { return !ps::FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, path);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the file written", [path] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
+  });
+  s.Do("the exported customers against the model", [&quarter, b, path] {
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(b.customer), std::string::npos) << path << ":\n" << text;
+    EXPECT_NE(text.find(StatementAmount(quarter.owedByCustomer[b.customer])), std::string::npos)
+        << "the model's " << quarter.owedByCustomer[b.customer] << " owed; " << path << ":\n" << text;
+    EXPECT_EQ(ToDoList_MarkedList().count, 0) << "no row stays marked";
+  });
+  CloseFrontWindow(s, kToDoListKind);
+}
+
+// Sales > Receivables Analysis: the customer's row, what she owes in the
+// column of its age by today (30, 60 and 90 days) and in the total.
+void LookAtTheReceivables(Script& s, Quarter& quarter, const BilledTime& b) {
+  LookAtTheList(s, kReceivablesAnalysisCommand, kReceivablesAnalysisKind, "quarter_receivables_analysis.png",
+                [&quarter, b](const auto& rows) {
+    ASSERT_EQ(rows.size(), 1u) << "one customer owes";
+    EXPECT_EQ(rows[0], CardOfName(b.customer));
+    const AgingTotals shown = AgingAnalysis_RowFigures(kReceivablesSide, rows[0], AgingRules_OfCompany(),
+                                                       AgingSideNow(kReceivablesSide));
+    const int days = DaysSinceTheSale(b) - kCustomerTermsDays;
+    const int column = days <= 30 ? 0 : days <= 60 ? 1 : days <= 90 ? 2 : 3;
+    const double owed = quarter.owedByCustomer[b.customer];
+    EXPECT_NEAR(shown.total, owed, 0.001) << "the total owed";
+    for (int c = 0; c < kAgingColumns; ++c) {
+      EXPECT_NEAR(shown.column[c], c == column ? owed : 0, 0.001) << "aged " << days << " days, column " << c + 1;
+    }
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -1103,8 +1604,19 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
       CheckBalances(first, quarter, "after January's liabilities were paid");
     }
   }
+  AddTheActivity(first, kConsultation);
+  AddTheCustomer(first, kConsultation);
+  EnterTheSlip(first, kConsultation);
+  BillTheTime(first, quarter, kConsultation);
+  CheckBalances(first, quarter, "after the time was billed");
+  PrintTheStatements(first, quarter);
+  LookAtTheToDoList(first, quarter, kConsultation);
+  ExportTheOverdueCustomers(first, quarter, kConsultation);
+  LookAtTheReceivables(first, quarter, kConsultation);
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
+  PrintThePayrollRegister(first, quarter);
+  PrintThePayrollSummary(first, quarter);
   PrintTheW2s(first, quarter);
   PrintTheW3(first, quarter);
   StartTheNewPayrollYear(first, quarter);
@@ -1118,3 +1630,4 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
 }
 
 }  // namespace
+

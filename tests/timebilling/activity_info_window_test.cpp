@@ -1,7 +1,7 @@
 // The activity information window driven by typing with Tab: an activity
 // created from its identifier, renamed, replaced by an existing one or
-// kept when a slip was entered for it meanwhile; its name and rate written
-// at once.
+// kept when a slip was entered for it meanwhile; its name, rate and income
+// account written at once.
 #include "timebilling/activity_info_window.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,12 @@
 
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/lookup_list_window.h"
+#include "objects/lookup_test_window.h"
+#include "windows/event_queues.h"
+#include "windows/window_accessors.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_table.h"
 #include "timebilling/time_billing_windows.h"
 
 namespace {
@@ -25,11 +31,29 @@ class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
  protected:
   void SetUp() override {
     TimeBillingWindowTest::SetUp();
-    SetUpWindows(RegisterActivityInfoWindow);
+    SetUpWindows([] {
+      RegisterActivityInfoWindow();
+      RegisterLookupListProcedures();
+    });
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = lookuptest::LookupMenuCommand;
+    SetAppEventEnvironment(environment);
     ActivityValues d;
     d.identifier = "DESIGN";
     design_ = MakeActivity(d);
     ClearAppEventQueues();
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    TimeBillingWindowTest::TearDown();
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+    SetRecordListCase(lookuptest::kAccountLookupList, nullptr);
   }
   static ActivityInfoWindow* Window() {
     return dynamic_cast<ActivityInfoWindow*>(GetKindController(kActivityInfoKind));
@@ -131,6 +155,55 @@ TEST_F(ActivityInfoWindowTest, TheNameAndRateAreWrittenAtOnce) {
   EXPECT_EQ(GetField<double>(a, activity::kRate), 82.125);
   ReleaseRecord(kRecordTypeItem, design_);
   EXPECT_EQ(w->State().activity, design_);
+}
+
+// An activity made in the window is billed to the income account typed
+// into it, by the account's number as the program shows it; a
+// non-chargeable activity keeps none and its field takes no typing.
+TEST_F(ActivityInfoWindowTest, TheIncomeAccountIsTypedByItsNumber) {
+  lookuptest::AddLookupAccounts();
+  const std::vector<std::int32_t>& accounts = lookuptest::AccountIds();
+  const auto accountOf = [&accounts](std::int32_t number) {
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+      if (lookuptest::kAccounts[i].number == number) return accounts[i];
+    return 0;
+  };
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "CONSULT");
+  const std::int32_t made = w->State().activity;
+  ASSERT_TRUE(Exists(made));
+  EXPECT_EQ(Activity_GetIncomeAccount(made), 0) << "a new activity has no income account";
+  for (const std::int32_t number : {4100, 4200}) {
+    SCOPED_TRACE(number);
+    const std::string shown = Account_GetNumberText(accountOf(number), true).c_str();
+    TypeInto(kActivityIncomeAccountField, shown);
+    EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(number));
+    EXPECT_EQ(w->FieldText(kActivityIncomeAccountField).c_str(), shown);
+    EXPECT_TRUE(Shown().empty());
+  }
+  // A text that names several accounts opens the look-up list, whose
+  // choice the field takes: its first row, then the next one down.
+  TypeInto(kActivityIncomeAccountField, "6");
+  EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(4200)) << "nothing stored while the list is to choose";
+  ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the look-up list opened";
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(Activity_GetIncomeAccount(made), accountOf(6200)) << "the account chosen in the look-up list";
+
+  ActivityValues unbilled;
+  unbilled.identifier = "ADMIN";
+  unbilled.chargeable = false;
+  const std::int32_t admin = MakeActivity(unbilled);
+  Click(kActivityNewButton);
+  TypeInto(kActivityIdentifierField, "ADMIN");
+  ASSERT_EQ(w->State().activity, admin);
+  // An activity that is not chargeable keeps its income account field shut.
+  EXPECT_FALSE(IsFieldUsableById(kActivityIncomeAccountField, FindWindowSlot(kActivityInfoKind)));
+  w->BeginEditField(kActivityIncomeAccountField);
+  EXPECT_NE(AppWindows[FindWindowSlot(kActivityInfoKind)].editFieldId, kActivityIncomeAccountField);
+  EXPECT_EQ(Activity_GetIncomeAccount(admin), 0);
 }
 
 }  // namespace

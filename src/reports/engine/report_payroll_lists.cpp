@@ -61,7 +61,7 @@ void BuildReportEmployees(std::int16_t n) {
 }
 
 void BuildEmployeeHistory(std::int16_t n) {
-  const std::int32_t reserved = GetPayrollCategoryIdB();
+  const std::int32_t reserved = GetExcludedPayrollCategory();
   for (std::int32_t employee : ChosenEmployees()) {
     for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryByEmployee, &employee, 4)) {
       const HistoryEntry e = EntryOf(id);
@@ -93,7 +93,7 @@ bool IsReportedHistory(const HistoryEntry& e, std::int32_t reserved) {
 }
 
 void BuildHistoryByCategoryKind(std::int16_t n) {
-  const std::int32_t reserved = GetPayrollCategoryIdB();
+  const std::int32_t reserved = GetExcludedPayrollCategory();
   const std::int16_t wanted = TypeCodeOfChoice(Request().yearChoice);
   for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryById, nullptr, 0)) {
     const HistoryEntry e = EntryOf(id);
@@ -107,7 +107,7 @@ void BuildHistoryByCategoryKind(std::int16_t n) {
 // 470, and in list 471 only when its mode is counted. List 471 keeps the
 // records without an amount over the report's dates too.
 void BuildRegisterHistory(std::int16_t n) {
-  const std::int32_t reserved = GetPayrollCategoryIdB();
+  const std::int32_t reserved = GetExcludedPayrollCategory();
   const std::vector<std::int32_t> register228 = LoadCompanyIdList228();
   const bool withZero = n == kPayrollRegisterAllHistoryList;
   for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryById, nullptr, 0)) {

@@ -1,7 +1,9 @@
 // The record lists of the payroll reports over the payroll history records,
 // built from the current report request (report_list_filters.h says which
 // request words the lists read). The company's reserved payroll category
-// (the one at 284 of the company record) is left out where said.
+// (the one at 304 of the company record, which the category lists leave
+// out; not the employer's social security expense at 284) is left out
+// where said.
 // - list 373: the employees slot 0 takes (every employee by name when it is
 //   empty) that carry the request's identifiers and match its custom lists.
 // - list 366: for each employee of list 373, its history records of

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/failure.h"
 #include "objects/fiscal_periods.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_printing.h"
@@ -75,7 +77,13 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
 
 }  // namespace
 
-bool PrintReportForOrder(const ReportPrintOrder& order) {
+bool PrintReportForOrder(const ReportPrintOrder& asked) {
+  ReportPrintOrder order = asked;
+  if (order.askDestination) {
+    ProgramFailureFlag = 0;
+    order.destination = ChooseExportFormat(kDestinationTabs, true);
+    if (ProgramFailureFlag != 0) return false;
+  }
   const std::int32_t index = RequestReport(order.reportId, order.group, order.subKey, order.listNumber);
   if (index < 0) return false;
   FillRequest(order, index);

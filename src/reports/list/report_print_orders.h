@@ -8,5 +8,6 @@
 #include "objects/report_print_order.h"
 
 // Runs the order; false when the report is not in the catalogue, its
-// format was refused, or it was too wide and not accepted.
+// format was refused, it was too wide and not accepted, or the export
+// format dialog it asked was cancelled.
 bool PrintReportForOrder(const ReportPrintOrder& order);
