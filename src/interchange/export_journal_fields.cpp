@@ -17,7 +17,7 @@
 #include "data/text_records.h"
 #include "ledger/allocation_lookups.h"
 #include "ledger/category_object.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/record_texts.h"
 #include "interchange/export_record_writer.h"
 #include "objects/display_names.h"

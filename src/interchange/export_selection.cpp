@@ -16,7 +16,7 @@
 #include "data/record_navigation.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/card_updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"

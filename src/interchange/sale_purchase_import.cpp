@@ -47,7 +47,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
-#include "objects/location_object.h"
+#include "inventory/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/record_texts.h"

@@ -30,7 +30,7 @@
 #include "data/text_fields.h"
 #include "data/text_records.h"
 #include "data/updates.h"
-#include "objects/location_object.h"
+#include "inventory/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "setup/chart_templates.h"

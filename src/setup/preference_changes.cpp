@@ -16,7 +16,7 @@
 #include "data/updates.h"
 #include "ledger/category_object.h"
 #include "objects/audit_log.h"
-#include "objects/cost_layer_checks.h"
+#include "inventory/cost_layer_checks.h"
 #include "objects/item_costs.h"
 #include "objects/item_locations.h"
 #include "objects/fiscal_periods.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ledger/auto_build_window.h"
+#include "inventory/auto_build_window.h"
 #include "trade/inventory_projection.h"
 #include "trade/sales_window.h"
 #include "windows/window_controller.h"

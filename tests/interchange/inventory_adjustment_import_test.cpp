@@ -19,12 +19,12 @@
 #include "data/updates.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
+#include "inventory/adjustment_recording.h"
+#include "inventory/location_object.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
-#include "objects/adjustment_recording.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
-#include "objects/location_object.h"
 #include "objects/record_fields.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/dates.h"
 #include "data/company_record.h"
 #include "data/updates.h"
-#include "ledger/items_register.h"
+#include "inventory/items_register.h"
 #include "ledger/transaction_search.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting_fixture.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"

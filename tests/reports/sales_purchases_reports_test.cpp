@@ -31,7 +31,7 @@
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
-#include "ledger/items_register.h"
+#include "inventory/items_register.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"

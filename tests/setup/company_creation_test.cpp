@@ -22,7 +22,7 @@
 #include "core/string_lists.h"
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
-#include "objects/location_object.h"
+#include "inventory/location_object.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"

@@ -16,7 +16,7 @@
 #include "data/record_access.h"
 #include "data/preferences.h"
 #include "data/updates.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/audit_log.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"

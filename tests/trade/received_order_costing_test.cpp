@@ -13,7 +13,7 @@
 
 #include "core/dates.h"
 #include "core/string_lists.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/cost_layer_record.h"
 #include "objects/item_costs.h"
 #include "objects/item_valuation.h"

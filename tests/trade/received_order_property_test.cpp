@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "objects/adjustment_recording.h"
+#include "inventory/adjustment_recording.h"
 #include "objects/item_locations.h"
 #include "objects/item_valuation.h"
 #include "trade/item_documents_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "objects/cost_layer_conversion.h"
+#include "inventory/cost_layer_conversion.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"

@@ -30,7 +30,7 @@
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
 #include "ledger/account_checks.h"
-#include "ledger/auto_build_window.h"
+#include "inventory/auto_build_window.h"
 #include "ledger/account_currency.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"

@@ -12,7 +12,7 @@
 #include "objects/change_rules.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
-#include "ledger/items_register.h"
+#include "inventory/items_register.h"
 #include "ledger/transaction_search.h"
 #include "objects/fiscal_periods.h"
 #include "objects/reversal.h"
