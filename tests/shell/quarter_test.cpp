@@ -80,6 +80,7 @@
 #include "program_script.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_option_checks.h"
+#include "reports/engine/report_catalog.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_groups.h"
 #include "reports/list/report_list_window.h"
@@ -1116,19 +1117,28 @@ void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
 // customised for the quarter's dates and printed on the PDF file printer.
 constexpr win::UINT kIndexToReportsCommand = 20701;
 constexpr std::int32_t kPayrollReportGroup = 7;
-constexpr int kPayrollRegisterRow = 1;
-constexpr int kPayrollSummaryRow = 2;
+constexpr std::int32_t kPayrollRegisterReport = 226;
+constexpr std::int32_t kPayrollSummaryReport = 229;
 constexpr std::int32_t kReportFromField = 108;
 constexpr std::int32_t kReportToField = 109;
 constexpr const char* kQuarterStart = "1/1/2026";
 constexpr const char* kQuarterEnd = "3/31/2026";
 
-void PrintThePayrollReport(Script& s, int row, const std::string& path, const std::string& picture) {
+// The report's row in the payroll tab of the report list, found by its
+// catalogue number since other reports come and go beside it.
+std::int32_t PayrollRowOf(std::int32_t report) {
+  for (std::int32_t row = 0; row < ReportGroupRowCount(kPayrollReportGroup); ++row) {
+    if (GetReportCatalogId(ReportGroupRowReport(kPayrollReportGroup, row)) == report) return row;
+  }
+  return -1;
+}
+
+void PrintThePayrollReport(Script& s, std::int32_t report, const std::string& path, const std::string& picture) {
   ps::ChooseMenuCommand(s, kIndexToReportsCommand);
   ps::WaitForFrontKind(s, kReportListKind);
   ps::ClickField(s, kReportListKind, [] { return ReportGroupOf(kPayrollReportGroup).TabItemId; }, 1);
   s.WaitUntil("the payroll reports listed", [] { return CurrentReportGroup() == kPayrollReportGroup; });
-  ps::ClickListRow(s, kReportListKind, [row] { return row; }, 1, 1);
+  ps::ClickListRow(s, kReportListKind, [report] { return PayrollRowOf(report); }, 1, 1);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
   ps::WaitForFrontKind(s, kCustomiseReportKind);
   TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterStart);
@@ -1282,7 +1292,7 @@ PrintedRegister ReadTheRegister(const std::string& path) {
 // the model's quarter has it, and the employee's totals of each column.
 void PrintThePayrollRegister(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-register.pdf";
-  PrintThePayrollReport(s, kPayrollRegisterRow, path, "register");
+  PrintThePayrollReport(s, kPayrollRegisterReport, path, "register");
   s.Do("the payroll register against the model", [&quarter, path] {
     const PrintedRegister printed = ReadTheRegister(path);
     for (const Employee* employee : kEmployees) {
@@ -1319,7 +1329,7 @@ void PrintThePayrollRegister(Script& s, Quarter& quarter) {
 // (taxes too) with every employee's amount of it over the quarter.
 void PrintThePayrollSummary(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-summary.pdf";
-  PrintThePayrollReport(s, kPayrollSummaryRow, path, "summary");
+  PrintThePayrollReport(s, kPayrollSummaryReport, path, "summary");
   s.Do("the payroll summary against the model", [&quarter, path] {
     std::map<std::string, double> modelled;
     for (const Employee* employee : kEmployees) {
