@@ -57,8 +57,11 @@ constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, 
 constexpr int kKeysAskedAheadFrom = 64;
 // Each statement goes by a key index. A plan made for the values at hand,
 // on tables the server has not analysed yet (a new or newly copied
-// company), can sort the whole index for every round of a walk.
-const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
+// company), can sort the whole index for every round of a walk. A walk's
+// round is a few thousand rows at most: starting parallel workers for one
+// costs more than it saves.
+const char* const kPlanSetting =
+    "SET plan_cache_mode = force_generic_plan; SET max_parallel_workers_per_gather = 0";
 // The snapshot that reads between updates share. An idle program holds no
 // transaction for long: the server ends the session of one left open
 // (holding back the server's cleanup), and the next read connects again.
@@ -69,6 +72,11 @@ const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_sna
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
+// The keys of a walk with the records they name; a key without its record
+// (a damaged company) comes with none.
+const char* const kKeysWithRecordsAfterSql =
+    "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
+    " WHERE i.type=$1 AND i.ix=$2 AND i.key>$3 ORDER BY i.key LIMIT $4";
 
 // Ends the transactions holding the writer lock whose lease's connection
 // is gone: named $3 (kLeasePrefix) and a token, with no connection named
@@ -364,7 +372,22 @@ class PostgresStore final : public Store {
   int MostKeysAhead() const override { return kServerKeysAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
-    return WalkKeys(kKeysAfterSql, type, index, key, limit, rows);
+    return KeyRows(WalkRows(kKeysAfterSql, type, index, key, limit), rows);
+  }
+  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows,
+                            std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
+    records->clear();
+    if (!FlushKeys()) return NoKeys(rows);
+    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit);
+    if (!KeyRows(r, rows)) return false;
+    records->reserve(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 4)) continue;
+      records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
+                          {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
+                           r.Blob(i, 4)}});
+    }
+    return true;
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
@@ -373,7 +396,7 @@ class PostgresStore final : public Store {
       p.Int(type).Int(index).Int(limit);
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
-    return WalkKeys(kKeysBeforeSql, type, index, *key, limit, rows);
+    return KeyRows(WalkRows(kKeysBeforeSql, type, index, *key, limit), rows);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
     if (!FlushKeys()) return false;
@@ -637,22 +660,24 @@ class PostgresStore final : public Store {
     }
     return Run(sql, p);
   }
-  // A long walk's next keys, asked for as soon as a full round of them
-  // arrives: the server reads them while the engine steps through the keys
-  // it has. Any other statement first drops them (Settle), so a write of
-  // this program or the end of the read snapshot never leaves stale keys.
-  bool WalkKeys(const char* sql, int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) {
+  // A walk's rows (a key first, its id second) after key. A long walk's next
+  // rows are asked for as soon as a full round of them arrives: the server
+  // reads them while the engine steps through the rows it has. Any other
+  // statement first drops them (Settle), so a write of this program or the
+  // end of the read snapshot never leaves stale rows.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit) {
     Result r = AskedKeys(sql, type, index, key, limit);
     if (!r.Ok()) {
       Params p;
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (!KeyRows(r, rows)) return false;
-    if (limit >= kKeysAskedAheadFrom && rows->size() == static_cast<std::size_t>(limit) && !writing_) {
-      AskKeys(sql, type, index, rows->back().key, std::min(2 * limit, kServerKeysAhead));
+    if (r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() == limit && !writing_) {
+      Bytes last;
+      r.BlobInto(r.Rows() - 1, 0, &last);
+      AskKeys(sql, type, index, last, std::min(2 * limit, kServerKeysAhead));
     }
-    return true;
+    return r;
   }
   void AskKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
     const char* name = Prepared(sql, 4);
