@@ -159,20 +159,30 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock.
+  // waits for the lock. The held read snapshot ends, the transaction begins
+  // and the writer lock is tried in one round trip.
   bool Begin() override {
-    EndRead();
+    Settle();
     pending_.clear();
-    if (!Exec("BEGIN")) return false;
+    const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
+                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+    reading_ = false;
+    ++epoch_;
+    Result got(PQexec(conn_, begin.c_str()));
+    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
+    if (!got.Ok()) {
+      Keep(got);
+      if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
+      return false;
+    }
     writing_ = true;
     events_ = false;
+    if (got.Int(0, 0) != 0) return true;
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
-    Result got = Run("SELECT pg_try_advisory_xact_lock($1, $2)", p);
-    if (got.Ok() && got.Int(0, 0) != 0) return true;
     Params lapsed;
     lapsed.Int(kLockClass).Int(kWriterLockKey).Text(kLeasePrefix).Text(kLocksPrefix);
-    if (got.Ok() && Run(kEndLapsedWriters, lapsed).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
+    if (Run(kEndLapsedWriters, lapsed).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
       return true;
     }
     Rollback();
@@ -182,18 +192,19 @@ class PostgresStore final : public Store {
     lease_ = lease;
     return NameLease();
   }
+  // The notice of the update's events goes with the commit, in one round
+  // trip.
   bool Commit() override {
     if (!FlushKeys()) return Failed();
-    if (events_) {
-      std::string notify = std::string("NOTIFY ") + kEventChannel;
-      if (!Exec(notify.c_str())) return Failed();
-    }
+    const std::string commit = (events_ ? std::string("NOTIFY ") + kEventChannel + "; " : std::string()) + "COMMIT";
     Settle();
-    Result r(PQexec(conn_, "COMMIT"));
-    // COMMIT of a transaction in error answers ROLLBACK, and OK.
+    Result r(PQexec(conn_, commit.c_str()));
+    // COMMIT of a transaction in error answers ROLLBACK, and OK; a failed
+    // notice leaves the transaction to roll back.
     bool committed = r.Ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") == 0;
     if (!committed) {
       Keep(r);
+      if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       Ended();
       return false;
     }
