@@ -512,6 +512,10 @@ Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint
     } else if (!TakeHeldBody(db, type, id, &r)) {
       if (Err err = Stored(db, type, id, &r)) return err;
     }
+    // Inside an update nobody else writes: the flags read with the record
+    // stay the file's until this program changes them, and a look at them
+    // needs no read of its own.
+    if (db.txnLevel > 0) db.flags.try_emplace(PoolKey(type, id), HeldFlags{r.flags, r.flags});
     // Only a record in the pool changes: no copy read ahead may outlast it.
     ForgetBodiesAhead(db, type, id);
     auto entry = std::make_unique<PoolEntry>();

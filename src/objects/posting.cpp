@@ -441,6 +441,7 @@ std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::
 void ProtectAccounts(ProtectedAccounts* accounts) {
   std::int32_t ids[4] = {GetFirstAccountKey0(), GetFirstAccountKey3(), GetLinkedAccount(0, 0),
                          GetAccountByClassKey(2)};
+  ReadRecordsAhead(kRecordTypeAccount, ids, 4);  // one read for the four on a server company
   for (int i = 0; i < 4; ++i) {
     accounts->ids[i] = 0;
     accounts->wasSet[i] = false;
