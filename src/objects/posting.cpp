@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/program_time.h"
@@ -480,10 +482,12 @@ std::int32_t PostTransactionLines(TransactionHeader* header, TransactionLine** l
   std::int32_t setId = 0;
   {
     AccountChainsInUse accounts;
+    std::vector<std::int32_t> lineAccounts;
     for (std::int32_t i = 0; i < n; ++i) {
-      accounts.Add((*lines)[i].account);
-      accounts.Add((*lines)[i].alternativeAccount);
+      lineAccounts.push_back((*lines)[i].account);
+      lineAccounts.push_back((*lines)[i].alternativeAccount);
     }
+    accounts.Add(std::move(lineAccounts));
     for (std::int32_t i = 0; i < n; ++i) {
       std::int32_t id = PostOneLine(header, (*lines)[i], i, &setId, texts, copy);
       if (i == 0) first = id;
