@@ -385,11 +385,11 @@ class PostgresStore final : public Store {
     if (!FlushKeys()) return NoKeys(rows);
     return KeyRows(WalkRows(kKeysAfterSql, type, index, key, limit), rows);
   }
-  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows,
+  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool onward, std::vector<KeyRow>* rows,
                             std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
     records->clear();
     if (!FlushKeys()) return NoKeys(rows);
-    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit);
+    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward);
     if (!KeyRows(r, rows)) return false;
     records->reserve(static_cast<std::size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) {
@@ -672,18 +672,19 @@ class PostgresStore final : public Store {
     return Run(sql, p);
   }
   // A walk's rows (a key first, its id second) after key. A long walk's next
-  // rows are asked for as soon as a full round of them arrives: the server
-  // reads them while the engine steps through the rows it has. Any other
-  // statement first drops them (Settle), so a write of this program or the
-  // end of the read snapshot never leaves stale rows.
-  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit) {
+  // rows are asked for as soon as a full round of them arrives, unless it
+  // may stop there (askAhead): the server reads them while the engine steps
+  // through the rows it has. Any other statement first drops them (Settle),
+  // so a write of this program or the end of the read snapshot never leaves
+  // stale rows.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead = true) {
     Result r = AskedKeys(sql, type, index, key, limit);
     if (!r.Ok()) {
       Params p;
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() == limit && !writing_) {
+    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() == limit && !writing_) {
       Bytes last;
       r.BlobInto(r.Rows() - 1, 0, &last);
       AskKeys(sql, type, index, last, std::min(2 * limit, kServerKeysAhead));

@@ -24,12 +24,22 @@ int NextChunk(const Db& db, bool more, int last, int first) {
   return more ? std::min(2 * last, db.store->MostKeysAhead()) : first;
 }
 
+// How a walk reads its keys ahead: alone, with their records, or with their
+// records and the next chunk's asked for at once (a batch, which goes on to
+// the end; a plain walk often stops at the end of a prefix).
+enum class Ahead { kKeys, kRecords, kRecordsOnward };
+
 // The keys after from, with the records they name where the store reads
 // them in the same go (kept as the bodies read ahead for the index).
-Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, bool withRecords, std::vector<KeyRow>* rows) {
-  if (!withRecords) return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
+Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, Ahead ahead, std::vector<KeyRow>* rows) {
+  if (ahead == Ahead::kKeys) {
+    return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
+  }
   std::vector<std::pair<std::int32_t, StoredRecord>> records;
-  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, rows, &records)) return StoreFailure(db);
+  const bool onward = ahead == Ahead::kRecordsOnward;
+  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, onward, rows, &records)) {
+    return StoreFailure(db);
+  }
   KeepBodiesAhead(db, type, index, &records);
   return 0;
 }
@@ -85,7 +95,8 @@ Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, c
   a.writeStamp = db.writeStamp;
   a.readEpoch = db.store->ReadEpoch();
   Bytes none;
-  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, withRecords, &a.rows);
+  const Ahead ahead = withRecords ? Ahead::kRecords : Ahead::kKeys;
+  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, ahead, &a.rows);
   if (db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk, &a.rows)) return 0;
   return StoreFailure(db);
 }
@@ -278,7 +289,7 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
     if (Err e = FlushForKeys(db, type, index)) return e;
     batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk);
-    if (Err e = KeysAhead(db, type, index, from, batch->chunk, true, &batch->ahead)) return e;
+    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kRecordsOnward, &batch->ahead)) return e;
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;
