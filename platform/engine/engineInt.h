@@ -148,6 +148,16 @@ class Store {
   // Keys before *key, from the last one down; key null: from the last key.
   virtual bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) = 0;
   virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
+  // The keys after key, up to limit, and the stored records they name, read
+  // together where the back end reads both in one round trip; elsewhere the
+  // keys alone, their records left to be read as they are used. With
+  // onward the walk goes on past them: the next ones may be read meanwhile.
+  virtual bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool /*onward*/,
+                                    std::vector<KeyRow>* rows,
+                                    std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
+    records->clear();
+    return KeysAfter(type, index, key, limit, rows);
+  }
 
   virtual bool AddEvent(const EventRow& event) = 0;
   // Up to limit events after seq, of every slot but exceptSlot.
@@ -356,6 +366,7 @@ struct ReadAhead {
 struct Batch {
   std::vector<KeyRow> ahead;
   std::size_t next = 0;
+  int chunk = 0;
   std::uint64_t writeStamp = 0;
   std::uint64_t readEpoch = 0;
 };
@@ -588,6 +599,9 @@ constexpr int kReadById = -1;
 // Reads the stored records of the ids that are not in the pool at once, in
 // place of those read ahead before for the index.
 Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids);
+// Keeps the stored records a walk read with its keys, in place of those read
+// ahead before for the index; none read leaves those as they are.
+void KeepBodiesAhead(Db& db, int type, int index, std::vector<std::pair<std::int32_t, StoredRecord>>* read);
 // Hands over the stored record of id read ahead for the index, while this
 // program wrote nothing and the read snapshot stayed since it was read.
 bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* out);

@@ -419,6 +419,21 @@ Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e) {
   return 0;
 }
 
+namespace {
+
+// The bodies read ahead for the index from now on: those read, as the file
+// holds them at this write stamp and read epoch.
+void SetBodiesAhead(Db& db, int type, int index, std::vector<std::pair<std::int32_t, StoredRecord>>* read) {
+  BodiesAhead& ahead = db.bodiesAhead[{type, index}];
+  ahead.bodies.clear();
+  ahead.bodies.reserve(read->size());
+  for (auto& [id, record] : *read) ahead.bodies.emplace(id, std::move(record));
+  ahead.writeStamp = db.writeStamp;
+  ahead.readEpoch = db.store->ReadEpoch();
+}
+
+}  // namespace
+
 Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids) {
   std::vector<std::int32_t> unused;
   for (const std::int32_t id : ids) {
@@ -426,13 +441,12 @@ Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>
   }
   std::vector<std::pair<std::int32_t, StoredRecord>> read;
   if (!db.store->GetRecords(type, unused, &read)) return StoreFailure(db);
-  BodiesAhead& ahead = db.bodiesAhead[{type, index}];
-  ahead.bodies.clear();
-  ahead.bodies.reserve(read.size());
-  for (auto& [id, record] : read) ahead.bodies.emplace(id, std::move(record));
-  ahead.writeStamp = db.writeStamp;
-  ahead.readEpoch = db.store->ReadEpoch();
+  SetBodiesAhead(db, type, index, &read);
   return 0;
+}
+
+void KeepBodiesAhead(Db& db, int type, int index, std::vector<std::pair<std::int32_t, StoredRecord>>* read) {
+  if (!read->empty()) SetBodiesAhead(db, type, index, read);
 }
 
 bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* out) {
@@ -498,6 +512,10 @@ Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint
     } else if (!TakeHeldBody(db, type, id, &r)) {
       if (Err err = Stored(db, type, id, &r)) return err;
     }
+    // Inside an update nobody else writes: the flags read with the record
+    // stay the file's until this program changes them, and a look at them
+    // needs no read of its own.
+    if (db.txnLevel > 0) db.flags.try_emplace(PoolKey(type, id), HeldFlags{r.flags, r.flags});
     // Only a record in the pool changes: no copy read ahead may outlast it.
     ForgetBodiesAhead(db, type, id);
     auto entry = std::make_unique<PoolEntry>();

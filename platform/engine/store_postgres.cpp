@@ -57,8 +57,11 @@ constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, 
 constexpr int kKeysAskedAheadFrom = 64;
 // Each statement goes by a key index. A plan made for the values at hand,
 // on tables the server has not analysed yet (a new or newly copied
-// company), can sort the whole index for every round of a walk.
-const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
+// company), can sort the whole index for every round of a walk. A walk's
+// round is a few thousand rows at most: starting parallel workers for one
+// costs more than it saves.
+const char* const kPlanSetting =
+    "SET plan_cache_mode = force_generic_plan; SET max_parallel_workers_per_gather = 0";
 // The snapshot that reads between updates share. An idle program holds no
 // transaction for long: the server ends the session of one left open
 // (holding back the server's cleanup), and the next read connects again.
@@ -69,6 +72,11 @@ const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_sna
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
+// The keys of a walk with the records they name; a key without its record
+// (a damaged company) comes with none.
+const char* const kKeysWithRecordsAfterSql =
+    "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
+    " WHERE i.type=$1 AND i.ix=$2 AND i.key>$3 ORDER BY i.key LIMIT $4";
 
 // Ends the transactions holding the writer lock whose lease's connection
 // is gone: named $3 (kLeasePrefix) and a token, with no connection named
@@ -151,20 +159,30 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock.
+  // waits for the lock. The held read snapshot ends, the transaction begins
+  // and the writer lock is tried in one round trip.
   bool Begin() override {
-    EndRead();
+    Settle();
     pending_.clear();
-    if (!Exec("BEGIN")) return false;
+    const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
+                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+    reading_ = false;
+    ++epoch_;
+    Result got(PQexec(conn_, begin.c_str()));
+    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
+    if (!got.Ok()) {
+      Keep(got);
+      if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
+      return false;
+    }
     writing_ = true;
     events_ = false;
+    if (got.Int(0, 0) != 0) return true;
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
-    Result got = Run("SELECT pg_try_advisory_xact_lock($1, $2)", p);
-    if (got.Ok() && got.Int(0, 0) != 0) return true;
     Params lapsed;
     lapsed.Int(kLockClass).Int(kWriterLockKey).Text(kLeasePrefix).Text(kLocksPrefix);
-    if (got.Ok() && Run(kEndLapsedWriters, lapsed).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
+    if (Run(kEndLapsedWriters, lapsed).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
       return true;
     }
     Rollback();
@@ -174,18 +192,19 @@ class PostgresStore final : public Store {
     lease_ = lease;
     return NameLease();
   }
+  // The notice of the update's events goes with the commit, in one round
+  // trip.
   bool Commit() override {
     if (!FlushKeys()) return Failed();
-    if (events_) {
-      std::string notify = std::string("NOTIFY ") + kEventChannel;
-      if (!Exec(notify.c_str())) return Failed();
-    }
+    const std::string commit = (events_ ? std::string("NOTIFY ") + kEventChannel + "; " : std::string()) + "COMMIT";
     Settle();
-    Result r(PQexec(conn_, "COMMIT"));
-    // COMMIT of a transaction in error answers ROLLBACK, and OK.
+    Result r(PQexec(conn_, commit.c_str()));
+    // COMMIT of a transaction in error answers ROLLBACK, and OK; a failed
+    // notice leaves the transaction to roll back.
     bool committed = r.Ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") == 0;
     if (!committed) {
       Keep(r);
+      if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       Ended();
       return false;
     }
@@ -364,7 +383,22 @@ class PostgresStore final : public Store {
   int MostKeysAhead() const override { return kServerKeysAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
-    return WalkKeys(kKeysAfterSql, type, index, key, limit, rows);
+    return KeyRows(WalkRows(kKeysAfterSql, type, index, key, limit), rows);
+  }
+  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool onward, std::vector<KeyRow>* rows,
+                            std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
+    records->clear();
+    if (!FlushKeys()) return NoKeys(rows);
+    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward);
+    if (!KeyRows(r, rows)) return false;
+    records->reserve(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 4)) continue;
+      records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
+                          {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
+                           r.Blob(i, 4)}});
+    }
+    return true;
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
@@ -373,7 +407,7 @@ class PostgresStore final : public Store {
       p.Int(type).Int(index).Int(limit);
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
-    return WalkKeys(kKeysBeforeSql, type, index, *key, limit, rows);
+    return KeyRows(WalkRows(kKeysBeforeSql, type, index, *key, limit), rows);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
     if (!FlushKeys()) return false;
@@ -637,22 +671,25 @@ class PostgresStore final : public Store {
     }
     return Run(sql, p);
   }
-  // A long walk's next keys, asked for as soon as a full round of them
-  // arrives: the server reads them while the engine steps through the keys
-  // it has. Any other statement first drops them (Settle), so a write of
-  // this program or the end of the read snapshot never leaves stale keys.
-  bool WalkKeys(const char* sql, int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) {
+  // A walk's rows (a key first, its id second) after key. A long walk's next
+  // rows are asked for as soon as a full round of them arrives, unless it
+  // may stop there (askAhead): the server reads them while the engine steps
+  // through the rows it has. Any other statement first drops them (Settle),
+  // so a write of this program or the end of the read snapshot never leaves
+  // stale rows.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead = true) {
     Result r = AskedKeys(sql, type, index, key, limit);
     if (!r.Ok()) {
       Params p;
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (!KeyRows(r, rows)) return false;
-    if (limit >= kKeysAskedAheadFrom && rows->size() == static_cast<std::size_t>(limit) && !writing_) {
-      AskKeys(sql, type, index, rows->back().key, std::min(2 * limit, kServerKeysAhead));
+    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() == limit && !writing_) {
+      Bytes last;
+      r.BlobInto(r.Rows() - 1, 0, &last);
+      AskKeys(sql, type, index, last, std::min(2 * limit, kServerKeysAhead));
     }
-    return true;
+    return r;
   }
   void AskKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
     const char* name = Prepared(sql, 4);

@@ -357,7 +357,15 @@ class SqliteStore final : public Store {
       error_.rc = SQLITE_CORRUPT;
       return LastFailure(detail);
     }
-    if (Err e = Prepare(how, exclusiveLocking, detail)) return e;
+    // Another program's first open or last close of the file holds it for a
+    // moment without SQLite waiting on its busy timeout: the set-up is tried
+    // again every 10 ms, as long as that timeout.
+    for (int waited = 0;; waited += 10) {
+      const Err e = Prepare(how, exclusiveLocking, detail);
+      if (e == 0) break;
+      if (e != kDMErrBusy || how == StoreOpen::kCreate || waited >= kBusyTimeoutMs) return e;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     holdReads_ = true;
     return 0;
   }

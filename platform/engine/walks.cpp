@@ -11,12 +11,38 @@ namespace eng {
 
 namespace {
 
+// A batch reads this many keys first, a plain walk a few; each reads more
+// as it goes on, up to the store's most.
 constexpr int kBatchChunk = 64;
-// A plain walk reads ahead a few keys first, then more as it goes on, up to
-// the store's most.
 constexpr int kFirstAhead = 8;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
+
+// How many keys the next read ahead takes: twice the last when the walk
+// went through all of them, else the first count.
+int NextChunk(const Db& db, bool more, int last, int first) {
+  return more ? std::min(2 * last, db.store->MostKeysAhead()) : first;
+}
+
+// How a walk reads its keys ahead: alone, with their records, or with their
+// records and the next chunk's asked for at once (a batch, which goes on to
+// the end; a plain walk often stops at the end of a prefix).
+enum class Ahead { kKeys, kRecords, kRecordsOnward };
+
+// The keys after from, with the records they name where the store reads
+// them in the same go (kept as the bodies read ahead for the index).
+Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, Ahead ahead, std::vector<KeyRow>* rows) {
+  if (ahead == Ahead::kKeys) {
+    return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
+  }
+  std::vector<std::pair<std::int32_t, StoredRecord>> records;
+  const bool onward = ahead == Ahead::kRecordsOnward;
+  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, onward, rows, &records)) {
+    return StoreFailure(db);
+  }
+  KeepBodiesAhead(db, type, index, &records);
+  return 0;
+}
 
 // Stores what this update holds back that a read of the index's keys must
 // see: the new records of the type and the changed ones whose key moved.
@@ -61,29 +87,28 @@ bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool for
          a.writeStamp == db.writeStamp && a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
 }
 
-Err ReadAheadRows(Db& db, int type, int index, bool forward, const Cursor& cursor, ReadAhead& a) {
+Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, const Cursor& cursor, ReadAhead& a) {
   if (Err e = FlushForKeys(db, type, index)) return e;
-  bool more = a.forward == forward && a.next > 0 && a.next == a.rows.size();
-  a.chunk = more ? std::min(2 * a.chunk, db.store->MostKeysAhead()) : kFirstAhead;
+  a.chunk = NextChunk(db, a.forward == forward && a.next > 0 && a.next == a.rows.size(), a.chunk, kFirstAhead);
   a.forward = forward;
   a.next = 0;
   a.writeStamp = db.writeStamp;
   a.readEpoch = db.store->ReadEpoch();
   Bytes none;
-  const Bytes& from = cursor.set ? cursor.key : none;
-  bool ok = forward ? db.store->KeysAfter(type, StorageIndex(index), from, a.chunk, &a.rows)
-                    : db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk,
-                                           &a.rows);
-  return ok ? 0 : StoreFailure(db);
+  const Ahead ahead = withRecords ? Ahead::kRecords : Ahead::kKeys;
+  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, ahead, &a.rows);
+  if (db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk, &a.rows)) return 0;
+  return StoreFailure(db);
 }
 
 // The next or previous key from the current position, from the keys read
-// ahead when they still hold.
-Err StepOn(Db& db, int type, int index, bool forward, KeyRow* row) {
+// ahead when they still hold; a walk of records reads them with the keys
+// where the store can.
+Err StepOn(Db& db, int type, int index, bool forward, bool withRecords, KeyRow* row) {
   Cursor& cursor = db.cursors[{type, index}];
   ReadAhead& a = db.aheads[{type, index}];
   if (!StillAhead(db, a, cursor, forward)) {
-    if (Err e = ReadAheadRows(db, type, index, forward, cursor, a)) return e;
+    if (Err e = ReadAheadRows(db, type, index, forward, withRecords, cursor, a)) return e;
   }
   if (a.next >= a.rows.size()) return kDMErrNotFound;
   const KeyRow& next = a.rows[a.next++];
@@ -174,12 +199,12 @@ Err UseRowAhead(Db& db, int type, int index, const std::vector<KeyRow>& rows, st
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
 
-Err WalkStep(Db& db, int type, int index, Walk walk, KeyRow* row) {
+Err WalkStep(Db& db, int type, int index, Walk walk, bool withRecords, KeyRow* row) {
   switch (walk) {
     case Walk::kFirst: return Step(db, type, index, Seek::kFirst, {}, row);
     case Walk::kLast: return Step(db, type, index, Seek::kLast, {}, row);
-    case Walk::kNext: return StepOn(db, type, index, true, row);
-    case Walk::kPrev: return StepOn(db, type, index, false, row);
+    case Walk::kNext: return StepOn(db, type, index, true, withRecords, row);
+    case Walk::kPrev: return StepOn(db, type, index, false, withRecords, row);
   }
   return kDMErrNotFound;
 }
@@ -199,7 +224,7 @@ int KeyWalk(DMHandle handle, int type, int index, std::int16_t flags, std::uint8
     KeyRow& row = db.stepRow;
     if (Err e = Def(db, type, index, &def)) return e;
     if (key == nullptr || length < def->StoredLength()) return kDMErrBadArgument;
-    if (Err e = WalkStep(db, type, index, walk, &row)) return e;
+    if (Err e = WalkStep(db, type, index, walk, false, &row)) return e;
     GiveKey(db, *def, row, flags, key, position);
     return 0;
   });
@@ -222,7 +247,7 @@ std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* len
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
     KeyRow row;
     if (Err e = CheckIndex(db, type, index)) return e;
-    if (Err e = WalkStep(db, type, index, walk, &row)) return e;
+    if (Err e = WalkStep(db, type, index, walk, true, &row)) return e;
     if (walk == Walk::kNext || walk == Walk::kPrev) {
       const ReadAhead& a = db.aheads[{type, index}];
       return UseRowAhead(db, type, index, a.rows, a.next - 1, length, body);
@@ -251,17 +276,20 @@ Err BatchOf(Db& db, int type, int index, Batch** batch) {
 }
 
 // The next key of a batch: from the keys read ahead while they still follow
-// the current position and nothing was written since, else a new chunk;
-// kDMErrNotFound after the last.
+// the current position and nothing was written since, else a new chunk,
+// read with its records where the store can; kDMErrNotFound after the last.
 Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   Batch* batch = nullptr;
   if (Err e = BatchOf(db, type, index, &batch)) return e;
   Cursor& cursor = db.cursors[{type, index}];
   Bytes from = cursor.set ? cursor.key : Bytes();
-  bool follows = batch->next > 0 && batch->next < batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
+  const bool onward =
+      batch->next > 0 && batch->next <= batch->ahead.size() && batch->ahead[batch->next - 1].key == from;
+  const bool follows = onward && batch->next < batch->ahead.size();
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
     if (Err e = FlushForKeys(db, type, index)) return e;
-    if (!db.store->KeysAfter(type, StorageIndex(index), from, kBatchChunk, &batch->ahead)) return StoreFailure(db);
+    batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk);
+    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kRecordsOnward, &batch->ahead)) return e;
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;

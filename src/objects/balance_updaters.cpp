@@ -388,13 +388,23 @@ AccountChainsInUse::~AccountChainsInUse() {
   for (std::int32_t id : held_) ReleaseRecord(kRecordTypeAccount, id);
 }
 
-void AccountChainsInUse::Add(std::int32_t accountId) {
-  for (std::int32_t id = accountId, steps = 0; id > 0 && steps < kParentSteps; ++steps) {
-    if (std::find(held_.begin(), held_.end(), id) != held_.end()) return;
-    const std::uint8_t* record = UseRecord(kRecordTypeAccount, id);
-    if (record == nullptr) return;
-    held_.push_back(id);
-    id = GetRecordSize(record) >= account::kParent + 4 ? GetField<std::int32_t>(record, account::kParent) : 0;
+void AccountChainsInUse::Add(std::vector<std::int32_t> accounts) {
+  for (int steps = 0; !accounts.empty() && steps < kParentSteps; ++steps) {
+    std::vector<std::int32_t> level;
+    for (std::int32_t id : accounts) {
+      const bool known = std::find(held_.begin(), held_.end(), id) != held_.end() ||
+                         std::find(level.begin(), level.end(), id) != level.end();
+      if (id > 0 && !known) level.push_back(id);
+    }
+    ReadRecordsAhead(kRecordTypeAccount, level.data(), static_cast<std::int32_t>(level.size()));
+    accounts.clear();
+    for (std::int32_t id : level) {
+      const std::uint8_t* record = UseRecord(kRecordTypeAccount, id);
+      if (record == nullptr) continue;
+      held_.push_back(id);
+      if (GetRecordSize(record) < account::kParent + 4) continue;
+      accounts.push_back(GetField<std::int32_t>(record, account::kParent));
+    }
   }
 }
 

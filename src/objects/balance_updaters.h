@@ -34,7 +34,9 @@ class AccountChainsInUse {
   ~AccountChainsInUse();
   AccountChainsInUse(const AccountChainsInUse&) = delete;
   AccountChainsInUse& operator=(const AccountChainsInUse&) = delete;
-  void Add(std::int32_t accountId);
+  // The accounts and their parents, read a level at a time: each level's
+  // accounts not yet in use in one go where the engine can.
+  void Add(std::vector<std::int32_t> accounts);
 
  private:
   std::vector<std::int32_t> held_;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/program_time.h"
@@ -441,6 +443,7 @@ std::int32_t PostOneLine(TransactionHeader* header, TransactionLine& line, std::
 void ProtectAccounts(ProtectedAccounts* accounts) {
   std::int32_t ids[4] = {GetFirstAccountKey0(), GetFirstAccountKey3(), GetLinkedAccount(0, 0),
                          GetAccountByClassKey(2)};
+  ReadRecordsAhead(kRecordTypeAccount, ids, 4);  // one read for the four on a server company
   for (int i = 0; i < 4; ++i) {
     accounts->ids[i] = 0;
     accounts->wasSet[i] = false;
@@ -479,10 +482,12 @@ std::int32_t PostTransactionLines(TransactionHeader* header, TransactionLine** l
   std::int32_t setId = 0;
   {
     AccountChainsInUse accounts;
+    std::vector<std::int32_t> lineAccounts;
     for (std::int32_t i = 0; i < n; ++i) {
-      accounts.Add((*lines)[i].account);
-      accounts.Add((*lines)[i].alternativeAccount);
+      lineAccounts.push_back((*lines)[i].account);
+      lineAccounts.push_back((*lines)[i].alternativeAccount);
     }
+    accounts.Add(std::move(lineAccounts));
     for (std::int32_t i = 0; i < n; ++i) {
       std::int32_t id = PostOneLine(header, (*lines)[i], i, &setId, texts, copy);
       if (i == 0) first = id;

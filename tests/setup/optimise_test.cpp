@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "data/notifications.h"
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 using setuptest::VerifyTest;
 
 constexpr std::int16_t kBulkType = 37;
+constexpr std::int16_t kLocationType = 41;
+constexpr std::int16_t kLocationKind = 49;
 
 void Touch(const std::string& path, const std::string& text = "x") { std::ofstream(path) << text; }
 
@@ -253,6 +257,83 @@ TEST(OtherUser, StaysOnTheFileUntilReleased) {
   while (!fs::exists(std::string(dir) + "/release")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   CloseCompanyFile();
   ExitDataEngine();
+}
+
+// The other program of the optimising loop: signs on to the company file,
+// records one record in an update, closes the file and waits a moment,
+// again and again until told to stop; it says when it first recorded, and
+// at the end how many it recorded.
+TEST(OtherUser, OpensAndRecordsUntilTold) {
+  const char* dir = datatest::HelperFolder();
+  if (dir == nullptr) GTEST_SKIP() << "runs only as the other program of the optimising loop";
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  InitDataEngine(nullptr, 0, 0, 0);
+  std::minstd_rand pause(static_cast<unsigned>(::getpid()));
+  int recorded = 0;
+  while (!fs::exists(std::string(dir) + "/stop")) {
+    CompanyFileSpec.SetPath((std::string(dir) + "/company.zrv").c_str());  // a refused open forgets it
+    CompanyFile.openMode = kOpenModeShared;
+    ProgramFailureFlag = 0;
+    const std::int32_t opened = OpenCompanyFile();
+    if (opened == kOpenDone && IsCompanyFileOpen()) {
+      std::int32_t id = 0;
+      if (RegisterMultiUserSession(1) == 0 && BeginUpdate()) {
+        NewRecord(kBulkType, 149, &id);
+        EndUpdate();
+      }
+      recorded += id != 0 && ProgramFailureFlag == 0 ? 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause() % 30));
+      CloseCompanyFile();
+      if (recorded == 1) Touch(std::string(dir) + "/recording");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause() % 30));
+  }
+  Touch(std::string(dir) + "/recorded", std::to_string(recorded));
+  ExitDataEngine();
+}
+
+// Two programs on one company file, this one optimising it again and again
+// while the other signs on, records and closes: an optimise that finds the
+// other signed on is refused, an open the other tries while the file is
+// compacted and put in its place is refused, nothing either committed is
+// lost and the file verifies clean.
+TEST_F(Optimise, OptimisingOverAndOverWhileAnotherProgramOpensTheFileKeepsItWhole) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t location = 0;
+  NewRecord(kLocationType, kLocationKind, &location);  // what company creation stores: the file verifies clean
+  EndUpdate();
+  AddAndDeleteBulk(300, 10);
+  const pid_t other = datatest::SpawnHelper("OtherUser.OpensAndRecordsUntilTold", dir_);
+  ASSERT_NE(other, 0);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!fs::exists(Beside("recording")) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  constexpr int kOptimised = 12;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  int optimised = 0, tried = 0;
+  while (optimised < kOptimised && std::chrono::steady_clock::now() < until) {
+    fs::remove(Beside("company.bak"));
+    const std::int32_t done = OptimizeCompanyFile();
+    optimised += done;
+    ++tried;
+    // Refused while the other is signed on: a moment for it to go.
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(IsCompanyFileOpen()) << "round " << tried;
+  }
+  Touch(Beside("stop"));
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const int recorded = std::atoi(Slurp(Beside("recorded")).c_str());
+  EXPECT_EQ(optimised, kOptimised) << "in " << tried << " tries";
+  EXPECT_GT(recorded, 0);
+  CloseCompanyFile();  // open again: what the other committed last is seen
+  Reopen();
+  EXPECT_EQ(GetRecordCount(kBulkType), 10 + recorded);
+  ResetAnswers();
+  EXPECT_EQ(VerifyCompanyFile(), 1);
+  EXPECT_EQ(setuptest::AllReported(), "");
 }
 
 // Both the File menu and the command centre reach the same commands, which

@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -236,6 +238,127 @@ TEST_F(MultiProcess, ABatchWalkMeetsTheKeysAnotherProgramAddsAhead) {
   std::vector<std::int32_t> expected;
   for (const auto& [value, id] : keys) expected.push_back(id);
   EXPECT_EQ(walked, expected);
+}
+
+// A walk reads its records with its keys, in chunks that grow as it goes
+// on. Each record it hands out is what a plain read of that record gives at
+// that step: across the chunks' edges and inside a chunk, with another
+// program changing, deleting and adding records ahead of it (seen at the
+// look every release makes, or not at all while reads are held) and with
+// this program deleting one ahead.
+TEST_F(MultiProcess, EachRecordAWalkHandsOutIsWhatAPlainReadGivesThen) {
+  EventUser walker(path_), writer(path_);
+  ASSERT_TRUE(OpenAllFiles(walker.db) && OpenAllFiles(writer.db));
+  using Model = std::map<std::pair<int, std::int32_t>, std::uint32_t>;  // index 2's key (u16, id) -> u32
+  Model model;
+  std::map<std::int32_t, int> keyOf;  // id -> u16
+  const auto inUpdate = [](DMHandle db, const auto& change) {
+    ASSERT_TRUE(DMLockFile(db) && DMBeginTransaction(db));
+    change();
+    ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db)) << DMGetError(db);
+  };
+  std::uint32_t nextU32 = 1;
+  const auto add = [&](DMHandle db, int u16) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db, kType, 7, &id));
+    Fill(DMUseRecord(db, kType, id, nullptr), {static_cast<std::uint16_t>(u16), 0, nextU32, 0, "", ""});
+    ASSERT_TRUE(DMReleaseRecord(db, kType, id));
+    model[{u16, id}] = nextU32++;
+    keyOf[id] = u16;
+  };
+  const auto change = [&](DMHandle db, std::int32_t id) {
+    std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+    ASSERT_NE(r, nullptr);
+    std::memcpy(r + kU32, &nextU32, 4);
+    ASSERT_TRUE(DMReleaseRecord(db, kType, id));
+    model[{keyOf[id], id}] = nextU32++;
+  };
+  const auto remove = [&](DMHandle db, std::int32_t id) {
+    ASSERT_TRUE(DMDeleteRecord(db, kType, id));
+    model.erase({keyOf[id], id});
+  };
+  inUpdate(writer.db, [&] {
+    for (int i = 0; i < 600; ++i) add(writer.db, 1000 + 4 * i);
+  });
+  const auto plainRead = [&](std::int32_t id) {
+    std::vector<std::uint8_t> body(kRecordSize);
+    std::int32_t length = 0;
+    EXPECT_TRUE(DMReadRecord(walker.db, kType, id, body.data(), kRecordSize, &length)) << "record " << id;
+    body.resize(std::min<std::size_t>(kRecordSize, std::max(length, 0)));
+    return body;
+  };
+
+  struct WalkKind {
+    const char* name;
+    bool held;  // inside held reads: the bodies are read plainly after the walk, in the same snapshot
+    std::uint8_t* (*first)(DMHandle);
+    std::uint8_t* (*next)(DMHandle);
+  };
+  const auto firstBatch = [](DMHandle db) { return DMFirstRecordBatch(db, kType, 2, 0); };
+  const auto nextBatch = [](DMHandle db) { return DMNextRecordBatch(db, kType, 2, 0); };
+  const auto first = [](DMHandle db) { return DMFirstRecord(db, kType, 2, 0); };
+  const auto next = [](DMHandle db) { return DMNextRecord(db, kType, 2, 0); };
+  const WalkKind kinds[] = {
+      {"batch", false, firstBatch, nextBatch},
+      {"plain", false, first, next},
+      {"batch, reads held", true, firstBatch, nextBatch},
+      {"plain, reads held", true, first, next},
+  };
+  // Steps at the edges of the chunks of both walks (8, 16, 32... keys after
+  // the first; 64, 128, 256... for a batch) and inside them.
+  const std::set<std::size_t> othersChange = {9, 25, 64, 100, 192, 249, 448};
+  const std::size_t ownChange = 300;
+  IMStatus status{};
+  for (const WalkKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const Model atStart = model;
+    const Model& seen = kind.held ? atStart : model;
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> handedOut;
+    EXPECT_TRUE(IMRPreProcessEvents(walker.im, &status));  // sees what the writer committed
+    if (kind.held) ASSERT_TRUE(DMHoldReads(walker.db, 1));
+    ASSERT_TRUE(DMStartIndexBatch(walker.db, kType, 2));
+    std::pair<int, std::int32_t> at{-1, 0};
+    for (std::uint8_t* r = kind.first(walker.db); r != nullptr; r = kind.next(walker.db)) {
+      std::int32_t id = 0;
+      std::uint32_t u32 = 0;
+      std::memcpy(&id, r + 8, 4);
+      std::memcpy(&u32, r + kU32, 4);
+      handedOut.push_back({id, std::vector<std::uint8_t>(r, r + kRecordSize)});
+      if (!kind.held) EXPECT_EQ(handedOut.back().second, plainRead(id)) << "record " << id;
+      const auto expected = seen.upper_bound(at);
+      ASSERT_NE(expected, seen.end()) << "record " << id << " after the last";
+      EXPECT_EQ(expected->first.second, id) << "step " << handedOut.size();
+      EXPECT_EQ(expected->second, u32) << "record " << id;
+      at = {keyOf[id], id};
+      ASSERT_TRUE(DMReleaseRecord(walker.db, kType, id));
+      EXPECT_TRUE(IMRPreProcessEvents(walker.im, &status));
+      auto ahead = model.upper_bound(at);
+      if (std::distance(ahead, model.end()) < 4) continue;
+      const std::int32_t nextId = ahead->first.second, afterNext = std::next(ahead)->first.second;
+      const int between = std::next(ahead, 2)->first.first + 1;
+      if (othersChange.count(handedOut.size()) != 0) {
+        inUpdate(writer.db, [&] { change(writer.db, nextId); });
+        inUpdate(writer.db, [&] {
+          remove(writer.db, afterNext);
+          add(writer.db, between);
+        });
+        EXPECT_TRUE(IMRPreProcessEvents(walker.im, &status));
+      }
+      if (handedOut.size() == ownChange && !kind.held) {
+        inUpdate(walker.db, [&] {
+          change(walker.db, nextId);
+          remove(walker.db, afterNext);
+        });
+      }
+    }
+    EXPECT_EQ(DMGetError(walker.db), kDMErrNotFound);
+    EXPECT_EQ(handedOut.size(), seen.size());
+    EXPECT_TRUE(DMEndIndexBatch(walker.db, kType, 2));
+    if (!kind.held) continue;
+    for (const auto& [id, body] : handedOut) EXPECT_EQ(body, plainRead(id)) << "record " << id;
+    ASSERT_TRUE(DMHoldReads(walker.db, 0));
+  }
+  EXPECT_TRUE(DMVerifyFile(walker.db, kType)) << DMGetError(walker.db);
 }
 
 // A held read snapshot outlasts the change polls of a long run of reads:

@@ -240,6 +240,27 @@ TEST_F(Records, FlagsChangedInAnUpdateAreStoredAtItsCommit) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// A record used inside an update brings its flags along: a look at them
+// is what the file holds, another program's change committed before the
+// update included, and a change made after the use is stored at commit.
+TEST_F(Records, FlagsOfARecordUsedInAnUpdateAreTheFilesUntilChanged) {
+  const std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other));
+  ASSERT_TRUE(DMSetRecordFlag(other, kType, id, 6));
+  ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_NE(DMUseRecord(db_, kType, id, nullptr), nullptr);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 6), 1);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 7), 0);
+  ASSERT_TRUE(DMClearRecordFlag(db_, kType, id, 6) && DMSetRecordFlag(db_, kType, id, 7));
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 6), 0);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 7), 1);
+  DMExit(other);
+}
+
 // What one update read or wrote is read again by the next one from memory
 // only while no other program committed in between and nothing was aborted:
 // each read below must see the file as it is.
