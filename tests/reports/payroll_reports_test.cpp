@@ -899,6 +899,48 @@ TEST_F(PayrollHistoryReports, TotalsWindowPrintRequestsTheTotalsReportOverItsLis
   ProgramFailureFlag = 0;
 }
 
+// Two accruals and a wage linked to both, each accrual naming the wage
+// back: the categories the accrual reports read.
+struct AccrualCategories {
+  std::vector<std::int32_t> accruals;
+  std::int32_t holidayPay = 0;
+};
+
+AccrualCategories MakeAccrualCategories(const char* const (&names)[2]) {
+  const auto category = [](std::int16_t type, const char* name) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutFieldText(r, payroll_category::kName, name, 32);
+    });
+  };
+  AccrualCategories made;
+  for (const char* name : names) made.accruals.push_back(category(payroll_category::kAccruals, name));
+  made.holidayPay = category(payroll_category::kWages, "Holiday Pay");
+  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, made.holidayPay, made.accruals);
+  for (std::int32_t a : made.accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {made.holidayPay});
+  return made;
+}
+
+// A paycheck line of the employee's category on the day, its hours in
+// quarter hours, as transaction set number set.
+void MakeAccrualPaycheckLine(std::int32_t set, std::int32_t employee, std::int32_t cat, DayNumber day,
+                             std::int64_t quarters) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &year, &period);
+  Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, journal::kCard, employee);
+    PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
+    PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
+    PutField<DayNumber>(r, journal::kDate, day);
+    PutField<std::int32_t>(r, journal::kSetId, set);
+    PutField<std::int16_t>(r, journal::kSourceKind, 113);
+    PutField<std::int16_t>(r, journal::kJournalClass, 3);
+    PutField<std::int16_t>(r, journal::kPeriod, period);
+    PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+  });
+}
+
 // Accrual hours in quarter hours and pay rates in cents, so that every
 // figure is exact: each employee's history of two accruals over the first
 // half of the year with hours carried into it, and over April to June
@@ -918,33 +960,12 @@ TEST_F(PayrollHistoryReports, AccrualBalancesCarryAccrueUseAndValueTheHours) {
   };
   Hours hours[3][2];
   ASSERT_TRUE(BeginUpdate());
-  std::vector<std::int32_t> accruals;
-  const auto category = [](std::int16_t type, const char* name) {
-    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
-      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
-      PutFieldText(r, payroll_category::kName, name, 32);
-    });
-  };
-  for (const char* name : accrualNames) accruals.push_back(category(payroll_category::kAccruals, name));
-  const std::int32_t holidayPay = category(payroll_category::kWages, "Holiday Pay");
-  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, holidayPay, accruals);
-  for (std::int32_t a : accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {holidayPay});
+  const AccrualCategories made = MakeAccrualCategories(accrualNames);
+  const std::vector<std::int32_t>& accruals = made.accruals;
+  const std::int32_t holidayPay = made.holidayPay;
   std::int32_t set = 900;
   const auto paycheckLine = [&](std::int32_t employee, std::int32_t cat, DayNumber day, std::int64_t quarters) {
-    std::int32_t year = 0;
-    std::int16_t period = 0;
-    Date_ToFiscalPeriod(day, false, &year, &period);
-    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
-      PutField<std::int32_t>(r, journal::kCard, employee);
-      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
-      PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
-      PutField<DayNumber>(r, journal::kDate, day);
-      PutField<std::int32_t>(r, journal::kSetId, ++set);
-      PutField<std::int16_t>(r, journal::kSourceKind, 113);
-      PutField<std::int16_t>(r, journal::kJournalClass, 3);
-      PutField<std::int16_t>(r, journal::kPeriod, period);
-      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
-    });
+    MakeAccrualPaycheckLine(++set, employee, cat, day, quarters);
   };
   std::vector<std::int32_t> employees;
   for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
@@ -1046,33 +1067,12 @@ TEST_F(PayrollHistoryReports, AccrualActivityCarriesAccruesAndUsesTheHoursLineBy
   };
   std::map<std::string, Activity> want;
   ASSERT_TRUE(BeginUpdate());
-  const auto category = [](std::int16_t type, const char* name) {
-    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
-      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
-      PutFieldText(r, payroll_category::kName, name, 32);
-    });
-  };
-  std::vector<std::int32_t> accruals;
-  for (const char* name : accrualNames) accruals.push_back(category(payroll_category::kAccruals, name));
-  const std::int32_t holidayPay = category(payroll_category::kWages, "Holiday Pay");
-  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, holidayPay, accruals);
-  for (std::int32_t a : accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {holidayPay});
+  const AccrualCategories made = MakeAccrualCategories(accrualNames);
+  const std::vector<std::int32_t>& accruals = made.accruals;
+  const std::int32_t holidayPay = made.holidayPay;
   std::int32_t set = 500;
   const auto paycheckLine = [&](std::int32_t employee, std::int32_t cat, DayNumber day, std::int64_t quarters) {
-    std::int32_t year = 0;
-    std::int16_t period = 0;
-    Date_ToFiscalPeriod(day, false, &year, &period);
-    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
-      PutField<std::int32_t>(r, journal::kCard, employee);
-      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
-      PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
-      PutField<DayNumber>(r, journal::kDate, day);
-      PutField<std::int32_t>(r, journal::kSetId, ++set);
-      PutField<std::int16_t>(r, journal::kSourceKind, 113);
-      PutField<std::int16_t>(r, journal::kJournalClass, 3);
-      PutField<std::int16_t>(r, journal::kPeriod, period);
-      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
-    });
+    MakeAccrualPaycheckLine(++set, employee, cat, day, quarters);
   };
   for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
     const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kRecordLength, [&](std::uint8_t* r) {
