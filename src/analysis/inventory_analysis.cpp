@@ -4,7 +4,7 @@
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_run_values.h"

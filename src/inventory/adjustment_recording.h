@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 #include "objects/transaction_lines.h"
 
 constexpr std::int16_t kAdjustmentTexts = 1620;

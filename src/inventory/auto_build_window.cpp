@@ -13,7 +13,7 @@
 #include "inventory/transfer_inventory_window.h"
 #include "objects/display_names.h"
 #include "objects/item_record.h"
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"

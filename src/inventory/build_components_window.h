@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kBuildComponentsWindowKind = 84;

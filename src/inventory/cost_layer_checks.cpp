@@ -5,7 +5,7 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/document_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_type_tests.h"

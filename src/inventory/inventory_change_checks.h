@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 #include "objects/transaction_lines.h"
 
 constexpr std::int16_t kInventoryMessages = 1630;

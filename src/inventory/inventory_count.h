@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 
 struct CountedEntry {
   std::int32_t item = 0;

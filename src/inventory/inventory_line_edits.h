@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 
 // Puts an item on the line at the item's average cost; item 0 empties the
 // line. False when nothing changed (the same item at the same cost).

@@ -5,7 +5,7 @@
 
 #include "core/rounding.h"
 #include "data/record_access.h"
-#include "objects/item_costs.h"
+#include "inventory/item_costs.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 

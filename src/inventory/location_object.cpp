@@ -14,7 +14,7 @@
 #include "data/text_fields.h"
 #include "data/text_records.h"
 #include "data/updates.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 #include "windows/window_controller.h"
 
 struct InventoryTransfer;

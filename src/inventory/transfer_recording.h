@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 #include "objects/transaction_lines.h"
 
 constexpr std::int32_t kTransferKind = 36;

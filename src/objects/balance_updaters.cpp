@@ -15,8 +15,8 @@
 #include "data/preferences.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/inventory_engine_hooks.h"
 #include "objects/item_history.h"
-#include "objects/item_locations.h"
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -514,7 +514,7 @@ void Item_PostMovement(std::int32_t itemId, double amount, double quantity, std:
     MarkRecordChanged(item::kFieldAverageCost, itemId);
   }
   ReleaseRecord(kRecordTypeItem, itemId);
-  if (moveLocation) MoveItemLocationQuantity(0, itemId, place.location, -quantity, 0, 35);
+  if (moveLocation) InventoryEngine_MoveLocationQuantity(0, itemId, place.location, -quantity, 0, 35);
   SendList(42, {{639, 7}});
   if (place.yearIndex >= -4) {
     Item_AddHistory(itemId, amount, quantity, static_cast<std::int16_t>(GetCurrentFiscalYear() - 1 + place.yearIndex),

@@ -7,8 +7,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
-#include "objects/cost_adjustments.h"
 #include "objects/document_snapshot.h"
+#include "objects/inventory_engine_hooks.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
@@ -48,7 +48,7 @@ std::vector<LineAmounts> LinesOfKey(std::int32_t document, std::int32_t key) {
 
 double SumJournalAmountsOfDocumentLine(std::int32_t document, std::int32_t line) {
   if (document == 0 || line == 0) return 0;
-  return SumCostAdjustmentAmounts(document, line);
+  return InventoryEngine_SumCostAdjustments(document, line);
 }
 
 void SubtractLineAmountsOfKey(double* first, double* second, double* third, std::int32_t document, std::int32_t key) {

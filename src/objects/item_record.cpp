@@ -4,7 +4,7 @@
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/item_locations.h"
+#include "objects/item_location_record.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -100,4 +100,12 @@ double Item_TotalLocationQuantity(std::int32_t itemId) {
     ReleaseRecord(kRecordTypeItemLocation, id);
   }
   return total;
+}
+
+std::int32_t ItemRecipe_FindHeading(std::int32_t builtItem) {
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, builtItem);
+  return builtItem != 0 ? FindRecordId(kRecordTypeItemComponent, item_component::kIndexBuiltItem, prefix, 4,
+                                       kRelationEqual)
+                        : 0;
 }

@@ -70,6 +70,9 @@ constexpr int kSize = 36;
 constexpr std::int16_t kIndexBuiltItem = 2;
 }  // namespace item_component
 
+// The id of the item's recipe heading (its line 0), 0 without a recipe.
+std::int32_t ItemRecipe_FindHeading(std::int32_t builtItem);
+
 // True when the item is missing or is an inventory item (not an activity).
 bool Item_IsItemKind(std::int32_t itemId);
 // Items per buying unit when buying, else per selling unit; 1.0 when the

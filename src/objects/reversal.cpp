@@ -19,8 +19,8 @@
 #include "objects/payroll_history.h"
 #include "objects/posting.h"
 #include "objects/change_rules.h"
-#include "objects/cost_layers.h"
 #include "objects/fiscal_periods.h"
+#include "objects/inventory_engine_hooks.h"
 #include "objects/item_history.h"
 #include "windows/posted_commands.h"
 #include "objects/record_fields.h"
@@ -202,7 +202,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool cost
     if (sourceKind != kSourcePayRun || lineNumber == 0) JournalLine_ReverseCard(reverse, lineId);
     JournalLine_ReverseDocument(reverse, lineId);
   }
-  if (item != 0 && IsCostEngineKind(secondKind)) ItemCost_RemoveMovement(lineId, item, 1, costEngine);
+  if (item != 0) InventoryEngine_ReleaseLineCosts(lineId, item, secondKind, costEngine);
   JournalLine_ReversePayrollHistory(reverse, lineId);
   if (reverse && linked != 0) ToggleLinkedLine(linked, secondKind);
   if (searches.links) ClearLinksTo(lineId);

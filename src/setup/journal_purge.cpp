@@ -15,7 +15,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"

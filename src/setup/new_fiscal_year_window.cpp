@@ -18,7 +18,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/fiscal_periods.h"
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"

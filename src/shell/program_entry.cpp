@@ -87,6 +87,7 @@
 #include "timebilling/prepare_invoices_window.h"
 #include "timebilling/timesheet_window.h"
 #include "inventory/cost_layer_conversion.h"
+#include "inventory/inventory_engine.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
 #include "ledger/account_budgets_window.h"
@@ -363,6 +364,7 @@ void InstallStartupServices() {
   InstallStatementLinesListCase();
   InstallDocumentPurgeHooks();
   InstallDocumentHistoryHook();
+  InstallInventoryEngineHooks();
   InstallBusinessCalendar();
   InstallToDoListCase();
   InstallBalanceSheetRows();

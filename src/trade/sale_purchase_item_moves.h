@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/cost_layers.h"
-#include "objects/item_costs.h"
+#include "inventory/cost_layers.h"
+#include "inventory/item_costs.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
 

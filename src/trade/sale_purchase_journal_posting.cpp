@@ -6,7 +6,7 @@
 
 #include "core/memory.h"
 #include "ledger/category_allocation.h"
-#include "objects/cost_adjustments.h"
+#include "inventory/cost_adjustments.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/transaction_type_tests.h"

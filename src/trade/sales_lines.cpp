@@ -6,8 +6,8 @@
 
 #include "core/rounding.h"
 #include "data/record_access.h"
+#include "inventory/item_costs.h"
 #include "objects/display_names.h"
-#include "objects/item_costs.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"

@@ -7,7 +7,7 @@
 #include "cards/card_services.h"
 #include "core/rounding.h"
 #include "data/record_access.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 

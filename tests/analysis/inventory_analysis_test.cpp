@@ -16,7 +16,7 @@
 #include "data/updates.h"
 #include "core/alerts.h"
 #include "core/string_lists.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
 #include "objects/record_fields.h"

@@ -10,7 +10,7 @@
 #include "forms/form_field_table.h"
 #include "forms/line_quantity_fields.h"
 #include "objects/field_dictionary.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"

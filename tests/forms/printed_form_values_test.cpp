@@ -27,7 +27,7 @@
 #include "forms/form_printing.h"
 #include "forms/form_render.h"
 #include "forms/standard_layouts.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"

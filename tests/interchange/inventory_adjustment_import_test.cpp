@@ -20,10 +20,10 @@
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
 #include "inventory/adjustment_recording.h"
+#include "inventory/item_locations.h"
 #include "inventory/location_object.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
-#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 

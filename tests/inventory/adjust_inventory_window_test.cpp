@@ -25,7 +25,7 @@
 #include "ledger/inventory_category_field.h"
 #include "ledger/chart_fixture.h"
 #include "objects/display_names.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"

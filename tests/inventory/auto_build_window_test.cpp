@@ -19,7 +19,7 @@
 #include "inventory/transfer_inventory_window.h"
 #include "inventory/adjustment_recording.h"
 #include "objects/item_record.h"
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"

@@ -22,7 +22,7 @@
 #include "inventory/adjustment_recording.h"
 #include "objects/display_names.h"
 #include "inventory/inventory_count.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"

@@ -35,7 +35,7 @@
 #include "inventory/items_register_window.h"
 #include "inventory/items_list_window.h"
 #include "ledger/picture_window.h"
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "objects/list_refresh.h"
 #include "objects/record_pictures.h"
 #include "objects/record_list_build.h"

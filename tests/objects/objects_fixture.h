@@ -1,11 +1,13 @@
 // The fixture of the business-object tests: the data tests' fresh company
 // file, registered with the notification engine, and the resource files
-// open for the string lists; no record may stay used and no update open.
+// open for the string lists, and the inventory engine installed for posting
+// and reversing item lines; no record may stay used and no update open.
 #pragma once
 
 #include "bin_folder.h"
 #include "core/resource_files.h"
 #include "data/data_fixture.h"
+#include "inventory/inventory_engine.h"
 #include "objects/tax_codes.h"
 
 namespace datatest {
@@ -19,6 +21,7 @@ class ObjectsTest : public DataTest {
     SetResourceFolder(TestBinFolder().c_str());
     OpenApplicationResourceFiles();
     RegisterTaxCodeReaders();
+    InstallInventoryEngineHooks();
   }
   void TearDown() override {
     EXPECT_EQ(CountUsedRecords(), 0) << "a record stays used";

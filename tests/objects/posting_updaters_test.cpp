@@ -23,7 +23,7 @@
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/item_history.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"

@@ -28,7 +28,7 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
 #include "inventory/items_register.h"

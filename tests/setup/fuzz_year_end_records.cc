@@ -25,9 +25,10 @@
 #include "data/record_layout.h"
 #include "data/tax_summary.h"
 #include "data/updates.h"
+#include "inventory/inventory_engine.h"
 #include "objects/audit_log.h"
 #include "objects/card_updates.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/item_history.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -155,6 +156,7 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
 void InstallYearEndHooks() {
   InstallDocumentPurgeHooks();
   InstallDocumentHistoryHook();
+  InstallInventoryEngineHooks();
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "data/company_record.h"
 #include "data/record_navigation.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
+#include "inventory/item_locations.h"
 #include "objects/item_history.h"
-#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "setup/record_file_checks.h"
 #include "setup/small_company.h"

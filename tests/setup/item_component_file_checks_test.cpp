@@ -9,7 +9,7 @@
 #include "data/record_navigation.h"
 #include "data/company_record.h"
 #include "objects/item_history.h"
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "objects/item_record.h"
 #include "setup/small_company.h"
 #include "setup/verify_fixture.h"

@@ -16,7 +16,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/updates.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/window_kinds.h"

@@ -96,7 +96,7 @@
 #include "inventory/locations_windows.h"
 #include "inventory/move_items_window.h"
 #include "objects/display_names.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "inventory/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"

@@ -21,8 +21,8 @@
 
 #include "core/dates.h"
 #include "inventory/adjustment_recording.h"
-#include "objects/item_locations.h"
-#include "objects/item_valuation.h"
+#include "inventory/item_locations.h"
+#include "inventory/item_valuation.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_state.h"

@@ -11,8 +11,8 @@
 
 #include "core/failure.h"
 #include "data/preferences.h"
+#include "inventory/item_locations.h"
 #include "objects/audit_log.h"
-#include "objects/item_locations.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"

@@ -11,10 +11,10 @@
 #include <cmath>
 #include <vector>
 
+#include "inventory/cost_layer_record.h"
+#include "inventory/item_costs.h"
+#include "inventory/item_locations.h"
 #include "objects/card_updates.h"
-#include "objects/cost_layer_record.h"
-#include "objects/item_costs.h"
-#include "objects/item_locations.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 

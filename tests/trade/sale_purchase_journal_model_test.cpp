@@ -41,7 +41,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/document_numbers.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting_fixture.h"

@@ -34,12 +34,13 @@
 #include "data/updates.h"
 #include "cards/card_creation.h"
 #include "cards/default_terms.h"
+#include "inventory/inventory_engine.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "inventory/adjustment_recording.h"
 #include "objects/item_record.h"
 #include "objects/item_history.h"
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 #include "objects/linked_accounts.h"
 #include "inventory/location_object.h"
 #include "objects/currency_records.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
   const std::string programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
   SetResourceFolder(programFolder.c_str());
   OpenApplicationResourceFiles();
+  InstallInventoryEngineHooks();
   InitDataEngine(nullptr, 0, 0, 0);
   CompanyFileSpec.SetPath(path.c_str());
   CompanyFile.openMode = kOpenModeShared;

@@ -30,12 +30,13 @@
 #include "data/updates.h"
 #include "inventory/adjustment_recording.h"
 #include "inventory/cost_layer_conversion.h"
+#include "inventory/inventory_engine.h"
 #include "inventory/transfer_recording.h"
 #include "objects/bench/bench_company.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_as_of_date.h"
-#include "objects/item_costs.h"
+#include "inventory/item_costs.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
@@ -211,6 +212,7 @@ void SetUpOnce() {
   if (inventory.file != nullptr) return;
   inventory.file = new CompanyFileForBench();
   OpenProgramResources();
+  InstallInventoryEngineHooks();
   SetAlertResponder(AnswerFirst);
   BeginUpdate();
   inventory.asset = NewDetailAccount(0);

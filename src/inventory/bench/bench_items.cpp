@@ -21,6 +21,7 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "inventory/inventory_engine.h"
 #include "inventory/item_window.h"
 #include "inventory/items_list_window.h"
 #include "inventory/items_register.h"
@@ -129,6 +130,7 @@ void SetUpOnce() {
   if (done) return;
   done = true;
   SetUpHeadlessFrame(RegisterWindows, KindPaintingChildProc);
+  InstallInventoryEngineHooks();
   CreateCompanyFileOf2025(folder);
   MakeItems();
   MakeRegisterLines();

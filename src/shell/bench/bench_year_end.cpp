@@ -49,6 +49,7 @@
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
 #include "data/updates.h"
+#include "inventory/inventory_engine.h"
 #include "objects/audit_log.h"
 #include "objects/bench/bench_company.h"
 #include "objects/fiscal_periods.h"
@@ -193,6 +194,7 @@ class YearEndFile {
     SetUpHeadlessFrame(nullptr);
     InstallDocumentPurgeHooks();
     InstallDocumentHistoryHook();
+    InstallInventoryEngineHooks();
     CreateCompanyFileOf2025(folder_);
     BeginUpdate();
     chart_ = AddChart();

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "data/record_access.h"
+#include "inventory/cost_layer_record.h"
+#include "inventory/item_locations.h"
 #include "objects/bench/bench_records.h"
-#include "objects/cost_layer_record.h"
 #include "objects/document_numbers.h"
-#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"

@@ -28,12 +28,13 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "inventory/inventory_engine.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/plain_sqlite_posting.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -71,6 +72,7 @@ struct LargeCompany {
 // and the stored sales numbered 1 to 100,000 of status `status` with a
 // balance of 100.00.
 void WriteCompany(LargeCompany* c, const CompanyFileForBench& file, std::int16_t status) {
+  InstallInventoryEngineHooks();
   c->path = file.Folder("company.zrv");
   BeginUpdate();
   CreateTaxCode("N-T", kNotTaxableType);

@@ -18,11 +18,12 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "inventory/cost_layer_record.h"
+#include "inventory/inventory_engine.h"
+#include "inventory/item_locations.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/plain_sqlite_posting.h"
-#include "objects/cost_layer_record.h"
 #include "objects/document_numbers.h"
-#include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -47,6 +48,7 @@ struct LargeCompany {
 };
 
 void WriteCompany(LargeCompany* c) {
+  InstallInventoryEngineHooks();
   BeginUpdate();
   c->accounts = WriteItemAccounts();
   c->customer = WriteBenchCustomer("Harbor Foods");

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 
 // Entry 0 is the heading (the built item, units made per batch); the
 // components follow.
@@ -20,8 +20,6 @@ struct RecipeEntry {
 // The stored recipe of an item; without one, the heading alone with 1
 // unit made. The heading record's id goes to headingId (0 without one).
 std::vector<RecipeEntry> ItemRecipe_Read(std::int32_t builtItem, std::int32_t* headingId);
-// The id of the item's heading record, 0 without a recipe.
-std::int32_t ItemRecipe_FindHeading(std::int32_t builtItem);
 // Replaces the item's recipe inside the caller's update: the entries with
 // an item and a quantity are written in order, numbered without gaps, when
 // there are at least the heading and one component; else the recipe is

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/inventory_lines.h"
+#include "inventory/inventory_lines.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
 

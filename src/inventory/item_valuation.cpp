@@ -1,10 +1,10 @@
 // Item valuation calculators; see item_valuation.h.
-#include "objects/item_valuation.h"
+#include "inventory/item_valuation.h"
 
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 

@@ -9,22 +9,8 @@
 
 #include <cstdint>
 
+#include "objects/item_location_record.h"
 #include "sys/cstring.h"
-
-constexpr std::int16_t kRecordTypeItemLocation = 42;
-constexpr std::int16_t kKindItemLocation = 125;
-
-namespace item_location {
-constexpr int kItem = 16;
-constexpr int kLocation = 20;
-constexpr int kOnHand = 24;
-constexpr int kCommitted = 32;
-constexpr int kOnOrder = 40;
-constexpr int kSize = 48;
-constexpr std::int32_t kFieldWhole = 22050;
-constexpr std::int16_t kIndexItemLocation = 2;
-constexpr std::int16_t kIndexLocationItem = 3;
-}  // namespace item_location
 
 // Transaction kinds that move items, named by their window kinds: 26 sale,
 // 27 purchase, 35 adjustment, 36 transfer (and build). Adjustments and
@@ -35,7 +21,6 @@ bool IsQuantityInItemsKind(std::int32_t kind);
 // item is missing.
 double GetItemUnitsFactor(std::int32_t itemId, std::int32_t isPurchase);
 
-std::int32_t FindItemLocationRecord(std::int32_t itemId, std::int32_t locationId);
 double ItemLocation_GetOnHand(std::int32_t id);
 double ItemLocation_GetCommitted(std::int32_t id);
 double ItemLocation_GetOnOrder(std::int32_t id);

@@ -1,5 +1,5 @@
 // Item quantities per location; see item_locations.h.
-#include "objects/item_locations.h"
+#include "inventory/item_locations.h"
 
 #include "core/number_format.h"
 #include "core/rounding.h"
@@ -43,13 +43,6 @@ bool IsQuantityInItemsKind(std::int32_t kind) { return kind == 35 || kind == 36;
 
 double GetItemUnitsFactor(std::int32_t itemId, std::int32_t isPurchase) {
   return Item_GetItemsPerUnit(itemId, isPurchase != 0);
-}
-
-std::int32_t FindItemLocationRecord(std::int32_t itemId, std::int32_t locationId) {
-  std::uint8_t prefix[8];
-  PutField<std::int32_t>(prefix, 0, itemId);
-  PutField<std::int32_t>(prefix, 4, locationId);
-  return FindRecordId(kRecordTypeItemLocation, item_location::kIndexItemLocation, prefix, 8, kRelationEqual);
 }
 
 double ItemLocation_GetOnHand(std::int32_t id) {

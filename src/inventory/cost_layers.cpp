@@ -1,5 +1,5 @@
 // Cost layer operations; see cost_layers.h.
-#include "objects/cost_layers.h"
+#include "inventory/cost_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/cost_adjustments.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_adjustments.h"
+#include "inventory/cost_layer_record.h"
+#include "inventory/item_locations.h"
+#include "inventory/item_valuation.h"
 #include "objects/document_snapshot.h"
-#include "objects/item_locations.h"
 #include "objects/item_record.h"
-#include "objects/item_valuation.h"
 #include "objects/record_fields.h"
 
 namespace {

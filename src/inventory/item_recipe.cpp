@@ -1,5 +1,5 @@
 // Recipes and the arithmetic of building items (item_recipe.h).
-#include "objects/item_recipe.h"
+#include "inventory/item_recipe.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "objects/item_costs.h"
-#include "objects/item_locations.h"
+#include "inventory/item_costs.h"
+#include "inventory/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -73,14 +73,6 @@ std::vector<RecipeEntry> ItemRecipe_Read(std::int32_t builtItem, std::int32_t* h
   });
   if (entries.empty()) entries.push_back(RecipeEntry{1, builtItem});
   return entries;
-}
-
-std::int32_t ItemRecipe_FindHeading(std::int32_t builtItem) {
-  std::uint8_t prefix[4];
-  PutField<std::int32_t>(prefix, 0, builtItem);
-  return builtItem != 0 ? FindRecordId(kRecordTypeItemComponent, item_component::kIndexBuiltItem, prefix, 4,
-                                       kRelationEqual)
-                        : 0;
 }
 
 std::int32_t ItemRecipe_Write(const std::vector<RecipeEntry>& entries) {

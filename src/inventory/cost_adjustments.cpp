@@ -1,5 +1,5 @@
 // Automatic cost adjustments; see cost_adjustments.h.
-#include "objects/cost_adjustments.h"
+#include "inventory/cost_adjustments.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Item average costs and their fall-backs; see item_costs.h.
-#include "objects/item_costs.h"
+#include "inventory/item_costs.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/cost_layer_record.h"
+#include "inventory/cost_layer_record.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 

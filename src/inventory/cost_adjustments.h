@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "objects/cost_layers.h"
+#include "inventory/cost_layers.h"
 #include "objects/transaction_lines.h"
 
 // What the correction needs of a stored sale or purchase.
