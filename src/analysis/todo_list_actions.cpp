@@ -11,8 +11,11 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
+#include "inventory/handed_transfer.h"
+#include "inventory/item_recipe.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "ledger/recurring_recording.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
@@ -138,6 +141,23 @@ bool RecordOrderAsInvoice(std::int32_t id) {
   return ok;
 }
 
+// Builds the item from its recipe on the action date, as the Auto-Build
+// window hands a build to Transfer Inventory: the units it needs to reach
+// its restocking level in whole batches, the built item in and its
+// components out. An item without a recipe, with a batch of no units or
+// with nothing to build is not built. True when the build was recorded.
+bool BuildItem(std::int32_t item) {
+  std::int32_t heading = 0;
+  const std::vector<RecipeEntry> recipe = ItemRecipe_Read(item, &heading);
+  const double batch = recipe.front().quantity;
+  if (heading == 0 || recipe.size() < 2 || batch <= 0) return false;
+  const double quantity = AutoBuild_RoundToBatches(AutoBuild_Need(item), batch);
+  if (quantity <= 0) return false;
+  InventoryTransfer transfer =
+      TransferInventory_FromHandedLines(AutoBuild_TransferLines(item, quantity, 0), ToDoList_ActionDate());
+  return TransferInventory_Record(&transfer, Transaction_AssignCategories) != 0 && ProgramFailureFlag == 0;
+}
+
 void ReplaceMarksWithPending() {
   ToDoList_MarkAllRows(false);
   for (std::int32_t i = 0; i < pending.count; ++i) ToDoList_SetMark(1, pending.block[i]);
@@ -199,16 +219,21 @@ void ToDoList_RecordRecurring(std::int32_t tab) {
   }
 }
 
-// Items that are bought and have a supplier are ordered, one purchase
-// order for each supplier; an item whose reorder quantity is 0 (a buying
-// factor of 0 or less) gets no line. Items to build, and bought items
-// without a supplier, stay marked.
+// Items that are not bought but have a recipe are built first, each in a
+// transfer of its own. Items that are bought, have a supplier and no
+// recipe are then ordered, one purchase order for each supplier; an item
+// whose reorder quantity is 0 (a buying factor of 0 or less) gets no line.
+// Any other item stays marked.
 void ToDoList_OrderItems() {
   if (!ActionDateAccepted()) return;
   std::vector<std::pair<std::int32_t, std::int32_t>> toOrder;  // supplier, item
   for (const std::int32_t id : MarkedIds()) {
     const ItemSupply s = ToDoList_ItemSupply(id);
-    if (!s.bought || s.supplier == 0) {
+    const bool recipe = ItemRecipe_FindHeading(id) != 0;
+    if (!s.bought && recipe) {
+      if (!BuildItem(id)) AddPending(id);
+      ProgramFailureFlag = 0;
+    } else if (!s.bought || s.supplier == 0 || recipe) {
       AddPending(id);
     } else if (ToDoList_ReorderQuantity(id) > 0) {
       toOrder.emplace_back(s.supplier, id);

@@ -2,8 +2,9 @@
 // exports the report of the marked sales' customers (tab 0), pays the
 // marked purchases vendor by vendor (tabs 1 and 5), records the
 // marked recurring templates (tabs 2 to 4), turns the marked orders into
-// invoices and bills (tab 6), orders the marked items to reorder from their
-// suppliers (tab 7) and clears the follow-up dates
+// invoices and bills (tab 6), builds the marked items to reorder that are
+// built and orders those that are bought from their suppliers (tab 7) and
+// clears the follow-up dates
 // of the marked contact-log entries (tab 8), every record in an update of
 // its own under one file lock, so that one failure undoes nothing else.
 // A record that could not be handled goes to the pending list; afterwards

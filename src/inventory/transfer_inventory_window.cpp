@@ -22,6 +22,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "inventory/handed_transfer.h"
 #include "inventory/inventory_change_checks.h"
 #include "inventory/inventory_line_edits.h"
 #include "objects/item_record.h"
@@ -55,13 +56,8 @@ constexpr std::int16_t kLocationLookupList = 302;
 constexpr std::int16_t kDateCheck = 25;
 constexpr std::int16_t kColumnLinesSeveral = 1630;
 constexpr std::int16_t kColumnLinesOneLocation = 1631;
-constexpr std::int16_t kHandedMemo = 22;
-constexpr std::int16_t kHandedMemoCut = 23;
-constexpr std::int16_t kHandedMemoSeparator = 24;
-constexpr std::int16_t kHandedMemoLine = 25;
 constexpr std::int16_t kEditItemFirst = 30;
 constexpr std::int16_t kTitleFirst = 35;
-constexpr std::int32_t kHandedMemoLength = 50;
 constexpr std::int32_t kQuantityKeys = 11;
 constexpr std::int32_t kUnitCostKeys = 13;
 constexpr std::int32_t kAmountKeys = 15;
@@ -223,30 +219,9 @@ void TransferInventoryWindow::ShowRecorded(std::int32_t firstLine) {
 // The handed-over lines become a new transfer, each with a location, under
 // a memo naming what moves (cut short once it is long).
 void TransferInventoryWindow::ShowHandedLines() {
-  InventoryTransfer& t = Transfer();
-  t = InventoryTransfer{};
-  t.date = savedDate_ != 0 ? savedDate_ : TodayDayNumber;
-  t.lines = std::move(HandedLines());
+  const DayNumber date = savedDate_ != 0 ? savedDate_ : TodayDayNumber;
+  Transfer() = TransferInventory_FromHandedLines(std::move(HandedLines()), date);
   HandedLines().clear();
-  std::string memo = GetIndString(kInventoryMessages, kHandedMemo).c_str();
-  bool cut = false;
-  bool first = true;
-  for (TransferLine& line : t.lines) {
-    if (line.quantity == 0) continue;
-    GiveDefaultLocation(&line);
-    if (cut) continue;
-    if (static_cast<std::int32_t>(memo.size()) >= kHandedMemoLength) {
-      memo += GetIndString(kInventoryMessages, kHandedMemoCut).c_str();
-      cut = true;
-      continue;
-    }
-    if (!first) memo += GetIndString(kInventoryMessages, kHandedMemoSeparator).c_str();
-    first = false;
-    memo += NewListStringParams2(kInventoryMessages, kHandedMemoLine, Quantity(line.quantity).c_str(),
-                                 Item_GetNumber(line.item).c_str(), "", "")
-                .c_str();
-  }
-  t.memo = memo;
   AppendEmptyLine();
   changed_ = true;
   currentLine_ = 0;
@@ -271,9 +246,7 @@ void TransferInventoryWindow::StartEditing() {
 // A line without a location takes the item's location for stock received
 // when it puts units in, else its location for stock issued.
 void TransferInventoryWindow::GiveDefaultLocation(TransferLine* line) const {
-  if (line->location != 0 || line->item == 0) return;
-  if (!severalLocations_) line->location = kOnlyLocation;
-  else line->location = line->quantity > 0 ? Item_GetReceiveLocation(line->item) : Item_GetSellLocation(line->item);
+  TransferLine_GiveDefaultLocation(line, severalLocations_);
 }
 
 // --- Layout by state -----------------------------------------------------------------------
