@@ -76,8 +76,9 @@ class ToDoListPayBills : public bankingtest::BankWindowTest {
       for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
         const std::int32_t id = RecordImageId(r);
         if (GetField<std::int32_t>(r, journal::kSetId) == set) {
-          lines.push_back({GetField<std::int32_t>(r, journal::kAccount), std::round(journal::SignedAmount(r) * 100) / 100,
-                           GetField<DayNumber>(r, journal::kDate), GetField<std::int16_t>(r, journal::kSourceKind)});
+          const double cents = std::round(journal::SignedAmount(r) * 100);
+          lines.push_back({GetField<std::int32_t>(r, journal::kAccount), cents / 100, GetField<DayNumber>(r, journal::kDate),
+                           GetField<std::int16_t>(r, journal::kSourceKind)});
         }
         ReleaseRecord(kRecordTypeJournal, id);
       }
