@@ -77,7 +77,8 @@ class ToDoListPayBills : public bankingtest::BankWindowTest {
         const std::int32_t id = RecordImageId(r);
         if (GetField<std::int32_t>(r, journal::kSetId) == set) {
           const double cents = std::round(journal::SignedAmount(r) * 100);
-          lines.push_back({GetField<std::int32_t>(r, journal::kAccount), cents / 100, GetField<DayNumber>(r, journal::kDate),
+          const std::int32_t account = GetField<std::int32_t>(r, journal::kAccount);
+          lines.push_back({account, cents / 100, GetField<DayNumber>(r, journal::kDate),
                            GetField<std::int16_t>(r, journal::kSourceKind)});
         }
         ReleaseRecord(kRecordTypeJournal, id);
