@@ -31,6 +31,7 @@ Rows of OUT (tab-separated; cents are whole cents, quantities thousandths):
   contact C FOLLOWUP         a contact-log entry (FOLLOWUP 0 none)
   weekday W                  weekday W (1 Sunday .. 7 Saturday) closed
   step start | step post DATE NAME CENTS NAME CENTS... | step day DATE
+                             (postings fall in last year, this year or next)
   then what holds:
   row13 LEVEL ENTRY AMOUNTS  the balance sheet analysis's rows in order:
                              NAME, "blank" or "total NAME"; AMOUNTS 1 when
@@ -38,11 +39,14 @@ Rows of OUT (tab-separated; cents are whole cents, quantities thousandths):
   row14 LEVEL ENTRY AMOUNTS  the same for the profit and loss (also "gross"
                              and "net")
   balance NAME Y P CENTS     the balance at the end of period P of year Y
-                             (years -2 and -1 at periods 1, 7 and 12 after
-                             the start alone)
+                             (years -2, -1 and 2 at periods 1, 7 and 12,
+                             the first two after the start alone)
   budgeted NAME P CENTS      the budgeted balance at the end of period P
   range Y F L NAME CENTS YTD the take over periods F-L of year Y and over
                              1-L (NAME also "gross" or "net")
+  took Y F L NAME CENTS      the take of any account over periods F-L of a
+                             year read from its journal lines (-1 after the
+                             start alone, and 2)
   rangebudget F L NAME CENTS FROM1
   sales I BACK F L FOUND SALES COST UNITS PROFIT
   cardsales I BACK F L FOUND CENTS
@@ -66,7 +70,7 @@ CURRENT_YEAR = 2025
 TODAY = date(2025, 9, 15)
 AGING_PERIODS = (30, 60, 90)
 LEVELS = (4, 2)
-STEPS = 5
+STEPS = 7
 
 
 def classification(name, kind):
@@ -372,7 +376,7 @@ class World:
             self.calendar.toggle(day)
             self.out("step", "day", day.isoformat())
             return
-        year = rng.choice([CURRENT_YEAR - 1, CURRENT_YEAR])
+        year = rng.choice([CURRENT_YEAR - 1, CURRENT_YEAR, CURRENT_YEAR + 1])
         when = date(year, rng.randint(1, 12), rng.randint(1, 28))
         details = [n for n, _, h in b.accounts if not h]
         names = rng.sample(details, 3)
@@ -396,9 +400,12 @@ class World:
             for y in (0, 1):
                 for p in range(1, 14):
                     self.out("balance", name, y, p, b.balance(name, y, p))
-            for y in (-2, -1) if earlier_years else ():
+            for y in ((-2, -1) if earlier_years else ()) + (2,):
                 for p in (1, 7, 12):
                     self.out("balance", name, y, p, b.balance(name, y, p))
+            for y in ((-1,) if earlier_years else ()) + (2,):
+                for first, last in ((1, 12), (4, 9), (9, 3)):
+                    self.out("took", y, first, last, name, b.took(name, y, first, last))
             if c <= 2:
                 for p in range(1, 14):
                     self.out("budgeted", name, p, b.budgeted_balance(name, p))

@@ -324,7 +324,9 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       books::Transaction t{books::ParseDate(f[2]), "step", "A step of the model", {}};
       for (std::size_t k = 3; k + 1 < f.size(); k += 2) t.splits.push_back({f[k], std::stoll(f[k + 1])});
       Post(t);
-      postedPeriods_.insert({t.date >= GetFiscalYearStartDate(1) ? 1 : 0, PeriodOfDay(t.date)});
+      if (t.date < GetFiscalYearStartDate(2)) {
+        postedPeriods_.insert({t.date >= GetFiscalYearStartDate(1) ? 1 : 0, PeriodOfDay(t.date)});
+      }
     } else {
       EXPECT_TRUE(Calendar_ToggleDay(books::ParseDate(f[2])));
     }
@@ -391,6 +393,10 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
         const ProfitLossFigures compared = ProfitLoss_Figures(RowId(f[4]), {2, state.first, state.last, 4, 1});
         EXPECT_EQ(ToCents(compared.comparison), std::stoll(f[5])) << "compared with last year " << where;
       }
+    } else if (what == "took") {
+      const std::int32_t id = Account(f[4]);
+      EXPECT_EQ(ToCents(Account_RangeTotal(id, std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]))), std::stoll(f[5]))
+          << where;
     } else if (what == "rangebudget") {
       const std::int32_t first = std::stoi(f[1]);
       const std::int32_t last = std::stoi(f[2]);
@@ -646,7 +652,7 @@ TEST_F(AnalysisBooksProperty, EveryAnalysisAgingAndToDoFigureIsTheModelsAfterEac
     if (whole) ExpectAgingReports();
     ++steps;
   }
-  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(steps, 8);
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
