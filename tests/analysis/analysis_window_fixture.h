@@ -26,21 +26,44 @@
 
 namespace analysistest {
 
+// The headless window machinery: fonts, colours, the window table and
+// resources, the record lists and a frame, with the kinds registerKind
+// registers; StopWindows closes every window and puts it all away.
+inline void StartWindows(void (*registerKind)()) {
+  win::headless::Reset();
+  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  InitStandardColours();
+  ResetWindowTable();
+  ClearFieldLinkIndex();
+  InstallRecordListServices();
+  ASSERT_TRUE(LoadWindowResourceTable());
+  registerKind();
+  WindowProcRegistry_Construct();
+  InstallDialogManager();
+  window_test::MakeFrame();
+}
+
+inline void StopWindows() {
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  WindowProcRegistry_Destruct();
+  ClearKindProcRegistrations();
+  ClearControllerClasses();
+  ClearFieldLinkIndex();
+  ClearAppEventQueues();
+  FreeWindowResourceTable();
+  SetPort(nullptr);
+  DisposeAllPortRecords();
+  DisposeStandardFonts();
+  FrameWindow = nullptr;
+  MdiClientWindow = nullptr;
+  win::headless::Reset();
+}
+
 class AnalysisWindowTest : public objectstest::ObjectsTest {
  protected:
   void SetUpWindows(void (*registerKind)()) {
     ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    InstallRecordListServices();
-    ASSERT_TRUE(LoadWindowResourceTable());
-    registerKind();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    StartWindows(registerKind);
   }
 
   // Opens the kind as the main loop does and makes its window current.
@@ -80,19 +103,7 @@ class AnalysisWindowTest : public objectstest::ObjectsTest {
 
   void TearDown() override {
     SetReportPrintRunner(nullptr);
-    CloseAllWindows();
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    FreeWindowResourceTable();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
+    StopWindows();
     ObjectsTest::TearDown();
   }
 };

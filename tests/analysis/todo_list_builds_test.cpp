@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_window_fixture.h"
 #include "analysis/todo_list_actions.h"
 #include "analysis/todo_list_marks.h"
 #include "core/alerts.h"
-#include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -30,8 +30,6 @@
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
-#include "win/headless.h"
-#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
@@ -48,18 +46,11 @@ class ToDoListBuilds : public ledgertest::ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    InstallRecordListServices();
     FreeAllRecordLists();
-    RegisterAutoBuildClass();
-    RegisterTransferInventoryClass();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    analysistest::StartWindows([] {
+      RegisterAutoBuildClass();
+      RegisterTransferInventoryClass();
+    });
     gAlerts.clear();
     SetAlertResponder([](std::int16_t id) -> std::int16_t {
       ++gAlerts[id];
@@ -84,18 +75,7 @@ class ToDoListBuilds : public ledgertest::ChartTest {
     SetAlertResponder(nullptr);
     ToDoList_MarkAllRows(false);
     TodayDayNumber = savedToday_;
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
+    analysistest::StopWindows();
     AutoBuildHandOff().clear();
     FreeAllRecordLists();
     ChartTest::TearDown();

@@ -10,10 +10,10 @@
 #include <map>
 #include <vector>
 
+#include "analysis/analysis_window_fixture.h"
 #include "analysis/todo_list_actions.h"
 #include "analysis/todo_list_marks.h"
 #include "core/alerts.h"
-#include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -25,12 +25,9 @@
 #include "objects/list_refresh.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
-#include "win/headless.h"
-#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
-#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -55,16 +52,8 @@ class ToDoListRecurringJournal : public ledgertest::ChartTest {
     savedToday_ = TodayDayNumber;
     TodayDayNumber = DayNumberOf(2025, 6, 10);
     ToDoList_ActionDate() = TodayDayNumber;
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    RegisterRecurringWindowProcedures();
+    analysistest::StartWindows(RegisterRecurringWindowProcedures);
     SetListShownTest(IsListShownByOpenWindow);
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
     gAlerts.clear();
     SetAlertResponder([](std::int16_t id) -> std::int16_t {
       ++gAlerts[id];
@@ -81,19 +70,8 @@ class ToDoListRecurringJournal : public ledgertest::ChartTest {
     ToDoList_MarkAllRows(false);
     SetAlertResponder(nullptr);
     SetListShownTest(nullptr);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
+    analysistest::StopWindows();
     FreeAllRecordLists();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
     TodayDayNumber = savedToday_;
     ChartTest::TearDown();
   }
