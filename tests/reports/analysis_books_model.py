@@ -33,11 +33,15 @@ Rows of OUT (tab-separated; cents are whole cents, quantities thousandths):
   step start | step post DATE NAME CENTS NAME CENTS... | step day DATE
                              (postings fall in last year, this year or next)
   then what holds:
-  row13 LEVEL ENTRY AMOUNTS  the balance sheet analysis's rows in order:
-                             NAME, "blank" or "total NAME"; AMOUNTS 1 when
-                             the row shows figures
-  row14 LEVEL ENTRY AMOUNTS  the same for the profit and loss (also "gross"
-                             and "net")
+  row13 LEVEL ENTRY AMOUNTS SHARE   the balance sheet analysis's rows in
+                             order: NAME, "blank" or "total NAME"; AMOUNTS 1
+                             when the row shows figures; SHARE its balance at
+                             this year's period 12 in percent of its
+                             classification's top account's ("-" for none)
+  row14 LEVEL ENTRY AMOUNTS INCOME LASTINCOME   the same for the profit and
+                             loss (also "gross" and "net"), with the row's
+                             take over this year's and last year's periods
+                             1-12 in percent of the income top account's
   balance NAME Y P CENTS     the balance at the end of period P of year Y
                              (years -2, -1 and 2 at periods 1, 7 and 12,
                              the first two after the start alone)
@@ -393,9 +397,10 @@ class World:
         b = self.books
         for level in LEVELS:
             for entry, figures in b.rows([0, 1, 2], level):
-                self.out("row13", level, entry, figures)
+                self.out("row13", level, entry, figures, self.balance_share(entry) if figures else "-")
             for entry, figures in b.profit_loss_rows(level):
-                self.out("row14", level, entry, figures)
+                shares = self.income_shares(entry) if figures else ("-", "-")
+                self.out("row14", level, entry, figures, *shares)
         for name, c, _ in b.accounts:
             for y in (0, 1):
                 for p in range(1, 14):
@@ -424,6 +429,33 @@ class World:
         self.expect_sales()
         self.expect_aging()
         self.expect_todo()
+
+    @staticmethod
+    def share(value, whole):
+        return "-" if whole == 0 else "%.6f" % (value * 100 / whole)
+
+    def balance_share(self, entry):
+        """A balance sheet row's balance at the end of this year's period 12
+        as a percent of its classification's top account's."""
+        b = self.books
+        name = entry[len("total "):] if entry.startswith("total ") else entry
+        c = next(k for n, k, _ in b.accounts if n == name)
+        return self.share(b.balance(name, 1, 12), b.balance(b.top(c), 1, 12))
+
+    def income_shares(self, entry):
+        """A profit and loss row's take over periods 1-12 of this year and of
+        last year as percents of the income top account's."""
+        b = self.books
+
+        def take(y):
+            if entry in ("gross", "net"):
+                classes = (3, 4) if entry == "gross" else range(3, 9)
+                return b.profit(classes, lambda t: b.took(t, y, 1, 12))
+            name = entry[len("total "):] if entry.startswith("total ") else entry
+            return b.took(name, y, 1, 12)
+
+        income = b.top(3)
+        return (self.share(take(1), b.took(income, 1, 1, 12)), self.share(take(0), b.took(income, 0, 1, 12)))
 
     def expect_sales(self):
         for first, last in ((1, 12), (4, 9), (13, 13)):

@@ -362,6 +362,8 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     if (what == "row13" || what == "row14") {
       expectedRows_[{what == "row13" ? kBalanceSheetRows : kProfitLossRows, std::stoi(f[1])}].push_back(
           {f[2], f[3] == "1"});
+      expectedShares_[{what == "row13" ? kBalanceSheetRows : kProfitLossRows, std::stoi(f[1])}].push_back(
+          {f.begin() + 4, f.end()});
     } else if (what == "balance") {
       const std::int32_t id = Account(f[1]);
       const std::int32_t year = std::stoi(f[2]);
@@ -489,8 +491,10 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
         got.push_back({RowEntry(id), amounts});
       }
       EXPECT_EQ(got, want) << "list " << list << " at level " << level;
+      if (got == want) ExpectShares(list, level, block, expectedShares_[key]);
     }
     expectedRows_.clear();
+    expectedShares_.clear();
     for (const std::int32_t tab : {0, 1, 2, 3, 4, 5, 7, 8}) {
       ToDoListSettingsNow().tab = tab;
       FreeRecordList(kToDoList);
@@ -500,6 +504,29 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       EXPECT_EQ(got, expectedToDo_[tab]) << "the rows of To Do tab " << tab;
     }
     expectedToDo_.clear();
+  }
+
+  // The percents of the rows: on the balance sheet each balance's share of
+  // its classification this year at period 12; on the profit and loss each
+  // take's share of income over the whole of this year and of last year.
+  static void ExpectShares(std::int16_t list, std::int32_t level, const std::int32_t* rows,
+                           const std::vector<std::vector<std::string>>& want) {
+    const auto expectShare = [](bool has, double value, const std::string& model, const std::string& what) {
+      EXPECT_EQ(has, model != "-") << what;
+      if (has && model != "-") EXPECT_NEAR(value, std::stod(model), 1e-6) << what;
+    };
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const std::string what = "list " + std::to_string(list) + " level " + std::to_string(level) + " row " +
+                               std::to_string(i);
+      if (list == kBalanceSheetRows) {
+        const BalanceSheetRow row = BalanceSheet_Row(rows[i], {0, 12, level, 1});
+        expectShare(row.hasPercent, row.percent, want[i][0], what);
+      } else {
+        const ProfitLossRow row = ProfitLoss_Row(rows[i], {2, 1, 12, level, 3});
+        expectShare(row.hasIncomeShare, row.incomeShare, want[i][0], what + " this year");
+        expectShare(row.hasComparisonShare, row.comparisonShare, want[i][1], what + " last year");
+      }
+    }
   }
 
   // The Balance Sheet printed at the end of a period of either year shows
@@ -609,6 +636,7 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
   std::vector<std::int32_t> items_, cards_, terms_, documents_, templates_, contacts_;
   std::map<std::int32_t, std::string> cardNames_;
   std::map<std::pair<std::int16_t, std::int32_t>, std::vector<std::pair<std::string, bool>>> expectedRows_;
+  std::map<std::pair<std::int16_t, std::int32_t>, std::vector<std::vector<std::string>>> expectedShares_;
   std::map<std::int32_t, std::set<std::int32_t>> expectedToDo_;
   std::set<std::pair<std::int32_t, std::int32_t>> postedPeriods_;
   std::int32_t (*savedHook_)(std::int16_t, std::uint8_t*) = nullptr;
