@@ -135,6 +135,33 @@ TEST_F(TimesheetEntries, EqualValuesAndTextsShareALineAcrossWeeks) {
   EXPECT_EQ(Line(Make(noCategory)), 0) << "no payroll category, no line";
 }
 
+// Rows of one key met in turn, week after week: each row's texts are read
+// once, whatever the order its entries come in, and a new entry still finds
+// its row or takes a line of its own.
+TEST_F(TimesheetEntries, ALineIdReadsTheTextsOfEachRowOfItsKeyOnce) {
+  constexpr int kWeeks = 6;
+  Entry design;
+  design.first = "Design";
+  Entry review = design;
+  review.first = "Review";
+  for (int week = 0; week < kWeeks; ++week) {
+    design.date = review.date = DayNumberOf(2026, 11, 2) + 7 * week;
+    Make(design);
+    Make(review);
+  }
+  const std::int32_t designLine = Line(Make(design));
+  const std::int32_t reviewLine = Line(Make(review));
+  EXPECT_NE(designLine, reviewLine);
+  Entry travel = design;
+  travel.first = "Travel";
+  const std::int64_t before = RecordReadCountOf(kRecordTypeText2);
+  const std::int32_t travelLine = Line(Make(travel));
+  EXPECT_LT(RecordReadCountOf(kRecordTypeText2) - before, 2 * kWeeks) << "texts read for each entry, not each row";
+  EXPECT_NE(travelLine, 0);
+  EXPECT_NE(travelLine, designLine);
+  EXPECT_NE(travelLine, reviewLine);
+}
+
 // The rule every writer of a slip keeps: a billed entry whose hours rise is
 // open to bill again, and the customer's lists hear of it.
 TEST_F(TimesheetEntries, NewHoursOnABilledEntryOpenItAgainForBilling) {
