@@ -606,8 +606,8 @@ void TimesheetWeek(benchmark::State& state) {
   Report(state, total, floor, "sqlite_floor_ms", 1000);
 }
 
-// Plain SQLite reading the busy key's entries on index 19 with their bodies
-// and their text records.
+// Plain SQLite doing the line id's reads: the busy key's entries on index 19
+// with their bodies, and the text record of the first entry of each line.
 double PlainEntriesOfTheBusyKey(int runs, int* rows) {
   std::uint8_t native[20] = {};
   std::memcpy(native, &tb.timesheetEmployee, 4);
@@ -621,12 +621,15 @@ double PlainEntriesOfTheBusyKey(int runs, int* rows) {
   sqlite3_bind_int(texts, 1, kTextRecordType);
   const double best = BestOf(runs, [entries, texts, rows] {
     *rows = 0;
+    std::set<std::int32_t> lines;
     while (sqlite3_step(entries) == SQLITE_ROW) {
-      sqlite3_bind_int(texts, 2, Int32InBody(sqlite3_column_blob(entries, 0), sqlite3_column_bytes(entries, 0),
-                                             activity_slip::kNotes));
+      const void* body = sqlite3_column_blob(entries, 0);
+      const int bytes = sqlite3_column_bytes(entries, 0);
+      ++*rows;
+      if (!lines.insert(Int32InBody(body, bytes, activity_slip::kTimesheetLine)).second) continue;
+      sqlite3_bind_int(texts, 2, Int32InBody(body, bytes, activity_slip::kNotes));
       if (sqlite3_step(texts) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_blob(texts, 0));
       sqlite3_reset(texts);
-      ++*rows;
     }
     sqlite3_reset(entries);
   });
@@ -641,6 +644,7 @@ void LineIdAmongTenThousandEntriesOfOneKey(benchmark::State& state) {
   std::int32_t line = 0;
   double total = 0;
   const std::int64_t readsBefore = RecordReadCountOf(kRecordTypeActivitySlip);
+  const std::int64_t textsBefore = RecordReadCountOf(kTextRecordType);
   for (auto _ : state) {
     state.PauseTiming();
     BeginUpdate();
@@ -667,8 +671,9 @@ void LineIdAmongTenThousandEntriesOfOneKey(benchmark::State& state) {
     state.SkipWithError(("the floor read " + std::to_string(rows) + " entries").c_str());
   }
   state.counters["entries"] = kEntriesOfTheBusyKey;
-  state.counters["slips_read"] = static_cast<double>(RecordReadCountOf(kRecordTypeActivitySlip) - readsBefore) /
-                                 static_cast<double>(state.iterations());
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["slips_read"] = static_cast<double>(RecordReadCountOf(kRecordTypeActivitySlip) - readsBefore) / iterations;
+  state.counters["texts_read"] = static_cast<double>(RecordReadCountOf(kTextRecordType) - textsBefore) / iterations;
   Report(state, total, floor, "sqlite_floor_ms", 1000);
 }
 
