@@ -1,7 +1,8 @@
 // Timesheet entries: line ids shared by equal values and texts across
-// weeks and kept apart by any difference; new hours on a billed entry
-// opening it to bill again with the customer's lists told; 0 hours
-// deleting an entry unless it is billed or taken by payroll.
+// weeks and kept apart by any difference, each row's texts read once; new
+// hours on a billed entry opening it to bill again with the customer's
+// lists told; 0 hours deleting an entry unless it is billed or taken by
+// payroll.
 #include "timebilling/timesheet_entries.h"
 
 #include <gtest/gtest.h>

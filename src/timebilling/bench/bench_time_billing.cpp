@@ -506,12 +506,7 @@ double PlainBillingWrites(std::int32_t lastBilling) {
   sqlite3_close_v2(source);
 
   sqlite3* db = plain::OpenFresh(tb.file->Folder("plain.db"));
-  sqlite3_exec(db,
-               "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
-               " flags INTEGER NOT NULL, ver INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY(type, id)) WITHOUT ROWID;"
-               "CREATE TABLE idx(type INTEGER NOT NULL, ix INTEGER NOT NULL, key BLOB NOT NULL, id INTEGER NOT NULL,"
-               " PRIMARY KEY(type, ix, key)) WITHOUT ROWID;",
-               nullptr, nullptr, nullptr);
+  plain::CreateRecordTables(db);
   sqlite3_stmt *insert = nullptr, *rewrite = nullptr, *key = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO rec VALUES(?, ?, ?, 0, 1, ?)", -1, &insert, nullptr);
   sqlite3_prepare_v2(db, "UPDATE rec SET body = ?, ver = ver + 1 WHERE type = ? AND id = ?", -1, &rewrite, nullptr);
