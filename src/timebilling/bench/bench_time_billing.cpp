@@ -25,7 +25,6 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
-#include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/key_walks.h"
 #include "data/keys.h"
