@@ -66,6 +66,11 @@ GOALS = {
     "RenumberTenThousandChecks": "2 s",
     "LayoutFileOf500Written": "5 ms",
     "LayoutFileOf500Read": "5 ms",
+    "ActivityLogOfJune": "50 ms",
+    "CustomersWithOpenSlips": "500 ms",
+    "BillTwoHundredSlipsOntoOneSale": "1 s",
+    "TimesheetWeek": "50 ms",
+    "LineIdAmongTenThousandEntriesOfOneKey": "10 ms",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -1,8 +1,10 @@
 // Timesheet entries (timesheet_entries.h).
 #include "timebilling/timesheet_entries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -47,11 +49,13 @@ void LineKey(const std::uint8_t* entry, std::uint8_t* key) {
   for (int i = 0; i < 5; ++i) std::memcpy(key + 4 * i, entry + offsets[i], 4);
 }
 
+// The line of the first other entry of the key with equal texts; the texts
+// of each line are compared once, since the entries of a line share them.
 std::int32_t MatchingLine(const std::uint8_t* entry, std::int32_t id) {
   std::uint8_t key[kLineKeyLength];
   LineKey(entry, key);
   const EntryTexts texts = TextsOf(entry);
-  std::int32_t skipped = 0;
+  std::vector<std::int32_t> examined;
   for (std::int32_t other = FindRecordId(kRecordTypeActivitySlip, kIndexLineValues, key, kLineKeyLength, kRelationEqual);
        other != 0;
        other = NextMatchingRecordId(kRecordTypeActivitySlip, kIndexLineValues, key, kLineKeyLength, kRelationEqual)) {
@@ -59,10 +63,11 @@ std::int32_t MatchingLine(const std::uint8_t* entry, std::int32_t id) {
     const std::uint8_t* o = UseRecordAtLeast(kRecordTypeActivitySlip, other, activity_slip::kSize);
     if (o == nullptr) continue;
     const std::int32_t line = GetField<std::int32_t>(o, activity_slip::kTimesheetLine);
-    const bool same = line != 0 && line != skipped && TextsOf(o) == texts;
+    const bool unexamined = line != 0 && std::find(examined.begin(), examined.end(), line) == examined.end();
+    const bool same = unexamined && TextsOf(o) == texts;
     ReleaseRecord(kRecordTypeActivitySlip, other);
     if (same) return line;
-    skipped = line;
+    if (unexamined) examined.push_back(line);
   }
   return 0;
 }

@@ -156,6 +156,23 @@ TEST_F(SlipLists, ListsHoldTheWindowsSlips) {
   }
 }
 
+// The log's walk ends at the card's first slip past the to date: the slips
+// after it are not read, however many there are.
+TEST_F(SlipLists, TheActivityLogStopsAtTheFirstSlipPastItsToDate) {
+  constexpr int kLater = 40;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t lastDay = Make({59, 7, 70, 0, May(13), 0});
+  for (int i = 0; i < kLater; ++i) Make({59, 7, 70, 0, May(14 + i % 18), 0});
+  EndUpdate();
+  SlipListSettings& s = SlipListSettingsNow();
+  s.logCard = 7;
+  s.logFrom = May(10);
+  s.logTo = May(13);
+  const std::int64_t before = RecordReadCountOf(kSlipType);
+  EXPECT_EQ(Built(kActivityLogList), (Ids{a2_, a3_, lastDay}));
+  EXPECT_LT(RecordReadCountOf(kSlipType) - before, kLater);
+}
+
 TEST_F(SlipLists, SlipGroupsGatherAWeeksLinkedSlips) {
   ASSERT_TRUE(BeginUpdate());
   // Employee 9, week of May 2 to May 8: link 100 on Monday, Tuesday and

@@ -1,7 +1,8 @@
 // Timesheet entries: line ids shared by equal values and texts across
-// weeks and kept apart by any difference; new hours on a billed entry
-// opening it to bill again with the customer's lists told; 0 hours
-// deleting an entry unless it is billed or taken by payroll.
+// weeks and kept apart by any difference, each row's texts read once; new
+// hours on a billed entry opening it to bill again with the customer's
+// lists told; 0 hours deleting an entry unless it is billed or taken by
+// payroll.
 #include "timebilling/timesheet_entries.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,33 @@ TEST_F(TimesheetEntries, EqualValuesAndTextsShareALineAcrossWeeks) {
     }
   }
   EXPECT_EQ(Line(Make(noCategory)), 0) << "no payroll category, no line";
+}
+
+// Rows of one key met in turn, week after week: each row's texts are read
+// once, whatever the order its entries come in, and a new entry still finds
+// its row or takes a line of its own.
+TEST_F(TimesheetEntries, ALineIdReadsTheTextsOfEachRowOfItsKeyOnce) {
+  constexpr int kWeeks = 6;
+  Entry design;
+  design.first = "Design";
+  Entry review = design;
+  review.first = "Review";
+  for (int week = 0; week < kWeeks; ++week) {
+    design.date = review.date = DayNumberOf(2026, 11, 2) + 7 * week;
+    Make(design);
+    Make(review);
+  }
+  const std::int32_t designLine = Line(Make(design));
+  const std::int32_t reviewLine = Line(Make(review));
+  EXPECT_NE(designLine, reviewLine);
+  Entry travel = design;
+  travel.first = "Travel";
+  const std::int64_t before = RecordReadCountOf(kRecordTypeText2);
+  const std::int32_t travelLine = Line(Make(travel));
+  EXPECT_LT(RecordReadCountOf(kRecordTypeText2) - before, 2 * kWeeks) << "texts read for each entry, not each row";
+  EXPECT_NE(travelLine, 0);
+  EXPECT_NE(travelLine, designLine);
+  EXPECT_NE(travelLine, reviewLine);
 }
 
 // The rule every writer of a slip keeps: a billed entry whose hours rise is

@@ -124,6 +124,16 @@ inline sqlite3* OpenFresh(const std::string& path) {
   return db;
 }
 
+// The company file's record and index tables, empty, in a new database.
+inline void CreateRecordTables(sqlite3* db) {
+  sqlite3_exec(db,
+               "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
+               " flags INTEGER NOT NULL, ver INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY(type, id)) WITHOUT ROWID;"
+               "CREATE TABLE idx(type INTEGER NOT NULL, ix INTEGER NOT NULL, key BLOB NOT NULL, id INTEGER NOT NULL,"
+               " PRIMARY KEY(type, ix, key)) WITHOUT ROWID;",
+               nullptr, nullptr, nullptr);
+}
+
 // Whether the commit of update i of n ends one of `steps` equal steps (every
 // commit does when steps is 0).
 inline bool EndsStep(std::size_t i, std::size_t n, std::size_t steps) {
@@ -136,11 +146,8 @@ inline bool EndsStep(std::size_t i, std::size_t n, std::size_t steps) {
 inline double WriteSeconds(const std::string& accountsFrom, const std::string& path, int accountType,
                            std::vector<Update>* updates, bool toLog, std::size_t steps = 0) {
   sqlite3* db = OpenFresh(path);
+  CreateRecordTables(db);
   sqlite3_exec(db,
-               "CREATE TABLE rec(type INTEGER NOT NULL, id INTEGER NOT NULL, kind INTEGER NOT NULL,"
-               " flags INTEGER NOT NULL, ver INTEGER NOT NULL, body BLOB NOT NULL, PRIMARY KEY(type, id)) WITHOUT ROWID;"
-               "CREATE TABLE idx(type INTEGER NOT NULL, ix INTEGER NOT NULL, key BLOB NOT NULL, id INTEGER NOT NULL,"
-               " PRIMARY KEY(type, ix, key)) WITHOUT ROWID;"
                "CREATE TABLE idxlog(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL, ix INTEGER NOT NULL,"
                " key BLOB NOT NULL, id INTEGER NOT NULL);",
                nullptr, nullptr, nullptr);
