@@ -14,6 +14,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/field_state.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -151,6 +152,19 @@ void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, co
     const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
     if (index >= 0 && !IsFieldHidden(index, windowIndex)) controller.DrawFieldTextFromController(index, false, false);
   }
+}
+
+void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl) {
+  const std::int32_t control = FindListControlIndex(listControl, windowIndex);
+  if (control < 0) return;
+  const win::RECT list = AppWindows[windowIndex].controls[control].rect;
+  gdi::RECT frame{list.left - 1, list.top - 1, list.right + 1, list.bottom + 2};
+  if (win::HWND bar = FindChildWindowById(AppWindows[windowIndex].controls[control].id & kChildIdMask, windowIndex)) {
+    win::RECT r{};
+    win::GetWindowRect(bar, &r);
+    frame.right = list.right + (r.right - r.left) + 1;
+  }
+  FrameRect(&frame);
 }
 
 void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text) {

@@ -79,6 +79,10 @@ std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::i
 void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
                       const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups);
 
+// Frames the list control of the window with its scroll bar inside the
+// frame, at the right; the frame grows with the list as the window grows.
+void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl);
+
 // A text typed into a field of the window, which shows it; a field in edit
 // takes it into its edit control, which it ends with.
 void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text);

@@ -1126,22 +1126,11 @@ std::int32_t SetupPage::OnKey(KeyEvent key) {
   return LayoutAssistant::OnKey(key);
 }
 
-// The shown list (the cards or the documents) in a frame of its own,
-// which grows with the list as the window grows.
+// The shown list (the cards or the documents) in a frame of its own.
 void SetupPage::PaintListFrame(std::int32_t own) {
   const std::int32_t step = State().step;
   if (step != kSetupCardsStep && step != kSetupDocumentsStep) return;
-  const std::int32_t control = FindListControlIndex(step == kSetupCardsStep ? kSetupCardList : kSetupDocumentList, own);
-  if (control < 0) return;
-  const win::RECT list = AppWindows[own].controls[control].rect;
-  gdi::RECT frame{list.left - 1, list.top - 1, list.right + 1, list.bottom + 2};
-  // Its scroll bar stands inside the frame, at the right.
-  if (win::HWND bar = FindChildWindowById(AppWindows[own].controls[control].id & kChildIdMask, own)) {
-    win::RECT r{};
-    win::GetWindowRect(bar, &r);
-    frame.right = list.right + (r.right - r.left) + 1;
-  }
-  FrameRect(&frame);
+  FrameLayoutList(own, step == kSetupCardsStep ? kSetupCardList : kSetupDocumentList);
 }
 
 std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
