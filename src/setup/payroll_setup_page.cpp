@@ -29,6 +29,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/shared_operations.h"
 #include "objects/window_kinds.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_readiness.h"
@@ -65,6 +66,14 @@ constexpr std::int16_t kTabNames = 1841;
 constexpr std::int16_t kButtonTexts = 1842;
 constexpr std::int16_t kSavedElsewhereItem = 91;
 constexpr std::int16_t kTimesheetsItem = 96;  // 97 without time billing
+constexpr std::int16_t kTimesheetUseLabel = 98, kWeekStartLabel = 99;
+constexpr std::int16_t kTimesheetUses = 2183, kWeekdays = 2184, kWeekdayCount = 7;
+constexpr std::int16_t kPrefPayrollOnlyTimesheets = 1012;
+constexpr int kFirstWeekdayOffset = 422;
+constexpr std::int32_t kFieldFirstWeekday = 1013;
+// The windows that show timesheets by week: the timesheet and the pay run.
+constexpr std::int32_t kTimesheetKinds[] = {221, 208};
+constexpr std::int16_t kCheckKindQueue = 7;
 constexpr std::int16_t kPrefByName = 903;
 constexpr std::int16_t kEmployeeList = 19;
 constexpr std::int16_t kCompanyText3 = 3;
@@ -78,6 +87,7 @@ constexpr std::int32_t kFirstEmployeeCell = 4001, kFirstCategoryCell = 8002;
 // Fields drawn by the window.
 constexpr std::int32_t kStepText = 201, kTablesDate = 25, kConfirmYear = 27;
 constexpr std::int32_t kYearLabel = 300, kHoursLabel = 301, kCompanyTextLabel = 302;
+constexpr std::int32_t kTimesheetUseLabelField = 303, kWeekStartLabelField = 304;
 constexpr std::int32_t kRowStride = 7;
 // Offsets in a linked account row from its label (28 + 7k).
 constexpr std::int32_t kNumberOffset = 1, kNumberArrowOffset = 2, kNameOffset = 3;
@@ -136,6 +146,13 @@ std::string HoursText(double hours) {
 }
 
 std::string YearText() { return std::to_string(page.saved ? GetCurrentPayrollYear() : page.working.year); }
+
+// The first count items of the string list.
+std::vector<std::string> ListItems(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> items;
+  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
+  return items;
+}
 
 std::string RowName(std::int32_t record) {
   if (page.step == kPayrollEmployeesStep) return Card_GetDisplayName(record).c_str();
@@ -238,6 +255,9 @@ class PayrollSetupWindow : public LayoutAssistant {
   void ChooseTab();
   void SetTabButtons();
   void ToggleTimesheets();
+  void ChooseTimesheetUse();
+  void ChooseWeekStart();
+  void FollowTimesheetChange();
   void LoadTables();
   void ReloadShownList();
   void RunListButton(int id);
@@ -274,6 +294,10 @@ std::vector<PageItem> PayrollSetupWindow::PageItems() const {
       {kPayrollSetupEmployees, kPayrollEmployeesStep, K::kList},
       {kPayrollSetupLoadTables, kPayrollTablesStep, K::kControl},
       {kPayrollSetupTimesheets, kPayrollTimesheetsStep, K::kControl},
+      {kTimesheetUseLabelField, kPayrollTimesheetsStep, K::kField},
+      {kPayrollSetupTimesheetUse, kPayrollTimesheetsStep, K::kPopup},
+      {kWeekStartLabelField, kPayrollTimesheetsStep, K::kField},
+      {kPayrollSetupWeekStart, kPayrollTimesheetsStep, K::kPopup},
   };
   const int byNumber = ByName() ? kNeverShown : kPayrollLinkedStep;
   const int byName = ByName() ? kPayrollLinkedStep : kNeverShown;
@@ -383,6 +407,8 @@ void PayrollSetupWindow::ShowStep() {
       win::SetWindowText(box, GetIndString(kPageTexts, item).c_str());
     }
     CheckLayoutBox(own, kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+    // What timesheets are used for is chosen only where time billing is.
+    SetFieldEnabledById(kPayrollSetupTimesheetUse + 1, TimeBillingAvailable ? 1 : 0, 1, own);
   }
   ReloadShownList();
   InvalidateWindowClient(own);
@@ -564,6 +590,49 @@ void PayrollSetupWindow::LoadTables() {
   InvalidateFieldInWindow(kTablesDate, ControllerWindowIndex());
 }
 
+// After a timesheet setting changed: with timesheets in use the windows
+// that show them by week check themselves, else timesheets are switched on.
+void PayrollSetupWindow::FollowTimesheetChange() {
+  if (GetPreferenceFlag(kPrefTimesheets) != 0) {
+    for (std::int32_t kind : kTimesheetKinds) PostAppEvent(kCheckKindQueue, kind);
+  } else {
+    SetTimesheetsOption(true);
+  }
+  ProgramFailureFlag = 0;
+  CheckLayoutBox(ControllerWindowIndex(), kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+// Timesheets used for payroll only take the payroll links off the slips
+// first (in their own updates, after their question); a refusal there
+// keeps the setting.
+void PayrollSetupWindow::ChooseTimesheetUse() {
+  if (CommitCurrentField(1) == 0) return;
+  const int current = GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 1 : 0;
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupTimesheetUse, ListItems(kTimesheetUses, 2), current);
+  ProgramFailureFlag = 0;
+  if (chosen == current) return;
+  if (chosen == 1 && GetPreferenceFlag(kPrefTimesheets) != 0 && !ClearTimesheetLinks()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  if (!BeginUpdate()) return;
+  SetPreferenceFlag(kPrefPayrollOnlyTimesheets, chosen);
+  EndUpdate();
+  FollowTimesheetChange();
+}
+
+void PayrollSetupWindow::ChooseWeekStart() {
+  if (CommitCurrentField(1) == 0) return;
+  const int current = GetFirstWeekday();
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupWeekStart, ListItems(kWeekdays, kWeekdayCount), current);
+  ProgramFailureFlag = 0;
+  if (chosen == current || !BeginUpdate()) return;
+  SetCompanyShort(kFirstWeekdayOffset, kFieldFirstWeekday, static_cast<std::int16_t>(chosen));
+  EndUpdate();
+  FollowTimesheetChange();
+}
+
 std::int32_t PayrollSetupWindow::Selection() {
   StepRowsView* list = ShownList();
   return list != nullptr ? list->SelectedRecord() : 0;
@@ -644,6 +713,14 @@ std::int32_t PayrollSetupWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseTab();
     return 1;
   }
+  if (id >= kPayrollSetupTimesheetUse && id <= kPayrollSetupTimesheetUse + 2) {
+    ChooseTimesheetUse();
+    return 1;
+  }
+  if (id >= kPayrollSetupWeekStart && id <= kPayrollSetupWeekStart + 2) {
+    ChooseWeekStart();
+    return 1;
+  }
   const int row = RowOfField(id);
   if (row >= 0 && id - RowLabel(row) == (ByName() ? kByNameArrowOffset : kNumberArrowOffset)) {
     if (IsFieldUsable(fieldIndex, own)) ClickFieldArrow(FindFieldIndexById(AccountField(row), own), nullptr);
@@ -714,6 +791,12 @@ sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
     case kHoursLabel: return GetIndString(kPageTexts, kFieldLabels + 1);
     case kCompanyTextLabel: return GetIndString(kPageTexts, kFieldLabels + 2);
     case kPayrollSetupTab + 1: return GetIndString(kTabNames, static_cast<std::int16_t>(tabRow + 1));
+    case kTimesheetUseLabelField: return GetIndString(kPageTexts, kTimesheetUseLabel);
+    case kWeekStartLabelField: return GetIndString(kPageTexts, kWeekStartLabel);
+    case kPayrollSetupTimesheetUse + 1:
+      return GetIndString(kTimesheetUses, GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 2 : 1);
+    case kPayrollSetupWeekStart + 1:
+      return PopupChoiceText(ListItems(kWeekdays, kWeekdayCount), GetFirstWeekday());
     default: return sys::CString();
   }
 }
@@ -804,13 +887,13 @@ std::int32_t PayrollSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   std::vector<std::int32_t> texts{kStepText,          kTablesDate,        kConfirmYear,         kYearLabel,
                                   kPayrollSetupYear,  kHoursLabel,        kPayrollSetupHours,   kCompanyTextLabel,
-                                  kPayrollSetupCompanyText};
+                                  kPayrollSetupCompanyText, kTimesheetUseLabelField, kWeekStartLabelField};
   std::vector<std::int32_t> boxed{kPayrollSetupYear, kPayrollSetupHours, kPayrollSetupCompanyText};
   for (int row = 0; row < 6; ++row) {
     for (std::int32_t offset : {0, kNumberOffset, kNameOffset, kByNameOffset}) texts.push_back(RowLabel(row) + offset);
     boxed.push_back(AccountField(row));
   }
-  PaintLayoutTexts(*this, own, texts, boxed, {kPayrollSetupTab});
+  PaintLayoutTexts(*this, own, texts, boxed, {kPayrollSetupTab, kPayrollSetupTimesheetUse, kPayrollSetupWeekStart});
   PaintSteps();
   if (ShownList() != nullptr) {
     const std::int32_t current = CurrentWindow;

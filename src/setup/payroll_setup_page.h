@@ -9,7 +9,8 @@
 // accounts list), step 5 lists the categories of a tab and step 6 the
 // employee cards (each row opens by its zoom arrow, Edit or a double click
 // and goes with Delete; Import brings employee cards in), step 7 switches
-// timesheets. Showing a step sets the window's status-text base, from
+// timesheets, what they are used for and the day their week starts.
+// Showing a step sets the window's status-text base, from
 // which its help topic is numbered.
 #pragma once
 
@@ -40,6 +41,10 @@ constexpr std::int32_t kPayrollSetupCompanyText = 71;
 constexpr std::int32_t kPayrollSetupFirstAccount = 29;
 constexpr std::int32_t kPayrollSetupFirstAccountByName = 33;
 constexpr std::int32_t kPayrollSetupTab = 80;
+// Step 7's pop-ups: what timesheets are used for, and the first day of
+// their week.
+constexpr std::int32_t kPayrollSetupTimesheetUse = 125;
+constexpr std::int32_t kPayrollSetupWeekStart = 128;
 // The label of steps 0 to 6 is field 1 + 3n; steps 7 and 8 have 122 and
 // 22. The area marking the step under the mouse is the label's id + 2.
 std::int32_t PayrollSetupStepLabel(int step);

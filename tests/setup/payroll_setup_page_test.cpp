@@ -27,6 +27,8 @@
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_readiness.h"
 #include "setup/new_company_fixture.h"
+#include "objects/shared_operations.h"
+#include "setup/layout_pages.h"
 #include "setup/payroll_setup_steps.h"
 #include "setup/setup_windows.h"
 #include "setup/typed_accounts.h"
@@ -364,6 +366,68 @@ TEST_F(PayrollSetupPageTest, ThePayrollPagesTabsListTheirKindAndDeleteTakesTheCh
   EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).first, 224);
   EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).second, 3) << "the employee cards' import";
   ClearAppEventQueues();
+}
+
+// Step 7: the box switches timesheets; what they are used for is chosen
+// only where time billing is (payroll only asks the timesheet windows to
+// check themselves); the first day of their week is stored in the company
+// file, and with timesheets off either choice switches them on after the
+// user agrees.
+TEST_F(PayrollSetupPageTest, TheTimesheetStepsChoicesAreStoredAndSwitchTimesheetsOn) {
+  SetFlags({791, 792, 793});
+  const bool savedPayroll = PayrollAvailable, savedTimeBilling = TimeBillingAvailable;
+  PayrollAvailable = true;
+  struct Case {
+    const char* what;
+    bool timeBilling, timesheetsOn;
+    std::int32_t popup;
+    int entry;
+    int payrollOnly, weekday;  // expected afterwards
+    bool checked;  // timesheets on afterwards
+  } const cases[] = {
+      {"payroll only, timesheets on", true, true, kPayrollSetupTimesheetUse, 2, 1, 0, true},
+      {"payroll only without time billing", false, true, kPayrollSetupTimesheetUse, 2, 0, 0, true},
+      {"week from Wednesday", true, true, kPayrollSetupWeekStart, 3, 0, 2, true},
+      {"week from Sunday, timesheets off", true, false, kPayrollSetupWeekStart, 7, 0, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeBillingAvailable = c.timeBilling;
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(1011, c.timesheetsOn ? 1 : 0);
+    SetPreferenceFlag(1012, 0);
+    SetCompanyShort(422, 1013, 0);
+    EndUpdate();
+    Open();
+    ClickField(PayrollSetupStepLabel(kPayrollTimesheetsStep));
+    ASSERT_EQ(PayrollSetupStep(), kPayrollTimesheetsStep);
+    EXPECT_TRUE(Shown(kPayrollSetupTimesheets));
+    ClearAppEventQueues();
+    alertAnswer = 2;  // agrees to switching timesheets on
+    AnswerPopupWith(c.entry);
+    win::headless::Click(ScreenPoint(c.popup + 1));
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    EXPECT_EQ(GetPreferenceFlag(1012), c.payrollOnly);
+    EXPECT_EQ(GetFirstWeekday(), c.weekday);
+    EXPECT_EQ(GetPreferenceFlag(1011) != 0, c.checked);
+    EXPECT_EQ(IsLayoutBoxChecked(Slot(), kPayrollSetupTimesheets), c.checked);
+    const bool changed = c.payrollOnly != 0 || c.weekday != 0;
+    for (std::int32_t kind : {221, 208}) {
+      bool checks = false;
+      for (std::int32_t k = 0; k < CountAppEvents(7); ++k) checks = checks || GetAppEvent(7, k).first == kind;
+      EXPECT_EQ(checks, changed) << "window kind " << kind << " checks itself";
+    }
+    alertAnswer = 1;
+    ClearAppEventQueues();
+    PostAppEvent(kCloseKindQueue, kPayrollSetupKind, 0);
+    Settle();
+  }
+  PayrollAvailable = savedPayroll;
+  TimeBillingAvailable = savedTimeBilling;
 }
 
 // A linked account changed elsewhere shows on step 4 when the page is asked
