@@ -1,6 +1,7 @@
 // The payroll set-up page; see payroll_setup_page.h.
 #include "setup/payroll_setup_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,12 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/shared_operations.h"
+#include "objects/payroll_taxes.h"
 #include "objects/window_kinds.h"
 #include "payroll/payroll_category_tabs.h"
+#include "payroll/payroll_information.h"
+#include "payroll/payroll_tax_fields.h"
+#include "payroll/payroll_tax_records.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/tax_table_loading.h"
 #include "setup/layout_pages.h"
@@ -44,7 +49,9 @@
 #include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
 #include "windows/field_state.h"
+#include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -88,11 +95,20 @@ constexpr std::int32_t kFirstEmployeeCell = 4001, kFirstCategoryCell = 8002;
 constexpr std::int32_t kStepText = 201, kTablesDate = 25, kConfirmYear = 27;
 constexpr std::int32_t kYearLabel = 300, kHoursLabel = 301, kCompanyTextLabel = 302;
 constexpr std::int32_t kTimesheetUseLabelField = 303, kWeekStartLabelField = 304;
+// Step 3's payroll taxes: the federal unemployment rate, the state of the
+// company's unemployment tax (its code typed, its list arrow and name),
+// the state's two texts and its rate; their labels from 305.
+constexpr std::int32_t kFederalRate = 72, kState = 74, kStateArrow = 75, kStateName = 76;
+constexpr std::int32_t kStateText1 = 77, kStateText2 = 78, kStateRate = 79;
+constexpr std::int32_t kFirstTaxLabel = 305;
+constexpr std::int32_t kTaxFields[] = {kFederalRate, kState, kStateText1, kStateText2, kStateRate};
 constexpr std::int32_t kRowStride = 7;
 // Offsets in a linked account row from its label (28 + 7k).
 constexpr std::int32_t kNumberOffset = 1, kNumberArrowOffset = 2, kNameOffset = 3;
 constexpr std::int32_t kByNameOffset = 5, kByNameArrowOffset = 6;
 constexpr std::size_t kYearLength = 4, kHoursLength = 8, kCompanyTextLength = 19, kAccountLength = 30;
+constexpr std::size_t kRateLength = 10, kStateCodeLength = 2, kStateTextLength = 19;
+constexpr int kRateDecimals = 5;
 constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 
 // The category tabs in the order of their pop-up (list 1841).
@@ -144,6 +160,27 @@ std::string HoursText(double hours) {
   if (!shown.empty() && shown.back() == '.') shown.pop_back();
   return shown;
 }
+
+// A rate with up to five decimals, trailing zeros cut, and its sign.
+std::string RateText(double rate) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%.*f", kRateDecimals, rate);
+  std::string shown = text;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown + "%";
+}
+
+double TypedRate(std::string typed) {
+  std::erase(typed, '%');
+  return ParseDouble(typed.c_str(), kRateDecimals);
+}
+
+bool IsTaxField(std::int32_t field) { return std::find(std::begin(kTaxFields), std::end(kTaxFields), field) != std::end(kTaxFields); }
+
+// The payroll information the page shows: its working copy until payroll is
+// saved, the company file's afterwards.
+PayrollInformation ShownInformation() { return page.saved ? LoadPayrollInformation() : page.working; }
 
 std::string YearText() { return std::to_string(page.saved ? GetCurrentPayrollYear() : page.working.year); }
 
@@ -252,6 +289,7 @@ class PayrollSetupWindow : public LayoutAssistant {
   void ClickStep(int step);
   bool StoreTyped(std::int32_t field);
   bool StoreAccount(int row);
+  bool StoreTaxField(std::int32_t field, const std::string& typed);
   void ChooseTab();
   void SetTabButtons();
   void ToggleTimesheets();
@@ -289,6 +327,8 @@ std::vector<PageItem> PayrollSetupWindow::PageItems() const {
       {kPayrollSetupHours, kPayrollInfoStep, K::kField},
       {kCompanyTextLabel, kPayrollInfoStep, K::kField},
       {kPayrollSetupCompanyText, kPayrollInfoStep, K::kField},
+      {kStateArrow, kPayrollInfoStep, K::kField},
+      {kStateName, kPayrollInfoStep, K::kField},
       {kPayrollSetupTab, kPayrollCategoriesStep, K::kPopup},
       {kPayrollSetupCategories, kPayrollCategoriesStep, K::kList},
       {kPayrollSetupEmployees, kPayrollEmployeesStep, K::kList},
@@ -299,6 +339,8 @@ std::vector<PageItem> PayrollSetupWindow::PageItems() const {
       {kWeekStartLabelField, kPayrollTimesheetsStep, K::kField},
       {kPayrollSetupWeekStart, kPayrollTimesheetsStep, K::kPopup},
   };
+  for (std::int32_t field : kTaxFields) items.push_back({field, kPayrollInfoStep, K::kField});
+  for (std::int32_t k = 0; k < 5; ++k) items.push_back({kFirstTaxLabel + k, kPayrollInfoStep, K::kField});
   const int byNumber = ByName() ? kNeverShown : kPayrollLinkedStep;
   const int byName = ByName() ? kPayrollLinkedStep : kNeverShown;
   for (int row = 0; row < 6; ++row) {
@@ -321,6 +363,12 @@ std::vector<PageItem> PayrollSetupWindow::PageItems() const {
 
 std::size_t PayrollSetupWindow::TypedLength(std::int32_t field) const {
   if (field == kPayrollSetupYear) return page.saved ? 0 : kYearLength;
+  if (field == kFederalRate) return kRateLength;
+  if (field == kState) return kStateCodeLength;
+  // A state's texts and rate are typed once a state is chosen.
+  const bool stateChosen = ShownInformation().state != 0;
+  if (field == kStateText1 || field == kStateText2) return stateChosen ? kStateTextLength : 0;
+  if (field == kStateRate) return stateChosen ? kRateLength : 0;
   if (field == kPayrollSetupHours) return kHoursLength;
   if (field == kPayrollSetupCompanyText) return kCompanyTextLength;
   const int row = RowOfField(field);
@@ -342,6 +390,12 @@ void PayrollSetupWindow::LoadTypedTexts() {
   typed_[kPayrollSetupYear] = YearText();
   typed_[kPayrollSetupHours] = HoursText(page.saved ? GetDefaultHoursPerWeek() : page.working.hours);
   typed_[kPayrollSetupCompanyText] = page.saved ? GetCompanyText(kCompanyText3).c_str() : page.working.companyText;
+  const PayrollInformation info = ShownInformation();
+  typed_[kFederalRate] = RateText(info.federalRate);
+  typed_[kState] = info.state != 0 ? PayrollTax_GetName(info.state).c_str() : "";
+  typed_[kStateText1] = info.stateText1;
+  typed_[kStateText2] = info.stateText2;
+  typed_[kStateRate] = info.state != 0 ? RateText(info.stateRate) : "";
   for (int row = 0; row < 6; ++row) {
     typed_[AccountField(row)] = AccountFieldText(GetCompanyRecordRef(kPayrollLinkedRoles[row]), ByName());
   }
@@ -496,8 +550,46 @@ bool PayrollSetupWindow::StoreTyped(std::int32_t field) {
       return true;
     default: break;
   }
+  if (IsTaxField(field)) return StoreTaxField(field, typed);
   const int row = RowOfField(field);
   return row < 0 || StoreAccount(row);
+}
+
+// A payroll tax value typed on step 3 goes into the working copy, or, once
+// payroll is saved, into the company file at once (rates under exclusive
+// access); a new state brings its own texts and rate.
+bool PayrollSetupWindow::StoreTaxField(std::int32_t field, const std::string& typed) {
+  const PayrollInformation opened = ShownInformation();
+  PayrollInformation edited = opened;
+  switch (field) {
+    case kFederalRate:
+    case kStateRate: {
+      const double rate = TypedRate(typed);
+      double& kept = field == kFederalRate ? edited.federalRate : edited.stateRate;
+      if (rate == kept) return true;
+      if (!TakeRate(rate)) return false;
+      kept = rate;
+      break;
+    }
+    case kState: {
+      EditString = typed.c_str();
+      EditStateField(false, &edited.state);
+      if (ProgramFailureFlag != 0) return false;
+      if (edited.state != opened.state) LoadStateDetails(edited.state, &edited);
+      break;
+    }
+    case kStateText1: edited.stateText1 = typed; break;
+    default: edited.stateText2 = typed; break;
+  }
+  if (!page.saved) {
+    page.working = edited;
+    return true;
+  }
+  const bool exclusive = field == kFederalRate || field == kStateRate;
+  if (exclusive && BeginExclusiveAccess() == 0) return false;
+  const bool stored = StorePayrollInformation(edited, opened);
+  if (exclusive) EndExclusiveAccess();
+  return stored;
 }
 
 // An account field opens the accounts list on the Display List command
@@ -509,6 +601,14 @@ std::int32_t PayrollSetupWindow::OnFieldEditBegin(sys::CString& text) {
   if (RowOfField(slot->editFieldId) >= 0) {
     slot->editKind = kLookupEditKind;
     slot->lookupListKind = kAccountLookup;
+  }
+  if (slot->editFieldId == kState) {
+    std::int32_t state = ShownInformation().state;
+    EditStateField(true, &state);
+    EditString = Typed(kState).c_str();
+  }
+  if (slot->editFieldId == kFederalRate || slot->editFieldId == kStateRate) {
+    AllowPercentKeys(static_cast<std::int32_t>(kRateLength), kRateDecimals, false);
   }
   return r;
 }
@@ -726,6 +826,10 @@ std::int32_t PayrollSetupWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (IsFieldUsable(fieldIndex, own)) ClickFieldArrow(FindFieldIndexById(AccountField(row), own), nullptr);
     return 1;
   }
+  if (id == kStateArrow) {
+    if (IsFieldUsable(fieldIndex, own)) ClickFieldArrow(FindFieldIndexById(kState, own), nullptr);
+    return 1;
+  }
   if (id == kPayrollSetupYear && page.saved) return 1;
   const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
   RunListButton(0);
@@ -753,11 +857,20 @@ std::int32_t PayrollSetupWindow::OnRefresh() {
   }
   const double hours = GetDefaultHoursPerWeek();
   if (!page.saved && std::trunc(page.working.hours) != std::trunc(hours)) page.working.hours = std::trunc(hours);
-  // The field in edit keeps what is being typed.
+  // A state chosen elsewhere comes with its texts and rate.
+  const std::int32_t state = GetCompanyRecordIdA();
+  const bool stateChanged = !page.saved && state != page.working.state;
+  if (stateChanged) {
+    page.working.state = state;
+    LoadStateDetails(state, &page.working);
+  }
+  // The field in edit keeps what is being typed, unless the state it
+  // belongs to changed.
   const std::int32_t editing = AppWindows[own].editFieldId;
   const std::string typing = Typed(editing);
   LoadTypedTexts();
-  if (TypedLength(editing) != 0) typed_[editing] = typing;
+  if (TypedLength(editing) != 0 && !(stateChanged && IsTaxField(editing))) typed_[editing] = typing;
+  if (editing != 0) ShowTypedText(own, editing, Typed(editing).c_str());
   if (page.step == kPayrollTimesheetsStep) {
     CheckLayoutBox(own, kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
   }
@@ -776,6 +889,9 @@ sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
     if (offset == kNameOffset) return AccountFieldText(GetCompanyRecordRef(role), true).c_str();
     return sys::CString();
   }
+  if (fieldId >= kFirstTaxLabel && fieldId < kFirstTaxLabel + 5) {
+    return GetIndString(kPageTexts, static_cast<std::int16_t>(kFieldLabels + 3 + fieldId - kFirstTaxLabel));
+  }
   switch (fieldId) {
     case kStepText: {
       const int step = page.step < 0 ? 0 : page.step;
@@ -791,6 +907,7 @@ sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
     case kHoursLabel: return GetIndString(kPageTexts, kFieldLabels + 1);
     case kCompanyTextLabel: return GetIndString(kPageTexts, kFieldLabels + 2);
     case kPayrollSetupTab + 1: return GetIndString(kTabNames, static_cast<std::int16_t>(tabRow + 1));
+    case kStateName: return PayrollTax_GetText(ShownInformation().state);
     case kTimesheetUseLabelField: return GetIndString(kPageTexts, kTimesheetUseLabel);
     case kWeekStartLabelField: return GetIndString(kPageTexts, kWeekStartLabel);
     case kPayrollSetupTimesheetUse + 1:
@@ -887,8 +1004,13 @@ std::int32_t PayrollSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   std::vector<std::int32_t> texts{kStepText,          kTablesDate,        kConfirmYear,         kYearLabel,
                                   kPayrollSetupYear,  kHoursLabel,        kPayrollSetupHours,   kCompanyTextLabel,
-                                  kPayrollSetupCompanyText, kTimesheetUseLabelField, kWeekStartLabelField};
+                                  kPayrollSetupCompanyText, kTimesheetUseLabelField, kWeekStartLabelField, kStateName};
   std::vector<std::int32_t> boxed{kPayrollSetupYear, kPayrollSetupHours, kPayrollSetupCompanyText};
+  for (std::int32_t field : kTaxFields) {
+    texts.push_back(field);
+    boxed.push_back(field);
+  }
+  for (std::int32_t k = 0; k < 5; ++k) texts.push_back(kFirstTaxLabel + k);
   for (int row = 0; row < 6; ++row) {
     for (std::int32_t offset : {0, kNumberOffset, kNameOffset, kByNameOffset}) texts.push_back(RowLabel(row) + offset);
     boxed.push_back(AccountField(row));

@@ -26,6 +26,10 @@
 #include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/payroll_tax_records.h"
+#include "objects/payroll_taxes.h"
+#include "objects/record_fields.h"
+#include "data/record_access.h"
 #include "setup/new_company_fixture.h"
 #include "objects/shared_operations.h"
 #include "setup/layout_pages.h"
@@ -153,6 +157,20 @@ class PayrollSetupPageTest : public NewCompanyTest {
       for (int i = 1; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
       win::headless::PressKey(win::VK_RETURN);
     });
+  }
+  // A state record with its code, name and two texts.
+  static std::int32_t State(const char* code, const char* name, const char* text1, const char* text2) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kStateIdText1, text1, payroll_tax::kStateIdTextLength);
+    PutFieldText(r, payroll_tax::kStateIdText2, text2, payroll_tax::kStateIdTextLength);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+    EndUpdate();
+    return id;
   }
   // The names step 5's list holds for the tab shown.
   static std::vector<std::string> Listed(std::int16_t list) {
@@ -428,6 +446,70 @@ TEST_F(PayrollSetupPageTest, TheTimesheetStepsChoicesAreStoredAndSwitchTimesheet
   }
   PayrollAvailable = savedPayroll;
   TimeBillingAvailable = savedTimeBilling;
+}
+
+// Step 3's payroll taxes: before payroll is saved a state typed by its code
+// brings its texts, a rate above 100 is refused in place, and a state
+// chosen elsewhere replaces the one shown (with its texts) when the page
+// checks itself; once payroll is saved a state's text typed here is stored
+// at once.
+TEST_F(PayrollSetupPageTest, TheInformationStepTakesThePayrollTaxesAndFollowsAStateChosenElsewhere) {
+  const std::int32_t california = State("CA", "California", "C-100", "C-200");
+  const std::int32_t nevada = State("NV", "Nevada", "N-300", "N-400");
+  SetFlags({793});
+  Open();
+  ClickField(PayrollSetupStepLabel(kPayrollInfoStep));
+  ASSERT_EQ(PayrollSetupStep(), kPayrollInfoStep);
+  EXPECT_TRUE(FieldShown(74) && FieldShown(76) && FieldShown(79));
+  ClickField(74);
+  ASSERT_EQ(EditField(), 74);
+  Type("CA");
+  ClickField(72);
+  ASSERT_EQ(EditField(), 72) << "the state code is taken";
+  EXPECT_EQ(PayrollSetupText(74), "CA");
+  EXPECT_EQ(PayrollSetupText(77), "C-100");
+  EXPECT_EQ(PayrollSetupText(78), "C-200");
+  struct Rate {
+    const char* typed;
+    bool kept;
+  } const rates[] = {{"100.5", false}, {"100", true}, {"0.8", true}};
+  for (const Rate& r : rates) {
+    alertsShown.clear();
+    ClickField(72);
+    Type(r.typed);
+    ClickField(70);
+    EXPECT_EQ(EditField() == 70, r.kept) << r.typed;
+    EXPECT_EQ(alertsShown.empty(), r.kept) << r.typed;
+  }
+  EXPECT_EQ(PayrollSetupText(72), "0.8%");
+  EXPECT_EQ(GetCompanyRecordIdA(), 0) << "nothing is stored before payroll is saved";
+
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollTaxOffset, 642, nevada);
+  EndUpdate();
+  PostAppEvent(7, kPayrollSetupKind);
+  Settle();
+  EXPECT_EQ(PayrollSetupText(74), "NV");
+  EXPECT_EQ(PayrollSetupText(77), "N-300");
+  EXPECT_EQ(PayrollSetupText(78), "N-400");
+  EXPECT_EQ(PayrollSetupText(72), "0.8%") << "the rate typed stays";
+  PostAppEvent(kCloseKindQueue, kPayrollSetupKind, 0);
+  alertAnswer = 1;
+  Settle();
+  ASSERT_LT(Slot(), 0);
+
+  SetFlags({791, 792});
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollTaxOffset, 642, california);
+  EndUpdate();
+  Open();
+  ClickField(PayrollSetupStepLabel(kPayrollInfoStep));
+  ClickField(77);
+  ASSERT_EQ(EditField(), 77);
+  Type("C-999");
+  ClickField(70);
+  EXPECT_EQ(StateRecord_GetIdText1(california), "C-999") << "stored at once";
+  EXPECT_EQ(StateRecord_GetIdText2(california), "C-200");
 }
 
 // A linked account changed elsewhere shows on step 4 when the page is asked
