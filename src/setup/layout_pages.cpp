@@ -2,13 +2,18 @@
 #include "setup/layout_pages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/string_lists.h"
 #include "gfx/gdi.h"
+#include "win/focus.h"
 #include "win/input.h"
+#include "win/painting.h"
+#include "win/sysmetrics.h"
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -20,6 +25,8 @@
 #include "windows/window_table.h"
 
 namespace {
+
+constexpr gdi::COLORREF kStepGrey = 0x808080, kCurrentBullet = 0x804000;
 
 constexpr std::uint32_t kLookBits = kFieldFramed | kFieldFilled;
 
@@ -152,6 +159,53 @@ void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, co
     const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
     if (index >= 0 && !IsFieldHidden(index, windowIndex)) controller.DrawFieldTextFromController(index, false, false);
   }
+}
+
+std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> items;
+  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
+  return items;
+}
+
+gdi::HFONT SetupStepFont(bool bold) {
+  auto make = [](bool heavy) {
+    gdi::LOGFONT face{};
+    face.lfHeight = -11;
+    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+    return gdi::CreateFontIndirect(&face);
+  };
+  static gdi::HFONT plain = make(false);
+  static gdi::HFONT heavy = make(true);
+  return bold ? heavy : plain;
+}
+
+gdi::COLORREF SetupStepLabelColour(int state, bool hover) {
+  if (hover) return win::GetSysColor(win::COLOR_HIGHLIGHT);
+  return state == 0 ? kStepGrey : 0x000000;
+}
+
+void DrawSetupStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover) {
+  const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kStepGrey;
+  const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kStepGrey : 0xFFFFFF;
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
+  gdi::HPEN pen = gdi::CreatePen(0, 1, line);
+  gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  gdi::Ellipse(dc, bullet.left, bullet.top, bullet.left + 10, bullet.top + 10);
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  gdi::DeleteObject(brush);
+  gdi::DeleteObject(pen);
+}
+
+void RedrawSetupStepArea(std::int32_t windowIndex, std::int32_t area) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  const win::RECT rect = GetFieldRectById(area, windowIndex);
+  win::InvalidateRect(slot.hwnd, &rect, 1);
+  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
+  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
 }
 
 void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/keyboard_events.h"
+#include "gfx/gdi.h"
 #include "objects/list_view.h"
 #include "windows/window_controller.h"
 
@@ -78,6 +79,22 @@ std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::i
 // in the edit control instead), and the text of each shown pop-up field.
 void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
                       const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups);
+
+// The first count items of the string list.
+std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count);
+
+// The step lists of the set-up pages, drawn over their background picture:
+// a step's label font (bold for the current step) and colour, grey for a
+// step not visited (state 0) and the highlight colour under the mouse; its
+// bullet filled for the current step (state 1), ringed for a visited one
+// (2) and hollow for one not visited.
+gdi::HFONT SetupStepFont(bool bold);
+gdi::COLORREF SetupStepLabelColour(int state, bool hover);
+void DrawSetupStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover);
+// The step area the mouse entered or left is drawn again; the window holds
+// the mouse while a step is marked, so that leaving it by the window's edge
+// still clears the mark.
+void RedrawSetupStepArea(std::int32_t windowIndex, std::int32_t area);
 
 // Frames the list control of the window with its scroll bar inside the
 // frame, at the right; the frame grows with the list as the window grows.

@@ -109,7 +109,6 @@ constexpr std::int32_t kByNameOffset = 5, kByNameArrowOffset = 6;
 constexpr std::size_t kYearLength = 4, kHoursLength = 8, kCompanyTextLength = 19, kAccountLength = 30;
 constexpr std::size_t kRateLength = 10, kStateCodeLength = 2, kStateTextLength = 19;
 constexpr int kRateDecimals = 5;
-constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 
 // The category tabs in the order of their pop-up (list 1841).
 struct CategoryTab {
@@ -184,13 +183,6 @@ PayrollInformation ShownInformation() { return page.saved ? LoadPayrollInformati
 
 std::string YearText() { return std::to_string(page.saved ? GetCurrentPayrollYear() : page.working.year); }
 
-// The first count items of the string list.
-std::vector<std::string> ListItems(std::int16_t list, std::int16_t count) {
-  std::vector<std::string> items;
-  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
-  return items;
-}
-
 std::string RowName(std::int32_t record) {
   if (page.step == kPayrollEmployeesStep) return Card_GetDisplayName(record).c_str();
   return PayrollTabEntryName(CurrentTab().tab, record).c_str();
@@ -201,23 +193,13 @@ PayrollSetupWindow* Controller();
 
 // The employees of step 6 or the categories of step 5's tab; the record
 // lists hold their ids. Column 0 of a row is its zoom arrow.
-class StepRowsView : public PositionsView {
+class StepRowsView : public ZoomRowsView {
  public:
   StepRowsView(int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
-      : PositionsView(control, firstCell, list), step_(step) {}
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+      : ZoomRowsView(control, firstCell, list), step_(step) {}
   // The chosen row shows by its name.
   std::int32_t MarkColumn() override { return 1; }
   std::int32_t OpenSelected() override;
-  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
-    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
-    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
-      ClickRow(cell, 0);
-      if (SelectedRecord() != 0) OpenSelected();
-      return 1;
-    }
-    return ListView::OnCellHit(fieldIndex, state, secondClick);
-  }
   void DrawRows(std::int32_t first, std::int32_t last) override {
     // The two lists share their place: only the shown step's draws.
     if (page.step != step_) return;
@@ -709,7 +691,7 @@ void PayrollSetupWindow::FollowTimesheetChange() {
 void PayrollSetupWindow::ChooseTimesheetUse() {
   if (CommitCurrentField(1) == 0) return;
   const int current = GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 1 : 0;
-  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupTimesheetUse, ListItems(kTimesheetUses, 2), current);
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupTimesheetUse, StringListItems(kTimesheetUses, 2), current);
   ProgramFailureFlag = 0;
   if (chosen == current) return;
   if (chosen == 1 && GetPreferenceFlag(kPrefTimesheets) != 0 && !ClearTimesheetLinks()) {
@@ -725,7 +707,7 @@ void PayrollSetupWindow::ChooseTimesheetUse() {
 void PayrollSetupWindow::ChooseWeekStart() {
   if (CommitCurrentField(1) == 0) return;
   const int current = GetFirstWeekday();
-  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupWeekStart, ListItems(kWeekdays, kWeekdayCount), current);
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupWeekStart, StringListItems(kWeekdays, kWeekdayCount), current);
   ProgramFailureFlag = 0;
   if (chosen == current || !BeginUpdate()) return;
   SetCompanyShort(kFirstWeekdayOffset, kFieldFirstWeekday, static_cast<std::int16_t>(chosen));
@@ -913,22 +895,9 @@ sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
     case kPayrollSetupTimesheetUse + 1:
       return GetIndString(kTimesheetUses, GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 2 : 1);
     case kPayrollSetupWeekStart + 1:
-      return PopupChoiceText(ListItems(kWeekdays, kWeekdayCount), GetFirstWeekday());
+      return PopupChoiceText(StringListItems(kWeekdays, kWeekdayCount), GetFirstWeekday());
     default: return sys::CString();
   }
-}
-
-gdi::HFONT StepFont(bool bold) {
-  auto make = [](bool heavy) {
-    gdi::LOGFONT face{};
-    face.lfHeight = -11;
-    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
-    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-    return gdi::CreateFontIndirect(&face);
-  };
-  static gdi::HFONT plain = make(false);
-  static gdi::HFONT heavy = make(true);
-  return bold ? heavy : plain;
 }
 
 // The background picture down the left, and over it a label and a bullet
@@ -953,49 +922,24 @@ void PayrollSetupWindow::PaintSteps() {
     const std::int32_t label = FindFieldIndexById(PayrollSetupStepLabel(step), own);
     if (label >= 0) {
       gdi::RECT r = GetFieldRect(label, own);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, StepFont(state == StepState::Current));
-      gdi::SetTextColor(dc, hover                           ? win::GetSysColor(win::COLOR_HIGHLIGHT)
-                            : state == StepState::NotVisited ? kGrey
-                                                             : 0x000000);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(state == StepState::Current));
+      gdi::SetTextColor(dc, SetupStepLabelColour(static_cast<int>(state), hover));
       const sys::CString text = GetIndString(kPageTexts, static_cast<std::int16_t>(kFirstLabel + step));
       gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_RIGHT);
       gdi::SelectObject(dc, old);
     }
     const std::int32_t bullet = FindFieldIndexById(PayrollSetupStepLabel(step) + 1, own);
     if (bullet < 0) continue;
-    const gdi::RECT r = GetFieldRect(bullet, own);
-    const gdi::COLORREF line = hover                          ? win::GetSysColor(win::COLOR_HIGHLIGHT)
-                               : state == StepState::Current ? kCurrentBullet
-                                                             : kGrey;
-    const gdi::COLORREF fill = hover || state == StepState::Current ? line
-                               : state == StepState::Visited       ? kGrey
-                                                                   : 0xFFFFFF;
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
-    gdi::HPEN pen = gdi::CreatePen(0, 1, line);
-    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
-    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-    gdi::Ellipse(dc, r.left, r.top, r.left + 10, r.top + 10);
-    gdi::SelectObject(dc, oldBrush);
-    gdi::SelectObject(dc, oldPen);
-    gdi::DeleteObject(brush);
-    gdi::DeleteObject(pen);
+    DrawSetupStepBullet(dc, GetFieldRect(bullet, own), static_cast<int>(state), hover);
   }
   if (release) ReleasePortDC(dc);
 }
 
-// The step the mouse entered or left is drawn again with the others; the
-// window holds the mouse while a step is marked, so that leaving it by the
-// window's edge still clears the mark.
+// The step the mouse entered or left is drawn again with the others.
 void PayrollSetupWindow::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
                                        gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
   *fieldIdOut = -1;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own == -1) return;
-  const AppWindowSlot& slot = AppWindows[own];
-  const win::RECT area = GetFieldRectById(fieldId, own);
-  win::InvalidateRect(slot.hwnd, &area, 1);
-  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
-  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+  RedrawSetupStepArea(ControllerWindowIndex(), fieldId);
 }
 
 std::int32_t PayrollSetupWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -101,7 +101,6 @@ constexpr std::int32_t kPaymentMethodLookup = 88, kCurrencyLookup = 45;
 constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
 constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
 constexpr std::size_t kDaysLength = 3, kPercentLength = 6, kCurrencyLength = 3;
-constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 // The picture behind the steps, in the panel left of the step's own fields.
 constexpr std::int32_t kBackgroundPicture = 398, kPanelGap = 8;
 
@@ -130,12 +129,6 @@ std::string AmountText(double amount) { return FormatAmount(amount, 0).c_str(); 
 
 bool MultipleCurrencies() { return GetPreferenceFlag(kPrefMultiCurrency) != 0; }
 
-// The first count items of the string list.
-std::vector<std::string> ListItems(std::int16_t list, std::int16_t count) {
-  std::vector<std::string> items;
-  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
-  return items;
-}
 
 std::string PercentText(double percent) { return std::string(FormatNumberString(2, percent).c_str()) + "%"; }
 
@@ -149,22 +142,11 @@ class SetupPage;
 SetupPage* Controller(int side);
 
 // The cards or documents of the side; the record lists hold their ids.
-class SetupListView : public PositionsView {
+class SetupListView : public ZoomRowsView {
  public:
   SetupListView(int side, int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
-      : PositionsView(control, firstCell, list), side_(side), step_(step) {}
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+      : ZoomRowsView(control, firstCell, list), side_(side), step_(step) {}
   std::int32_t OpenSelected() override;
-  // The zoom arrow of a row (column 0) selects it and opens its record.
-  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
-    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
-    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
-      ClickRow(cell, 0);
-      if (SelectedRecord() != 0) OpenSelected();
-      return 1;
-    }
-    return ListView::OnCellHit(fieldIndex, state, secondClick);
-  }
   void DrawRows(std::int32_t first, std::int32_t last) override {
     // The two lists share their place: only the shown step's draws.
     if (sideStates[side_].step != step_) return;
@@ -811,11 +793,11 @@ void SetupPage::ChooseTerms(std::int32_t popup) {
   if (SetupDefaultTerms(side_, &terms)) {
     PaymentTerms changed = terms;
     if (popup == kSetupTermsTypePopup) {
-      const int type = ChooseFromPopup(own, popup, ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      const int type = ChooseFromPopup(own, popup, StringListItems(kTermsTypes, kTermsTypeCount), terms.type);
       changed = ChangeTermsType(terms, static_cast<std::int16_t>(type));
     } else {
       std::int16_t& day = popup == kSetupDiscountDayPopup ? changed.discountDays : changed.balanceDueDays;
-      day = static_cast<std::int16_t>(ChooseFromPopup(own, popup, ListItems(kDaysOfMonth, kDayCount), day));
+      day = static_cast<std::int16_t>(ChooseFromPopup(own, popup, StringListItems(kDaysOfMonth, kDayCount), day));
     }
     StoreSetupTerms(side_, changed);
   }
@@ -994,9 +976,9 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
     case kSetupBalanceDayPopup + 1: {
       PaymentTerms terms{};
       if (!SetupDefaultTerms(side_, &terms)) return sys::CString();
-      if (fieldId == kSetupTermsTypePopup + 1) return PopupChoiceText(ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      if (fieldId == kSetupTermsTypePopup + 1) return PopupChoiceText(StringListItems(kTermsTypes, kTermsTypeCount), terms.type);
       const std::int16_t day = fieldId == kSetupDiscountDayPopup + 1 ? terms.discountDays : terms.balanceDueDays;
-      return PopupChoiceText(ListItems(kDaysOfMonth, kDayCount), day);
+      return PopupChoiceText(StringListItems(kDaysOfMonth, kDayCount), day);
     }
     case kAccountLabelField: return Text(kAccountLabel).c_str();
     case kLimitLabelField: return Text(kLimitLabel).c_str();
@@ -1018,19 +1000,6 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
       return AmountText(RoundToDecimals(2, SetupCardBalancesTotal(side_) - LinkedAccountBalance(side_))).c_str();
     default: return sys::CString();
   }
-}
-
-gdi::HFONT LabelFont(bool bold) {
-  auto make = [](bool heavy) {
-    gdi::LOGFONT face{};
-    face.lfHeight = -11;
-    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
-    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-    return gdi::CreateFontIndirect(&face);
-  };
-  static gdi::HFONT plain = make(false);
-  static gdi::HFONT heavy = make(true);
-  return bold ? heavy : plain;
 }
 
 void SetupPage::PaintTaxCodeZoom() {
@@ -1068,26 +1037,15 @@ void SetupPage::PaintSteps() {
     const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
     if (label >= 0) {
       gdi::RECT r = GetFieldRect(label, own);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(state == 1));
-      gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 0 ? kGrey : 0x000000);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(state == 1));
+      gdi::SetTextColor(dc, SetupStepLabelColour(state, hover));
       const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
       gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
       gdi::SelectObject(dc, old);
     }
     const std::int32_t bullet = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
     if (bullet < 0) continue;
-    const gdi::RECT r = GetFieldRect(bullet, own);
-    const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kGrey;
-    const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kGrey : 0xFFFFFF;
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
-    gdi::HPEN pen = gdi::CreatePen(0, 1, line);
-    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
-    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-    gdi::Ellipse(dc, r.left, r.top, r.left + 10, r.top + 10);
-    gdi::SelectObject(dc, oldBrush);
-    gdi::SelectObject(dc, oldPen);
-    gdi::DeleteObject(brush);
-    gdi::DeleteObject(pen);
+    DrawSetupStepBullet(dc, GetFieldRect(bullet, own), state, hover);
   }
   if (release) ReleasePortDC(dc);
 }
@@ -1098,13 +1056,7 @@ void SetupPage::PaintSteps() {
 void SetupPage::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
                               gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
   *fieldIdOut = -1;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own == -1) return;
-  const AppWindowSlot& slot = AppWindows[own];
-  const win::RECT area = GetFieldRectById(fieldId, own);
-  win::InvalidateRect(slot.hwnd, &area, 1);
-  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
-  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+  RedrawSetupStepArea(ControllerWindowIndex(), fieldId);
 }
 
 // The keyboard moved onto a list cell: its row's card or document is

@@ -33,6 +33,8 @@
 #include "setup/new_company_fixture.h"
 #include "objects/shared_operations.h"
 #include "setup/layout_pages.h"
+#include "setup/layout_window_driving.h"
+#include "payroll/state_record_maker.h"
 #include "setup/payroll_setup_steps.h"
 #include "setup/setup_windows.h"
 #include "setup/typed_accounts.h"
@@ -86,47 +88,21 @@ class PayrollSetupPageTest : public NewCompanyTest {
     win::headless::Reset();
     NewCompanyTest::TearDown();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      win::MSG msg;
-      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-        ProgramFailureFlag = 0;
-        if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
-        win::TranslateMessage(&msg);
-        win::DispatchMessage(&msg);
-      }
-      ProcessAppEvents();
-    }
-  }
+  static void Settle() { SettleLayoutWindows(); }
   static std::int32_t Slot() { return FindWindowSlot(kPayrollSetupKind); }
   static void Open() {
     PostAppEvent(kOpenKindQueue, kPayrollSetupKind, 0);
     Settle();
     ASSERT_GE(Slot(), 0);
   }
-  static void ClickControl(int id) {
-    win::HWND control = FindChildWindowById(id, Slot());
-    ASSERT_NE(control, nullptr) << id;
-    win::RECT r{};
-    win::GetWindowRect(control, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
+  static void ClickControl(int id) { ClickLayoutControl(Slot(), id); }
   static win::POINT ScreenPoint(std::int32_t field, int dx = 0, int dy = 0) {
     win::RECT r = GetFieldRectById(field, Slot());
     ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
     return win::POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy};
   }
-  static void ClickField(std::int32_t field) {
-    win::headless::Click(ScreenPoint(field));
-    Settle();
-  }
-  static void Type(const std::string& text) {
-    win::headless::PressKey(win::VK_END);
-    for (int i = 0; i < 32; ++i) win::headless::PressKey(win::VK_BACK);
-    win::headless::TypeText(text);
-    Settle();
-  }
+  static void ClickField(std::int32_t field) { ClickLayoutField(Slot(), field); }
+  static void Type(const std::string& text) { TypeOverEditText(text); }
   static std::int32_t EditField() { return Slot() >= 0 ? AppWindows[Slot()].editFieldId : 0; }
   static bool Shown(int id) {
     win::HWND control = FindChildWindowById(id, Slot());
@@ -146,32 +122,7 @@ class PayrollSetupPageTest : public NewCompanyTest {
     for (int flag : flags) SetCompanyFlagBit(static_cast<std::int16_t>(flag), 1);
     EndUpdate();
   }
-  // The next pop-up list to drop takes its entry (from 1) by Home, Down and
-  // Return once it is down.
-  static void AnswerPopupWith(int entry) {
-    static int downs = 0;
-    downs = entry;
-    win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-      win::KillTimer(nullptr, id);
-      win::headless::PressKey(win::VK_HOME);
-      for (int i = 1; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
-      win::headless::PressKey(win::VK_RETURN);
-    });
-  }
-  // A state record with its code, name and two texts.
-  static std::int32_t State(const char* code, const char* name, const char* text1, const char* text2) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
-    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
-    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
-    PutFieldText(r, payroll_tax::kStateIdText1, text1, payroll_tax::kStateIdTextLength);
-    PutFieldText(r, payroll_tax::kStateIdText2, text2, payroll_tax::kStateIdTextLength);
-    ReleaseRecord(payroll_tax::kRecordType, id);
-    EndUpdate();
-    return id;
-  }
+  static void AnswerPopupWith(int entry) { AnswerNextPopupWith(entry); }
   // The names step 5's list holds for the tab shown.
   static std::vector<std::string> Listed(std::int16_t list) {
     std::vector<std::string> names;
@@ -454,8 +405,8 @@ TEST_F(PayrollSetupPageTest, TheTimesheetStepsChoicesAreStoredAndSwitchTimesheet
 // checks itself; once payroll is saved a state's text typed here is stored
 // at once.
 TEST_F(PayrollSetupPageTest, TheInformationStepTakesThePayrollTaxesAndFollowsAStateChosenElsewhere) {
-  const std::int32_t california = State("CA", "California", "C-100", "C-200");
-  const std::int32_t nevada = State("NV", "Nevada", "N-300", "N-400");
+  const std::int32_t california = MakeStateRecord("CA", "California", "C-100", "C-200");
+  const std::int32_t nevada = MakeStateRecord("NV", "Nevada", "N-300", "N-400");
   SetFlags({793});
   Open();
   ClickField(PayrollSetupStepLabel(kPayrollInfoStep));
