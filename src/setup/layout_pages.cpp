@@ -221,6 +221,16 @@ void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl) {
   FrameRect(&frame);
 }
 
+std::string TypedTexts::Get(std::int32_t field) const {
+  const auto found = texts_.find(field);
+  return found != texts_.end() ? found->second : std::string();
+}
+
+void TypedTexts::Type(std::int32_t windowIndex, std::int32_t field, const char* text, std::size_t length) {
+  texts_[field] = std::string(text).substr(0, length);
+  ShowTypedText(windowIndex, field, texts_[field].c_str());
+}
+
 void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text) {
   if (windowIndex < 0 || windowIndex >= WindowCount) return;
   const AppWindowSlot& slot = AppWindows[windowIndex];

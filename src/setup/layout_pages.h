@@ -109,6 +109,20 @@ void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* tex
 // open. False, with the failure flag, when it did not.
 bool OpenWithController(std::int32_t kind, WindowController* controller);
 
+// The texts of the fields an assistant types in place, by field.
+class TypedTexts {
+ public:
+  // Empty for a field not typed yet.
+  std::string Get(std::int32_t field) const;
+  // Keeps at most length characters of the text and shows them in the
+  // field of the window.
+  void Type(std::int32_t windowIndex, std::int32_t field, const char* text, std::size_t length);
+  std::string& operator[](std::int32_t field) { return texts_[field]; }
+
+ private:
+  std::map<std::int32_t, std::string> texts_;
+};
+
 // The controller of a paged assistant with texts typed in place: it hands
 // a typed field's text to the edit and takes it back when the edit ends;
 // other fields edit as a list window's do.

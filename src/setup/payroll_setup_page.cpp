@@ -285,7 +285,7 @@ class PayrollSetupWindow : public LayoutAssistant {
   StepRowsView* ShownList();
   StepRowsView* CategoriesView() { return static_cast<StepRowsView*>(ListViewAt(1)); }
 
-  std::map<std::int32_t, std::string> typed_;
+  TypedTexts typed_;
   LayoutPages pages_;
 };
 
@@ -357,14 +357,10 @@ std::size_t PayrollSetupWindow::TypedLength(std::int32_t field) const {
   return row >= 0 && field == AccountField(row) ? kAccountLength : 0;
 }
 
-std::string PayrollSetupWindow::Typed(std::int32_t field) const {
-  const auto found = typed_.find(field);
-  return found != typed_.end() ? found->second : std::string();
-}
+std::string PayrollSetupWindow::Typed(std::int32_t field) const { return typed_.Get(field); }
 
 void PayrollSetupWindow::TypeText(std::int32_t field, const char* text) {
-  typed_[field] = std::string(text).substr(0, TypedLength(field));
-  ShowTypedText(ControllerWindowIndex(), field, typed_[field].c_str());
+  typed_.Type(ControllerWindowIndex(), field, text, TypedLength(field));
 }
 
 // The edit fields show what the page or the company file holds.

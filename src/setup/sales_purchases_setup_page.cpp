@@ -276,7 +276,7 @@ class SetupPage : public LayoutAssistant {
   int side_;
   // Whether the terms shown count in days of the month.
   bool dayOfMonth_ = false;
-  std::map<std::int32_t, std::string> typed_;
+  TypedTexts typed_;
   LayoutPages pages_;
 };
 
@@ -378,14 +378,10 @@ std::size_t SetupPage::TypedLength(std::int32_t field) const {
   }
 }
 
-std::string SetupPage::Typed(std::int32_t field) const {
-  const auto found = typed_.find(field);
-  return found != typed_.end() ? found->second : std::string();
-}
+std::string SetupPage::Typed(std::int32_t field) const { return typed_.Get(field); }
 
 void SetupPage::TypeText(std::int32_t field, const char* text) {
-  typed_[field] = std::string(text).substr(0, TypedLength(field));
-  ShowTypedText(ControllerWindowIndex(), field, typed_[field].c_str());
+  typed_.Type(ControllerWindowIndex(), field, text, TypedLength(field));
 }
 
 // The edit fields show what is stored.
