@@ -8,6 +8,7 @@
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/pictures.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "win/focus.h"
@@ -167,6 +168,8 @@ std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count) 
   return items;
 }
 
+namespace {
+
 gdi::HFONT SetupStepFont(bool bold) {
   auto make = [](bool heavy) {
     gdi::LOGFONT face{};
@@ -180,12 +183,7 @@ gdi::HFONT SetupStepFont(bool bold) {
   return bold ? heavy : plain;
 }
 
-gdi::COLORREF SetupStepLabelColour(int state, bool hover) {
-  if (hover) return win::GetSysColor(win::COLOR_HIGHLIGHT);
-  return state == 0 ? kStepGrey : 0x000000;
-}
-
-void DrawSetupStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover) {
+void DrawStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover) {
   const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kStepGrey;
   const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kStepGrey : 0xFFFFFF;
   gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
@@ -197,6 +195,37 @@ void DrawSetupStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool h
   gdi::SelectObject(dc, oldPen);
   gdi::DeleteObject(brush);
   gdi::DeleteObject(pen);
+}
+
+}  // namespace
+
+void PaintSetupSteps(std::int32_t windowIndex, std::int32_t picture, std::int32_t contentField, int gap,
+                     const std::vector<SetupStep>& steps, std::uint32_t labelAlign) {
+  win::RECT client{};
+  win::GetClientRect(AppWindows[windowIndex].hwnd, &client);
+  // The panel ends a little before the step's own fields, as the layout is
+  // scaled to the window's font.
+  const gdi::RECT panel{0, 0, GetFieldRectById(contentField, windowIndex).left - gap, client.bottom - 1};
+  DrawPictureInRect(0, picture, &panel, 1, true);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const std::int32_t hovered = AppWindows[windowIndex].hoverField;
+  for (const SetupStep& step : steps) {
+    const bool hover = hovered == step.area;
+    const std::int32_t label = FindFieldIndexById(step.label, windowIndex);
+    if (label >= 0) {
+      gdi::RECT r = GetFieldRect(label, windowIndex);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(step.state == 1));
+      gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : step.state == 0 ? kStepGrey : 0x000000);
+      gdi::DrawText(dc, step.text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | labelAlign);
+      gdi::SelectObject(dc, old);
+    }
+    const std::int32_t bullet = FindFieldIndexById(step.bullet, windowIndex);
+    if (bullet >= 0) DrawStepBullet(dc, GetFieldRect(bullet, windowIndex), step.state, hover);
+  }
+  if (release) ReleasePortDC(dc);
 }
 
 void RedrawSetupStepArea(std::int32_t windowIndex, std::int32_t area) {

@@ -83,14 +83,23 @@ void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, co
 // The first count items of the string list.
 std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count);
 
-// The step lists of the set-up pages, drawn over their background picture:
-// a step's label font (bold for the current step) and colour, grey for a
-// step not visited (state 0) and the highlight colour under the mouse; its
-// bullet filled for the current step (state 1), ringed for a visited one
-// (2) and hollow for one not visited.
-gdi::HFONT SetupStepFont(bool bold);
-gdi::COLORREF SetupStepLabelColour(int state, bool hover);
-void DrawSetupStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover);
+// A step of a set-up page's step list: its label and bullet fields, the
+// area marking it under the mouse, its state (0 not visited, 1 current, 2
+// visited) and its label's text.
+struct SetupStep {
+  std::int32_t label;
+  std::int32_t bullet;
+  std::int32_t area;
+  int state;
+  std::string text;
+};
+// Draws the background picture down the left of the window, to the given
+// gap before the content field, and over it each step: the current step's
+// label bold and its bullet filled, a visited one's bullet ringed, one not
+// visited grey and hollow, the step under the mouse in the highlight
+// colour; the labels aligned as asked (DT_LEFT or DT_RIGHT).
+void PaintSetupSteps(std::int32_t windowIndex, std::int32_t picture, std::int32_t contentField, int gap,
+                     const std::vector<SetupStep>& steps, std::uint32_t labelAlign);
 // The step area the mouse entered or left is drawn again; the window holds
 // the mouse while a step is marked, so that leaving it by the window's edge
 // still clears the mark.

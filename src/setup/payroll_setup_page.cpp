@@ -896,39 +896,16 @@ sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
   }
 }
 
-// The background picture down the left, and over it a label and a bullet
-// a step, the bullet nearer the step's own fields: the current step's label
-// bold and its bullet filled, a visited one's bullet ringed, one not
-// visited grey and hollow; the step under the mouse in the highlight
-// colour.
+// The step list down the left over the background picture, each bullet
+// right of its label, nearer the step's own fields.
 void PayrollSetupWindow::PaintSteps() {
-  const std::int32_t own = ControllerWindowIndex();
-  win::RECT client{};
-  win::GetClientRect(AppWindows[own].hwnd, &client);
-  const gdi::RECT panel{0, 0, GetFieldRectById(kStepText, own).left - kPanelGap, client.bottom - 1};
-  DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  const std::int32_t hovered = AppWindows[own].hoverField;
+  std::vector<SetupStep> steps;
   for (int step = 0; step < kPayrollSetupSteps; ++step) {
-    const bool hover = hovered == HotArea(step);
-    const StepState state = page.states[step];
-    const std::int32_t label = FindFieldIndexById(PayrollSetupStepLabel(step), own);
-    if (label >= 0) {
-      gdi::RECT r = GetFieldRect(label, own);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(state == StepState::Current));
-      gdi::SetTextColor(dc, SetupStepLabelColour(static_cast<int>(state), hover));
-      const sys::CString text = GetIndString(kPageTexts, static_cast<std::int16_t>(kFirstLabel + step));
-      gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_RIGHT);
-      gdi::SelectObject(dc, old);
-    }
-    const std::int32_t bullet = FindFieldIndexById(PayrollSetupStepLabel(step) + 1, own);
-    if (bullet < 0) continue;
-    DrawSetupStepBullet(dc, GetFieldRect(bullet, own), static_cast<int>(state), hover);
+    const std::int32_t label = PayrollSetupStepLabel(step);
+    steps.push_back({label, label + 1, HotArea(step), static_cast<int>(page.states[step]),
+                     GetIndString(kPageTexts, static_cast<std::int16_t>(kFirstLabel + step)).c_str()});
   }
-  if (release) ReleasePortDC(dc);
+  PaintSetupSteps(ControllerWindowIndex(), kBackgroundPicture, kStepText, kPanelGap, steps, gdi::DT_RIGHT);
 }
 
 // The step the mouse entered or left is drawn again with the others.

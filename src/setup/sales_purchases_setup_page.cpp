@@ -1010,40 +1010,15 @@ void SetupPage::PaintTaxCodeZoom() {
   if (release) ReleasePortDC(dc);
 }
 
-// The background picture down the left, and over it a label and a bullet
-// a step: the current step's label bold and its bullet filled, a visited
-// one's bullet ringed, one not visited grey and hollow; the step under the
-// mouse in the highlight colour.
+// The step list down the left over the background picture.
 void SetupPage::PaintSteps() {
-  const std::int32_t own = ControllerWindowIndex();
-  win::RECT client{};
-  win::GetClientRect(AppWindows[own].hwnd, &client);
-  // The panel ends a little before the step's heading, as the layout is
-  // scaled to the window's font.
-  const gdi::RECT panel{0, 0, GetFieldRectById(kHeading, own).left - kPanelGap, client.bottom - 1};
-  DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  const std::int32_t hovered = AppWindows[own].hoverField;
+  std::vector<SetupStep> steps;
   for (int step = 0; step < kSetupPageSteps; ++step) {
-    const bool hover = hovered == kSetupFirstStepArea + 2 * step;
-    const int state = State().states[step];
-    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
-    if (label >= 0) {
-      gdi::RECT r = GetFieldRect(label, own);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(state == 1));
-      gdi::SetTextColor(dc, SetupStepLabelColour(state, hover));
-      const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
-      gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-      gdi::SelectObject(dc, old);
-    }
-    const std::int32_t bullet = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
-    if (bullet < 0) continue;
-    DrawSetupStepBullet(dc, GetFieldRect(bullet, own), state, hover);
+    const std::int32_t label = kSetupFirstLabel + 2 * step;
+    steps.push_back({label, label + 1, kSetupFirstStepArea + 2 * step, State().states[step],
+                     Text(static_cast<std::int16_t>(kLabels + step))});
   }
-  if (release) ReleasePortDC(dc);
+  PaintSetupSteps(ControllerWindowIndex(), kBackgroundPicture, kHeading, kPanelGap, steps, gdi::DT_LEFT);
 }
 
 // The step the mouse entered or left is drawn again with the others; the
