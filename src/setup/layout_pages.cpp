@@ -2,13 +2,13 @@
 #include "setup/layout_pages.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/memory.h"
 #include "core/pictures.h"
+#include "setup/step_pages.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "win/focus.h"
@@ -28,6 +28,7 @@
 namespace {
 
 constexpr gdi::COLORREF kStepGrey = 0x808080, kCurrentBullet = 0x804000;
+constexpr int kStepLabelHeight = 11;
 
 constexpr std::uint32_t kLookBits = kFieldFramed | kFieldFilled;
 
@@ -170,19 +171,6 @@ std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count) 
 
 namespace {
 
-gdi::HFONT SetupStepFont(bool bold) {
-  auto make = [](bool heavy) {
-    gdi::LOGFONT face{};
-    face.lfHeight = -11;
-    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
-    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-    return gdi::CreateFontIndirect(&face);
-  };
-  static gdi::HFONT plain = make(false);
-  static gdi::HFONT heavy = make(true);
-  return bold ? heavy : plain;
-}
-
 void DrawStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover) {
   const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kStepGrey;
   const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kStepGrey : 0xFFFFFF;
@@ -217,7 +205,7 @@ void PaintSetupSteps(std::int32_t windowIndex, std::int32_t picture, std::int32_
     const std::int32_t label = FindFieldIndexById(step.label, windowIndex);
     if (label >= 0) {
       gdi::RECT r = GetFieldRect(label, windowIndex);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, SetupStepFont(step.state == 1));
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, StepLabelFont(step.state == 1, kStepLabelHeight));
       gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : step.state == 0 ? kStepGrey : 0x000000);
       gdi::DrawText(dc, step.text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | labelAlign);
       gdi::SelectObject(dc, old);
