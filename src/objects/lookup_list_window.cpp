@@ -355,6 +355,22 @@ void ShowLookupListForCurrentField() {
   OpenLookupListOfKind(type, slot->kind, text, LookupKindOfType(type, choices != nullptr));
 }
 
+void AccountField_ShowSelection(std::int32_t account, std::int16_t classification) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  sys::CString text = slot->editFieldId != 0 ? GetEditFieldText(CurrentWindow) : sys::CString();
+  const bool byName = GetPreferenceValue(kPrefAccountsByName) != 0;
+  if (text.IsEmpty() && !byName) {
+    text = FormatAccountNumber(-1, classification, true);
+  } else if (text != Account_GetDisplayName(account) && !byName) {
+    text = NormalizeLookupSearchText(kAccountDisplayKind, text);
+    if (slot->editHwnd != nullptr) win::SetWindowText(slot->editHwnd, text.c_str());
+  }
+  State().searchText = text;
+}
+
+sys::CString PendingLookupText() { return State().searchText; }
+
 namespace {
 
 std::map<win::HWND, LookupChoices>& ChoicesOfWindows() {

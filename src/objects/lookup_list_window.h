@@ -94,6 +94,15 @@ std::int32_t FieldLookupType(const AppWindowSlot& slot);
 sys::CString TakeLookupNewText(std::int32_t kind);
 // The Display List command of the current window's field in edit.
 void ShowLookupListForCurrentField();
+// Before the accounts list opens for the account field in edit (its
+// account and the classification it expects, 0-based): a text that is not
+// the account's own is the list's search text, normalised and shown in the
+// field when accounts go by number, and an empty one searches from the
+// classification's first number; the Display List command takes that text
+// when the field's own is empty.
+void AccountField_ShowSelection(std::int32_t account, std::int16_t classification);
+// The text the Display List command searches when the field's own is empty.
+sys::CString PendingLookupText();
 // Opens the lookup list of the type for the source window kind, searched
 // for the text; false when it could not open (no descriptor, an error).
 bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text);

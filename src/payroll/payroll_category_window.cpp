@@ -227,8 +227,18 @@ void PayrollCategoryWindow::ClickCode(bool limit, std::uint32_t code) {
   ShowCodes();
 }
 
+// An account's arrow opens the accounts list for its field on the stored
+// account or, with the field empty, on the classification it expects.
 std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t field = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  const CategoryAccountField* row = AccountRow(field);
+  if (row != nullptr && (field == row->numberArrow || field == row->nameArrow)) {
+    const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+    const AppWindowSlot* slot = CurrentSlot();
+    if (ProgramFailureFlag != 0 || slot == nullptr || slot->editFieldId != AccountEditField(*row)) return hit;
+    AccountField_ShowSelection(CategoryAccountFieldAccount(shown_, *row), row->classification);
+    return hit;
+  }
   if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
   if (shown_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
   const bool limit = field == kLimitPeriodField;

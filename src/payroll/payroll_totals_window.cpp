@@ -5,12 +5,14 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/string_lists.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_lists.h"
+#include "objects/user_restrictions.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_totals.h"
 #include "windows/field_validation.h"
@@ -33,6 +35,8 @@ constexpr std::int32_t kNameColumn = 1;
 constexpr std::int32_t kAmountColumn = 2;
 constexpr std::int32_t kTotalFields = 8;
 constexpr std::int32_t kHoursDecimals = 3;
+constexpr std::int32_t kBarredPicture = 650;
+constexpr std::int16_t kLastPaycheckFeature = 113;
 
 PayrollTotalsWindow* Controller() {
   WindowController** slot = KindControllerSlot(kPayrollTotalsKind);
@@ -80,6 +84,7 @@ std::int32_t PayrollTotalsWindow::OnOpen() {
   PayrollTotals_SetListEmployee(0);
   PayrollTotals_SetListPeriod(period_);
   if (OpenBuiltList() == 0) return 0;
+  SetFieldEnabledById(kTotalsCardLabelField, 0, 0, ControllerWindowIndex());
   BeginEditField(kTotalsEmployeeField);
   return 1;
 }
@@ -95,6 +100,7 @@ void PayrollTotalsWindow::SetEmployee(std::int32_t card) {
   if (card == employee_) return;
   employee_ = card;
   PayrollTotals_SetListEmployee(card);
+  SetFieldEnabledById(kTotalsCardLabelField, card != 0 ? 1 : 0, 0, ControllerWindowIndex());
   RebuildShownList(true);
   InvalidateWindowClient(ControllerWindowIndex());
 }
@@ -114,6 +120,10 @@ void PayrollTotalsWindow::SetPeriod(std::int32_t period) {
     RebuildShownList(true);
   }
   InvalidateWindowClient(ControllerWindowIndex());
+}
+
+bool PayrollTotalsWindow::ShowsBarredPicture() const {
+  return period_ == kTotalsLastPaycheck && IsFeatureRestricted(kLastPaycheckFeature);
 }
 
 sys::CString PayrollTotalsWindow::FieldText(std::int32_t fieldId) {
@@ -182,7 +192,7 @@ std::int32_t PayrollTotalsWindow::OnItemHit(win::HWND control) {
 
 std::int32_t PayrollTotalsWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
-  if (id == kTotalsCardZoomField) {
+  if (id == kTotalsCardZoomField || id == kTotalsCardLabelField) {
     OpenEmployeeCard();
     return 1;
   }
@@ -233,6 +243,10 @@ std::int32_t PayrollTotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT rect = GetFieldRectById(kTotalsEmployeeField, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(kTotalsEmployeeField), 0, &inset);
+  }
+  if (ShowsBarredPicture() && FindFieldIndexById(kTotalsBarredField, own) >= 0) {
+    const gdi::RECT rect = GetFieldRectById(kTotalsBarredField, own);
+    DrawPictureInRect(0, kBarredPicture, &rect, 0, true);
   }
   if (employee_ != 0 && FindFieldIndexById(kTotalsCardZoomField, own) >= 0) {
     const gdi::RECT arrow = GetFieldRectById(kTotalsCardZoomField, own);

@@ -7,7 +7,9 @@
 // the pay 22, the wages paid 23, taxes 24, deductions 25, net pay 26,
 // expenses 27 and the employer's cost 28. A row's arrow, or Open for the
 // selected row, opens its category in the category's own window; the
-// employee's zoom arrow 11, or Employee Card, opens the employee's card.
+// employee's zoom arrow 11, its label or Employee Card opens the
+// employee's card. The row chosen stays chosen from one month, quarter or
+// the year to another.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,10 @@ constexpr std::int32_t kTotalsEmployeeField = 40;
 constexpr std::int32_t kTotalsPeriodField = 4;
 constexpr std::int32_t kTotalsCardZoomField = 11;
 constexpr std::int32_t kTotalsCardButton = 5;
+// The employee's label, which opens the card while there is one.
+constexpr std::int32_t kTotalsCardLabelField = 3;
+// Picture 650 beside the period: the last paycheck is hidden from the user.
+constexpr std::int32_t kTotalsBarredField = 650;
 constexpr std::int32_t kFirstTotalField = 21;  // 21 to 28
 constexpr std::int16_t kTotalsPeriodNames = 562;  // item n is period n - 1
 
@@ -47,6 +53,9 @@ class PayrollTotalsWindow : public ListWindowController {
   std::int32_t Period() const { return period_; }
   void SetEmployee(std::int32_t card);
   void SetPeriod(std::int32_t period);
+  // Whether picture 650 shows: the last paycheck chosen by a user barred
+  // from it.
+  bool ShowsBarredPicture() const;
   // Opens the employee's card window once the edit is committed; nothing
   // without an employee.
   void OpenEmployeeCard();

@@ -7,18 +7,28 @@
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/pictures.h"
+#include "setup/step_pages.h"
+#include "core/string_lists.h"
 #include "gfx/gdi.h"
+#include "win/focus.h"
 #include "win/input.h"
+#include "win/painting.h"
+#include "win/sysmetrics.h"
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/field_state.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
 namespace {
+
+constexpr gdi::COLORREF kStepGrey = 0x808080, kCurrentBullet = 0x804000;
+constexpr int kStepLabelHeight = 11;
 
 constexpr std::uint32_t kLookBits = kFieldFramed | kFieldFilled;
 
@@ -151,6 +161,91 @@ void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, co
     const std::int32_t index = FindFieldIndexById(popup + 1, windowIndex);
     if (index >= 0 && !IsFieldHidden(index, windowIndex)) controller.DrawFieldTextFromController(index, false, false);
   }
+}
+
+std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> items;
+  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
+  return items;
+}
+
+namespace {
+
+void DrawStepBullet(gdi::HDC dc, const gdi::RECT& bullet, int state, bool hover) {
+  const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kStepGrey;
+  const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kStepGrey : 0xFFFFFF;
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
+  gdi::HPEN pen = gdi::CreatePen(0, 1, line);
+  gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  gdi::Ellipse(dc, bullet.left, bullet.top, bullet.left + 10, bullet.top + 10);
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  gdi::DeleteObject(brush);
+  gdi::DeleteObject(pen);
+}
+
+}  // namespace
+
+void PaintSetupSteps(std::int32_t windowIndex, std::int32_t picture, std::int32_t contentField, int gap,
+                     const std::vector<SetupStep>& steps, std::uint32_t labelAlign) {
+  win::RECT client{};
+  win::GetClientRect(AppWindows[windowIndex].hwnd, &client);
+  // The panel ends a little before the step's own fields, as the layout is
+  // scaled to the window's font.
+  const gdi::RECT panel{0, 0, GetFieldRectById(contentField, windowIndex).left - gap, client.bottom - 1};
+  DrawPictureInRect(0, picture, &panel, 1, true);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const std::int32_t hovered = AppWindows[windowIndex].hoverField;
+  for (const SetupStep& step : steps) {
+    const bool hover = hovered == step.area;
+    const std::int32_t label = FindFieldIndexById(step.label, windowIndex);
+    if (label >= 0) {
+      gdi::RECT r = GetFieldRect(label, windowIndex);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, StepLabelFont(step.state == 1, kStepLabelHeight));
+      gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : step.state == 0 ? kStepGrey : 0x000000);
+      gdi::DrawText(dc, step.text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | labelAlign);
+      gdi::SelectObject(dc, old);
+    }
+    const std::int32_t bullet = FindFieldIndexById(step.bullet, windowIndex);
+    if (bullet >= 0) DrawStepBullet(dc, GetFieldRect(bullet, windowIndex), step.state, hover);
+  }
+  if (release) ReleasePortDC(dc);
+}
+
+void RedrawSetupStepArea(std::int32_t windowIndex, std::int32_t area) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  const win::RECT rect = GetFieldRectById(area, windowIndex);
+  win::InvalidateRect(slot.hwnd, &rect, 1);
+  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
+  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+}
+
+void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl) {
+  const std::int32_t control = FindListControlIndex(listControl, windowIndex);
+  if (control < 0) return;
+  const win::RECT list = AppWindows[windowIndex].controls[control].rect;
+  gdi::RECT frame{list.left - 1, list.top - 1, list.right + 1, list.bottom + 2};
+  if (win::HWND bar = FindChildWindowById(AppWindows[windowIndex].controls[control].id & kChildIdMask, windowIndex)) {
+    win::RECT r{};
+    win::GetWindowRect(bar, &r);
+    frame.right = list.right + (r.right - r.left) + 1;
+  }
+  FrameRect(&frame);
+}
+
+std::string TypedTexts::Get(std::int32_t field) const {
+  const auto found = texts_.find(field);
+  return found != texts_.end() ? found->second : std::string();
+}
+
+void TypedTexts::Type(std::int32_t windowIndex, std::int32_t field, const char* text, std::size_t length) {
+  texts_[field] = std::string(text).substr(0, length);
+  ShowTypedText(windowIndex, field, texts_[field].c_str());
 }
 
 void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/keyboard_events.h"
+#include "gfx/gdi.h"
 #include "objects/list_view.h"
 #include "windows/window_controller.h"
 
@@ -79,6 +80,35 @@ std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::i
 void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,
                       const std::vector<std::int32_t>& boxed, const std::vector<std::int32_t>& popups);
 
+// The first count items of the string list.
+std::vector<std::string> StringListItems(std::int16_t list, std::int16_t count);
+
+// A step of a set-up page's step list: its label and bullet fields, the
+// area marking it under the mouse, its state (0 not visited, 1 current, 2
+// visited) and its label's text.
+struct SetupStep {
+  std::int32_t label;
+  std::int32_t bullet;
+  std::int32_t area;
+  int state;
+  std::string text;
+};
+// Draws the background picture down the left of the window, to the given
+// gap before the content field, and over it each step: the current step's
+// label bold and its bullet filled, a visited one's bullet ringed, one not
+// visited grey and hollow, the step under the mouse in the highlight
+// colour; the labels aligned as asked (DT_LEFT or DT_RIGHT).
+void PaintSetupSteps(std::int32_t windowIndex, std::int32_t picture, std::int32_t contentField, int gap,
+                     const std::vector<SetupStep>& steps, std::uint32_t labelAlign);
+// The step area the mouse entered or left is drawn again; the window holds
+// the mouse while a step is marked, so that leaving it by the window's edge
+// still clears the mark.
+void RedrawSetupStepArea(std::int32_t windowIndex, std::int32_t area);
+
+// Frames the list control of the window with its scroll bar inside the
+// frame, at the right; the frame grows with the list as the window grows.
+void FrameLayoutList(std::int32_t windowIndex, std::int32_t listControl);
+
 // A text typed into a field of the window, which shows it; a field in edit
 // takes it into its edit control, which it ends with.
 void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* text);
@@ -87,6 +117,20 @@ void ShowTypedText(std::int32_t windowIndex, std::int32_t field, const char* tex
 // (the one it had goes); the controller goes again when the window did not
 // open. False, with the failure flag, when it did not.
 bool OpenWithController(std::int32_t kind, WindowController* controller);
+
+// The texts of the fields an assistant types in place, by field.
+class TypedTexts {
+ public:
+  // Empty for a field not typed yet.
+  std::string Get(std::int32_t field) const;
+  // Keeps at most length characters of the text and shows them in the
+  // field of the window.
+  void Type(std::int32_t windowIndex, std::int32_t field, const char* text, std::size_t length);
+  std::string& operator[](std::int32_t field) { return texts_[field]; }
+
+ private:
+  std::map<std::int32_t, std::string> texts_;
+};
 
 // The controller of a paged assistant with texts typed in place: it hands
 // a typed field's text to the edit and takes it back when the edit ends;

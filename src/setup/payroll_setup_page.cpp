@@ -3,102 +3,147 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/pictures.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "gfx/gdi.h"
 #include "objects/display_names.h"
+#include "objects/field_arrows.h"
 #include "objects/linked_accounts.h"
-#include "objects/payroll_categories.h"
-#include "objects/payroll_taxes.h"
+#include "objects/list_window_controller.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/shared_operations.h"
+#include "objects/payroll_taxes.h"
 #include "objects/window_kinds.h"
+#include "payroll/payroll_category_tabs.h"
+#include "payroll/payroll_information.h"
+#include "payroll/payroll_tax_fields.h"
+#include "payroll/payroll_tax_records.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/tax_table_loading.h"
+#include "setup/layout_pages.h"
 #include "setup/payroll_setup_steps.h"
-#include "setup/setup_windows.h"
-#include "setup/step_pages.h"
+#include "setup/positions_view.h"
 #include "setup/timesheet_option.h"
 #include "setup/typed_accounts.h"
-#include "win/controls.h"
 #include "win/focus.h"
-#include "win/messagebox.h"
-#include "win/messages.h"
+#include "win/input.h"
+#include "win/painting.h"
+#include "win/sysmetrics.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_decorations.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kPayrollSetupClass = "ZORVPayrollSetupClass";
 constexpr std::int16_t kPageTexts = 1840;
 constexpr std::int16_t kFirstLabel = 10;
 constexpr std::int16_t kFirstDescription = 40;
 constexpr std::int16_t kTablesDateItem = 27;
 constexpr std::int16_t kConfirmYearItem = 35;
-constexpr std::int16_t kFieldLabels = 60;  // year, hours, company text; the load button 69
+constexpr std::int16_t kFieldLabels = 60;  // year, hours, company text
 constexpr std::int16_t kTabNames = 1841;
 constexpr std::int16_t kButtonTexts = 1842;
-constexpr std::int16_t kPageLabels = 2191;
-constexpr std::int16_t kTimesheetsItem = 96;  // 97 without time billing
-constexpr int kDescriptionId = 40;
-constexpr int kTablesDateId = 25;
-constexpr int kConfirmId = 27;
-constexpr int kNewCategory = 5;
-constexpr int kEditCategory = 6;
-constexpr int kDeleteCategory = 7;
-constexpr int kNewEmployee = 101;
-constexpr int kEditEmployee = 102;
-constexpr int kDeleteEmployee = 103;
 constexpr std::int16_t kSavedElsewhereItem = 91;
-constexpr int kPayrollInUse = 792;
-constexpr int kFirstLabelId = 300;
-constexpr int kAccountNameOffset = 2;
-constexpr int kRowStride = 7;
-constexpr int kTopOfFields = 96;
-constexpr int kLabelWidth = 220;
-constexpr std::int32_t kCardKind = 40;
+constexpr std::int16_t kTimesheetsItem = 96;  // 97 without time billing
+constexpr std::int16_t kTimesheetUseLabel = 98, kWeekStartLabel = 99;
+constexpr std::int16_t kTimesheetUses = 2183, kWeekdays = 2184, kWeekdayCount = 7;
+constexpr std::int16_t kPrefPayrollOnlyTimesheets = 1012;
+constexpr int kFirstWeekdayOffset = 422;
+constexpr std::int32_t kFieldFirstWeekday = 1013;
+// The windows that show timesheets by week: the timesheet and the pay run.
+constexpr std::int32_t kTimesheetKinds[] = {221, 208};
+constexpr std::int16_t kCheckKindQueue = 7;
+constexpr std::int16_t kPrefByName = 903;
 constexpr std::int16_t kEmployeeList = 19;
 constexpr std::int16_t kCompanyText3 = 3;
+constexpr std::int16_t kImportMenu = 224, kImportEmployees = 3;
 constexpr std::int32_t kFieldCompanyText3 = 720;
+constexpr std::int32_t kCardKind = 40;
+constexpr std::int32_t kPayrollInUse = 792;
+constexpr std::int32_t kAccountLookup = 6;
+constexpr std::int32_t kBackgroundPicture = 398, kPanelGap = 8;
+constexpr std::int32_t kFirstEmployeeCell = 4001, kFirstCategoryCell = 8002;
+// Fields drawn by the window.
+constexpr std::int32_t kStepText = 201, kTablesDate = 25, kConfirmYear = 27;
+constexpr std::int32_t kYearLabel = 300, kHoursLabel = 301, kCompanyTextLabel = 302;
+constexpr std::int32_t kTimesheetUseLabelField = 303, kWeekStartLabelField = 304;
+// Step 3's payroll taxes: the federal unemployment rate, the state of the
+// company's unemployment tax (its code typed, its list arrow and name),
+// the state's two texts and its rate; their labels from 305.
+constexpr std::int32_t kFederalRate = 72, kState = 74, kStateArrow = 75, kStateName = 76;
+constexpr std::int32_t kStateText1 = 77, kStateText2 = 78, kStateRate = 79;
+constexpr std::int32_t kFirstTaxLabel = 305;
+constexpr std::int32_t kTaxFields[] = {kFederalRate, kState, kStateText1, kStateText2, kStateRate};
+constexpr std::int32_t kRowStride = 7;
+// Offsets in a linked account row from its label (28 + 7k).
+constexpr std::int32_t kNumberOffset = 1, kNumberArrowOffset = 2, kNameOffset = 3;
+constexpr std::int32_t kByNameOffset = 5, kByNameArrowOffset = 6;
+constexpr std::size_t kYearLength = 4, kHoursLength = 8, kCompanyTextLength = 19, kAccountLength = 30;
+constexpr std::size_t kRateLength = 10, kStateCodeLength = 2, kStateTextLength = 19;
+constexpr int kRateDecimals = 5;
 
+// The category tabs in the order of their pop-up (list 1841).
 struct CategoryTab {
   int tab;
   std::int16_t list;
   std::int32_t kind;
-  bool taxes;
 };
-constexpr CategoryTab kTabs[] = {{0, 52, 104, false}, {1, 88, 127, false}, {2, 54, 106, false},
-                                 {3, 55, 108, false}, {4, 57, 116, true},  {99, 137, 195, false}};
+constexpr CategoryTab kTabs[] = {{kWagesTab, 52, 104},    {kAccrualsTab, 88, 127}, {kDeductionsTab, 54, 106},
+                                 {kExpensesTab, 55, 108}, {kTaxesTab, 57, 116},    {kContributionsTab, 137, 195}};
 
-win::HWND window = nullptr;
 PayrollSetupPage page;
-StepList steps;
 int tabRow = 0;
-std::vector<std::int32_t> rows;
 
-win::HWND Item(int id) { return win::GetDlgItem(window, id); }
+const CategoryTab& CurrentTab() { return kTabs[tabRow]; }
+bool TaxesTab() { return CurrentTab().tab == kTaxesTab; }
+bool ByName() { return GetPreferenceFlag(kPrefByName) != 0; }
+std::int32_t OwnWindow() { return FindWindowSlot(kPayrollSetupKind); }
 
-void Show(int id, bool shown) {
-  win::ShowWindow(Item(id), shown ? win::SW_SHOW : win::SW_HIDE);
-  win::EnableWindow(Item(id), shown ? 1 : 0);
+std::int32_t RowLabel(int row) { return 28 + kRowStride * row; }
+std::int32_t AccountField(int row) { return RowLabel(row) + (ByName() ? kByNameOffset : kNumberOffset); }
+// The linked account row of a field of step 4; -1 for another field.
+int RowOfField(std::int32_t field) {
+  if (field < RowLabel(0) || field >= RowLabel(6)) return -1;
+  return (field - RowLabel(0)) / kRowStride;
 }
 
-std::string ControlText(int id) {
-  char text[256] = {};
-  win::GetWindowText(Item(id), text, sizeof text);
-  return text;
+std::int32_t HotArea(int step) { return PayrollSetupStepLabel(step) + 2; }
+
+int StepOfField(std::int32_t field) {
+  for (int step = 0; step < kPayrollSetupSteps; ++step) {
+    const std::int32_t label = PayrollSetupStepLabel(step);
+    if (field >= label && field <= label + 2) return step;
+  }
+  return -1;
 }
-
-void SetText(int id, const std::string& text) { win::SetWindowText(Item(id), text.c_str()); }
-
-int AccountField(int row) { return kPayrollSetupFirstAccount + kRowStride * row; }
 
 std::int32_t TodaysYear() {
   DateRec today{};
@@ -107,406 +152,854 @@ std::int32_t TodaysYear() {
 }
 
 std::string HoursText(double hours) {
-  std::string text = std::to_string(hours);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%.2f", hours);
+  std::string shown = text;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown;
 }
+
+// A rate with up to five decimals, trailing zeros cut, and its sign.
+std::string RateText(double rate) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%.*f", kRateDecimals, rate);
+  std::string shown = text;
+  shown.erase(shown.find_last_not_of('0') + 1);
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown + "%";
+}
+
+double TypedRate(std::string typed) {
+  std::erase(typed, '%');
+  return ParseDouble(typed.c_str(), kRateDecimals);
+}
+
+bool IsTaxField(std::int32_t field) { return std::find(std::begin(kTaxFields), std::end(kTaxFields), field) != std::end(kTaxFields); }
+
+// The payroll information the page shows: its working copy until payroll is
+// saved, the company file's afterwards.
+PayrollInformation ShownInformation() { return page.saved ? LoadPayrollInformation() : page.working; }
 
 std::string YearText() { return std::to_string(page.saved ? GetCurrentPayrollYear() : page.working.year); }
 
-void FillAccounts() {
-  for (int row = 0; row < 6; ++row) {
-    const std::int32_t account = GetCompanyRecordRef(kPayrollLinkedRoles[row]);
-    SetText(AccountField(row), AccountFieldText(account, false));
-    SetText(AccountField(row) + kAccountNameOffset, AccountFieldText(account, true));
-  }
-}
-
-void FillValues() {
-  SetText(kPayrollSetupYear, YearText());
-  win::EnableWindow(Item(kPayrollSetupYear), page.step == kPayrollYearStep && !page.saved && !page.secondHalf ? 1 : 0);
-  ParamText(YearText().c_str(), "", "", "");
-  sys::CString confirm;
-  LoadListStringParams(confirm, kPageTexts, kConfirmYearItem, YearText().c_str(), "", "", "");
-  SetText(kConfirmId, confirm.c_str());
-  SetText(kPayrollSetupHours, HoursText(page.saved ? GetDefaultHoursPerWeek() : page.working.hours));
-  SetText(kPayrollSetupCompanyText,
-          page.saved ? GetCompanyText(kCompanyText3).c_str() : page.working.companyText);
-  sys::CString date;
-  if (GetPayrollTaxTablesDate() != 0) {
-    LoadListStringParams(date, kPageTexts, kTablesDateItem, FormatTaxTableDate().c_str(), "", "", "");
-  }
-  SetText(kTablesDateId, date.c_str());
-  FillAccounts();
-}
-
-const CategoryTab& CurrentTab() { return kTabs[tabRow]; }
-
 std::string RowName(std::int32_t record) {
   if (page.step == kPayrollEmployeesStep) return Card_GetDisplayName(record).c_str();
-  return CurrentTab().taxes ? PayrollTax_GetName(record).c_str() : PayrollCategory_GetName(record).c_str();
+  return PayrollTabEntryName(CurrentTab().tab, record).c_str();
 }
 
-void FillRows() {
-  const bool employees = page.step == kPayrollEmployeesStep;
-  const std::int16_t list = employees ? kEmployeeList : CurrentTab().list;
-  win::HWND box = Item(employees ? kPayrollSetupEmployees : kPayrollSetupCategories);
-  FreeRecordList(list);
-  BuildRecordList(list);
-  const std::int32_t* block = RecordListBlock(list);
-  rows.assign(block, block + RecordListCount(list));
-  win::SendMessage(box, win::LB_RESETCONTENT, 0, 0);
-  for (std::int32_t record : rows) {
-    win::SendMessage(box, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(RowName(record).c_str()));
+class PayrollSetupWindow;
+PayrollSetupWindow* Controller();
+
+// The employees of step 6 or the categories of step 5's tab; the record
+// lists hold their ids. Column 0 of a row is its zoom arrow.
+class StepRowsView : public ZoomRowsView {
+ public:
+  StepRowsView(int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
+      : ZoomRowsView(control, firstCell, list), step_(step) {}
+  // The chosen row shows by its name.
+  std::int32_t MarkColumn() override { return 1; }
+  std::int32_t OpenSelected() override;
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    // The two lists share their place: only the shown step's draws.
+    if (page.step != step_) return;
+    Paint([this](gdi::HDC dc, std::int32_t v, std::size_t row) {
+      const std::int32_t id = static_cast<std::int32_t>(row) + 1;
+      const win::RECT arrow = GetFieldRectById(CellOf(v, 0), CurrentWindow);
+      DrawZoomArrow(dc, (arrow.left + arrow.right) / 2 - 2, (arrow.top + arrow.bottom) / 2);
+      gdi::SetTextColor(dc, 0x000000);
+      const win::RECT name = GetFieldRectById(CellOf(v, 1), CurrentWindow);
+      DrawCellText(dc, name, RowName(id).c_str(), 0, gdi::DT_LEFT, false);
+      if (step_ == kPayrollCategoriesStep && Columns() > 2) {
+        const win::RECT kind = GetFieldRectById(CellOf(v, 2), CurrentWindow);
+        DrawCellText(dc, kind, PayrollTabKindText(CurrentTab().tab, id).c_str(), 0, gdi::DT_LEFT, false);
+      }
+    });
+    ListView::DrawRows(first, last);
   }
-  win::SendMessage(box, win::LB_SETCURSEL, rows.empty() ? static_cast<win::WPARAM>(-1) : 0, 0);
-  win::EnableWindow(Item(employees ? kEditEmployee : kEditCategory), rows.empty() ? 0 : 1);
-  const bool deletable = !rows.empty() && (employees || !CurrentTab().taxes);
-  win::EnableWindow(Item(employees ? kDeleteEmployee : kDeleteCategory), deletable ? 1 : 0);
-  win::EnableWindow(Item(kNewCategory), CurrentTab().taxes ? 0 : 1);
-}
-
-std::int32_t ChosenRow(int listId) {
-  const auto row = win::SendMessage(Item(listId), win::LB_GETCURSEL, 0, 0);
-  return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)] : 0;
-}
-
-void SetDefaultButton() {
-  const int chosen = page.step < kPayrollLastStep ? kPayrollSetupNext : kPayrollSetupClose;
-  for (int id : {kPayrollSetupNext, kPayrollSetupClose}) {
-    win::SendMessage(Item(id), win::BM_SETSTYLE, id == chosen ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON, 1);
+  // The categories' list follows the tab chosen; nothing stays selected.
+  void UseList(std::int16_t list) {
+    listNumber_ = list;
+    selectedRecord_ = 0;
+    currentRow_ = -1;
   }
+
+ private:
+  int step_;
+};
+
+class PayrollSetupWindow : public LayoutAssistant {
+ public:
+  PayrollSetupWindow() : LayoutAssistant(kPayrollSetupKind) {
+    AddListView(new StepRowsView(kPayrollEmployeesStep, kPayrollSetupEmployees, kFirstEmployeeCell, kEmployeeList));
+    AddListView(new StepRowsView(kPayrollCategoriesStep, kPayrollSetupCategories, kFirstCategoryCell, kTabs[0].list));
+  }
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  void HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* text, gdi::COLORREF* colour,
+                     gdi::COLORREF* hoverColour) override;
+  // Coming to the front after a category or card window changed a row, the
+  // page shows its list afresh.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override { ReloadShownList(); }
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  void TypeText(std::int32_t field, const char* text);
+  std::string Typed(std::int32_t field) const;
+  std::int32_t Selection();
+  void OpenSelected();
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override;
+  std::string TypedText(std::int32_t field) const override { return Typed(field); }
+  void SetTypedText(std::int32_t field, const char* text) override { TypeText(field, text); }
+
+ private:
+  std::vector<PageItem> PageItems() const;
+  void LoadTypedTexts();
+  void ShowStep();
+  void FocusStep();
+  void Move(void (*move)(PayrollSetupPage&));
+  void ClickStep(int step);
+  bool StoreTyped(std::int32_t field);
+  bool StoreAccount(int row);
+  bool StoreTaxField(std::int32_t field, const std::string& typed);
+  void ChooseTab();
+  void SetTabButtons();
+  void ToggleTimesheets();
+  void ChooseTimesheetUse();
+  void ChooseWeekStart();
+  void FollowTimesheetChange();
+  void LoadTables();
+  void ReloadShownList();
+  void RunListButton(int id);
+  void PaintSteps();
+  StepRowsView* ShownList();
+  StepRowsView* CategoriesView() { return static_cast<StepRowsView*>(ListViewAt(1)); }
+
+  TypedTexts typed_;
+  LayoutPages pages_;
+};
+
+PayrollSetupWindow* Controller() { return static_cast<PayrollSetupWindow*>(GetKindController(kPayrollSetupKind)); }
+
+std::int32_t StepRowsView::OpenSelected() {
+  if (PayrollSetupWindow* window = Controller()) window->OpenSelected();
+  return 1;
 }
 
-void ShowControls() {
-  const int step = page.step;
-  Show(kPayrollSetupLoadTables, step == kPayrollTablesStep);
-  win::ShowWindow(Item(kTablesDateId), step == kPayrollTablesStep ? win::SW_SHOW : win::SW_HIDE);
-  const bool yearEntry = step == kPayrollYearStep && !page.secondHalf;
-  Show(kPayrollSetupYear, yearEntry);
-  Show(kFirstLabelId, yearEntry);
-  win::ShowWindow(Item(kConfirmId), step == kPayrollYearStep && page.secondHalf ? win::SW_SHOW : win::SW_HIDE);
-  for (int id : {kPayrollSetupHours, kPayrollSetupCompanyText}) Show(id, step == kPayrollInfoStep);
-  for (int id : {kFirstLabelId + 1, kFirstLabelId + 2}) Show(id, step == kPayrollInfoStep);
+std::vector<PageItem> PayrollSetupWindow::PageItems() const {
+  using K = PageItemKind;
+  const bool entry = !page.secondHalf;
+  std::vector<PageItem> items{
+      {kStepText, kOnEveryPage, K::kField},
+      {kTablesDate, kPayrollTablesStep, K::kField},
+      {kYearLabel, entry ? kPayrollYearStep : kNeverShown, K::kField},
+      {kPayrollSetupYear, entry ? kPayrollYearStep : kNeverShown, K::kField},
+      {kConfirmYear, entry ? kNeverShown : kPayrollYearStep, K::kField},
+      {kHoursLabel, kPayrollInfoStep, K::kField},
+      {kPayrollSetupHours, kPayrollInfoStep, K::kField},
+      {kCompanyTextLabel, kPayrollInfoStep, K::kField},
+      {kPayrollSetupCompanyText, kPayrollInfoStep, K::kField},
+      {kStateArrow, kPayrollInfoStep, K::kField},
+      {kStateName, kPayrollInfoStep, K::kField},
+      {kPayrollSetupTab, kPayrollCategoriesStep, K::kPopup},
+      {kPayrollSetupCategories, kPayrollCategoriesStep, K::kList},
+      {kPayrollSetupEmployees, kPayrollEmployeesStep, K::kList},
+      {kPayrollSetupLoadTables, kPayrollTablesStep, K::kControl},
+      {kPayrollSetupTimesheets, kPayrollTimesheetsStep, K::kControl},
+      {kTimesheetUseLabelField, kPayrollTimesheetsStep, K::kField},
+      {kPayrollSetupTimesheetUse, kPayrollTimesheetsStep, K::kPopup},
+      {kWeekStartLabelField, kPayrollTimesheetsStep, K::kField},
+      {kPayrollSetupWeekStart, kPayrollTimesheetsStep, K::kPopup},
+  };
+  for (std::int32_t field : kTaxFields) items.push_back({field, kPayrollInfoStep, K::kField});
+  for (std::int32_t k = 0; k < 5; ++k) items.push_back({kFirstTaxLabel + k, kPayrollInfoStep, K::kField});
+  const int byNumber = ByName() ? kNeverShown : kPayrollLinkedStep;
+  const int byName = ByName() ? kPayrollLinkedStep : kNeverShown;
   for (int row = 0; row < 6; ++row) {
-    Show(AccountField(row), step == kPayrollLinkedStep);
-    Show(AccountField(row) + kAccountNameOffset, step == kPayrollLinkedStep);
-    Show(kFirstLabelId + 3 + row, step == kPayrollLinkedStep);
-  }
-  for (int id : {kPayrollSetupTab, kPayrollSetupCategories, kNewCategory, kEditCategory, kDeleteCategory}) {
-    Show(id, step == kPayrollCategoriesStep);
-  }
-  for (int id : {kPayrollSetupEmployees, kNewEmployee, kEditEmployee, kDeleteEmployee}) {
-    Show(id, step == kPayrollEmployeesStep);
-  }
-  Show(kPayrollSetupTimesheets, step == kPayrollTimesheetsStep);
-  win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
-                   GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
-  win::EnableWindow(Item(kPayrollSetupNext), step < kPayrollLastStep ? 1 : 0);
-  win::EnableWindow(Item(kPayrollSetupBack), step > 0 ? 1 : 0);
-}
-
-// Shows what the page record holds: the step, its controls and values.
-void ShowPage() {
-  if (window == nullptr || page.step < 0) return;
-  win::SetFocus(nullptr);
-  steps.current = page.step;
-  for (int step = 0; step < kPayrollSetupSteps; ++step) {
-    steps.visited[step] = page.states[step] != StepState::NotVisited;
-  }
-  StepList_Enter(steps, window, page.step);
-  const std::int16_t description = static_cast<std::int16_t>(
-      kFirstDescription + page.step + (page.step > kPayrollYearStep || page.secondHalf ? 1 : 0));
-  SetText(kDescriptionId, GetIndString(kPageTexts, description).c_str());
-  ShowControls();
-  FillValues();
-  SetDefaultButton();
-  int focus = page.step < kPayrollLastStep ? kPayrollSetupNext : kPayrollSetupClose;
-  if (page.step == kPayrollYearStep && win::IsWindowEnabled(Item(kPayrollSetupYear))) focus = kPayrollSetupYear;
-  if (page.step == kPayrollInfoStep) focus = kPayrollSetupHours;
-  if (page.step == kPayrollLinkedStep) focus = AccountField(0);
-  for (int row = 0; row < 6; ++row) {
-    if (page.step == kPayrollLinkedStep && kPayrollLinkedRoles[row] == page.missingRole) focus = AccountField(row);
-  }
-  if (page.step == kPayrollCategoriesStep || page.step == kPayrollEmployeesStep) {
-    FillRows();
-    focus = page.step == kPayrollEmployeesStep ? kPayrollSetupEmployees : kPayrollSetupCategories;
-  }
-  page.missingRole = -1;
-  win::SetFocus(Item(focus));
-  win::SendMessage(Item(focus), win::EM_SETSEL, 0, -1);
-}
-
-bool CommitAccount(int row) {
-  const std::int32_t role = kPayrollLinkedRoles[row];
-  const std::int32_t old = GetCompanyRecordRef(role);
-  const std::string typed = ControlText(AccountField(row));
-  if (typed == AccountFieldText(old, false)) return true;
-  const std::int32_t account = TypedAccount(typed, false);
-  if (PayrollSetupPage_SetLinkedAccount(role, account > 0 ? account : 0)) return true;
-  FillAccounts();
-  return false;
-}
-
-void CommitCompanyText(const std::string& text) {
-  if (!page.saved) {
-    page.working.companyText = text;
-  } else if (BeginUpdate()) {
-    CompareCompanyText(kCompanyText3, kFieldCompanyText3, text.c_str());
-    EndUpdate();
-  }
-}
-
-// Takes the values typed on the step; false (the field keeping the
-// focus) when one is refused.
-bool CommitStep() {
-  ProgramFailureFlag = 0;
-  int refused = 0;
-  if (page.step == kPayrollYearStep && win::IsWindowEnabled(Item(kPayrollSetupYear)) &&
-      ControlText(kPayrollSetupYear) != YearText() &&
-      !PayrollSetupPage_TakeYear(page, std::atoi(ControlText(kPayrollSetupYear).c_str()), TodaysYear())) {
-    refused = kPayrollSetupYear;
-  }
-  if (page.step == kPayrollInfoStep) {
-    CommitCompanyText(ControlText(kPayrollSetupCompanyText).substr(0, 19));
-    if (!PayrollSetupPage_TakeHours(page, ParseDouble(ControlText(kPayrollSetupHours).c_str(), 2))) {
-      refused = kPayrollSetupHours;
+    items.push_back({RowLabel(row), kPayrollLinkedStep, K::kField});
+    for (std::int32_t offset : {kNumberOffset, kNumberArrowOffset, kNameOffset}) {
+      items.push_back({RowLabel(row) + offset, byNumber, K::kField});
+    }
+    for (std::int32_t offset : {kByNameOffset, kByNameArrowOffset}) {
+      items.push_back({RowLabel(row) + offset, byName, K::kField});
     }
   }
-  for (int row = 0; page.step == kPayrollLinkedStep && row < 6 && refused == 0; ++row) {
-    if (!CommitAccount(row)) refused = AccountField(row);
+  for (int id = kPayrollSetupNewEmployee; id <= kPayrollSetupImport; ++id) {
+    items.push_back({id, kPayrollEmployeesStep, K::kControl});
   }
-  if (refused == 0) return true;
-  win::SetFocus(Item(refused));
-  win::SendMessage(Item(refused), win::EM_SETSEL, 0, -1);
+  for (int id = kPayrollSetupNewCategory; id <= kPayrollSetupDeleteCategory; ++id) {
+    items.push_back({id, kPayrollCategoriesStep, K::kControl});
+  }
+  return items;
+}
+
+std::size_t PayrollSetupWindow::TypedLength(std::int32_t field) const {
+  if (field == kPayrollSetupYear) return page.saved ? 0 : kYearLength;
+  if (field == kFederalRate) return kRateLength;
+  if (field == kState) return kStateCodeLength;
+  // A state's texts and rate are typed once a state is chosen.
+  const bool stateChosen = ShownInformation().state != 0;
+  if (field == kStateText1 || field == kStateText2) return stateChosen ? kStateTextLength : 0;
+  if (field == kStateRate) return stateChosen ? kRateLength : 0;
+  if (field == kPayrollSetupHours) return kHoursLength;
+  if (field == kPayrollSetupCompanyText) return kCompanyTextLength;
+  const int row = RowOfField(field);
+  return row >= 0 && field == AccountField(row) ? kAccountLength : 0;
+}
+
+std::string PayrollSetupWindow::Typed(std::int32_t field) const { return typed_.Get(field); }
+
+void PayrollSetupWindow::TypeText(std::int32_t field, const char* text) {
+  typed_.Type(ControllerWindowIndex(), field, text, TypedLength(field));
+}
+
+// The edit fields show what the page or the company file holds.
+void PayrollSetupWindow::LoadTypedTexts() {
+  typed_[kPayrollSetupYear] = YearText();
+  typed_[kPayrollSetupHours] = HoursText(page.saved ? GetDefaultHoursPerWeek() : page.working.hours);
+  typed_[kPayrollSetupCompanyText] = page.saved ? GetCompanyText(kCompanyText3).c_str() : page.working.companyText;
+  const PayrollInformation info = ShownInformation();
+  typed_[kFederalRate] = RateText(info.federalRate);
+  typed_[kState] = info.state != 0 ? PayrollTax_GetName(info.state).c_str() : "";
+  typed_[kStateText1] = info.stateText1;
+  typed_[kStateText2] = info.stateText2;
+  typed_[kStateRate] = info.state != 0 ? RateText(info.stateRate) : "";
+  for (int row = 0; row < 6; ++row) {
+    typed_[AccountField(row)] = AccountFieldText(GetCompanyRecordRef(kPayrollLinkedRoles[row]), ByName());
+  }
+}
+
+std::int32_t PayrollSetupWindow::OnOpen() {
+  SetRecordListKeep(kEmployeeList, true);
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  SetListActive(kPayrollSetupEmployees, true);
+  SetListActive(kPayrollSetupCategories, true);
+  SetHoverMode(kHoverTracks | kHoverDraws);
+  for (int step = 0; step < kPayrollSetupSteps; ++step) AddHotField(HotArea(step));
+  // Each step's area spans its bullet and its label as the label's text is
+  // long.
+  SelectWindowPort(own);
+  DrawTitledFieldBox(kPageTexts, kFirstLabel);
+  tabRow = 0;
+  SetTabButtons();
+  LoadTypedTexts();
+  ProgramFailureFlag = 0;
+  ShowStep();
+  return 1;
+}
+
+std::int32_t PayrollSetupWindow::OnClose() {
+  CurrentWindow = ControllerWindowIndex();
+  if (CommitCurrentField(1) == 0 || !PayrollSetupPage_MayClose(page)) {
+    // A missing linked account brings its step back with its field.
+    if (page.step == kPayrollLinkedStep && page.missingRole >= 0) ShowStep();
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  page = PayrollSetupPage{};
+  SetRecordListKeep(kEmployeeList, false);
+  return 1;
+}
+
+StepRowsView* PayrollSetupWindow::ShownList() {
+  if (page.step == kPayrollEmployeesStep) return static_cast<StepRowsView*>(ListViewAt(0));
+  if (page.step == kPayrollCategoriesStep) return CategoriesView();
+  return nullptr;
+}
+
+// Shows what the page record holds: the step's items, its list and values,
+// its status-text base, and the focus where the step starts.
+void PayrollSetupWindow::ShowStep() {
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  AppWindows[own].helpSubContext = PayrollSetupPage_StatusBase(page);
+  LoadTypedTexts();
+  pages_.Show(own, PageItems(), page.step);
+  if (win::HWND next = FindChildWindowById(kPayrollSetupNext, own)) {
+    win::EnableWindow(next, page.step < kPayrollLastStep ? 1 : 0);
+  }
+  if (win::HWND back = FindChildWindowById(kPayrollSetupBack, own)) win::EnableWindow(back, page.step > 0 ? 1 : 0);
+  if (page.step == kPayrollTimesheetsStep) {
+    if (win::HWND box = FindChildWindowById(kPayrollSetupTimesheets, own)) {
+      const std::int16_t item = TimeBillingAvailable ? kTimesheetsItem : kTimesheetsItem + 1;
+      win::SetWindowText(box, GetIndString(kPageTexts, item).c_str());
+    }
+    CheckLayoutBox(own, kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+    // What timesheets are used for is chosen only where time billing is.
+    SetFieldEnabledById(kPayrollSetupTimesheetUse + 1, TimeBillingAvailable ? 1 : 0, 1, own);
+  }
+  ReloadShownList();
+  InvalidateWindowClient(own);
+  FocusStep();
+}
+
+void PayrollSetupWindow::FocusStep() {
+  const std::int32_t own = ControllerWindowIndex();
+  std::int32_t field = 0;
+  if (page.step == kPayrollYearStep && !page.secondHalf && !page.saved) field = kPayrollSetupYear;
+  if (page.step == kPayrollInfoStep) field = kPayrollSetupHours;
+  for (int row = 0; page.step == kPayrollLinkedStep && row < 6; ++row) {
+    if (field == 0 || kPayrollLinkedRoles[row] == page.missingRole) field = AccountField(row);
+  }
+  page.missingRole = -1;
+  if (field != 0) {
+    BeginEditField(field);
+    return;
+  }
+  const int button = page.step < kPayrollLastStep ? kPayrollSetupNext : kPayrollSetupClose;
+  if (win::HWND control = FindChildWindowById(button, own)) FocusChildWindow(control, 1, own);
+}
+
+// The shown step's employees or categories read afresh, the first selected
+// when none is, and the buttons that need a selection enabled with it.
+void PayrollSetupWindow::ReloadShownList() {
+  StepRowsView* list = ShownList();
+  if (list != nullptr) {
+    CurrentWindow = ControllerWindowIndex();
+    const std::int16_t n = page.step == kPayrollEmployeesStep ? kEmployeeList : CurrentTab().list;
+    FreeRecordList(n);
+    BuildLists(1);
+    RefreshList(1);
+    RefreshListScrollBars();
+    if (list->SelectedRecord() == 0 && RecordListCount(n) > 0) list->SelectRow(0, false);
+  }
+  RunListButton(0);
+}
+
+void PayrollSetupWindow::Move(void (*move)(PayrollSetupPage&)) {
+  if (CommitCurrentField(1) == 0) return;
+  move(page);
+  ProgramFailureFlag = 0;
+  ShowStep();
+}
+
+void PayrollSetupWindow::ClickStep(int step) {
+  if (step < 0 || step == page.step || CommitCurrentField(1) == 0) return;
+  PayrollSetupPage_StepChosen(page, step);
+  ProgramFailureFlag = 0;
+  ShowStep();
+}
+
+bool PayrollSetupWindow::StoreAccount(int row) {
+  const std::int32_t role = kPayrollLinkedRoles[row];
+  const std::string typed = Typed(AccountField(row));
+  const std::int32_t handed = TakeHandedLookupRecord();
+  if (typed == AccountFieldText(GetCompanyRecordRef(role), ByName())) return true;
+  const std::int32_t account =
+      handed != 0 && AccountFieldText(handed, ByName()) == typed ? handed : TypedAccount(typed, ByName());
+  if (account < 0) {
+    // Text that names no account opens the accounts list on it.
+    ShowLookupListInstead();
+    return false;
+  }
+  if (PayrollSetupPage_SetLinkedAccount(role, account)) return true;
+  typed_[AccountField(row)] = AccountFieldText(GetCompanyRecordRef(role), ByName());
   return false;
 }
 
-void Move(void (*move)(PayrollSetupPage&)) {
-  if (!CommitStep()) return;
-  move(page);
-  ProgramFailureFlag = 0;
-  ShowPage();
-}
-
-void StepClicked(int step) {
-  if (step < 0 || step == page.step || !CommitStep()) return;
-  PayrollSetupPage_StepChosen(page, step);
-  ProgramFailureFlag = 0;
-  ShowPage();
-}
-
-void TabChosen() {
-  const auto row = win::SendMessage(Item(kPayrollSetupTab), win::CB_GETCURSEL, 0, 0);
-  if (row < 0 || row >= static_cast<win::LRESULT>(std::size(kTabs))) return;
-  tabRow = static_cast<int>(row);
-  page.tab = CurrentTab().tab;
-  SetText(kNewCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 1)).c_str());
-  SetText(kEditCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 2)).c_str());
-  SetText(kDeleteCategory, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + 3)).c_str());
-  FillRows();
-}
-
-// The chosen row is deleted as its own window deletes it; a row kept stays
-// chosen.
-void DeleteChosenRow(int listId) {
-  const std::int32_t record = ChosenRow(listId);
-  if (record == 0) return;
-  const bool employees = listId == kPayrollSetupEmployees;
-  if (!employees && CurrentTab().taxes) return;
-  const std::int32_t kept = employees ? (PayrollSetupPage_DeleteEmployee(record) ? 0 : record)
-                                      : PayrollSetupPage_DeleteCategory(CurrentTab().kind, record);
-  ProgramFailureFlag = 0;
-  FillRows();
-  const auto at = std::find(rows.begin(), rows.end(), kept);
-  if (kept != 0 && at != rows.end()) {
-    win::SendMessage(Item(listId), win::LB_SETCURSEL, static_cast<win::WPARAM>(at - rows.begin()), 0);
-  }
-}
-
-void OpenRow(int listId, std::int32_t kind) {
-  const std::int32_t record = ChosenRow(listId);
-  if (record != 0) OpenKindBesideSetupWindow(window, kind, record);
-}
-
-void ToggleTimesheets() {
-  SetTimesheetsOption(GetPreferenceFlag(kPrefTimesheets) == 0);
-  ProgramFailureFlag = 0;
-  win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
-                   GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
-}
-
-void ControlClicked(int id, int notice) {
-  switch (id) {
-    case kPayrollSetupLoadTables:
-      LoadPayrollTaxTables();
-      ProgramFailureFlag = 0;
-      FillValues();
-      break;
-    case kPayrollSetupTab:
-      if (notice == win::CBN_SELCHANGE) TabChosen();
-      break;
-    case kPayrollSetupCategories:
-      if (notice == win::LBN_DBLCLK) OpenRow(kPayrollSetupCategories, CurrentTab().kind);
-      break;
-    case kPayrollSetupEmployees:
-      if (notice == win::LBN_DBLCLK) OpenRow(kPayrollSetupEmployees, kCardKind);
-      break;
-    case kNewCategory:
-      if (!CurrentTab().taxes) OpenKindBesideSetupWindow(window, CurrentTab().kind, -1);
-      break;
-    case kEditCategory: OpenRow(kPayrollSetupCategories, CurrentTab().kind); break;
-    case kDeleteCategory: DeleteChosenRow(kPayrollSetupCategories); break;
-    case kDeleteEmployee: DeleteChosenRow(kPayrollSetupEmployees); break;
-    case kNewEmployee:
-      OpenNewEmployeeCard();
-      break;
-    case kEditEmployee: OpenRow(kPayrollSetupEmployees, kCardKind); break;
-    case kPayrollSetupTimesheets: ToggleTimesheets(); break;
-    case win::IDOK:
-    case kPayrollSetupNext:
-      if (page.step < kPayrollLastStep) Move(PayrollSetupPage_Next);
-      else ClosePayrollSetupPage();
-      break;
-    case kPayrollSetupBack: Move(PayrollSetupPage_Back); break;
-    case kPayrollSetupClose:
-    case win::IDCANCEL: ClosePayrollSetupPage(); break;
+// Stores what was typed into an edit field; a refused text stays in edit.
+bool PayrollSetupWindow::StoreTyped(std::int32_t field) {
+  const std::string typed = Typed(field);
+  switch (field) {
+    case kPayrollSetupYear:
+      return typed == YearText() || PayrollSetupPage_TakeYear(page, std::atoi(typed.c_str()), TodaysYear());
+    case kPayrollSetupHours: return PayrollSetupPage_TakeHours(page, ParseDouble(typed.c_str(), 2));
+    case kPayrollSetupCompanyText:
+      if (!page.saved) {
+        page.working.companyText = typed;
+      } else if (typed != GetCompanyText(kCompanyText3).c_str() && BeginUpdate()) {
+        CompareCompanyText(kCompanyText3, kFieldCompanyText3, typed.c_str());
+        EndUpdate();
+      }
+      return true;
     default: break;
   }
+  if (IsTaxField(field)) return StoreTaxField(field, typed);
+  const int row = RowOfField(field);
+  return row < 0 || StoreAccount(row);
 }
 
-win::LRESULT PayrollSetupProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (MoveFocusOnTab(hwnd, message, wParam)) return 0;
-  switch (message) {
-    case win::WM_COMMAND: ControlClicked(win::LOWORD(wParam), win::HIWORD(wParam)); return 0;
-    case win::WM_PAINT: StepList_Paint(steps, hwnd); return 0;
-    case win::WM_LBUTTONDOWN:
-      StepClicked(
-          StepList_StepAt(steps, static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))));
-      return 0;
-    case win::WM_CLOSE: ClosePayrollSetupPage(); return 0;
-    default: return win::DefWindowProc(hwnd, message, wParam, lParam);
+// A payroll tax value typed on step 3 goes into the working copy, or, once
+// payroll is saved, into the company file at once (rates under exclusive
+// access); a new state brings its own texts and rate.
+bool PayrollSetupWindow::StoreTaxField(std::int32_t field, const std::string& typed) {
+  const PayrollInformation opened = ShownInformation();
+  PayrollInformation edited = opened;
+  switch (field) {
+    case kFederalRate:
+    case kStateRate: {
+      const double rate = TypedRate(typed);
+      double& kept = field == kFederalRate ? edited.federalRate : edited.stateRate;
+      if (rate == kept) return true;
+      if (!TakeRate(rate)) return false;
+      kept = rate;
+      break;
+    }
+    case kState: {
+      EditString = typed.c_str();
+      EditStateField(false, &edited.state);
+      if (ProgramFailureFlag != 0) return false;
+      if (edited.state != opened.state) LoadStateDetails(edited.state, &edited);
+      break;
+    }
+    case kStateText1: edited.stateText1 = typed; break;
+    default: edited.stateText2 = typed; break;
+  }
+  if (!page.saved) {
+    page.working = edited;
+    return true;
+  }
+  const bool exclusive = field == kFederalRate || field == kStateRate;
+  if (exclusive && BeginExclusiveAccess() == 0) return false;
+  const bool stored = StorePayrollInformation(edited, opened);
+  if (exclusive) EndExclusiveAccess();
+  return stored;
+}
+
+// An account field opens the accounts list on the Display List command
+// and its arrow.
+std::int32_t PayrollSetupWindow::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t r = LayoutAssistant::OnFieldEditBegin(text);
+  AppWindowSlot* slot = CurrentSlot();
+  if (r == 0 || slot == nullptr) return r;
+  if (RowOfField(slot->editFieldId) >= 0) {
+    slot->editKind = kLookupEditKind;
+    slot->lookupListKind = kAccountLookup;
+  }
+  if (slot->editFieldId == kState) {
+    std::int32_t state = ShownInformation().state;
+    EditStateField(true, &state);
+    EditString = Typed(kState).c_str();
+  }
+  if (slot->editFieldId == kFederalRate || slot->editFieldId == kStateRate) {
+    AllowPercentKeys(static_cast<std::int32_t>(kRateLength), kRateDecimals, false);
+  }
+  return r;
+}
+
+std::int32_t PayrollSetupWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t field = slot != nullptr ? slot->editFieldId : 0;
+  if (LayoutAssistant::OnFieldEditEnd(failed) == 0) return 0;
+  if (TypedLength(field) == 0) return 1;
+  if (StoreTyped(field)) {
+    LoadTypedTexts();
+    InvalidateWindowClient(ControllerWindowIndex());
+    return 1;
+  }
+  ShowTypedText(ControllerWindowIndex(), field, Typed(field).c_str());
+  ProgramFailureFlag = 1;
+  return 0;
+}
+
+// An account chosen in the accounts list goes into the account field in
+// edit, which stores it as a typed one would be.
+std::int32_t PayrollSetupWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t field = slot->editFieldId;
+  if (value == 0 || RowOfField(field) < 0 || TypedLength(field) == 0) {
+    ProgramFailureFlag = 1;
+    return 1;
+  }
+  TakeLookupChoice(&text, value);
+  text = AccountFieldText(value, ByName()).c_str();
+  const std::int32_t taken = WindowController::AcceptHandedRecord(text, value, queryOnly);
+  if (ProgramFailureFlag != 0) ShowTypedText(ControllerWindowIndex(), field, Typed(field).c_str());
+  return taken;
+}
+
+void PayrollSetupWindow::SetTabButtons() {
+  const std::int32_t own = ControllerWindowIndex();
+  for (int k = 0; k < 3; ++k) {
+    if (win::HWND button = FindChildWindowById(kPayrollSetupNewCategory + k, own)) {
+      win::SetWindowText(button, GetIndString(kButtonTexts, static_cast<std::int16_t>(tabRow * 3 + k + 1)).c_str());
+    }
   }
 }
 
-void AddField(int id, int label, const sys::CString& text, int top, int width) {
-  AddSetupControl(window, "static", text.c_str(), 0, kStepContentLeft, top + 3, kLabelWidth, 18, kFirstLabelId + label);
-  AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_AUTOHSCROLL,
-                  kStepContentLeft + kLabelWidth + 10, top, width, 22, id);
-}
-
-sys::CString FieldLabel(int index) { return GetIndString(kPageTexts, static_cast<std::int16_t>(kFieldLabels + index)); }
-
-void AddLists(int left) {
-  win::HWND tabs = AddSetupControl(window, "combobox", "", win::WS_TABSTOP | win::CBS_DROPDOWNLIST | win::WS_VSCROLL,
-                                   left, kTopOfFields, 220, 200, kPayrollSetupTab);
-  for (std::size_t row = 0; row < std::size(kTabs); ++row) {
-    const sys::CString name = GetIndString(kTabNames, static_cast<std::int16_t>(row + 1));
-    win::SendMessage(tabs, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(name.c_str()));
+// A tab chosen from the pop-up lists its categories, the first selected.
+void PayrollSetupWindow::ChooseTab() {
+  if (CommitCurrentField(1) == 0) return;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < std::size(kTabs); ++k) {
+    names.push_back(GetIndString(kTabNames, static_cast<std::int16_t>(k + 1)).c_str());
   }
-  win::SendMessage(tabs, win::CB_SETCURSEL, 0, 0);
-  const win::DWORD listStyle = win::WS_BORDER | win::WS_TABSTOP | win::WS_VSCROLL | win::LBS_NOTIFY;
-  AddSetupControl(window, "listbox", "", listStyle, left, kTopOfFields + 30, 540, 230, kPayrollSetupCategories);
-  AddSetupControl(window, "listbox", "", listStyle, left, kTopOfFields, 540, 260, kPayrollSetupEmployees);
-  const int buttonTop = kTopOfFields + 270;
-  AddSetupControl(window, "button", GetIndString(kButtonTexts, 1).c_str(), win::WS_TABSTOP, left, buttonTop, 120, 26,
-                  kNewCategory);
-  AddSetupControl(window, "button", GetIndString(kButtonTexts, 2).c_str(), win::WS_TABSTOP, left + 130, buttonTop, 120,
-                  26, kEditCategory);
-  AddSetupControl(window, "button", GetIndString(kButtonTexts, 3).c_str(), win::WS_TABSTOP, left + 260, buttonTop, 120,
-                  26, kDeleteCategory);
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 10).c_str(), win::WS_TABSTOP, left, buttonTop, 90, 26,
-                  kNewEmployee);
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 11).c_str(), win::WS_TABSTOP, left + 100, buttonTop, 90,
-                  26, kEditEmployee);
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 12).c_str(), win::WS_TABSTOP, left + 200, buttonTop, 90,
-                  26, kDeleteEmployee);
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupTab, names, tabRow);
+  ProgramFailureFlag = 0;
+  if (chosen == tabRow) return;
+  tabRow = chosen;
+  page.tab = CurrentTab().tab;
+  AppWindows[ControllerWindowIndex()].helpSubContext = PayrollSetupPage_StatusBase(page);
+  CategoriesView()->UseList(CurrentTab().list);
+  SetTabButtons();
+  ReloadShownList();
+  InvalidateWindowClient(ControllerWindowIndex());
 }
 
-void BuildWindow() {
-  window = CreateSetupWindow(kPayrollSetupKind, kPayrollSetupClass, PayrollSetupProc, 790, 500);
-  if (window == nullptr) return;
-  const int left = kStepContentLeft;
-  AddSetupControl(window, "static", "", win::WS_VISIBLE, left, 16, 560, 70, kDescriptionId);
-  AddSetupControl(window, "static", "", 0, left, kTopOfFields, 560, 20, kTablesDateId);
-  AddSetupControl(window, "button", FieldLabel(9).c_str(), win::WS_TABSTOP, left,
-                  kTopOfFields + 30, 170, 26, kPayrollSetupLoadTables);
-  AddField(kPayrollSetupYear, 0, FieldLabel(0), kTopOfFields, 60);
-  AddSetupControl(window, "static", "", 0, left, kTopOfFields, 560, 40, kConfirmId);
-  AddField(kPayrollSetupHours, 1, FieldLabel(1), kTopOfFields, 80);
-  AddField(kPayrollSetupCompanyText, 2, FieldLabel(2), kTopOfFields + 30, 200);
+// The box's mark changes at once; a refused change puts it back.
+void PayrollSetupWindow::ToggleTimesheets() {
+  const std::int32_t own = ControllerWindowIndex();
+  const bool on = GetPreferenceFlag(kPrefTimesheets) == 0;
+  CheckLayoutBox(own, kPayrollSetupTimesheets, on);
+  SetTimesheetsOption(on);
+  ProgramFailureFlag = 0;
+  CheckLayoutBox(own, kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+}
+
+void PayrollSetupWindow::LoadTables() {
+  LoadPayrollTaxTables();
+  ProgramFailureFlag = 0;
+  InvalidateFieldInWindow(kTablesDate, ControllerWindowIndex());
+}
+
+// After a timesheet setting changed: with timesheets in use the windows
+// that show them by week check themselves, else timesheets are switched on.
+void PayrollSetupWindow::FollowTimesheetChange() {
+  if (GetPreferenceFlag(kPrefTimesheets) != 0) {
+    for (std::int32_t kind : kTimesheetKinds) PostAppEvent(kCheckKindQueue, kind);
+  } else {
+    SetTimesheetsOption(true);
+  }
+  ProgramFailureFlag = 0;
+  CheckLayoutBox(ControllerWindowIndex(), kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+// Timesheets used for payroll only take the payroll links off the slips
+// first (in their own updates, after their question); a refusal there
+// keeps the setting.
+void PayrollSetupWindow::ChooseTimesheetUse() {
+  if (CommitCurrentField(1) == 0) return;
+  const int current = GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 1 : 0;
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupTimesheetUse, StringListItems(kTimesheetUses, 2), current);
+  ProgramFailureFlag = 0;
+  if (chosen == current) return;
+  if (chosen == 1 && GetPreferenceFlag(kPrefTimesheets) != 0 && !ClearTimesheetLinks()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  if (!BeginUpdate()) return;
+  SetPreferenceFlag(kPrefPayrollOnlyTimesheets, chosen);
+  EndUpdate();
+  FollowTimesheetChange();
+}
+
+void PayrollSetupWindow::ChooseWeekStart() {
+  if (CommitCurrentField(1) == 0) return;
+  const int current = GetFirstWeekday();
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kPayrollSetupWeekStart, StringListItems(kWeekdays, kWeekdayCount), current);
+  ProgramFailureFlag = 0;
+  if (chosen == current || !BeginUpdate()) return;
+  SetCompanyShort(kFirstWeekdayOffset, kFieldFirstWeekday, static_cast<std::int16_t>(chosen));
+  EndUpdate();
+  FollowTimesheetChange();
+}
+
+std::int32_t PayrollSetupWindow::Selection() {
+  StepRowsView* list = ShownList();
+  return list != nullptr ? list->SelectedRecord() : 0;
+}
+
+void PayrollSetupWindow::OpenSelected() {
+  const std::int32_t selected = Selection();
+  if (selected == 0) return;
+  const std::int32_t kind = page.step == kPayrollEmployeesStep ? kCardKind : CurrentTab().kind;
+  PostAppEvent(kOpenKindForValueQueue, kind, selected);
+}
+
+// The buttons of the lists; 0 only sets which of them may be used.
+void PayrollSetupWindow::RunListButton(int id) {
+  const std::int32_t selected = Selection();
+  switch (id) {
+    case kPayrollSetupNewEmployee: OpenNewEmployeeCard(); break;
+    case kPayrollSetupEditEmployee:
+    case kPayrollSetupEditCategory: OpenSelected(); break;
+    case kPayrollSetupDeleteEmployee:
+      if (selected != 0 && PayrollSetupPage_DeleteEmployee(selected)) ReloadShownList();
+      break;
+    case kPayrollSetupImport: PostAppEvent(kMenuCommandQueue, kImportMenu, kImportEmployees); break;
+    case kPayrollSetupNewCategory:
+      if (!TaxesTab()) PostAppEvent(kOpenKindForValueQueue, CurrentTab().kind, PayrollTabNewParameter(CurrentTab().tab));
+      break;
+    case kPayrollSetupDeleteCategory:
+      if (selected != 0 && !TaxesTab() && PayrollSetupPage_DeleteCategory(CurrentTab().kind, selected) == 0) {
+        CategoriesView()->UseList(CurrentTab().list);
+        ReloadShownList();
+      }
+      break;
+    default: break;
+  }
+  ProgramFailureFlag = 0;
+  const std::int32_t own = ControllerWindowIndex();
+  const bool chosen = Selection() != 0;
+  const std::pair<int, bool> states[] = {{kPayrollSetupEditEmployee, chosen},
+                                         {kPayrollSetupDeleteEmployee, chosen},
+                                         {kPayrollSetupEditCategory, chosen},
+                                         {kPayrollSetupDeleteCategory, chosen && !TaxesTab()},
+                                         {kPayrollSetupNewCategory, !TaxesTab()}};
+  for (const auto& [button, enabled] : states) {
+    if (win::HWND control = FindChildWindowById(button, own)) win::EnableWindow(control, enabled ? 1 : 0);
+  }
+}
+
+std::int32_t PayrollSetupWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  switch (id) {
+    case kPayrollSetupNext: Move(PayrollSetupPage_Next); return 1;
+    case kPayrollSetupBack: Move(PayrollSetupPage_Back); return 1;
+    case kPayrollSetupClose: PostClose(); return 1;
+    case kPayrollSetupLoadTables: LoadTables(); return 1;
+    case kPayrollSetupTimesheets: ToggleTimesheets(); return 1;
+    case kPayrollSetupNewEmployee:
+    case kPayrollSetupEditEmployee:
+    case kPayrollSetupDeleteEmployee:
+    case kPayrollSetupImport:
+    case kPayrollSetupNewCategory:
+    case kPayrollSetupEditCategory:
+    case kPayrollSetupDeleteCategory:
+      if (CommitCurrentField(1) != 0) RunListButton(id);
+      return 1;
+    default: return LayoutAssistant::OnItemHit(control);
+  }
+}
+
+std::int32_t PayrollSetupWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t id = GetFieldIdAt(fieldIndex, own);
+  const int step = StepOfField(id);
+  if (step >= 0) {
+    ClickStep(step);
+    return 1;
+  }
+  if (id >= kPayrollSetupTab && id <= kPayrollSetupTab + 2) {
+    ChooseTab();
+    return 1;
+  }
+  if (id >= kPayrollSetupTimesheetUse && id <= kPayrollSetupTimesheetUse + 2) {
+    ChooseTimesheetUse();
+    return 1;
+  }
+  if (id >= kPayrollSetupWeekStart && id <= kPayrollSetupWeekStart + 2) {
+    ChooseWeekStart();
+    return 1;
+  }
+  const int row = RowOfField(id);
+  if (row >= 0 && id - RowLabel(row) == (ByName() ? kByNameArrowOffset : kNumberArrowOffset)) {
+    if (IsFieldUsable(fieldIndex, own)) ClickFieldArrow(FindFieldIndexById(AccountField(row), own), nullptr);
+    return 1;
+  }
+  if (id == kStateArrow) {
+    if (IsFieldUsable(fieldIndex, own)) ClickFieldArrow(FindFieldIndexById(kState, own), nullptr);
+    return 1;
+  }
+  if (id == kPayrollSetupYear && page.saved) return 1;
+  const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
+  RunListButton(0);
+  return r;
+}
+
+// A list row that takes the keyboard selects its record.
+std::int32_t PayrollSetupWindow::OnFocusMoved(std::int32_t fieldId) {
+  const std::int32_t moved = LayoutAssistant::OnFocusMoved(fieldId);
+  if (StepRowsView* list = ShownList()) InvalidateControl(kControlIdBase + list->ControlId());
+  RunListButton(0);
+  return moved;
+}
+
+// Changes made elsewhere: payroll saved by another user before the page
+// saved it stops the page with its message; otherwise the page shows what
+// the company file holds now (before the save the hours of a work week in
+// whole hours) and reads its list again.
+std::int32_t PayrollSetupWindow::OnRefresh() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own < 0 || page.step < 0) return 0;
+  if (!page.saved && PayrollSetUpFlag(kPayrollInUse)) {
+    AlertFromStringList(kPageTexts, kSavedElsewhereItem);
+    return 1;
+  }
+  const double hours = GetDefaultHoursPerWeek();
+  if (!page.saved && std::trunc(page.working.hours) != std::trunc(hours)) page.working.hours = std::trunc(hours);
+  // A state chosen elsewhere comes with its texts and rate.
+  const std::int32_t state = GetCompanyRecordIdA();
+  const bool stateChanged = !page.saved && state != page.working.state;
+  if (stateChanged) {
+    page.working.state = state;
+    LoadStateDetails(state, &page.working);
+  }
+  // The field in edit keeps what is being typed, unless the state it
+  // belongs to changed.
+  const std::int32_t editing = AppWindows[own].editFieldId;
+  const std::string typing = Typed(editing);
+  LoadTypedTexts();
+  if (TypedLength(editing) != 0 && !(stateChanged && IsTaxField(editing))) typed_[editing] = typing;
+  if (editing != 0) ShowTypedText(own, editing, Typed(editing).c_str());
+  if (page.step == kPayrollTimesheetsStep) {
+    CheckLayoutBox(own, kPayrollSetupTimesheets, GetPreferenceFlag(kPrefTimesheets) != 0);
+  }
+  ReloadShownList();
+  InvalidateWindowClient(own);
+  return 1;
+}
+
+sys::CString PayrollSetupWindow::FieldText(std::int32_t fieldId) {
+  const int row = RowOfField(fieldId);
+  if (TypedLength(fieldId) != 0) return Typed(fieldId).c_str();
+  if (row >= 0) {
+    const std::int32_t role = kPayrollLinkedRoles[row];
+    const std::int32_t offset = fieldId - RowLabel(row);
+    if (offset == 0) return GetLinkedAccountName(role);
+    if (offset == kNameOffset) return AccountFieldText(GetCompanyRecordRef(role), true).c_str();
+    return sys::CString();
+  }
+  if (fieldId >= kFirstTaxLabel && fieldId < kFirstTaxLabel + 5) {
+    return GetIndString(kPageTexts, static_cast<std::int16_t>(kFieldLabels + 3 + fieldId - kFirstTaxLabel));
+  }
+  switch (fieldId) {
+    case kStepText: {
+      const int step = page.step < 0 ? 0 : page.step;
+      const int after = step > kPayrollYearStep || (step == kPayrollYearStep && page.secondHalf) ? 1 : 0;
+      return GetIndString(kPageTexts, static_cast<std::int16_t>(kFirstDescription + step + after));
+    }
+    case kTablesDate:
+      if (GetPayrollTaxTablesDate() == 0) return sys::CString();
+      return NewListStringParams2(kPageTexts, kTablesDateItem, FormatTaxTableDate().c_str(), "", "", "");
+    case kConfirmYear: return NewListStringParams2(kPageTexts, kConfirmYearItem, YearText().c_str(), "", "", "");
+    case kPayrollSetupYear: return YearText().c_str();
+    case kYearLabel: return GetIndString(kPageTexts, kFieldLabels);
+    case kHoursLabel: return GetIndString(kPageTexts, kFieldLabels + 1);
+    case kCompanyTextLabel: return GetIndString(kPageTexts, kFieldLabels + 2);
+    case kPayrollSetupTab + 1: return GetIndString(kTabNames, static_cast<std::int16_t>(tabRow + 1));
+    case kStateName: return PayrollTax_GetText(ShownInformation().state);
+    case kTimesheetUseLabelField: return GetIndString(kPageTexts, kTimesheetUseLabel);
+    case kWeekStartLabelField: return GetIndString(kPageTexts, kWeekStartLabel);
+    case kPayrollSetupTimesheetUse + 1:
+      return GetIndString(kTimesheetUses, GetPreferenceFlag(kPrefPayrollOnlyTimesheets) != 0 ? 2 : 1);
+    case kPayrollSetupWeekStart + 1:
+      return PopupChoiceText(StringListItems(kWeekdays, kWeekdayCount), GetFirstWeekday());
+    default: return sys::CString();
+  }
+}
+
+// The step list down the left over the background picture, each bullet
+// right of its label, nearer the step's own fields.
+void PayrollSetupWindow::PaintSteps() {
+  std::vector<SetupStep> steps;
+  for (int step = 0; step < kPayrollSetupSteps; ++step) {
+    const std::int32_t label = PayrollSetupStepLabel(step);
+    steps.push_back({label, label + 1, HotArea(step), static_cast<int>(page.states[step]),
+                     GetIndString(kPageTexts, static_cast<std::int16_t>(kFirstLabel + step)).c_str()});
+  }
+  PaintSetupSteps(ControllerWindowIndex(), kBackgroundPicture, kStepText, kPanelGap, steps, gdi::DT_RIGHT);
+}
+
+// The step the mouse entered or left is drawn again with the others.
+void PayrollSetupWindow::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
+                                       gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
+  *fieldIdOut = -1;
+  RedrawSetupStepArea(ControllerWindowIndex(), fieldId);
+}
+
+std::int32_t PayrollSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  std::vector<std::int32_t> texts{kStepText,          kTablesDate,        kConfirmYear,         kYearLabel,
+                                  kPayrollSetupYear,  kHoursLabel,        kPayrollSetupHours,   kCompanyTextLabel,
+                                  kPayrollSetupCompanyText, kTimesheetUseLabelField, kWeekStartLabelField, kStateName};
+  std::vector<std::int32_t> boxed{kPayrollSetupYear, kPayrollSetupHours, kPayrollSetupCompanyText};
+  for (std::int32_t field : kTaxFields) {
+    texts.push_back(field);
+    boxed.push_back(field);
+  }
+  for (std::int32_t k = 0; k < 5; ++k) texts.push_back(kFirstTaxLabel + k);
   for (int row = 0; row < 6; ++row) {
-    const int top = kTopOfFields + 30 * row;
-    AddField(AccountField(row), 3 + row, GetLinkedAccountName(kPayrollLinkedRoles[row]), top, 90);
-    AddSetupControl(window, "static", "", 0, left + kLabelWidth + 110, top + 3, 220, 18,
-                    AccountField(row) + kAccountNameOffset);
+    for (std::int32_t offset : {0, kNumberOffset, kNameOffset, kByNameOffset}) texts.push_back(RowLabel(row) + offset);
+    boxed.push_back(AccountField(row));
   }
-  AddLists(left);
-  const std::int16_t timesheets = TimeBillingAvailable ? kTimesheetsItem : kTimesheetsItem + 1;
-  AddSetupControl(window, "button", GetIndString(kPageTexts, timesheets).c_str(),
-                  win::WS_TABSTOP | win::BS_AUTOCHECKBOX, left, kTopOfFields, 540, 22, kPayrollSetupTimesheets);
-  const int buttonTop = 430;
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 490,
-                  buttonTop, 86, 26, kPayrollSetupBack);
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 5).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 586,
-                  buttonTop, 86, 26, kPayrollSetupNext);
-  AddSetupControl(window, "button", GetIndString(kPageLabels, 7).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 682,
-                  buttonTop, 86, 26, kPayrollSetupClose);
+  PaintLayoutTexts(*this, own, texts, boxed, {kPayrollSetupTab, kPayrollSetupTimesheetUse, kPayrollSetupWeekStart});
+  PaintSteps();
+  if (ShownList() != nullptr) {
+    const std::int32_t current = CurrentWindow;
+    CurrentWindow = own;
+    LoadList(-1);
+    CurrentWindow = current;
+    FrameLayoutList(own, page.step == kPayrollEmployeesStep ? kPayrollSetupEmployees : kPayrollSetupCategories);
+  }
+  return 1;
 }
 
 }  // namespace
 
+std::int32_t PayrollSetupStepLabel(int step) {
+  if (step == kPayrollTimesheetsStep) return 122;
+  if (step == kPayrollLastStep) return 22;
+  return 1 + 3 * step;
+}
+
 void OpenPayrollSetupPage(std::int32_t) {
-  if (window != nullptr) {
-    BringSetupWindowToFront(window);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kPayrollSetupKind);
     return;
   }
   if (IsWindowKindRestricted(kPayrollSetupKind, true)) return;
   PayrollSetupPage opening;
   if (!PayrollSetupPage_Begin(opening)) return;
   page = opening;
-  BuildWindow();
-  if (window == nullptr) return;
-  StepList_Reset(steps, kPageTexts, kPayrollSetupSteps);
-  steps.firstLabel = kFirstLabel;
-  tabRow = 0;
-  win::SetActiveWindow(window);
-  ShowPage();
-  win::BringWindowToTop(window);
+  if (!OpenWithController(kPayrollSetupKind, new PayrollSetupWindow())) page = PayrollSetupPage{};
 }
 
 bool ClosePayrollSetupPage() {
-  if (window == nullptr) return true;
-  if (!CommitStep() || !PayrollSetupPage_MayClose(page)) {
-    ProgramFailureFlag = 0;
-    return false;
-  }
-  win::HWND closing = window;
-  window = nullptr;
-  page = PayrollSetupPage{};
-  rows.clear();
-  DestroySetupWindow(closing);
-  return true;
+  const std::int32_t own = OwnWindow();
+  if (own < 0) return true;
+  CloseAppWindow(AppWindows[own].hwnd);
+  return OwnWindow() < 0;
 }
 
-// Changes made elsewhere: payroll saved by another user meanwhile stops the
-// page with its message; otherwise the hours (before the save), the linked
-// accounts and the timesheets box show what the company file holds now.
-void PayrollSetupPage_Refresh(std::int32_t) {
-  if (window == nullptr) return;
-  if (!page.saved && PayrollSetUpFlag(kPayrollInUse)) {
-    AlertFromStringList(kPageTexts, kSavedElsewhereItem);
-    return;
-  }
-  const double hours = GetDefaultHoursPerWeek();
-  if (!page.saved && std::trunc(page.working.hours) != std::trunc(hours)) page.working.hours = std::trunc(hours);
-  if (page.step == kPayrollInfoStep) SetText(kPayrollSetupHours, HoursText(page.saved ? hours : page.working.hours));
-  if (page.step == kPayrollLinkedStep) FillAccounts();
-  win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
-                   GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+win::HWND PayrollSetupPageHandle() {
+  const std::int32_t own = OwnWindow();
+  return own >= 0 ? AppWindows[own].hwnd : nullptr;
 }
 
-win::HWND PayrollSetupPageHandle() { return window; }
+int PayrollSetupStep() { return OwnWindow() >= 0 ? page.step : -1; }
 
-int PayrollSetupStep() { return page.step; }
+int PayrollSetupTab() { return kTabs[tabRow].tab; }
+
+void TypePayrollSetupText(std::int32_t field, const char* text) {
+  if (PayrollSetupWindow* window = OwnWindow() >= 0 ? Controller() : nullptr) window->TypeText(field, text);
+}
+
+std::string PayrollSetupText(std::int32_t field) {
+  PayrollSetupWindow* window = OwnWindow() >= 0 ? Controller() : nullptr;
+  return window != nullptr ? window->Typed(field) : std::string();
+}
+
+std::int32_t PayrollSetupSelection() {
+  PayrollSetupWindow* window = OwnWindow() >= 0 ? Controller() : nullptr;
+  return window != nullptr ? window->Selection() : 0;
+}
+
+int PayrollSetupHoverStep() {
+  const std::int32_t own = OwnWindow();
+  if (own < 0) return -1;
+  const std::int32_t hovered = AppWindows[own].hoverField;
+  for (int step = 0; step < kPayrollSetupSteps; ++step) {
+    if (hovered == HotArea(step)) return step;
+  }
+  return -1;
+}

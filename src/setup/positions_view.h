@@ -54,6 +54,23 @@ class PositionsView : public ListView {
   }
 };
 
+// Rows whose first column is a zoom arrow: a press on it selects the row
+// and opens its record (OpenSelected); every column may take the keyboard.
+class ZoomRowsView : public PositionsView {
+ public:
+  using PositionsView::PositionsView;
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
+    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
+    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
+      ClickRow(cell, 0);
+      if (SelectedRecord() != 0) OpenSelected();
+      return 1;
+    }
+    return ListView::OnCellHit(fieldIndex, state, secondClick);
+  }
+};
+
 // Marked rows: the mark and the text of a row a line, two cells; a double
 // click toggles the current row's mark.
 class MarkedRowsView : public PositionsView {

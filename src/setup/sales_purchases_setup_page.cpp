@@ -101,7 +101,6 @@ constexpr std::int32_t kPaymentMethodLookup = 88, kCurrencyLookup = 45;
 constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
 constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
 constexpr std::size_t kDaysLength = 3, kPercentLength = 6, kCurrencyLength = 3;
-constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 // The picture behind the steps, in the panel left of the step's own fields.
 constexpr std::int32_t kBackgroundPicture = 398, kPanelGap = 8;
 
@@ -130,12 +129,6 @@ std::string AmountText(double amount) { return FormatAmount(amount, 0).c_str(); 
 
 bool MultipleCurrencies() { return GetPreferenceFlag(kPrefMultiCurrency) != 0; }
 
-// The first count items of the string list.
-std::vector<std::string> ListItems(std::int16_t list, std::int16_t count) {
-  std::vector<std::string> items;
-  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
-  return items;
-}
 
 std::string PercentText(double percent) { return std::string(FormatNumberString(2, percent).c_str()) + "%"; }
 
@@ -149,22 +142,11 @@ class SetupPage;
 SetupPage* Controller(int side);
 
 // The cards or documents of the side; the record lists hold their ids.
-class SetupListView : public PositionsView {
+class SetupListView : public ZoomRowsView {
  public:
   SetupListView(int side, int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
-      : PositionsView(control, firstCell, list), side_(side), step_(step) {}
-  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+      : ZoomRowsView(control, firstCell, list), side_(side), step_(step) {}
   std::int32_t OpenSelected() override;
-  // The zoom arrow of a row (column 0) selects it and opens its record.
-  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
-    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
-    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
-      ClickRow(cell, 0);
-      if (SelectedRecord() != 0) OpenSelected();
-      return 1;
-    }
-    return ListView::OnCellHit(fieldIndex, state, secondClick);
-  }
   void DrawRows(std::int32_t first, std::int32_t last) override {
     // The two lists share their place: only the shown step's draws.
     if (sideStates[side_].step != step_) return;
@@ -294,7 +276,7 @@ class SetupPage : public LayoutAssistant {
   int side_;
   // Whether the terms shown count in days of the month.
   bool dayOfMonth_ = false;
-  std::map<std::int32_t, std::string> typed_;
+  TypedTexts typed_;
   LayoutPages pages_;
 };
 
@@ -396,14 +378,10 @@ std::size_t SetupPage::TypedLength(std::int32_t field) const {
   }
 }
 
-std::string SetupPage::Typed(std::int32_t field) const {
-  const auto found = typed_.find(field);
-  return found != typed_.end() ? found->second : std::string();
-}
+std::string SetupPage::Typed(std::int32_t field) const { return typed_.Get(field); }
 
 void SetupPage::TypeText(std::int32_t field, const char* text) {
-  typed_[field] = std::string(text).substr(0, TypedLength(field));
-  ShowTypedText(ControllerWindowIndex(), field, typed_[field].c_str());
+  typed_.Type(ControllerWindowIndex(), field, text, TypedLength(field));
 }
 
 // The edit fields show what is stored.
@@ -811,11 +789,11 @@ void SetupPage::ChooseTerms(std::int32_t popup) {
   if (SetupDefaultTerms(side_, &terms)) {
     PaymentTerms changed = terms;
     if (popup == kSetupTermsTypePopup) {
-      const int type = ChooseFromPopup(own, popup, ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      const int type = ChooseFromPopup(own, popup, StringListItems(kTermsTypes, kTermsTypeCount), terms.type);
       changed = ChangeTermsType(terms, static_cast<std::int16_t>(type));
     } else {
       std::int16_t& day = popup == kSetupDiscountDayPopup ? changed.discountDays : changed.balanceDueDays;
-      day = static_cast<std::int16_t>(ChooseFromPopup(own, popup, ListItems(kDaysOfMonth, kDayCount), day));
+      day = static_cast<std::int16_t>(ChooseFromPopup(own, popup, StringListItems(kDaysOfMonth, kDayCount), day));
     }
     StoreSetupTerms(side_, changed);
   }
@@ -994,9 +972,9 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
     case kSetupBalanceDayPopup + 1: {
       PaymentTerms terms{};
       if (!SetupDefaultTerms(side_, &terms)) return sys::CString();
-      if (fieldId == kSetupTermsTypePopup + 1) return PopupChoiceText(ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      if (fieldId == kSetupTermsTypePopup + 1) return PopupChoiceText(StringListItems(kTermsTypes, kTermsTypeCount), terms.type);
       const std::int16_t day = fieldId == kSetupDiscountDayPopup + 1 ? terms.discountDays : terms.balanceDueDays;
-      return PopupChoiceText(ListItems(kDaysOfMonth, kDayCount), day);
+      return PopupChoiceText(StringListItems(kDaysOfMonth, kDayCount), day);
     }
     case kAccountLabelField: return Text(kAccountLabel).c_str();
     case kLimitLabelField: return Text(kLimitLabel).c_str();
@@ -1020,19 +998,6 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
   }
 }
 
-gdi::HFONT LabelFont(bool bold) {
-  auto make = [](bool heavy) {
-    gdi::LOGFONT face{};
-    face.lfHeight = -11;
-    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
-    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-    return gdi::CreateFontIndirect(&face);
-  };
-  static gdi::HFONT plain = make(false);
-  static gdi::HFONT heavy = make(true);
-  return bold ? heavy : plain;
-}
-
 void SetupPage::PaintTaxCodeZoom() {
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t index = FindFieldIndexById(kSetupTaxCodeZoom, own);
@@ -1045,51 +1010,15 @@ void SetupPage::PaintTaxCodeZoom() {
   if (release) ReleasePortDC(dc);
 }
 
-// The background picture down the left, and over it a label and a bullet
-// a step: the current step's label bold and its bullet filled, a visited
-// one's bullet ringed, one not visited grey and hollow; the step under the
-// mouse in the highlight colour.
+// The step list down the left over the background picture.
 void SetupPage::PaintSteps() {
-  const std::int32_t own = ControllerWindowIndex();
-  win::RECT client{};
-  win::GetClientRect(AppWindows[own].hwnd, &client);
-  // The panel ends a little before the step's heading, as the layout is
-  // scaled to the window's font.
-  const gdi::RECT panel{0, 0, GetFieldRectById(kHeading, own).left - kPanelGap, client.bottom - 1};
-  DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
-  if (dc == nullptr) return;
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  const std::int32_t hovered = AppWindows[own].hoverField;
+  std::vector<SetupStep> steps;
   for (int step = 0; step < kSetupPageSteps; ++step) {
-    const bool hover = hovered == kSetupFirstStepArea + 2 * step;
-    const int state = State().states[step];
-    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
-    if (label >= 0) {
-      gdi::RECT r = GetFieldRect(label, own);
-      gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(state == 1));
-      gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 0 ? kGrey : 0x000000);
-      const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
-      gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-      gdi::SelectObject(dc, old);
-    }
-    const std::int32_t bullet = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
-    if (bullet < 0) continue;
-    const gdi::RECT r = GetFieldRect(bullet, own);
-    const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kGrey;
-    const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kGrey : 0xFFFFFF;
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
-    gdi::HPEN pen = gdi::CreatePen(0, 1, line);
-    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
-    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-    gdi::Ellipse(dc, r.left, r.top, r.left + 10, r.top + 10);
-    gdi::SelectObject(dc, oldBrush);
-    gdi::SelectObject(dc, oldPen);
-    gdi::DeleteObject(brush);
-    gdi::DeleteObject(pen);
+    const std::int32_t label = kSetupFirstLabel + 2 * step;
+    steps.push_back({label, label + 1, kSetupFirstStepArea + 2 * step, State().states[step],
+                     Text(static_cast<std::int16_t>(kLabels + step))});
   }
-  if (release) ReleasePortDC(dc);
+  PaintSetupSteps(ControllerWindowIndex(), kBackgroundPicture, kHeading, kPanelGap, steps, gdi::DT_LEFT);
 }
 
 // The step the mouse entered or left is drawn again with the others; the
@@ -1098,13 +1027,7 @@ void SetupPage::PaintSteps() {
 void SetupPage::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
                               gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
   *fieldIdOut = -1;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own == -1) return;
-  const AppWindowSlot& slot = AppWindows[own];
-  const win::RECT area = GetFieldRectById(fieldId, own);
-  win::InvalidateRect(slot.hwnd, &area, 1);
-  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
-  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+  RedrawSetupStepArea(ControllerWindowIndex(), fieldId);
 }
 
 // The keyboard moved onto a list cell: its row's card or document is
@@ -1126,22 +1049,11 @@ std::int32_t SetupPage::OnKey(KeyEvent key) {
   return LayoutAssistant::OnKey(key);
 }
 
-// The shown list (the cards or the documents) in a frame of its own,
-// which grows with the list as the window grows.
+// The shown list (the cards or the documents) in a frame of its own.
 void SetupPage::PaintListFrame(std::int32_t own) {
   const std::int32_t step = State().step;
   if (step != kSetupCardsStep && step != kSetupDocumentsStep) return;
-  const std::int32_t control = FindListControlIndex(step == kSetupCardsStep ? kSetupCardList : kSetupDocumentList, own);
-  if (control < 0) return;
-  const win::RECT list = AppWindows[own].controls[control].rect;
-  gdi::RECT frame{list.left - 1, list.top - 1, list.right + 1, list.bottom + 2};
-  // Its scroll bar stands inside the frame, at the right.
-  if (win::HWND bar = FindChildWindowById(AppWindows[own].controls[control].id & kChildIdMask, own)) {
-    win::RECT r{};
-    win::GetWindowRect(bar, &r);
-    frame.right = list.right + (r.right - r.left) + 1;
-  }
-  FrameRect(&frame);
+  FrameLayoutList(own, step == kSetupCardsStep ? kSetupCardList : kSetupDocumentList);
 }
 
 std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {

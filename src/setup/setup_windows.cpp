@@ -47,7 +47,6 @@ namespace {
 
 constexpr std::int32_t kOpenTable = 16;
 constexpr std::int32_t kOpenWithValueTable = 1;
-constexpr std::int32_t kCheckTable = 5;
 constexpr int kWindTitleOffset = 18;
 constexpr int kWindowLeft = 60;
 constexpr int kWindowTop = 60;
@@ -102,7 +101,6 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterSalesPurchasesSetupPages();
   RegisterKindProc(kOpenTable, kPayrollSetupKind, OpenPayrollSetupPage);
-  RegisterSlotlessKindProc(kCheckTable, kPayrollSetupKind, PayrollSetupPage_Refresh);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
   RegisterOnlineServiceProcedures();

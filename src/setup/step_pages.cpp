@@ -2,6 +2,8 @@
 #include "setup/step_pages.h"
 
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
@@ -13,24 +15,12 @@ constexpr int kTop = 24;
 constexpr int kRowHeight = 36;
 constexpr int kBulletLeft = 18;
 constexpr int kBulletSize = 12;
+constexpr int kLabelHeight = 12;
 constexpr int kLabelLeft = 40;
 constexpr int kListRight = 190;
 constexpr gdi::COLORREF kNormal = 0x000000;
 constexpr gdi::COLORREF kGrey = 0x808080;
 constexpr gdi::COLORREF kCurrentBullet = 0x804000;
-
-gdi::HFONT LabelFont(bool bold) {
-  auto make = [](bool heavy) {
-    gdi::LOGFONT face{};
-    face.lfHeight = -12;
-    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
-    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-    return gdi::CreateFontIndirect(&face);
-  };
-  static gdi::HFONT plain = make(false);
-  static gdi::HFONT heavy = make(true);
-  return bold ? heavy : plain;
-}
 
 void PaintBullet(gdi::HDC dc, int top, bool current, bool visited) {
   gdi::HBRUSH brush = gdi::CreateSolidBrush(current ? kCurrentBullet : visited ? kGrey : 0xFFFFFF);
@@ -46,6 +36,19 @@ void PaintBullet(gdi::HDC dc, int top, bool current, bool visited) {
 
 }  // namespace
 
+gdi::HFONT StepLabelFont(bool bold, int height) {
+  static std::map<std::pair<bool, int>, gdi::HFONT> fonts;
+  gdi::HFONT& font = fonts[{bold, height}];
+  if (font == nullptr) {
+    gdi::LOGFONT face{};
+    face.lfHeight = -height;
+    face.lfWeight = bold ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+    font = gdi::CreateFontIndirect(&face);
+  }
+  return font;
+}
+
 void StepList_Reset(StepList& steps, std::int16_t labels, int count) {
   steps = StepList{};
   steps.labels = labels;
@@ -60,7 +63,7 @@ void StepList_Paint(const StepList& steps, win::HWND window) {
     const int top = kTop + kRowHeight * step;
     const bool current = step == steps.current;
     PaintBullet(dc, top + 2, current, steps.visited[step]);
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(current));
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, StepLabelFont(current, kLabelHeight));
     gdi::SetTextColor(dc, steps.visited[step] || current ? kNormal : kGrey);
     const sys::CString label = GetIndString(steps.labels, static_cast<std::int16_t>(step + steps.firstLabel));
     gdi::TextOut(dc, kLabelLeft, top, label.c_str(), static_cast<int>(label.GetLength()));

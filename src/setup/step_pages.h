@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gfx/gdi.h"
 #include "win/window.h"
 
 constexpr int kMaxSteps = 9;
@@ -21,6 +22,10 @@ struct StepList {
   int current = -1;
   bool visited[kMaxSteps] = {};
 };
+
+// The font of the step labels of the given height, bold for the current
+// step; made once and kept.
+gdi::HFONT StepLabelFont(bool bold, int height);
 
 void StepList_Reset(StepList& steps, std::int16_t labels, int count);
 void StepList_Paint(const StepList& steps, win::HWND window);

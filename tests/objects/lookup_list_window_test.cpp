@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -351,6 +353,46 @@ TEST_F(LookupListWindowTest, ALongAccountNameRunsOnUpToTheTypeInsteadOfBeingCut)
     });
     EXPECT_EQ(boxes.box[1].right, c.right) << c.name;
     EXPECT_EQ(boxes.box[2].left, type.left) << "the type column stays where it is";
+  }
+}
+
+// The accounts list opened by an account field's arrow: an empty field
+// searches from the first account of the classification the field expects,
+// the account shown selects itself, and another number typed stays in the
+// field and is searched.
+TEST_F(LookupListWindowTest, AnAccountArrowOpensTheListOnTheExpectedClassificationOrTheTextTyped) {
+  const struct {
+    const char* what;
+    int shown;  // index of the account the field holds, -1 none
+    const char* typed;  // typed over the field's text; nullptr leaves it
+    std::int16_t classification;
+    int selected;  // index of the account the list selects
+    const char* fieldText;
+  } cases[] = {
+      {"empty, expenses", -1, nullptr, 5, 7, ""},
+      {"empty, income", -1, nullptr, 3, 5, ""},
+      {"the account shown", 2, nullptr, 0, 2, "1-1130"},
+      {"a number typed", 2, "4-4200", 0, 6, "4-4200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AskingController* asking = OpenAsking();
+    ASSERT_NE(asking, nullptr);
+    asking->account = c.shown >= 0 ? Id(c.shown) : 0;
+    const std::int32_t n = FindWindowSlot(kAskingKind);
+    CurrentWindow = n;
+    ASSERT_NE(asking->BeginEditField(kAccountField), 0);
+    if (c.typed != nullptr) win::SetWindowText(AppWindows[n].editHwnd, c.typed);
+    AccountField_ShowSelection(asking->account, c.classification);
+    EXPECT_EQ(EditText(kAskingKind).substr(0, std::strlen(c.fieldText)), c.fieldText);
+    ShowLookupListForCurrentField();
+    Pump();
+    ASSERT_NE(Lookup(), nullptr);
+    EXPECT_EQ(Lookup()->SelectedRecord(), Id(c.selected));
+    Key(win::VK_ESCAPE);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+    FreeLookupCache();
   }
 }
 

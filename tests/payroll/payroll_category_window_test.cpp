@@ -696,6 +696,30 @@ TEST_F(PayrollCategoryWindowTest, TheExpenseAndContributionAccountsAreTypedInThe
   }
 }
 
+// An account's arrow edits its field and asks for the accounts list (the
+// Display List command), which the field prepares to search from the
+// expense accounts while it is empty.
+TEST_F(PayrollCategoryWindowTest, AnAccountsArrowEditsItsFieldAndOpensTheAccountsList) {
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  PayrollCategoryWindow* window = PayrollWindowTest::Show<PayrollCategoryWindow>(kExpenseKind, 0);
+  ASSERT_NE(window, nullptr);
+  const CategoryAccountField* row = FindCategoryAccountField(kExpenseKind, kExpenseAccountNumberField);
+  ASSERT_NE(row, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  CurrentWindow = own;
+  ClearAppEventQueues();
+  window->OnFieldHit(FindFieldIndexById(row->numberArrow, own));
+  EXPECT_EQ(AppWindows[own].editFieldId, kExpenseAccountNumberField);
+  bool asked = false;
+  for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
+    asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
+  }
+  EXPECT_TRUE(asked) << "the Display List command";
+  EXPECT_EQ(PendingLookupText(), FormatAccountNumber(-1, row->classification, true)) << "from the expense accounts";
+  ClearAppEventQueues();
+  Click(window, kCloseButtonId);
+}
+
 // A contribution withheld from the employee has no expense account: its
 // fields, arrow and label go with the employer-paid modes.
 TEST_F(PayrollCategoryWindowTest, AContributionsExpenseAccountIsEditedInTheEmployerPaidModesOnly) {

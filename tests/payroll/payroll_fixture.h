@@ -19,6 +19,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "payroll/state_record_maker.h"
 #include "sys/ticks.h"
 
 namespace datatest {
@@ -52,17 +53,7 @@ class PayrollTest : public ObjectsTest {
     return id;
   }
   static std::int32_t State(const char* code, const char* name, const char* text1, const char* text2) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
-    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
-    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
-    PutFieldText(r, payroll_tax::kStateIdText1, text1, payroll_tax::kStateIdTextLength);
-    PutFieldText(r, payroll_tax::kStateIdText2, text2, payroll_tax::kStateIdTextLength);
-    ReleaseRecord(payroll_tax::kRecordType, id);
-    EndUpdate();
-    return id;
+    return MakeStateRecord(code, name, text1, text2);
   }
   // An employee whose W-2 record holds the code of box 12a and the label of
   // box 14's first line.

@@ -18,6 +18,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "objects/user_restrictions.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_totals.h"
 #include "payroll_window_fixture.h"
@@ -211,6 +212,71 @@ TEST_F(PayrollTotalsWindowTest, TheZoomArrowAndTheCardButtonOpenTheEmployeesCard
       window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_card.png");
     }
   }
+  ClearAppEventQueues();
+}
+
+// The row chosen stays chosen from one month, quarter or the year to
+// another (only the amounts change); moving to or from the last paycheck
+// lists other rows and chooses none. The period's picture shows the last
+// paycheck is hidden from a user barred from it. The employee's label
+// (field 3) opens the card as the zoom arrow does, once there is one.
+TEST_F(PayrollTotalsWindowTest, TheChosenRowStaysThroughThePeriodsAndTheLabelOpensTheCard) {
+  constexpr std::int32_t kCardWindowKind = 40;
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salary = CreateWageCategory("Salary", false, false, 0, 0.0);
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  AddToPayrollHistory(garcia, salary, 0, 1000.00, 2);
+  AddToPayrollHistory(garcia, dues, 0, 20.00, 2);
+  EndUpdate();
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  const std::int32_t label = FindFieldIndexById(3, CurrentWindow);
+  ASSERT_GE(label, 0);
+  EXPECT_FALSE(IsFieldUsable(label, CurrentWindow)) << "no card yet";
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  ASSERT_TRUE(TypeOverEdit(window, "Garcia"));
+  EXPECT_TRUE(IsFieldUsable(label, CurrentWindow));
+  window->SetPeriod(2);
+  Settle();
+  ASSERT_EQ(RecordListCount(kTotalsRowsList), 2);
+  const std::int32_t first = RecordListBlock(kTotalsRowsList)[0];
+  const std::int32_t second = RecordListBlock(kTotalsRowsList)[1];
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->SelectRecord(second));
+  // Back from the last paycheck (none recorded here) the list starts again
+  // on its first row.
+  const struct {
+    std::int32_t period;
+    std::int32_t chosen;
+  } cases[] = {{3, second}, {kTotalsYear, second}, {kTotalsFirstQuarter, second}, {kTotalsLastPaycheck, 0}, {2, first}};
+  for (const auto& c : cases) {
+    window->SetPeriod(c.period);
+    Settle();
+    CurrentWindow = window->ControllerWindowIndex();
+    EXPECT_EQ(window->CurrentRecordId(), c.chosen) << c.period;
+  }
+
+  const struct {
+    std::int32_t period;
+    bool barred, shown;
+  } pictures[] = {{3, true, false}, {kTotalsLastPaycheck, false, false}, {kTotalsLastPaycheck, true, true}};
+  for (const auto& p : pictures) {
+    UserRestrictions = UserRestrictionSet{};
+    if (p.barred) UserRestrictions.featureKeys[0] = 113;
+    window->SetPeriod(p.period);
+    EXPECT_EQ(window->ShowsBarredPicture(), p.shown) << p.period << " " << p.barred;
+  }
+  window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_barred.png");
+  UserRestrictions = UserRestrictionSet{};
+
+  ClearAppEventQueues();
+  CurrentWindow = window->ControllerWindowIndex();
+  window->OnFieldHit(label);
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kCardWindowKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, garcia);
   ClearAppEventQueues();
 }
 

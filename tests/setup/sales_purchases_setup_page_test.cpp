@@ -28,6 +28,7 @@
 #include "cards/card_codes.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
+#include "setup/layout_window_driving.h"
 #include "setup/new_company_fixture.h"
 #include "setup/setup_assistant_window.h"
 #include "core/toolbox_windows.h"
@@ -86,42 +87,11 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     win::headless::Reset();
     NewCompanyTest::TearDown();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      win::MSG msg;
-      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-        ProgramFailureFlag = 0;
-        // Keys pass the program's own handling first, as in the main loop.
-        if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
-        win::TranslateMessage(&msg);
-        win::DispatchMessage(&msg);
-      }
-      ProcessAppEvents();
-    }
-  }
+  static void Settle() { SettleLayoutWindows(); }
   static std::int32_t Slot(int side) { return FindWindowSlot(side == 1 ? kPurchasesSetupKind : kSalesSetupKind); }
-  static void ClickControl(int side, int id) {
-    win::HWND control = FindChildWindowById(id, Slot(side));
-    ASSERT_NE(control, nullptr) << id;
-    win::RECT r{};
-    win::GetWindowRect(control, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
-  static void ClickField(int side, std::int32_t field) {
-    const std::int32_t slot = Slot(side);
-    ASSERT_GE(slot, 0);
-    win::RECT r = GetFieldRectById(field, slot);
-    ClientRectToScreen(AppWindows[slot].hwnd, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
-  static void Type(const std::string& text) {
-    win::headless::PressKey(win::VK_END);
-    for (int i = 0; i < 32; ++i) win::headless::PressKey(win::VK_BACK);
-    win::headless::TypeText(text);
-    Settle();
-  }
+  static void ClickControl(int side, int id) { ClickLayoutControl(Slot(side), id); }
+  static void ClickField(int side, std::int32_t field) { ClickLayoutField(Slot(side), field); }
+  static void Type(const std::string& text) { TypeOverEditText(text); }
   static std::int32_t EditField(int side) { return Slot(side) >= 0 ? AppWindows[Slot(side)].editFieldId : 0; }
   static bool FieldShown(int side, std::int32_t field) {
     const std::int32_t index = FindFieldIndexById(field, Slot(side));
@@ -154,18 +124,7 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     EXPECT_TRUE(ReadTermsRecord(GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side)), &terms));
     return terms;
   }
-  // The next pop-up list to drop takes its entry (from 1) by Home, Down and
-  // Return once it is down.
-  static void AnswerPopupWith(int entry) {
-    static int downs = 0;
-    downs = entry;
-    win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-      win::KillTimer(nullptr, id);
-      win::headless::PressKey(win::VK_HOME);  // from the first entry, whichever is shown
-      for (int i = 1; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
-      win::headless::PressKey(win::VK_RETURN);
-    });
-  }
+  static void AnswerPopupWith(int entry) { AnswerNextPopupWith(entry); }
   static bool Shown(int side, int id) {
     win::HWND control = FindChildWindowById(id, Slot(side));
     return control != nullptr && win::IsWindowVisible(control) != 0;
