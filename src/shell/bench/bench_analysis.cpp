@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +37,6 @@
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_marks.h"
 #include "analysis/todo_list_window.h"
-#include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_access.h"

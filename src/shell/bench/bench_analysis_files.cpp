@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "data/company_record.h"
 #include "data/record_access.h"
