@@ -16,7 +16,7 @@ import sys
 FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms", "slowest_s"]
 # The counter that is its floor.
 FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us",
-          "window_floor_ms", "pdf_floor_ms", "file_floor_ms"]
+          "window_floor_ms", "pdf_floor_ms", "file_floor_ms", "paybills_floor_s"]
 # Counters shown with the figure, floor or ratio already, or of no use in the table.
 SHOWN = set(FIGURES) | set(FLOORS) | {"ratio"}
 
@@ -71,6 +71,14 @@ GOALS = {
     "BillTwoHundredSlipsOntoOneSale": "1 s",
     "TimesheetWeek": "50 ms",
     "LineIdAmongTenThousandEntriesOfOneKey": "10 ms",
+    "BalanceSheetAnalysisStoredYears": "50 ms, no journal line",
+    "BalanceSheetAnalysisOfYearMinus2": "1 s",
+    "BalanceSheetWindowSteps": "200 ms",
+    "AgingViewOf100000OpenSales": "300 ms",
+    "ToDoListSalesTabOf100000": "500 ms",
+    "AgingWindowSteps": "200 ms",
+    "ToDoListWindowSteps": "200 ms",
+    "PayFiveHundredMarkedBills": "10 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -11,6 +11,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "ledger/account_period_balances.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -199,6 +200,10 @@ double BudgetSum(const double budget[kPeriods], std::int32_t first, std::int32_t
   return sum;
 }
 
+// A figure the journal lines give is read from one snapshot of the file:
+// otherwise each line released looks again for other programs' changes.
+bool ReadsJournal(std::int32_t yearIndex) { return yearIndex != 0 && yearIndex != 1; }
+
 }  // namespace
 
 double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std::int32_t yearIndex) {
@@ -206,13 +211,21 @@ double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std
   if (!a) return 0;
   Walk walk;
   walk.Enter(a->id);
-  return Balance(*a, period, yearIndex, 0, &walk);
+  const bool held = ReadsJournal(yearIndex);
+  if (held) BeginHeldReads();
+  const double balance = Balance(*a, period, yearIndex, 0, &walk);
+  if (held) EndHeldReads();
+  return balance;
 }
 
 double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
   const std::optional<Account> a = ReadAccount(accountId);
   if (!a) return 0;
-  return R2(InSign(*a, RangeDebits(*a, yearIndex, first, last)));
+  const bool held = ReadsJournal(yearIndex);
+  if (held) BeginHeldReads();
+  const double total = R2(InSign(*a, RangeDebits(*a, yearIndex, first, last)));
+  if (held) EndHeldReads();
+  return total;
 }
 
 double Account_SumPeriods(std::int32_t accountId, std::int32_t n, bool thisYear, bool carry) {

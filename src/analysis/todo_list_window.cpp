@@ -164,13 +164,13 @@ std::int32_t ToDoListWindow::Open() {
   if (requestedTab < 0 || requestedTab >= kToDoTabCount) requestedTab = 0;
   const bool wasOpen = ControllerWindowIndex() >= 0;
   if (wasOpen && requestedTab == Tab()) return OpenList(-1);
-  if (requestedTab != Tab()) FreeRecordList(kToDoList);
+  // The opening builds the tab's rows once, afresh.
+  FreeRecordList(kToDoList);
   ToDoListSettingsNow().tab = requestedTab;
   ToDoList_MarkAllRows(false);
   const std::int32_t opened = OpenList(-1);
   if (opened == 0) return 0;
   ShowTab();
-  RebuildShownList(true);
   return opened;
 }
 

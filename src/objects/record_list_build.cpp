@@ -106,12 +106,12 @@ std::int32_t BuildRecordList(std::int16_t n) {
   // server company); the next build sees what they committed meanwhile.
   BeginHeldReads();
   if (listCases[n] != nullptr) listCases[n](n);
-  EndHeldReads();
   TrimRecordList(n);
   if (sortState.keyCount != 0) {
     RecordListInUse hold(n);
     SortRecordList(RecordListArray(n).block, sortState.recordType);
   }
+  EndHeldReads();
   DisposeAndClear(&sortState.keys);
   sortState = outer;
   if (ListIncompleteFlag()) AlertFromStringList(kListIncompleteStringList, 1);

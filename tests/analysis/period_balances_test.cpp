@@ -321,6 +321,18 @@ TEST_F(PeriodBalances, EdgeCasesOfTheYearsAndSigns) {
   EXPECT_EQ(Account_RangeTotal(0, 1, 1, 12), 0);
 }
 
+// The figures the journal lines give read one snapshot of the file; inside
+// an update it is the update's own, its lines not yet committed included.
+TEST_F(PeriodBalances, InsideAnUpdateTheLinesFiguresCountTheUpdatesOwnLines) {
+  Post({-2, 3, "Bank", "Capital", 5000});
+  ASSERT_TRUE(BeginUpdate());
+  Post({-2, 4, "Bank", "Capital", 2500});
+  EXPECT_DOUBLE_EQ(Account_GetPeriodBalance(ids_["Capital"], 12, -2), 75);
+  EXPECT_DOUBLE_EQ(Account_GetPeriodBalance(ids_["Equity"], 12, -2), 75) << "the header walks its subtree";
+  EXPECT_DOUBLE_EQ(Account_RangeTotal(ids_["Capital"], -2, 4, 4), 25);
+  EndUpdate();
+}
+
 TEST_F(PeriodBalances, AHeaderOfAnotherYearTakesOffAChildOfTheOtherSign) {
   // A liability header over a debit-normal child: the child's balance is
   // taken off the header's.

@@ -25,6 +25,7 @@
 #include "objects/card_updates.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/report_list_test_support.h"
 
@@ -123,6 +124,32 @@ TEST_F(ToDoListWindowTest, OpensOnTheRequestedTabAndKeepsTheTabItClosedOn) {
   CloseAppWindow(AppWindows[FindWindowSlot(kToDoListKind)].hwnd);
   EXPECT_EQ(FindWindowSlot(kToDoListKind), -1);
   EXPECT_EQ(ToDoList_RequestedTab(), 1);
+}
+
+int gBuilds = 0;
+
+// A list of the tab built while the window was closed is not what it
+// shows: the window lists its tab afresh, in due-date order, building the
+// list once.
+TEST_F(ToDoListWindowTest, OpeningListsTheTabAfreshInDueDateOrderOnce) {
+  SetRecordListCase(kToDoList, [](std::int16_t n) {
+    ++gBuilds;
+    AppendToDoListEntries(n, ToDoListSettingsNow().tab, TodayDayNumber, true);
+  });
+  ToDoListSettingsNow().tab = 1;
+  BuildRecordList(kToDoList);
+  ASSERT_EQ(Rows(), (std::vector<std::int32_t>{firstBill_, secondBill_}));
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t earliest = Bill(May(2) - 30, 10);
+  EndUpdate();
+  for (const bool built : {true, false}) {
+    if (!built) FreeRecordList(kToDoList);
+    gBuilds = 0;
+    ASSERT_NE(OpenOn(1), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::int32_t>{earliest, firstBill_, secondBill_})) << built;
+    EXPECT_EQ(gBuilds, 1) << built;
+    CloseAllWindows();
+  }
 }
 
 TEST_F(ToDoListWindowTest, MarkAllMarksEveryRowThenClearsEveryMark) {

@@ -228,6 +228,24 @@ TEST_F(RecordListSortTest, SortsStablyOnSeveralKeys) {
   }
 }
 
+// The sort reads its keys from the snapshot the build holds; inside an
+// update that is the update's own, changes not yet committed included.
+TEST_F(RecordListSortTest, AListBuiltInsideAnUpdateSortsOnTheValuesTheUpdateChanged) {
+  const std::int32_t first = Add(1, 0), second = Add(2, 0);
+  SetRecordListCase(30, [](std::int16_t n) {
+    AppendBuildOrder(n);
+    SetKeys(0, 0, 1);
+  });
+  buildOrder = {first, second};
+  ASSERT_TRUE(BeginUpdate());
+  const std::uint32_t later = 3;
+  std::memcpy(UseRecord(datatest::kWalkType, first) + 16, &later, 4);
+  ReleaseRecord(datatest::kWalkType, first);
+  BuildRecordList(30);
+  EXPECT_EQ(Values(30), (std::vector<std::int32_t>{second, first}));
+  EndUpdate();
+}
+
 TEST_F(RecordListSortTest, CriteriaFollowTheComparisonCodes) {
   const std::int32_t id = Add(10, 0);
   SetFieldDescriptor(0, datatest::kWalkType, -1, 16, 0, 5);

@@ -48,16 +48,19 @@ inline std::int32_t WriteBenchAccount(bool bank) {
   return id;
 }
 
-// A customer card of that name; its id.
-inline std::int32_t WriteBenchCustomer(const char* name) {
+// A card of the type (card::kCustomer, card::kVendor) and name; its id.
+inline std::int32_t WriteBenchCard(std::int16_t type, const char* name) {
   std::int32_t id = 0;
-  NewRecord(kRecordTypeCard, card::kCustomer, &id);
+  NewRecord(kRecordTypeCard, type, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-  PutField<std::int16_t>(r, card::kType, card::kCustomer);
+  PutField<std::int16_t>(r, card::kType, type);
   PutFieldText(r, card::kName, name, card::kCompanyNameLength);
   ReleaseRecord(kRecordTypeCard, id);
   return id;
 }
+
+// A customer card of that name; its id.
+inline std::int32_t WriteBenchCustomer(const char* name) { return WriteBenchCard(card::kCustomer, name); }
 
 // What a stored sale written by WriteBenchSale holds.
 struct BenchSale {
