@@ -7,11 +7,13 @@
 // monthly, one hourly and paid every two weeks. What the cards then hold is
 // checked against the hiring as typed. The quarter's pay runs, their
 // paychecks printed to PDF, a customer's time billed from an activity slip
-// onto her invoice, the statement run, the To Do List's overdue invoice and
-// its customer exported, the receivables analysis, the quarter's payroll
-// register and summary printed to PDF, the W-2s and the W-3 printed from
-// the year's pay and the next payroll year's first paycheck are each
-// checked against the test's own model.
+// onto her invoice, sent to a PDF file and by e-mail to a mail server
+// stand-in on this machine, the statement run, the To Do List's overdue
+// invoice and its customer exported, the receivables analysis, her
+// payment, the quarter's payroll register and summary, balance sheet and
+// profit and loss printed to PDF, the W-2s and the W-3 printed from the
+// year's pay and the next payroll year's first paycheck are each checked
+// against the test's own model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,9 +87,13 @@
 #include "reports/list/report_groups.h"
 #include "reports/list/report_list_window.h"
 #include "scoped_env.h"
+#include "services/mail_sender.h"
+#include "services/registry_values.h"
+#include "services/stand_in.h"
 #include "setup/new_payroll_year_window.h"
 #include "setup/preferences_window.h"
 #include "setup/timesheet_option.h"
+#include "shell/email_window.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
 #include "timebilling/activities_list_window.h"
@@ -97,6 +103,7 @@
 #include "timebilling/bill_customer_slips_window.h"
 #include "timebilling/prepare_invoices_window.h"
 #include "timebilling/timesheet_window.h"
+#include "trade/payment_window.h"
 #include "trade/sales_window.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -1113,9 +1120,10 @@ void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
 
 // ---- The quarter's payroll reports ----
 
-// Reports > Index to Reports, the payroll tab: the report of the row
+// Reports > Index to Reports, a tab of the list: the report of the row
 // customised for the quarter's dates and printed on the PDF file printer.
 constexpr win::UINT kIndexToReportsCommand = 20701;
+constexpr std::int32_t kAccountsReportGroup = 1;
 constexpr std::int32_t kPayrollReportGroup = 7;
 constexpr std::int32_t kPayrollRegisterReport = 226;
 constexpr std::int32_t kPayrollSummaryReport = 229;
@@ -1124,25 +1132,31 @@ constexpr std::int32_t kReportToField = 109;
 constexpr const char* kQuarterStart = "1/1/2026";
 constexpr const char* kQuarterEnd = "3/31/2026";
 
-// The report's row in the payroll tab of the report list, found by its
-// catalogue number since other reports come and go beside it.
-std::int32_t PayrollRowOf(std::int32_t report) {
-  for (std::int32_t row = 0; row < ReportGroupRowCount(kPayrollReportGroup); ++row) {
-    if (GetReportCatalogId(ReportGroupRowReport(kPayrollReportGroup, row)) == report) return row;
+// The report's row in its tab of the report list, found by its catalogue
+// number since other reports come and go beside it.
+std::int32_t ReportRowOf(std::int32_t group, std::int32_t report) {
+  for (std::int32_t row = 0; row < ReportGroupRowCount(group); ++row) {
+    if (GetReportCatalogId(ReportGroupRowReport(group, row)) == report) return row;
   }
   return -1;
 }
 
-void PrintThePayrollReport(Script& s, std::int32_t report, const std::string& path, const std::string& picture) {
-  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
-  ps::WaitForFrontKind(s, kReportListKind);
-  ps::ClickField(s, kReportListKind, [] { return ReportGroupOf(kPayrollReportGroup).TabItemId; }, 1);
-  s.WaitUntil("the payroll reports listed", [] { return CurrentReportGroup() == kPayrollReportGroup; });
-  ps::ClickListRow(s, kReportListKind, [report] { return PayrollRowOf(report); }, 1, 1);
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
-  ps::WaitForFrontKind(s, kCustomiseReportKind);
+// The quarter typed as the payroll reports take it, a date range.
+void TypeTheQuarter(Script& s) {
   TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterStart);
   TypeIntoField(s, kCustomiseReportKind, kReportToField, kQuarterEnd);
+}
+
+void PrintTheReport(Script& s, std::int32_t group, std::int32_t report, const std::string& path,
+                    const std::string& picture, const std::function<void(Script&)>& chooseDates) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  ps::ClickField(s, kReportListKind, [group] { return ReportGroupOf(group).TabItemId; }, 1);
+  s.WaitUntil("the report group listed", [group] { return CurrentReportGroup() == group; });
+  ps::ClickListRow(s, kReportListKind, [group, report] { return ReportRowOf(group, report); }, 1, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
+  ps::WaitForFrontKind(s, kCustomiseReportKind);
+  chooseDates(s);
   ps::Picture(s, "quarter_customise_" + picture + ".png");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kCustomiseReportKind); }, kCustomisePrintButton);
   s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
@@ -1292,7 +1306,7 @@ PrintedRegister ReadTheRegister(const std::string& path) {
 // the model's quarter has it, and the employee's totals of each column.
 void PrintThePayrollRegister(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-register.pdf";
-  PrintThePayrollReport(s, kPayrollRegisterReport, path, "register");
+  PrintTheReport(s, kPayrollReportGroup, kPayrollRegisterReport, path, "register", TypeTheQuarter);
   s.Do("the payroll register against the model", [&quarter, path] {
     const PrintedRegister printed = ReadTheRegister(path);
     for (const Employee* employee : kEmployees) {
@@ -1329,7 +1343,7 @@ void PrintThePayrollRegister(Script& s, Quarter& quarter) {
 // (taxes too) with every employee's amount of it over the quarter.
 void PrintThePayrollSummary(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-summary.pdf";
-  PrintThePayrollReport(s, kPayrollSummaryReport, path, "summary");
+  PrintTheReport(s, kPayrollReportGroup, kPayrollSummaryReport, path, "summary", TypeTheQuarter);
   s.Do("the payroll summary against the model", [&quarter, path] {
     std::map<std::string, double> modelled;
     for (const Employee* employee : kEmployees) {
@@ -1351,6 +1365,97 @@ void PrintThePayrollSummary(Script& s, Quarter& quarter) {
   });
 }
 
+// ---- The financial statements at the quarter's end ----
+
+constexpr std::int32_t kBalanceSheetReport = 5;
+constexpr std::int32_t kProfitAndLossReport = 8;
+
+// The balance sheet is dated at the quarter's end; the profit and loss
+// runs over the fiscal periods (months) of the quarter, chosen by the
+// entries of its pop-ups.
+constexpr std::int32_t kFromPeriodField = 103;
+constexpr std::int32_t kToPeriodField = 104;
+constexpr int kQuarterFirstPeriod = 1;
+constexpr int kQuarterLastPeriod = 3;
+
+void DateTheBalanceSheet(Script& s) { TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterEnd); }
+void ChooseTheQuartersPeriods(Script& s) {
+  ps::ChoosePopupEntry(s, kCustomiseReportKind, kFromPeriodField, kQuarterFirstPeriod);
+  ps::ChoosePopupEntry(s, kCustomiseReportKind, kToPeriodField, kQuarterLastPeriod);
+}
+
+// A statement of the accounts list's tab: how its dates are chosen, the
+// accounts it shows by the first digit of their numbers, and the line it
+// closes with showing the net of income and expenses (none for the
+// balance sheet).
+struct FinancialStatement {
+  std::int32_t report;
+  const char* name;
+  const char* file;
+  void (*chooseDates)(Script&);
+  const char* classifications;
+  const char* profitLine;
+};
+const FinancialStatement kBalanceSheet{kBalanceSheetReport, "balance sheet", "balance_sheet", DateTheBalanceSheet,
+                                       "123", nullptr};
+const FinancialStatement kProfitAndLoss{kProfitAndLossReport, "profit and loss", "profit_and_loss",
+                                        ChooseTheQuartersPeriods, "456789", "Net Profit (Loss)"};
+
+// The first digit of the account's number, which tells its classification.
+char ClassificationOf(const std::string& account) {
+  const std::string number = Account_GetNumberText(AccountOfName(account), false).c_str();
+  const auto digit = std::find_if(number.begin(), number.end(),
+                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return digit != number.end() ? *digit : '?';
+}
+
+// The statement printed for the quarter: each account of its kind the
+// model posted to on a line of its name with the model's balance, and the
+// profit and loss's last line the model's income less its expenses.
+void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& statement) {
+  const std::string path = quarter.folder + "/" + statement.file + ".pdf";
+  PrintTheReport(s, kAccountsReportGroup, statement.report, path, statement.file, statement.chooseDates);
+  s.Do(std::string("the ") + statement.name + " against the model", [&quarter, path, statement] {
+    std::vector<std::pair<std::string, std::vector<double>>> lines;
+    std::string shown;
+    for (const auto& line : PdfWordLines(path)) {
+      std::vector<double> amounts;
+      for (const formstest::PdfWord& word : line) {
+        double amount = 0;
+        if (WordAmount(word.text, &amount)) amounts.push_back(amount);
+      }
+      lines.emplace_back(LineLabel(line), amounts);
+      shown += "\n  " + LineLabel(line);
+      for (const double amount : amounts) shown += " " + Fixed2(amount);
+    }
+    double profit = 0;
+    for (const auto& [name, balance] : quarter.balances) {
+      const std::string& account = name;
+      const char classification = ClassificationOf(account);
+      if (std::string(statement.classifications).find(classification) == std::string::npos) continue;
+      profit += classification == '4' || classification == '8' ? balance : -balance;
+      const auto line = std::find_if(lines.begin(), lines.end(), [&account](const auto& l) {
+        return l.first.size() > account.size() && l.first.ends_with(" " + account);
+      });
+      if (Cents(balance) == 0 && line == lines.end()) continue;
+      ASSERT_NE(line, lines.end()) << "the " << statement.name << ": no line of " << account << ", the model's "
+                                   << balance << "; it shows:" << shown;
+      ASSERT_FALSE(line->second.empty()) << "the " << statement.name << ": " << account << " shows no amount";
+      EXPECT_NEAR(std::fabs(line->second.back()), std::fabs(balance), 0.001)
+          << "the " << statement.name << ": " << account << " is " << line->second.back() << ", the model's "
+          << balance;
+    }
+    if (statement.profitLine == nullptr) return;
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&statement](const auto& l) { return l.first == statement.profitLine; });
+    ASSERT_TRUE(line != lines.end() && !line->second.empty())
+        << "the " << statement.name << ": no line of " << statement.profitLine << "; it shows:" << shown;
+    EXPECT_NEAR(line->second.back(), Cents(profit), 0.001)
+        << "the " << statement.name << ": " << statement.profitLine << " is " << line->second.back()
+        << ", the model's " << Cents(profit);
+  });
+}
+
 // ---- Time billed and the statement run ----
 
 // The salon bills a customer's color consultation by the hour: an
@@ -1360,18 +1465,18 @@ constexpr win::UINT kActivitiesCommand = 20403;
 constexpr win::UINT kActivitySlipsCommand = 21603;
 constexpr win::UINT kPrepareTimeBillingCommand = 21606;
 constexpr win::UINT kPrintStatementsCommand = 21107;
-constexpr std::int32_t kSaleRecordButton = 10;
 constexpr int kCustomerType = 1;  // the card type pop-up's first entry
 
 struct BilledTime {
   const char* customer;
+  const char* email;
   const char* activity;
   const char* activityName;
   double rate;
   double hours;
   const char* date;
 };
-const BilledTime kConsultation{"Imogen Ashby", "COLOR", "Color Consultation", 45.00, 2.5, "3/20/2026"};
+const BilledTime kConsultation{"Imogen Ashby", "imogen@ashby.example", "COLOR", "Color Consultation", 45.00, 2.5, "3/20/2026"};
 
 // A new customer's card pays on the new company's terms: due at once.
 constexpr int kCustomerTermsDays = 0;
@@ -1398,7 +1503,7 @@ void AddTheActivity(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitiesListKind);
 }
 
-// Cards list > New: the customer's card.
+// Cards list > New: the customer's card with her e-mail address.
 void AddTheCustomer(Script& s, const BilledTime& b) {
   ps::ChooseMenuCommand(s, kCardsListCommand);
   ps::WaitForFrontKind(s, kCardsListWindowKind);
@@ -1406,6 +1511,7 @@ void AddTheCustomer(Script& s, const BilledTime& b) {
   ps::WaitForFrontKind(s, kCardWindowKind);
   ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, kCustomerType);
   TypeIntoField(s, kCardWindowKind, kCardNameField, b.customer);
+  TypeIntoField(s, kCardWindowKind, kEmailField, b.email);
   ps::ClickItem(s, CardWindow, kOkButtonId);
   ps::WaitForKindClosed(s, kCardWindowKind);
   CloseFrontWindow(s, kCardsListWindowKind);
@@ -1429,9 +1535,52 @@ void EnterTheSlip(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitySlipKind);
 }
 
+// The sales window's Send To button and the entry (from 1) of its list.
+constexpr std::int32_t kSendToButton = 71;
+constexpr int kSendToEmailEntry = 1;
+constexpr int kSendToPdfEntry = 3;
+constexpr std::int16_t kRecordBeforeSendingQuestion = 135;
+constexpr std::int16_t kRecordBeforeSendingAnswer = 1;
+
+void SendTheSaleTo(Script& s, int entry) {
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSendToButton);
+  ps::Press(s, win::VK_HOME);
+  for (int i = 1; i < entry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+}
+
+// Hours as a form shows them, without trailing zeros.
+std::string Trimmed(double hours) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", hours);
+  return text;
+}
+
+// The lines the invoice of the billed time shows, as the model writes
+// them: the customer, the activity's line (its hours, description and
+// amount) and the invoice's total.
+std::vector<std::string> InvoiceLines(const BilledTime& b) {
+  const std::string amount = Dollars(BilledAmount(b));
+  return {"Bill To: Ship To:", std::string(b.customer) + " " + b.customer,
+          Trimmed(b.hours) + " " + b.activityName + " " + amount, "Total: " + amount};
+}
+
+// The invoice's pages as a PDF file read back: one page, showing each
+// line the model writes.
+void ExpectTheInvoice(const std::string& step, const std::string& path, const BilledTime& b) {
+  const auto pages = PdfLines(path);
+  ASSERT_EQ(pages.size(), 1u) << step << ": " << path << ", one invoice";
+  std::string shown;
+  for (const auto& line : pages.begin()->second) shown += "\n  " + line.second;
+  for (const std::string& text : InvoiceLines(b)) {
+    EXPECT_NE(shown.find(text), std::string::npos) << step << ": the model's \"" << text << "\"; it shows:" << shown;
+  }
+}
+
 // Time Billing > Prepare Time Billing Invoices: the customer's row opens
 // the slips to bill; Select All bills them wholly and OK hands them to the
-// customer's time-billing sale, dated on the slip's day and recorded.
+// customer's time-billing sale, dated on the slip's day; Send To a PDF
+// file records it and prints its invoice, read back against the model.
 void BillTheTime(Script& s, Quarter& quarter, const BilledTime& b) {
   ps::ChooseMenuCommand(s, kPrepareTimeBillingCommand);
   ps::WaitForFrontKind(s, kPrepareInvoicesKind);
@@ -1446,8 +1595,12 @@ void BillTheTime(Script& s, Quarter& quarter, const BilledTime& b) {
   ps::Picture(s, "quarter_time_billing_sale.png");
   auto lines = std::make_shared<std::int32_t>(0);
   s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaleRecordButton);
+  const std::string path = quarter.folder + "/invoice.pdf";
+  s.ExpectAlert(kRecordBeforeSendingQuestion, kRecordBeforeSendingAnswer);
+  SendTheSaleTo(s, kSendToPdfEntry);
+  ps::SaveThePdfFile(s, path);
   s.WaitUntil("the sale recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  s.Do("the printed invoice against the model", [path, b] { ExpectTheInvoice("the printed invoice", path, b); });
   CloseFrontWindow(s, kSalesWindowKind);
   CloseFrontWindow(s, kPrepareInvoicesKind);
   s.Do("the model bills the time", [&quarter, b] {
@@ -1590,11 +1743,143 @@ void LookAtTheReceivables(Script& s, Quarter& quarter, const BilledTime& b) {
   });
 }
 
+// ---- The invoice printed, e-mailed and paid ----
+
+constexpr win::UINT kReceivePaymentsCommand = 21103;
+constexpr std::int32_t kReceivePaymentsKind = 30;
+constexpr std::int32_t kReceivePaymentsCardField = 211;
+constexpr std::int32_t kReceivePaymentsDateField = 213;
+constexpr std::int32_t kReceivePaymentsAmountField = 214;
+// The customer pays within the quarter.
+constexpr const char* kPaymentDate = "3/27/2026";
+constexpr std::int32_t kPaymentRecordButton = 10;
+constexpr const char* kUndepositedAccount = "Undeposited Funds";
+
+// The message the mail server stand-in took: its recipient and subject,
+// and its attachment written to the file.
+struct TakenMessage {
+  std::string to;
+  std::string attachmentName;
+};
+TakenMessage ReadTakenMessage(const std::string& message, const std::string& attachment) {
+  const std::string command =
+      "python3 -c \"import email, sys\n"
+      "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+      "print(m['To'])\n"
+      "for part in m.walk():\n"
+      "    if part.get_filename():\n"
+      "        print(part.get_filename())\n"
+      "        open(sys.argv[2], 'wb').write(part.get_payload(decode=True))\" '" +
+      message + "' '" + attachment + "'";
+  TakenMessage taken;
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return taken;
+  char line[512];
+  if (std::fgets(line, sizeof line, out) != nullptr) taken.to = line;
+  if (std::fgets(line, sizeof line, out) != nullptr) taken.attachmentName = line;
+  ::pclose(out);
+  for (std::string* text : {&taken.to, &taken.attachmentName}) {
+    while (!text->empty() && std::isspace(static_cast<unsigned char>(text->back())) != 0) text->pop_back();
+  }
+  return taken;
+}
+
+// Lists > Find Transactions, the card tab: the customer's invoice of the
+// day opened from its row; Send To by e-mail opens the e-mail window on
+// the address of her card, and Send: the mail server stand-in takes one
+// message to her with the invoice attached, which shows what the printed
+// one showed.
+void EmailTheInvoice(Script& s, Quarter& quarter, const BilledTime& b, const std::string& mailFolder) {
+  ps::ChooseMenuCommand(s, kFindTransactionsCommand);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  TypeIntoField(s, kFindTransactionsKind, kFindRecordField, b.customer);
+  TypeIntoField(s, kFindTransactionsKind, kFindToField, b.date);
+  TypeIntoField(s, kFindTransactionsKind, kFindFromField, b.date);
+  s.WaitUntil("the invoice found", [] { return !ps::ListRows(kFindTransactionsKind).empty(); });
+  ps::ClickField(s, kFindTransactionsKind, [] { return kGridFirstCellId; }, 1);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  SendTheSaleTo(s, kSendToEmailEntry);
+  ps::WaitForFrontKind(s, kEmailWindowKind);
+  ps::Picture(s, "quarter_invoice_email.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kEmailWindowKind); }, kEmailSendButton);
+  const std::string message = mailFolder + "/message-1.eml";
+  s.WaitUntil("the message taken", [message] { return std::filesystem::exists(message); });
+  ps::WaitForKindClosed(s, kEmailWindowKind);
+  s.Do("the e-mailed invoice against the model", [&quarter, message, b] {
+    const std::string attachment = quarter.folder + "/invoice-sent.pdf";
+    const TakenMessage taken = ReadTakenMessage(message, attachment);
+    EXPECT_NE(taken.to.find(b.email), std::string::npos) << "the e-mailed invoice goes to " << taken.to
+                                                         << ", the model's " << b.email;
+    EXPECT_EQ(taken.attachmentName, "Invoice.pdf") << "the e-mailed invoice's attachment";
+    ExpectTheInvoice("the e-mailed invoice", attachment, b);
+  });
+  CloseFrontWindow(s, kSalesWindowKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+}
+
+// Sales > Receive Payments: the customer, the day she pays, what she
+// owes, which the click on the invoice's applied cell takes; Record into
+// undeposited funds.
+void ReceiveThePayment(Script& s, Quarter& quarter, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kReceivePaymentsCommand);
+  ps::WaitForFrontKind(s, kReceivePaymentsKind);
+  TypeIntoField(s, kReceivePaymentsKind, kReceivePaymentsCardField, b.customer);
+  TypeIntoField(s, kReceivePaymentsKind, kReceivePaymentsDateField, kPaymentDate);
+  ps::ClickField(s, kReceivePaymentsKind, [] { return kReceivePaymentsAmountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&quarter, b] { return Fixed2(quarter.owedByCustomer[b.customer]); });
+  ps::ClickField(s, kReceivePaymentsKind, [] {
+    return GridRowFirstCellId(0, FindWindowSlot(kReceivePaymentsKind)) + kPaymentColumnApplied;
+  }, 1);
+  ps::Tab(s);
+  ps::Picture(s, "quarter_receive_payment.png");
+  auto lines = std::make_shared<std::int32_t>(0);
+  s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReceivePaymentsKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  CloseFrontWindow(s, kReceivePaymentsKind);
+  s.Do("the model takes the payment", [&quarter, b] {
+    const double paid = quarter.owedByCustomer[b.customer];
+    quarter.balances[kUndepositedAccount] += paid;
+    quarter.balances[kReceivablesAccount] -= paid;
+    quarter.owedByCustomer.erase(b.customer);
+  });
+}
+
+// The machine's mail settings: straight to the mail server stand-in on
+// this machine, which may be talked to without a secure connection.
+constexpr const char* kInternetSettingsKey = "Software\\Zorv\\Internet";
+
+void SetMailSetting(const char* key, const char* name, const std::string& value) {
+  ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, key, name, sys::REG_SZ, value.c_str(),
+                                 static_cast<sys::DWORD>(value.size())));
+}
+
+void SendMailTo(const StandIn& mailServer) {
+  const std::vector<std::string> words = mailServer.Words();
+  ASSERT_EQ(words.size(), 2u) << "the mail server stand-in did not start";
+  for (const char* key : {kMailSettingsKey, kInternetSettingsKey}) {
+    sys::HKEY open = nullptr;
+    ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, key, &open), 0);
+    sys::RegCloseKey(open);
+  }
+  SetMailSetting(kMailSettingsKey, "Transport", "SMTP");
+  SetMailSetting(kMailSettingsKey, "Server", "127.0.0.1:" + words[0]);
+  SetMailSetting(kMailSettingsKey, "Sender", "books@elmrow.example");
+  SetMailSetting(kMailSettingsKey, "User", "");
+  SetMailSetting(kInternetSettingsKey, "Plain To Local Test Server", "1");
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   Quarter quarter;
   quarter.folder = folder_.Path();
+  const TempFolder mailFolder;
+  const StandIn mailServer("smtp_stub.py", {mailFolder.Path(), "plain"});
+  const ScopedEnv registry("ZORV_REGISTRY_DIR", (folder_.Path() + "/registry").c_str());
+  SendMailTo(mailServer);
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
@@ -1623,8 +1908,13 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   LookAtTheToDoList(first, quarter, kConsultation);
   ExportTheOverdueCustomers(first, quarter, kConsultation);
   LookAtTheReceivables(first, quarter, kConsultation);
+  EmailTheInvoice(first, quarter, kConsultation, mailFolder.Path());
+  ReceiveThePayment(first, quarter, kConsultation);
+  CheckBalances(first, quarter, "after the customer paid");
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
+  PrintTheStatement(first, quarter, kBalanceSheet);
+  PrintTheStatement(first, quarter, kProfitAndLoss);
   PrintThePayrollRegister(first, quarter);
   PrintThePayrollSummary(first, quarter);
   PrintTheW2s(first, quarter);
