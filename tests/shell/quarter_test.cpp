@@ -27,6 +27,9 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stop_token>
+#include <thread>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -50,6 +53,7 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/toolbox_windows.h"
+#include "data/updates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
@@ -79,6 +83,7 @@
 #include "payroll/payroll_readiness.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/w2_setup_window.h"
+#include "program_process.h"
 #include "program_script.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_option_checks.h"
@@ -95,6 +100,7 @@
 #include "setup/timesheet_option.h"
 #include "shell/email_window.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
@@ -107,7 +113,11 @@
 #include "trade/sales_window.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/posted_commands.h"
+#include "windows/progress_window.h"
 #include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
@@ -843,9 +853,10 @@ void TypeTheDate(Script& s, std::int32_t kind, std::int32_t field, const std::st
 }
 
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
-// Next lists the paychecks, each checked against the model; Next and the
-// confirmation's Record record them, and a last Next closes.
-void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
+// Next lists the paychecks, each checked against the model's, which the
+// answer holds.
+using PaidRun = std::shared_ptr<std::map<std::string, PaycheckFigures>>;
+PaidRun ReviewThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   const std::string step = std::string("the pay run of ") + run.payDate;
   ps::ChooseMenuCommand(s, kProcessPayrollCommand);
   ps::WaitForFrontKind(s, kProcessPayrollKind);
@@ -862,21 +873,36 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   auto paid = std::make_shared<std::map<std::string, PaycheckFigures>>();
   s.Do("the model pays the run", [&quarter, run, paid] { *paid = PayTheRun(quarter, run); });
   s.Do("the paychecks against the model", [step, paid] { ExpectThePaychecks(step, *paid); });
+  return paid;
+}
+
+// The model's postings of the run's paychecks, each a check of its own.
+void ModelPostsTheRun(Quarter& quarter, const PayRun& run, const std::map<std::string, PaycheckFigures>& paid) {
+  for (const auto& [who, figures] : paid) {
+    quarter.Post(figures, std::atoi(run.payDate));
+    quarter.Count(who, figures, 1);
+  }
+  quarter.paychecks[run.payDate] = paid;
+  quarter.checksWritten += static_cast<int>(paid.size());
+}
+
+// Next and the confirmation's Record.
+void RecordThePayRun(Script& s) {
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   s.WaitUntil("the pay run's confirmation", [] { return ps::ActiveDialog() != nullptr; });
   ps::Press(s, win::VK_RETURN);  // Record
+}
+
+// The run reviewed and recorded, the paychecks printed when the run says
+// so, and a last Next closes.
+void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
+  const PaidRun paid = ReviewThePayRun(s, quarter, run);
+  RecordThePayRun(s);
   s.WaitUntil("the run recorded", [] {
     auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
     return window != nullptr && window->Step() == 2;
   });
-  s.Do("the model posts the paychecks", [&quarter, paid, run] {
-    for (const auto& [who, figures] : *paid) {
-      quarter.Post(figures, std::atoi(run.payDate));
-      quarter.Count(who, figures, 1);
-    }
-    quarter.paychecks[run.payDate] = *paid;
-    quarter.checksWritten += static_cast<int>(paid->size());
-  });
+  s.Do("the model posts the paychecks", [&quarter, paid, run] { ModelPostsTheRun(quarter, run, *paid); });
   if (run.printed) PrintThePaychecks(s, quarter, run);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
@@ -1476,7 +1502,8 @@ struct BilledTime {
   double hours;
   const char* date;
 };
-const BilledTime kConsultation{"Imogen Ashby", "imogen@ashby.example", "COLOR", "Color Consultation", 45.00, 2.5, "3/20/2026"};
+const BilledTime kConsultation{"Imogen Ashby", "imogen@ashby.example", "COLOR", "Color Consultation", 45.00, 2.5,
+                               "3/20/2026"};
 
 // A new customer's card pays on the new company's terms: due at once.
 constexpr int kCustomerTermsDays = 0;
@@ -1871,6 +1898,185 @@ void SendMailTo(const StandIn& mailServer) {
   SetMailSetting(kInternetSettingsKey, "Plain To Local Test Server", "1");
 }
 
+// ---- Two programs on the company, one killed while recording ----
+
+// The programs the test starts as the test binary: their role's case and
+// the variable that tells them their pipe and the company.
+constexpr const char* kProgramVariable = "ZORV_QUARTER_PROGRAM";  // "<pipe> <company file>"
+constexpr const char* kWatcherCase = "QuarterPrograms.TheSecondSaysThePayrollAccountsBalance";
+constexpr const char* kPayerCase = "QuarterPrograms.TheFirstStopsInsideItsSecondPayRun";
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+constexpr std::int16_t kRetry = 1;
+// Opening and signing on take what the server and the machine's load make
+// them take: the test bounds the whole run.
+constexpr int kUnbounded = 1 << 30;
+// Time enough for a started program to do its part under the sanitizers
+// on a busy machine.
+constexpr std::chrono::seconds kProgramTakes{90};
+
+// The salaried employee's runs of the months the two programs share: the
+// first recorded whole, the second recorded only once the program that
+// was killed recording it is gone.
+const PayRun kWatchedRuns[] = {{4, "1/31/2026", "1/1/26"}, {4, "2/28/2026", "2/1/26"}};
+
+// A started program's sign-on: the reminders answered whenever they come,
+// Return on the sign-on window, and the command centre.
+void SignOnToTheCompany(Script& s) {
+  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
+  s.AnswerWhenever(kLockWaitAlert, kRetry);
+  s.WaitUntil("the sign-on window", [] {
+    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
+  }, kUnbounded);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the command centre", [] {
+    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
+  }, kUnbounded);
+}
+
+// What the watching program's accounts list shows of the payroll account.
+std::string PayrollCheckingShown() {
+  for (const std::vector<std::string>& row : ps::ListRows(kAccountsListKind)) {
+    if (row.size() > kBalanceColumn && row[1] == kPayrollChecking) return row[kBalanceColumn];
+  }
+  return "";
+}
+
+int watcherPipe = -1;
+std::string watcherSaid;
+void (*takeOthersChanges)() = nullptr;
+
+void SayThePayrollChecking() {
+  const std::string shown = PayrollCheckingShown();
+  if (shown == watcherSaid) return;
+  watcherSaid = shown;
+  ps::SayLine(watcherPipe, shown);
+}
+
+void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  SayThePayrollChecking();
+}
+
+// The main loop's taking of other users' changes: when it took some, a
+// timer says what the list shows once the queues have run them.
+constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
+void TakeOthersChangesThenSay() {
+  takeOthersChanges();
+  for (const std::int16_t queue : kOthersChangesQueues) {
+    if (CountAppEvents(queue) == 0) continue;
+    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
+    return;
+  }
+}
+
+// The second program: signed on with other users' changes shown, it keeps
+// the accounts list open and says the payroll account's balance each time
+// it changes, until the test kills it.
+TEST(QuarterPrograms, TheSecondSaysThePayrollAccountsBalance) {
+  std::string companyFile;
+  if (!ps::ReadProgramRole(kProgramVariable, &watcherPipe, &companyFile)) GTEST_SKIP() << "runs only started";
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Script s;
+  SignOnToTheCompany(s);
+  ps::TurnOnOthersChanges(s);
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  s.Do("say the balance after each change of the other program", [] {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    takeOthersChanges = environment.processMultiUserEvents;
+    environment.processMultiUserEvents = TakeOthersChangesThenSay;
+    SetAppEventEnvironment(environment);
+    SayThePayrollChecking();
+  });
+  s.Run(companyFile);
+}
+
+// The first program's stop inside its recording: once armed, a thread
+// posts the frame a message of its own every millisecond; the recording's
+// progress takes the frame's waiting messages between paychecks (moving
+// the virtual clock on lets it take them at each step). Taken while the
+// recording's progress shows and a paycheck's journal lines are written,
+// the message makes the program say so and wait to be killed.
+constexpr win::WPARAM kStopMessageTag = 0x5170;
+int payerPipe = -1;
+std::int32_t journalBeforeTheRun = 0;
+win::WNDPROC frameProc = nullptr;
+std::jthread stopPoster;
+
+win::LRESULT StoppingFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message != AppMessage(6) || wParam != kStopMessageTag) {
+    return win::CallWindowProc(frameProc, hwnd, message, wParam, lParam);
+  }
+  if (CurrentProgress == nullptr) return 0;
+  if (GetRecordCount(kRecordTypeJournal) > journalBeforeTheRun) {
+    ps::SayLine(payerPipe, "recording");
+    for (;;) ::pause();
+  }
+  win::headless::AdvanceClock(2 * kProgressPumpInterval);
+  return 0;
+}
+
+void StopInsideTheRecording(Script& s) {
+  s.Do("stop inside the recording", [] {
+    journalBeforeTheRun = GetRecordCount(kRecordTypeJournal);
+    frameProc = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(FrameWindow, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(StoppingFrameProc)));
+    stopPoster = std::jthread([](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        win::PostMessage(FrameWindow, AppMessage(6), kStopMessageTag, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  });
+}
+
+// The first program: signed on, it records the first watched run whole and
+// says so, then stops inside the recording of the second.
+TEST(QuarterPrograms, TheFirstStopsInsideItsSecondPayRun) {
+  std::string companyFile;
+  if (!ps::ReadProgramRole(kProgramVariable, &payerPipe, &companyFile)) GTEST_SKIP() << "runs only started";
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Quarter quarter;
+  Script s;
+  SignOnToTheCompany(s);
+  ProcessThePayRun(s, quarter, kWatchedRuns[0]);
+  s.Do("say the run is recorded", [] { ps::SayLine(payerPipe, "recorded"); });
+  ReviewThePayRun(s, quarter, kWatchedRuns[1]);
+  StopInsideTheRecording(s);
+  RecordThePayRun(s);
+  s.WaitUntil("killed", [] { return false; }, kUnbounded);
+  s.Run(companyFile);
+}
+
+// Waits for the started program's next line; false (with the failure
+// said) when another line or none comes.
+bool ExpectToHear(ps::ProgramProcess& program, const std::string& who, const std::string& expected) {
+  std::string line;
+  if (!program.NextLine(&line, kProgramTakes)) {
+    ADD_FAILURE() << who << " said nothing; the test waited for \"" << expected << "\"";
+    return false;
+  }
+  EXPECT_EQ(line, expected) << who;
+  return line == expected;
+}
+
+// Waits until the watching program shows the model's balance of the
+// payroll account.
+void ExpectTheWatcherShows(ps::ProgramProcess& watcher, const Quarter& quarter, const std::string& step) {
+  const std::string expected = Dollars(quarter.balances.at(kPayrollChecking));
+  std::string line;
+  std::string heard;
+  while (watcher.NextLine(&line, kProgramTakes)) {
+    heard += " \"" + line + "\"";
+    if (line == expected) return;
+  }
+  ADD_FAILURE() << step << ": the second program shows the payroll account at" << heard << ", the model's "
+                << expected;
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -1929,5 +2135,55 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   ASSERT_FALSE(HasFailure()) << first.Done();
 }
 
+// A second program on the company sees each pay run as the first records
+// it. The first, killed by kill -9 inside the recording of its second run,
+// leaves nothing of it: the file verifies, every balance is the model's of
+// the first run alone, and the run records again, which the second program
+// sees too.
+TEST_F(QuarterTest, APayRunKilledWhileRecordingLeavesNothingAndRecordsAgain) {
+  Quarter quarter;
+  quarter.folder = folder_.Path();
+  Script setUp;
+  ps::StartUpWithoutACompany(setUp);
+  ps::MakeCompany(setUp, kCompanyName, kSalon, quarter.companyFile, "killed");
+  LoadTheTaxTables(setUp);
+  EnterPayrollInformation(setUp);
+  HireTheEmployees(setUp);
+  ps::PressWith(setUp, win::VK_CONTROL, 'Q');  // no transaction yet: no session report offered
+  EXPECT_EQ(setUp.Run(""), 0);
+  ASSERT_FALSE(HasFailure()) << setUp.Done();
+
+  quarter.balances[kPayrollChecking] = 0;
+  ps::ProgramProcess watcher(kWatcherCase, kProgramVariable, quarter.companyFile, folder_.Path() + "/watcher");
+  ASSERT_TRUE(watcher.Started());
+  ExpectTheWatcherShows(watcher, quarter, "before the pay runs");
+  {
+    ps::ProgramProcess payer(kPayerCase, kProgramVariable, quarter.companyFile, folder_.Path() + "/payer");
+    ASSERT_TRUE(payer.Started());
+    ASSERT_TRUE(ExpectToHear(payer, "the first program", "recorded"));
+    ModelPostsTheRun(quarter, kWatchedRuns[0], PayTheRun(quarter, kWatchedRuns[0]));
+    ExpectTheWatcherShows(watcher, quarter, "after the first run");
+    ASSERT_TRUE(ExpectToHear(payer, "the first program", "recording"));
+    payer.Kill();
+  }
+  win::headless::Reset();
+  Script after;
+  SignOnToTheCompany(after);
+  CheckBalances(after, quarter, "after the first program was killed recording its run");
+  ProcessThePayRun(after, quarter, kWatchedRuns[1]);
+  CheckBalances(after, quarter, "after the run recorded again");
+  after.Do("the second program sees the run", [&watcher, &quarter] {
+    ExpectTheWatcherShows(watcher, quarter, "after the run recorded again");
+  });
+  // The file verifies once this program has it to itself.
+  after.Do("stop the second program", [&watcher] { watcher.Kill(); });
+  ps::VerifyTheFile(after);
+  ps::Quit(after);
+  EXPECT_EQ(after.Run(quarter.companyFile), 0);
+  Report(after);
+  ASSERT_FALSE(HasFailure()) << after.Done();
+}
+
 }  // namespace
+
 
