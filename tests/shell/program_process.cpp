@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -63,9 +64,9 @@ bool ProgramProcess::NextLine(std::string* line, std::chrono::milliseconds withi
       return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || said_ < 0) return false;
+    if (said_ < 0) return false;
     pollfd wait{said_, POLLIN, 0};
-    if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0) return false;
     char buffer[4096];
     const ssize_t n = ::read(said_, buffer, sizeof buffer);
     if (n <= 0) return false;

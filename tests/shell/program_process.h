@@ -20,8 +20,8 @@ class ProgramProcess {
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  // The next whole line the program said, waited for up to the time given;
-  // false when none came.
+  // The next whole line the program said, waited for up to the time given
+  // (none: only a line said already); false when none came.
   bool NextLine(std::string* line, std::chrono::milliseconds within);
   // kill -9, and the wait until it is gone.
   void Kill();
