@@ -111,8 +111,6 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/timers.h"
-#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
@@ -804,12 +802,6 @@ constexpr std::int32_t kRegisterTotalColumn = 5;
 constexpr std::int32_t kRegisterDueColumn = 6;
 constexpr std::int32_t kRegisterStatusColumn = 7;
 constexpr std::int32_t kItemsListOnHandColumn = 4;
-// The queues of other users' changes.
-constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
-
-int shownPipe = -1;
-std::string lastSaid;
-void (*takeOthersChanges)() = nullptr;
 
 std::string RegisterRowText(const std::string& card, const std::string& total, const std::string& due,
                             const std::string& status) {
@@ -837,32 +829,9 @@ std::string WhatTheWindowsShow() {
   return shown;
 }
 
-void SayWhatTheWindowsShow() {
-  const std::string shown = WhatTheWindowsShow();
-  if (shown == lastSaid) return;
-  lastSaid = shown;
-  ps::SayLine(shownPipe, shown);
-}
-
-void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-  win::KillTimer(nullptr, id);
-  SayWhatTheWindowsShow();
-}
-
-// The main loop's taking of other users' changes: when it took some, a
-// timer says what the windows show after the queues have run them (the
-// timer's message comes after this pass).
-void TakeOthersChangesThenSay() {
-  takeOthersChanges();
-  for (const std::int16_t queue : kOthersChangesQueues) {
-    if (CountAppEvents(queue) == 0) continue;
-    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
-    return;
-  }
-}
-
 TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
   std::string companyFile;
+  int shownPipe = -1;
   if (!ps::ReadProgramRole(kSecondProgramVariable, &shownPipe, &companyFile)) {
     GTEST_SKIP() << "runs only as the month's second program";
   }
@@ -885,13 +854,8 @@ TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
   ps::ChooseMenuCommand(s, kItemsListCommand);
   ps::WaitForFrontKind(s, kItemsListKind);
   OpenTimed(s, kSalesRegisterCommand, kSalesRegisterKind, "opening the Sales Register");
-  s.Do("say what the windows show after each change of the first program", [] {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    takeOthersChanges = environment.processMultiUserEvents;
-    environment.processMultiUserEvents = TakeOthersChangesThenSay;
-    SetAppEventEnvironment(environment);
-    SayWhatTheWindowsShow();
-  });
+  s.Do("say what the windows show after each change of the first program",
+       [shownPipe] { ps::SayAfterOthersChanges(shownPipe, WhatTheWindowsShow); });
   // The script ends with the program idle, waiting on the first program's
   // commits, until the test kills it.
   s.Run(companyFile);

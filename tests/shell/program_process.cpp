@@ -15,6 +15,9 @@
 #include <sstream>
 #include <vector>
 
+#include "win/timers.h"
+#include "windows/event_queues.h"
+
 extern char** environ;
 
 namespace program_script {
@@ -90,6 +93,49 @@ void SayLine(int pipe, const std::string& line) {
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
+}
+
+namespace {
+
+// The queues of other users' changes.
+constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
+
+int sayingPipe = -1;
+std::string (*shownNow)() = nullptr;
+std::string lastSaid;
+void (*takeOthersChanges)() = nullptr;
+
+void SayWhatIsShown() {
+  const std::string shown = shownNow();
+  if (shown == lastSaid) return;
+  lastSaid = shown;
+  SayLine(sayingPipe, shown);
+}
+
+void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  SayWhatIsShown();
+}
+
+void TakeOthersChangesThenSay() {
+  takeOthersChanges();
+  for (const std::int16_t queue : kOthersChangesQueues) {
+    if (CountAppEvents(queue) == 0) continue;
+    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
+    return;
+  }
+}
+
+}  // namespace
+
+void SayAfterOthersChanges(int pipe, std::string (*shown)()) {
+  sayingPipe = pipe;
+  shownNow = shown;
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  takeOthersChanges = environment.processMultiUserEvents;
+  environment.processMultiUserEvents = TakeOthersChangesThenSay;
+  SetAppEventEnvironment(environment);
+  SayWhatIsShown();
 }
 
 }  // namespace program_script

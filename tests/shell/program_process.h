@@ -38,5 +38,10 @@ class ProgramProcess {
 bool ReadProgramRole(const char* variable, int* pipe, std::string* told);
 // Says the line on the pipe.
 void SayLine(int pipe, const std::string& line);
+// From now on, whenever a pass of the main loop took other users' changes,
+// says on the pipe what shown answers once the queues have run them (a
+// timer's message comes after the pass), when it differs from what was
+// said last; and says it now.
+void SayAfterOthersChanges(int pipe, std::string (*shown)());
 
 }  // namespace program_script

@@ -7,13 +7,20 @@
 // monthly, one hourly and paid every two weeks. What the cards then hold is
 // checked against the hiring as typed. The quarter's pay runs, their
 // paychecks printed to PDF, a customer's time billed from an activity slip
-// onto her invoice, sent to a PDF file and by e-mail to a mail server
+// onto her invoice, which prints on the salon's own layout saved from the
+// form designer, sent to a PDF file and by e-mail to a mail server
 // stand-in on this machine, the statement run, the To Do List's overdue
 // invoice and its customer exported, the receivables analysis, her
 // payment, the quarter's payroll register and summary, balance sheet and
 // profit and loss printed to PDF, the W-2s and the W-3 printed from the
 // year's pay and the next payroll year's first paycheck are each checked
 // against the test's own model.
+//
+// A second case keeps a second program open on a company of its own and
+// kills the first by kill -9 inside the recording of a pay run. The first
+// program runs there as a process of its own, the test binary started on
+// one role, so that the test outlives it; the whole quarter stays in the
+// test's process, where its steps report their failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +54,12 @@
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
 #include "forms/batch_window.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_request.h"
+#include "forms/designer/designer_state.h"
+#include "forms/designer/info_palette_window.h"
+#include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_words.h"
 #include "forms/pdf_words.h"
 #include "end_to_end_test.h"
@@ -113,9 +126,7 @@
 #include "trade/sales_window.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/timers.h"
 #include "windows/control_drawing.h"
-#include "windows/event_queues.h"
 #include "windows/posted_commands.h"
 #include "windows/progress_window.h"
 #include "windows/grid_cells.h"
@@ -1562,6 +1573,59 @@ void EnterTheSlip(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitySlipKind);
 }
 
+// ---- The salon's own invoice layout ----
+
+// Setup > Customize Forms > Invoices: the chooser on the time-billing
+// invoice (the fourth entry of its layout pop-up), Customise opens the
+// form designer on it; the text tool and a click on the canvas draw a text
+// field, a double click on it opens its info palette, where its words are
+// typed, and OK; Save Form As names the layout, which becomes the one the
+// salon's time-billing invoices print on.
+constexpr win::UINT kCustomizeInvoicesCommand = 24804;
+constexpr std::int32_t kChooserOptionField = 6;
+constexpr int kTimeBillingInvoiceEntry = 4;
+constexpr std::int32_t kChooserCustomiseButton = 2;
+constexpr std::int32_t kDesignerCanvasField = 1;
+constexpr std::int32_t kDesignerTextTool = 4;
+constexpr std::int32_t kDesignerSaveAsButton = 3;
+constexpr const char* kInvoiceLayoutName = "Salon Invoice";
+constexpr const char* kInvoiceThanks = "Thank you!";
+
+void CustomiseTheInvoice(Script& s) {
+  ps::ChooseMenuCommand(s, kCustomizeInvoicesCommand);
+  ps::WaitForFrontKind(s, kCustomizeFormChooserKind);
+  ps::ChoosePopupEntry(s, kCustomizeFormChooserKind, kChooserOptionField, kTimeBillingInvoiceEntry);
+  ps::Picture(s, "quarter_customise_invoice.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCustomizeFormChooserKind); }, kChooserCustomiseButton);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  ps::ClickField(s, kFormDesignerKind, [] { return kDesignerTextTool; }, 1);
+  ps::ClickField(s, kFormDesignerKind, [] { return kDesignerCanvasField; }, 1);
+  s.Do("a double click on the text field drawn", [] {
+    const DesignerState& state = TheDesigner();
+    ASSERT_TRUE(state.layout.has_value() && !state.layout->elements.empty());
+    const AppRect pixels = LayoutRectToPixels(state, state.layout->elements[0].rect);
+    win::POINT point{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2};
+    win::ClientToScreen(ps::WindowOfKind(kFormDesignerKind), &point);
+    win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+    win::headless::Click(point);
+    win::headless::Click(point);
+  });
+  ps::WaitForFrontKind(s, kInfoPaletteKind);
+  TypeIntoField(s, kInfoPaletteKind, kPaletteText, kInvoiceThanks);
+  ps::Picture(s, "quarter_invoice_palette.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kInfoPaletteKind); }, kPaletteOkButton);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  ps::Picture(s, "quarter_invoice_designer.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormDesignerKind); }, kDesignerSaveAsButton);
+  ps::WaitForFrontKind(s, kSaveFormAsKind);
+  TypeIntoField(s, kSaveFormAsKind, kSaveFormFileField, kInvoiceLayoutName);
+  ps::Picture(s, "quarter_invoice_save_as.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSaveFormAsKind); }, kSaveFormSaveButton);
+  ps::WaitForKindClosed(s, kSaveFormAsKind);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  CloseFrontWindow(s, kFormDesignerKind);
+}
+
 // The sales window's Send To button and the entry (from 1) of its list.
 constexpr std::int32_t kSendToButton = 71;
 constexpr int kSendToEmailEntry = 1;
@@ -1585,11 +1649,11 @@ std::string Trimmed(double hours) {
 
 // The lines the invoice of the billed time shows, as the model writes
 // them: the customer, the activity's line (its hours, description and
-// amount) and the invoice's total.
+// amount), the invoice's total and the words of the salon's own layout.
 std::vector<std::string> InvoiceLines(const BilledTime& b) {
   const std::string amount = Dollars(BilledAmount(b));
   return {"Bill To: Ship To:", std::string(b.customer) + " " + b.customer,
-          Trimmed(b.hours) + " " + b.activityName + " " + amount, "Total: " + amount};
+          Trimmed(b.hours) + " " + b.activityName + " " + amount, "Total: " + amount, kInvoiceThanks};
 }
 
 // The invoice's pages as a PDF file read back: one page, showing each
@@ -1942,39 +2006,12 @@ std::string PayrollCheckingShown() {
   return "";
 }
 
-int watcherPipe = -1;
-std::string watcherSaid;
-void (*takeOthersChanges)() = nullptr;
-
-void SayThePayrollChecking() {
-  const std::string shown = PayrollCheckingShown();
-  if (shown == watcherSaid) return;
-  watcherSaid = shown;
-  ps::SayLine(watcherPipe, shown);
-}
-
-void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-  win::KillTimer(nullptr, id);
-  SayThePayrollChecking();
-}
-
-// The main loop's taking of other users' changes: when it took some, a
-// timer says what the list shows once the queues have run them.
-constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
-void TakeOthersChangesThenSay() {
-  takeOthersChanges();
-  for (const std::int16_t queue : kOthersChangesQueues) {
-    if (CountAppEvents(queue) == 0) continue;
-    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
-    return;
-  }
-}
-
 // The second program: signed on with other users' changes shown, it keeps
 // the accounts list open and says the payroll account's balance each time
 // it changes, until the test kills it.
 TEST(QuarterPrograms, TheSecondSaysThePayrollAccountsBalance) {
   std::string companyFile;
+  int watcherPipe = -1;
   if (!ps::ReadProgramRole(kProgramVariable, &watcherPipe, &companyFile)) GTEST_SKIP() << "runs only started";
   win::headless::Reset();
   SetResourceFolder(TestBinFolder().c_str());
@@ -1983,13 +2020,8 @@ TEST(QuarterPrograms, TheSecondSaysThePayrollAccountsBalance) {
   ps::TurnOnOthersChanges(s);
   ps::ChooseMenuCommand(s, kAccountsListCommand);
   ps::WaitForFrontKind(s, kAccountsListKind);
-  s.Do("say the balance after each change of the other program", [] {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    takeOthersChanges = environment.processMultiUserEvents;
-    environment.processMultiUserEvents = TakeOthersChangesThenSay;
-    SetAppEventEnvironment(environment);
-    SayThePayrollChecking();
-  });
+  s.Do("say the balance after each change of the other program",
+       [watcherPipe] { ps::SayAfterOthersChanges(watcherPipe, PayrollCheckingShown); });
   s.Run(companyFile);
 }
 
@@ -2105,6 +2137,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
       CheckBalances(first, quarter, "after January's liabilities were paid");
     }
   }
+  CustomiseTheInvoice(first);
   AddTheActivity(first, kConsultation);
   AddTheCustomer(first, kConsultation);
   EnterTheSlip(first, kConsultation);
