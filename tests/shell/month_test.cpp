@@ -794,8 +794,6 @@ void PayTheBill(Script& s, Month& month) {
 // row (card, total, balance due, status) and of each item's row (number,
 // units on hand), tab-separated.
 constexpr const char* kSecondProgramVariable = "ZORV_MONTH_SECOND_PROGRAM";  // "<pipe> <company file>"
-constexpr std::int16_t kNeverVerifiedReminder = 626;
-constexpr std::int16_t kLater = 2;
 constexpr std::int16_t kRetry = 1;
 constexpr std::int32_t kRegisterCardColumn = 4;
 constexpr std::int32_t kRegisterTotalColumn = 5;
@@ -838,18 +836,7 @@ TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
   win::headless::Reset();
   SetResourceFolder(TestBinFolder().c_str());
   Script s;
-  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
-  s.AnswerWhenever(kLockWaitAlert, kRetry);
-  // Opening and signing on take what the server and the machine's load
-  // make them take: the test bounds the whole start.
-  constexpr int kUnbounded = 1 << 30;
-  s.WaitUntil("the sign-on window", [] {
-    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
-  }, kUnbounded);
-  ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the command centre", [] {
-    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
-  }, kUnbounded);
+  ps::SignOnAsStartedProgram(s);
   ps::TurnOnOthersChanges(s);
   ps::ChooseMenuCommand(s, kItemsListCommand);
   ps::WaitForFrontKind(s, kItemsListKind);

@@ -1969,11 +1969,7 @@ void SendMailTo(const StandIn& mailServer) {
 constexpr const char* kProgramVariable = "ZORV_QUARTER_PROGRAM";  // "<pipe> <company file>"
 constexpr const char* kWatcherCase = "QuarterPrograms.TheSecondSaysThePayrollAccountsBalance";
 constexpr const char* kPayerCase = "QuarterPrograms.TheFirstStopsInsideItsSecondPayRun";
-constexpr std::int16_t kNeverVerifiedReminder = 626;
-constexpr std::int16_t kLater = 2;
-constexpr std::int16_t kRetry = 1;
-// Opening and signing on take what the server and the machine's load make
-// them take: the test bounds the whole run.
+// The first program waits to be killed as long as the test takes.
 constexpr int kUnbounded = 1 << 30;
 // Time enough for a started program to do its part under the sanitizers
 // on a busy machine.
@@ -1983,20 +1979,6 @@ constexpr std::chrono::seconds kProgramTakes{90};
 // first recorded whole, the second recorded only once the program that
 // was killed recording it is gone.
 const PayRun kWatchedRuns[] = {{4, "1/31/2026", "1/1/26"}, {4, "2/28/2026", "2/1/26"}};
-
-// A started program's sign-on: the reminders answered whenever they come,
-// Return on the sign-on window, and the command centre.
-void SignOnToTheCompany(Script& s) {
-  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
-  s.AnswerWhenever(kLockWaitAlert, kRetry);
-  s.WaitUntil("the sign-on window", [] {
-    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
-  }, kUnbounded);
-  ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the command centre", [] {
-    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
-  }, kUnbounded);
-}
 
 // What the watching program's accounts list shows of the payroll account.
 std::string PayrollCheckingShown() {
@@ -2016,7 +1998,7 @@ TEST(QuarterPrograms, TheSecondSaysThePayrollAccountsBalance) {
   win::headless::Reset();
   SetResourceFolder(TestBinFolder().c_str());
   Script s;
-  SignOnToTheCompany(s);
+  ps::SignOnAsStartedProgram(s);
   ps::TurnOnOthersChanges(s);
   ps::ChooseMenuCommand(s, kAccountsListCommand);
   ps::WaitForFrontKind(s, kAccountsListKind);
@@ -2073,7 +2055,7 @@ TEST(QuarterPrograms, TheFirstStopsInsideItsSecondPayRun) {
   SetResourceFolder(TestBinFolder().c_str());
   Quarter quarter;
   Script s;
-  SignOnToTheCompany(s);
+  ps::SignOnAsStartedProgram(s);
   ProcessThePayRun(s, quarter, kWatchedRuns[0]);
   s.Do("say the run is recorded", [] { ps::SayLine(payerPipe, "recorded"); });
   ReviewThePayRun(s, quarter, kWatchedRuns[1]);
@@ -2201,7 +2183,7 @@ TEST_F(QuarterTest, APayRunKilledWhileRecordingLeavesNothingAndRecordsAgain) {
   }
   win::headless::Reset();
   Script after;
-  SignOnToTheCompany(after);
+  ps::SignOnAsStartedProgram(after);
   CheckBalances(after, quarter, "after the first program was killed recording its run");
   ProcessThePayRun(after, quarter, kWatchedRuns[1]);
   CheckBalances(after, quarter, "after the run recorded again");
