@@ -23,6 +23,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_expense_refresh.h"
@@ -230,7 +231,9 @@ void CreateAccruals() {
     a.calculation.basis = static_cast<std::uint32_t>(std::lround(e.Number(2, 0)));
     if (a.calculation.basis == 1) {
       a.calculation.percentage = e.Number(3, 4);
+      // Without a basis named, the accrual takes the default accrual basis.
       a.calculation.basisCategory = Named(e.Text(4), kAccrualBasisLookup);
+      if (a.calculation.basisCategory == 0) a.calculation.basisCategory = FindDefaultAccrualBasis();
     } else {
       a.calculation.amount = e.Number(3, 2);
       a.calculation.amountPeriod = static_cast<std::int16_t>(e.Integer(4));
@@ -262,7 +265,12 @@ void CreateExpenses() {
       c.limitAmount = e.Number(6, 2);
       c.limitPeriod = static_cast<std::int16_t>(e.Integer(7));
     }
-    const std::int32_t expense = CreatePayrollCategory(e.Text(1).c_str(), e.Yes(8) ? 5 : 4, c);
+    // Without the categories named, the expense takes those the file's
+    // repair of expense links would give it: the first default wage.
+    const std::uint32_t mode = e.Yes(8) ? 5 : 4;
+    if (c.basisCategory == 0 && mode == 4) c.basisCategory = FindDefaultWageCategory(0);
+    if (c.limitCategory == 0) c.limitCategory = FindDefaultWageCategory(0);
+    const std::int32_t expense = CreatePayrollCategory(e.Text(1).c_str(), mode, c);
     if (expense == 0) return;
     if (const double amount = e.Number(9, 2); amount != 0.0) {
       std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, expense, payroll_category::kFullSize);

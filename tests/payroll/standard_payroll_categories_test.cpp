@@ -15,6 +15,7 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "objects/payroll_wage_bases.h"
+#include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll_fixture.h"
@@ -81,6 +82,38 @@ TEST_F(StandardPayrollCategoriesTest, EachGroupIsMadeOnceFromItsList) {
   EXPECT_EQ(PayrollCategory_GetName(links[0]), sys::CString("Retirement Plan (pre-tax)"));
   Build();
   EXPECT_EQ(Made(), made) << "a second run makes nothing";
+}
+
+// The lists' accruals and the workers' compensation expense name no basis
+// or limit category, which the file's verification then finds unset (or
+// asks to repair): an accrual accrues on the default accrual basis, the
+// expense is limited by the first default wage.
+TEST_F(StandardPayrollCategoriesTest, CategoriesWithoutNamedBasesTakeTheDefaultOnes) {
+  Build();
+  const struct {
+    std::int16_t type;
+    int offset;
+    std::int32_t expected;
+    std::size_t count;
+  } cases[] = {
+      {payroll_category::kAccruals, payroll_category::kCalculationBasis, FindDefaultAccrualBasis(), 2},
+      {payroll_category::kExpenses, payroll_category::kLimitBasis, FindDefaultWageCategory(0), 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.expected, 0) << c.type;
+    std::size_t seen = 0;
+    for (std::uint8_t* r = FirstRecord(kRecordTypePayrollCategory, 1); r != nullptr;
+         r = NextRecord(kRecordTypePayrollCategory, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      if (GetField<std::int16_t>(r, payroll_category::kTypeCode) == c.type) {
+        ++seen;
+        EXPECT_EQ(GetField<std::int32_t>(r, c.offset), c.expected)
+            << RecordText(kRecordTypePayrollCategory, id, payroll_category::kName, 31) << ", offset " << c.offset;
+      }
+      ReleaseRecord(kRecordTypePayrollCategory, id);
+    }
+    EXPECT_EQ(seen, c.count) << c.type;
+  }
 }
 
 TEST_F(StandardPayrollCategoriesTest, OncePayrollIsInUseOnlyTheTaxGroupIsMadeAgain) {

@@ -10,6 +10,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
+#include "data/updates.h"
 #include "ledger/accounts_list_window.h"
 #include "setup/new_company_assistant.h"
 #include "setup/new_company_settings.h"
@@ -125,6 +126,21 @@ void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
 void PassTheSessionReportOffer(Script& s) {
   s.WaitUntil("the session report offered", [] { return ActiveDialog() != nullptr; });
   Press(s, win::VK_RETURN);
+}
+
+void SignOnAsStartedProgram(Script& s) {
+  constexpr std::int16_t kLater = 2;
+  constexpr std::int16_t kRetry = 1;
+  constexpr int kUnbounded = 1 << 30;
+  s.AnswerWhenever(kVerifyLongAgoAlert, kLater);
+  s.AnswerWhenever(kLockWaitAlert, kRetry);
+  s.WaitUntil("the sign-on window", [] {
+    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
+  }, kUnbounded);
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the command centre", [] {
+    return WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == WindowOfKind(kCommandCentreKind);
+  }, kUnbounded);
 }
 
 void Quit(Script& s) {

@@ -32,6 +32,12 @@ void MakeRetailCompany(Script& s, const std::string& name, std::string& companyF
 // The open accounts list's rows, tab by tab of each classification (a
 // tab's accounts fit the rows shown): number, name, kind and balance.
 void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows);
+// A program the test started on a company: the reminder of a verification
+// long ago answered Later and a file busy with another program Retry
+// whenever they come; Return on the sign-on window and the command centre,
+// each waited for as long as the server and the machine's load make them
+// take (the test bounds the whole start).
+void SignOnAsStartedProgram(Script& s);
 // Ctrl+Q, File > Restore and the like offer the session report first:
 // Return goes on without it.
 void PassTheSessionReportOffer(Script& s);

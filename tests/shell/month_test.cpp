@@ -28,13 +28,7 @@
 // Sales Register and the Items List open; after each sale and stock change
 // of the first start its rows (each sale's card, total, balance due and
 // status, each item's units on hand) are checked against the model.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -104,6 +98,7 @@
 #include "objects/tax_codes_list_window.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
+#include "program_process.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/linked_accounts_window.h"
@@ -116,14 +111,10 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/timers.h"
-#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -803,20 +794,12 @@ void PayTheBill(Script& s, Month& month) {
 // row (card, total, balance due, status) and of each item's row (number,
 // units on hand), tab-separated.
 constexpr const char* kSecondProgramVariable = "ZORV_MONTH_SECOND_PROGRAM";  // "<pipe> <company file>"
-constexpr std::int16_t kNeverVerifiedReminder = 626;
-constexpr std::int16_t kLater = 2;
 constexpr std::int16_t kRetry = 1;
 constexpr std::int32_t kRegisterCardColumn = 4;
 constexpr std::int32_t kRegisterTotalColumn = 5;
 constexpr std::int32_t kRegisterDueColumn = 6;
 constexpr std::int32_t kRegisterStatusColumn = 7;
 constexpr std::int32_t kItemsListOnHandColumn = 4;
-// The queues of other users' changes.
-constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
-
-int shownPipe = -1;
-std::string lastSaid;
-void (*takeOthersChanges)() = nullptr;
 
 std::string RegisterRowText(const std::string& card, const std::string& total, const std::string& due,
                             const std::string& status) {
@@ -844,64 +827,22 @@ std::string WhatTheWindowsShow() {
   return shown;
 }
 
-void SayWhatTheWindowsShow() {
-  const std::string shown = WhatTheWindowsShow();
-  if (shown == lastSaid) return;
-  lastSaid = shown;
-  const std::string line = shown + "\n";
-  EXPECT_EQ(::write(shownPipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-}
-
-void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-  win::KillTimer(nullptr, id);
-  SayWhatTheWindowsShow();
-}
-
-// The main loop's taking of other users' changes: when it took some, a
-// timer says what the windows show after the queues have run them (the
-// timer's message comes after this pass).
-void TakeOthersChangesThenSay() {
-  takeOthersChanges();
-  for (const std::int16_t queue : kOthersChangesQueues) {
-    if (CountAppEvents(queue) == 0) continue;
-    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
-    return;
-  }
-}
-
 TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
-  const char* role = std::getenv(kSecondProgramVariable);
-  if (role == nullptr) GTEST_SKIP() << "runs only as the month's second program";
-  std::istringstream in(role);
   std::string companyFile;
-  in >> shownPipe;
-  std::getline(in >> std::ws, companyFile);
+  int shownPipe = -1;
+  if (!ps::ReadProgramRole(kSecondProgramVariable, &shownPipe, &companyFile)) {
+    GTEST_SKIP() << "runs only as the month's second program";
+  }
   win::headless::Reset();
   SetResourceFolder(TestBinFolder().c_str());
   Script s;
-  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
-  s.AnswerWhenever(kLockWaitAlert, kRetry);
-  // Opening and signing on take what the server and the machine's load
-  // make them take: the test bounds the whole start.
-  constexpr int kUnbounded = 1 << 30;
-  s.WaitUntil("the sign-on window", [] {
-    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
-  }, kUnbounded);
-  ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the command centre", [] {
-    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
-  }, kUnbounded);
+  ps::SignOnAsStartedProgram(s);
   ps::TurnOnOthersChanges(s);
   ps::ChooseMenuCommand(s, kItemsListCommand);
   ps::WaitForFrontKind(s, kItemsListKind);
   OpenTimed(s, kSalesRegisterCommand, kSalesRegisterKind, "opening the Sales Register");
-  s.Do("say what the windows show after each change of the first program", [] {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    takeOthersChanges = environment.processMultiUserEvents;
-    environment.processMultiUserEvents = TakeOthersChangesThenSay;
-    SetAppEventEnvironment(environment);
-    SayWhatTheWindowsShow();
-  });
+  s.Do("say what the windows show after each change of the first program",
+       [shownPipe] { ps::SayAfterOthersChanges(shownPipe, WhatTheWindowsShow); });
   // The script ends with the program idle, waiting on the first program's
   // commits, until the test kills it.
   s.Run(companyFile);
@@ -911,68 +852,30 @@ TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
 class SecondProgram {
  public:
   // Started on the company file with a settings folder of its own.
-  SecondProgram(const std::string& companyFile, const std::string& configFolder) {
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    said_ = ends[0];
-    ::fcntl(ends[1], F_SETFD, 0);  // the child's end stays open in it
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*e);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + configFolder);
-    env.push_back(std::string(kSecondProgramVariable) + "=" + std::to_string(ends[1]) + " " + companyFile);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    std::string filter = "--gtest_filter=MonthSecondProgram.*";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    if (::posix_spawn(&pid_, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
-    ::close(ends[1]);
-  }
-  ~SecondProgram() {
-    if (pid_ != 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (said_ >= 0) ::close(said_);
-  }
-  SecondProgram(const SecondProgram&) = delete;
-  SecondProgram& operator=(const SecondProgram&) = delete;
+  SecondProgram(const std::string& companyFile, const std::string& configFolder)
+      : process_("MonthSecondProgram.*", kSecondProgramVariable, companyFile, configFolder) {}
 
   // Waits, up to the time given, until the last thing the program said
   // is the rows; false when it never is.
   bool WaitToShow(const std::multiset<std::string>& rows, std::chrono::milliseconds within) {
     const auto end = std::chrono::steady_clock::now() + within;
-    for (;;) {
-      if (ReadWhatItSaid() && shown_ == rows) return true;
+    if (heard_ && shown_ == rows) return true;
+    for (std::string line;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd wait{said_, POLLIN, 0};
-      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0 || (wait.revents & POLLIN) == 0) return false;
+      if (left.count() <= 0 || !process_.NextLine(&line, left)) return false;
+      // Each line is what the windows show, the last one said now.
+      for (std::string later; process_.NextLine(&later, std::chrono::milliseconds(0));) line = later;
+      shown_.clear();
+      std::istringstream said(line);
+      for (std::string row; std::getline(said, row, '\t');) shown_.insert(row);
+      heard_ = true;
+      if (shown_ == rows) return true;
     }
   }
   const std::multiset<std::string>& Shown() const { return shown_; }
 
  private:
-  // Takes what waits on the pipe: each whole line is what the windows
-  // show, the last one now. False until it said anything.
-  bool ReadWhatItSaid() {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(said_, buffer, sizeof buffer)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
-      shown_.clear();
-      std::istringstream rows(pending_.substr(0, end));
-      for (std::string row; std::getline(rows, row, '\t');) shown_.insert(row);
-      heard_ = true;
-    }
-    return heard_;
-  }
-
-  pid_t pid_ = 0;
-  int said_ = -1;
-  std::string pending_;
+  ps::ProgramProcess process_;
   bool heard_ = false;
   std::multiset<std::string> shown_;
 };

@@ -7,11 +7,20 @@
 // monthly, one hourly and paid every two weeks. What the cards then hold is
 // checked against the hiring as typed. The quarter's pay runs, their
 // paychecks printed to PDF, a customer's time billed from an activity slip
-// onto her invoice, the statement run, the To Do List's overdue invoice and
-// its customer exported, the receivables analysis, the quarter's payroll
-// register and summary printed to PDF, the W-2s and the W-3 printed from
-// the year's pay and the next payroll year's first paycheck are each
-// checked against the test's own model.
+// onto her invoice, which prints on the salon's own layout saved from the
+// form designer, sent to a PDF file and by e-mail to a mail server
+// stand-in on this machine, the statement run, the To Do List's overdue
+// invoice and its customer exported, the receivables analysis, her
+// payment, the quarter's payroll register and summary, balance sheet and
+// profit and loss printed to PDF, the W-2s and the W-3 printed from the
+// year's pay and the next payroll year's first paycheck are each checked
+// against the test's own model.
+//
+// A second case keeps a second program open on a company of its own and
+// kills the first by kill -9 inside the recording of a pay run. The first
+// program runs there as a process of its own, the test binary started on
+// one role, so that the test outlives it; the whole quarter stays in the
+// test's process, where its steps report their failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +34,9 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stop_token>
+#include <thread>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -42,12 +54,19 @@
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
 #include "forms/batch_window.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_request.h"
+#include "forms/designer/designer_state.h"
+#include "forms/designer/info_palette_window.h"
+#include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_words.h"
 #include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/toolbox_windows.h"
+#include "data/updates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
@@ -77,6 +96,7 @@
 #include "payroll/payroll_readiness.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/w2_setup_window.h"
+#include "program_process.h"
 #include "program_script.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_option_checks.h"
@@ -85,10 +105,15 @@
 #include "reports/list/report_groups.h"
 #include "reports/list/report_list_window.h"
 #include "scoped_env.h"
+#include "services/mail_sender.h"
+#include "services/registry_values.h"
+#include "services/stand_in.h"
 #include "setup/new_payroll_year_window.h"
 #include "setup/preferences_window.h"
 #include "setup/timesheet_option.h"
+#include "shell/email_window.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
@@ -97,10 +122,13 @@
 #include "timebilling/bill_customer_slips_window.h"
 #include "timebilling/prepare_invoices_window.h"
 #include "timebilling/timesheet_window.h"
+#include "trade/payment_window.h"
 #include "trade/sales_window.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
+#include "windows/posted_commands.h"
+#include "windows/progress_window.h"
 #include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
@@ -836,9 +864,10 @@ void TypeTheDate(Script& s, std::int32_t kind, std::int32_t field, const std::st
 }
 
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
-// Next lists the paychecks, each checked against the model; Next and the
-// confirmation's Record record them, and a last Next closes.
-void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
+// Next lists the paychecks, each checked against the model's, which the
+// answer holds.
+using PaidRun = std::shared_ptr<std::map<std::string, PaycheckFigures>>;
+PaidRun ReviewThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   const std::string step = std::string("the pay run of ") + run.payDate;
   ps::ChooseMenuCommand(s, kProcessPayrollCommand);
   ps::WaitForFrontKind(s, kProcessPayrollKind);
@@ -855,21 +884,36 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   auto paid = std::make_shared<std::map<std::string, PaycheckFigures>>();
   s.Do("the model pays the run", [&quarter, run, paid] { *paid = PayTheRun(quarter, run); });
   s.Do("the paychecks against the model", [step, paid] { ExpectThePaychecks(step, *paid); });
+  return paid;
+}
+
+// The model's postings of the run's paychecks, each a check of its own.
+void ModelPostsTheRun(Quarter& quarter, const PayRun& run, const std::map<std::string, PaycheckFigures>& paid) {
+  for (const auto& [who, figures] : paid) {
+    quarter.Post(figures, std::atoi(run.payDate));
+    quarter.Count(who, figures, 1);
+  }
+  quarter.paychecks[run.payDate] = paid;
+  quarter.checksWritten += static_cast<int>(paid.size());
+}
+
+// Next and the confirmation's Record.
+void RecordThePayRun(Script& s) {
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   s.WaitUntil("the pay run's confirmation", [] { return ps::ActiveDialog() != nullptr; });
   ps::Press(s, win::VK_RETURN);  // Record
+}
+
+// The run reviewed and recorded, the paychecks printed when the run says
+// so, and a last Next closes.
+void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
+  const PaidRun paid = ReviewThePayRun(s, quarter, run);
+  RecordThePayRun(s);
   s.WaitUntil("the run recorded", [] {
     auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
     return window != nullptr && window->Step() == 2;
   });
-  s.Do("the model posts the paychecks", [&quarter, paid, run] {
-    for (const auto& [who, figures] : *paid) {
-      quarter.Post(figures, std::atoi(run.payDate));
-      quarter.Count(who, figures, 1);
-    }
-    quarter.paychecks[run.payDate] = *paid;
-    quarter.checksWritten += static_cast<int>(paid->size());
-  });
+  s.Do("the model posts the paychecks", [&quarter, paid, run] { ModelPostsTheRun(quarter, run, *paid); });
   if (run.printed) PrintThePaychecks(s, quarter, run);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
@@ -1113,9 +1157,10 @@ void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
 
 // ---- The quarter's payroll reports ----
 
-// Reports > Index to Reports, the payroll tab: the report of the row
+// Reports > Index to Reports, a tab of the list: the report of the row
 // customised for the quarter's dates and printed on the PDF file printer.
 constexpr win::UINT kIndexToReportsCommand = 20701;
+constexpr std::int32_t kAccountsReportGroup = 1;
 constexpr std::int32_t kPayrollReportGroup = 7;
 constexpr std::int32_t kPayrollRegisterReport = 226;
 constexpr std::int32_t kPayrollSummaryReport = 229;
@@ -1124,25 +1169,31 @@ constexpr std::int32_t kReportToField = 109;
 constexpr const char* kQuarterStart = "1/1/2026";
 constexpr const char* kQuarterEnd = "3/31/2026";
 
-// The report's row in the payroll tab of the report list, found by its
-// catalogue number since other reports come and go beside it.
-std::int32_t PayrollRowOf(std::int32_t report) {
-  for (std::int32_t row = 0; row < ReportGroupRowCount(kPayrollReportGroup); ++row) {
-    if (GetReportCatalogId(ReportGroupRowReport(kPayrollReportGroup, row)) == report) return row;
+// The report's row in its tab of the report list, found by its catalogue
+// number since other reports come and go beside it.
+std::int32_t ReportRowOf(std::int32_t group, std::int32_t report) {
+  for (std::int32_t row = 0; row < ReportGroupRowCount(group); ++row) {
+    if (GetReportCatalogId(ReportGroupRowReport(group, row)) == report) return row;
   }
   return -1;
 }
 
-void PrintThePayrollReport(Script& s, std::int32_t report, const std::string& path, const std::string& picture) {
-  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
-  ps::WaitForFrontKind(s, kReportListKind);
-  ps::ClickField(s, kReportListKind, [] { return ReportGroupOf(kPayrollReportGroup).TabItemId; }, 1);
-  s.WaitUntil("the payroll reports listed", [] { return CurrentReportGroup() == kPayrollReportGroup; });
-  ps::ClickListRow(s, kReportListKind, [report] { return PayrollRowOf(report); }, 1, 1);
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
-  ps::WaitForFrontKind(s, kCustomiseReportKind);
+// The quarter typed as the payroll reports take it, a date range.
+void TypeTheQuarter(Script& s) {
   TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterStart);
   TypeIntoField(s, kCustomiseReportKind, kReportToField, kQuarterEnd);
+}
+
+void PrintTheReport(Script& s, std::int32_t group, std::int32_t report, const std::string& path,
+                    const std::string& picture, const std::function<void(Script&)>& chooseDates) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  ps::ClickField(s, kReportListKind, [group] { return ReportGroupOf(group).TabItemId; }, 1);
+  s.WaitUntil("the report group listed", [group] { return CurrentReportGroup() == group; });
+  ps::ClickListRow(s, kReportListKind, [group, report] { return ReportRowOf(group, report); }, 1, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportListKind); }, kReportCustomiseButton);
+  ps::WaitForFrontKind(s, kCustomiseReportKind);
+  chooseDates(s);
   ps::Picture(s, "quarter_customise_" + picture + ".png");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kCustomiseReportKind); }, kCustomisePrintButton);
   s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
@@ -1292,7 +1343,7 @@ PrintedRegister ReadTheRegister(const std::string& path) {
 // the model's quarter has it, and the employee's totals of each column.
 void PrintThePayrollRegister(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-register.pdf";
-  PrintThePayrollReport(s, kPayrollRegisterReport, path, "register");
+  PrintTheReport(s, kPayrollReportGroup, kPayrollRegisterReport, path, "register", TypeTheQuarter);
   s.Do("the payroll register against the model", [&quarter, path] {
     const PrintedRegister printed = ReadTheRegister(path);
     for (const Employee* employee : kEmployees) {
@@ -1329,7 +1380,7 @@ void PrintThePayrollRegister(Script& s, Quarter& quarter) {
 // (taxes too) with every employee's amount of it over the quarter.
 void PrintThePayrollSummary(Script& s, Quarter& quarter) {
   const std::string path = quarter.folder + "/payroll-summary.pdf";
-  PrintThePayrollReport(s, kPayrollSummaryReport, path, "summary");
+  PrintTheReport(s, kPayrollReportGroup, kPayrollSummaryReport, path, "summary", TypeTheQuarter);
   s.Do("the payroll summary against the model", [&quarter, path] {
     std::map<std::string, double> modelled;
     for (const Employee* employee : kEmployees) {
@@ -1351,6 +1402,97 @@ void PrintThePayrollSummary(Script& s, Quarter& quarter) {
   });
 }
 
+// ---- The financial statements at the quarter's end ----
+
+constexpr std::int32_t kBalanceSheetReport = 5;
+constexpr std::int32_t kProfitAndLossReport = 8;
+
+// The balance sheet is dated at the quarter's end; the profit and loss
+// runs over the fiscal periods (months) of the quarter, chosen by the
+// entries of its pop-ups.
+constexpr std::int32_t kFromPeriodField = 103;
+constexpr std::int32_t kToPeriodField = 104;
+constexpr int kQuarterFirstPeriod = 1;
+constexpr int kQuarterLastPeriod = 3;
+
+void DateTheBalanceSheet(Script& s) { TypeIntoField(s, kCustomiseReportKind, kReportFromField, kQuarterEnd); }
+void ChooseTheQuartersPeriods(Script& s) {
+  ps::ChoosePopupEntry(s, kCustomiseReportKind, kFromPeriodField, kQuarterFirstPeriod);
+  ps::ChoosePopupEntry(s, kCustomiseReportKind, kToPeriodField, kQuarterLastPeriod);
+}
+
+// A statement of the accounts list's tab: how its dates are chosen, the
+// accounts it shows by the first digit of their numbers, and the line it
+// closes with showing the net of income and expenses (none for the
+// balance sheet).
+struct FinancialStatement {
+  std::int32_t report;
+  const char* name;
+  const char* file;
+  void (*chooseDates)(Script&);
+  const char* classifications;
+  const char* profitLine;
+};
+const FinancialStatement kBalanceSheet{kBalanceSheetReport, "balance sheet", "balance_sheet", DateTheBalanceSheet,
+                                       "123", nullptr};
+const FinancialStatement kProfitAndLoss{kProfitAndLossReport, "profit and loss", "profit_and_loss",
+                                        ChooseTheQuartersPeriods, "456789", "Net Profit (Loss)"};
+
+// The first digit of the account's number, which tells its classification.
+char ClassificationOf(const std::string& account) {
+  const std::string number = Account_GetNumberText(AccountOfName(account), false).c_str();
+  const auto digit = std::find_if(number.begin(), number.end(),
+                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return digit != number.end() ? *digit : '?';
+}
+
+// The statement printed for the quarter: each account of its kind the
+// model posted to on a line of its name with the model's balance, and the
+// profit and loss's last line the model's income less its expenses.
+void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& statement) {
+  const std::string path = quarter.folder + "/" + statement.file + ".pdf";
+  PrintTheReport(s, kAccountsReportGroup, statement.report, path, statement.file, statement.chooseDates);
+  s.Do(std::string("the ") + statement.name + " against the model", [&quarter, path, statement] {
+    std::vector<std::pair<std::string, std::vector<double>>> lines;
+    std::string shown;
+    for (const auto& line : PdfWordLines(path)) {
+      std::vector<double> amounts;
+      for (const formstest::PdfWord& word : line) {
+        double amount = 0;
+        if (WordAmount(word.text, &amount)) amounts.push_back(amount);
+      }
+      lines.emplace_back(LineLabel(line), amounts);
+      shown += "\n  " + LineLabel(line);
+      for (const double amount : amounts) shown += " " + Fixed2(amount);
+    }
+    double profit = 0;
+    for (const auto& [name, balance] : quarter.balances) {
+      const std::string& account = name;
+      const char classification = ClassificationOf(account);
+      if (std::string(statement.classifications).find(classification) == std::string::npos) continue;
+      profit += classification == '4' || classification == '8' ? balance : -balance;
+      const auto line = std::find_if(lines.begin(), lines.end(), [&account](const auto& l) {
+        return l.first.size() > account.size() && l.first.ends_with(" " + account);
+      });
+      if (Cents(balance) == 0 && line == lines.end()) continue;
+      ASSERT_NE(line, lines.end()) << "the " << statement.name << ": no line of " << account << ", the model's "
+                                   << balance << "; it shows:" << shown;
+      ASSERT_FALSE(line->second.empty()) << "the " << statement.name << ": " << account << " shows no amount";
+      EXPECT_NEAR(std::fabs(line->second.back()), std::fabs(balance), 0.001)
+          << "the " << statement.name << ": " << account << " is " << line->second.back() << ", the model's "
+          << balance;
+    }
+    if (statement.profitLine == nullptr) return;
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&statement](const auto& l) { return l.first == statement.profitLine; });
+    ASSERT_TRUE(line != lines.end() && !line->second.empty())
+        << "the " << statement.name << ": no line of " << statement.profitLine << "; it shows:" << shown;
+    EXPECT_NEAR(line->second.back(), Cents(profit), 0.001)
+        << "the " << statement.name << ": " << statement.profitLine << " is " << line->second.back()
+        << ", the model's " << Cents(profit);
+  });
+}
+
 // ---- Time billed and the statement run ----
 
 // The salon bills a customer's color consultation by the hour: an
@@ -1360,18 +1502,19 @@ constexpr win::UINT kActivitiesCommand = 20403;
 constexpr win::UINT kActivitySlipsCommand = 21603;
 constexpr win::UINT kPrepareTimeBillingCommand = 21606;
 constexpr win::UINT kPrintStatementsCommand = 21107;
-constexpr std::int32_t kSaleRecordButton = 10;
 constexpr int kCustomerType = 1;  // the card type pop-up's first entry
 
 struct BilledTime {
   const char* customer;
+  const char* email;
   const char* activity;
   const char* activityName;
   double rate;
   double hours;
   const char* date;
 };
-const BilledTime kConsultation{"Imogen Ashby", "COLOR", "Color Consultation", 45.00, 2.5, "3/20/2026"};
+const BilledTime kConsultation{"Imogen Ashby", "imogen@ashby.example", "COLOR", "Color Consultation", 45.00, 2.5,
+                               "3/20/2026"};
 
 // A new customer's card pays on the new company's terms: due at once.
 constexpr int kCustomerTermsDays = 0;
@@ -1398,7 +1541,7 @@ void AddTheActivity(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitiesListKind);
 }
 
-// Cards list > New: the customer's card.
+// Cards list > New: the customer's card with her e-mail address.
 void AddTheCustomer(Script& s, const BilledTime& b) {
   ps::ChooseMenuCommand(s, kCardsListCommand);
   ps::WaitForFrontKind(s, kCardsListWindowKind);
@@ -1406,6 +1549,7 @@ void AddTheCustomer(Script& s, const BilledTime& b) {
   ps::WaitForFrontKind(s, kCardWindowKind);
   ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, kCustomerType);
   TypeIntoField(s, kCardWindowKind, kCardNameField, b.customer);
+  TypeIntoField(s, kCardWindowKind, kEmailField, b.email);
   ps::ClickItem(s, CardWindow, kOkButtonId);
   ps::WaitForKindClosed(s, kCardWindowKind);
   CloseFrontWindow(s, kCardsListWindowKind);
@@ -1429,9 +1573,105 @@ void EnterTheSlip(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitySlipKind);
 }
 
+// ---- The salon's own invoice layout ----
+
+// Setup > Customize Forms > Invoices: the chooser on the time-billing
+// invoice (the fourth entry of its layout pop-up), Customise opens the
+// form designer on it; the text tool and a click on the canvas draw a text
+// field, a double click on it opens its info palette, where its words are
+// typed, and OK; Save Form As names the layout, which becomes the one the
+// salon's time-billing invoices print on.
+constexpr win::UINT kCustomizeInvoicesCommand = 24804;
+constexpr std::int32_t kChooserOptionField = 6;
+constexpr int kTimeBillingInvoiceEntry = 4;
+constexpr std::int32_t kChooserCustomiseButton = 2;
+constexpr std::int32_t kDesignerCanvasField = 1;
+constexpr std::int32_t kDesignerTextTool = 4;
+constexpr std::int32_t kDesignerSaveAsButton = 3;
+constexpr const char* kInvoiceLayoutName = "Salon Invoice";
+constexpr const char* kInvoiceThanks = "Thank you!";
+
+void CustomiseTheInvoice(Script& s) {
+  ps::ChooseMenuCommand(s, kCustomizeInvoicesCommand);
+  ps::WaitForFrontKind(s, kCustomizeFormChooserKind);
+  ps::ChoosePopupEntry(s, kCustomizeFormChooserKind, kChooserOptionField, kTimeBillingInvoiceEntry);
+  ps::Picture(s, "quarter_customise_invoice.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCustomizeFormChooserKind); }, kChooserCustomiseButton);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  ps::ClickField(s, kFormDesignerKind, [] { return kDesignerTextTool; }, 1);
+  ps::ClickField(s, kFormDesignerKind, [] { return kDesignerCanvasField; }, 1);
+  s.Do("a double click on the text field drawn", [] {
+    const DesignerState& state = TheDesigner();
+    ASSERT_TRUE(state.layout.has_value() && !state.layout->elements.empty());
+    const AppRect pixels = LayoutRectToPixels(state, state.layout->elements[0].rect);
+    win::POINT point{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2};
+    win::ClientToScreen(ps::WindowOfKind(kFormDesignerKind), &point);
+    win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+    win::headless::Click(point);
+    win::headless::Click(point);
+  });
+  ps::WaitForFrontKind(s, kInfoPaletteKind);
+  TypeIntoField(s, kInfoPaletteKind, kPaletteText, kInvoiceThanks);
+  ps::Picture(s, "quarter_invoice_palette.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kInfoPaletteKind); }, kPaletteOkButton);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  ps::Picture(s, "quarter_invoice_designer.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormDesignerKind); }, kDesignerSaveAsButton);
+  ps::WaitForFrontKind(s, kSaveFormAsKind);
+  TypeIntoField(s, kSaveFormAsKind, kSaveFormFileField, kInvoiceLayoutName);
+  ps::Picture(s, "quarter_invoice_save_as.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSaveFormAsKind); }, kSaveFormSaveButton);
+  ps::WaitForKindClosed(s, kSaveFormAsKind);
+  ps::WaitForFrontKind(s, kFormDesignerKind);
+  CloseFrontWindow(s, kFormDesignerKind);
+}
+
+// The sales window's Send To button and the entry (from 1) of its list.
+constexpr std::int32_t kSendToButton = 71;
+constexpr int kSendToEmailEntry = 1;
+constexpr int kSendToPdfEntry = 3;
+constexpr std::int16_t kRecordBeforeSendingQuestion = 135;
+constexpr std::int16_t kRecordBeforeSendingAnswer = 1;
+
+void SendTheSaleTo(Script& s, int entry) {
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSendToButton);
+  ps::Press(s, win::VK_HOME);
+  for (int i = 1; i < entry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+}
+
+// Hours as a form shows them, without trailing zeros.
+std::string Trimmed(double hours) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", hours);
+  return text;
+}
+
+// The lines the invoice of the billed time shows, as the model writes
+// them: the customer, the activity's line (its hours, description and
+// amount), the invoice's total and the words of the salon's own layout.
+std::vector<std::string> InvoiceLines(const BilledTime& b) {
+  const std::string amount = Dollars(BilledAmount(b));
+  return {"Bill To: Ship To:", std::string(b.customer) + " " + b.customer,
+          Trimmed(b.hours) + " " + b.activityName + " " + amount, "Total: " + amount, kInvoiceThanks};
+}
+
+// The invoice's pages as a PDF file read back: one page, showing each
+// line the model writes.
+void ExpectTheInvoice(const std::string& step, const std::string& path, const BilledTime& b) {
+  const auto pages = PdfLines(path);
+  ASSERT_EQ(pages.size(), 1u) << step << ": " << path << ", one invoice";
+  std::string shown;
+  for (const auto& line : pages.begin()->second) shown += "\n  " + line.second;
+  for (const std::string& text : InvoiceLines(b)) {
+    EXPECT_NE(shown.find(text), std::string::npos) << step << ": the model's \"" << text << "\"; it shows:" << shown;
+  }
+}
+
 // Time Billing > Prepare Time Billing Invoices: the customer's row opens
 // the slips to bill; Select All bills them wholly and OK hands them to the
-// customer's time-billing sale, dated on the slip's day and recorded.
+// customer's time-billing sale, dated on the slip's day; Send To a PDF
+// file records it and prints its invoice, read back against the model.
 void BillTheTime(Script& s, Quarter& quarter, const BilledTime& b) {
   ps::ChooseMenuCommand(s, kPrepareTimeBillingCommand);
   ps::WaitForFrontKind(s, kPrepareInvoicesKind);
@@ -1446,8 +1686,12 @@ void BillTheTime(Script& s, Quarter& quarter, const BilledTime& b) {
   ps::Picture(s, "quarter_time_billing_sale.png");
   auto lines = std::make_shared<std::int32_t>(0);
   s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaleRecordButton);
+  const std::string path = quarter.folder + "/invoice.pdf";
+  s.ExpectAlert(kRecordBeforeSendingQuestion, kRecordBeforeSendingAnswer);
+  SendTheSaleTo(s, kSendToPdfEntry);
+  ps::SaveThePdfFile(s, path);
   s.WaitUntil("the sale recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  s.Do("the printed invoice against the model", [path, b] { ExpectTheInvoice("the printed invoice", path, b); });
   CloseFrontWindow(s, kSalesWindowKind);
   CloseFrontWindow(s, kPrepareInvoicesKind);
   s.Do("the model bills the time", [&quarter, b] {
@@ -1590,11 +1834,272 @@ void LookAtTheReceivables(Script& s, Quarter& quarter, const BilledTime& b) {
   });
 }
 
+// ---- The invoice printed, e-mailed and paid ----
+
+constexpr win::UINT kReceivePaymentsCommand = 21103;
+constexpr std::int32_t kReceivePaymentsKind = 30;
+constexpr std::int32_t kReceivePaymentsCardField = 211;
+constexpr std::int32_t kReceivePaymentsDateField = 213;
+constexpr std::int32_t kReceivePaymentsAmountField = 214;
+// The customer pays within the quarter.
+constexpr const char* kPaymentDate = "3/27/2026";
+constexpr std::int32_t kPaymentRecordButton = 10;
+constexpr const char* kUndepositedAccount = "Undeposited Funds";
+
+// The message the mail server stand-in took: its recipient and subject,
+// and its attachment written to the file.
+struct TakenMessage {
+  std::string to;
+  std::string attachmentName;
+};
+TakenMessage ReadTakenMessage(const std::string& message, const std::string& attachment) {
+  const std::string command =
+      "python3 -c \"import email, sys\n"
+      "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+      "print(m['To'])\n"
+      "for part in m.walk():\n"
+      "    if part.get_filename():\n"
+      "        print(part.get_filename())\n"
+      "        open(sys.argv[2], 'wb').write(part.get_payload(decode=True))\" '" +
+      message + "' '" + attachment + "'";
+  TakenMessage taken;
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return taken;
+  char line[512];
+  if (std::fgets(line, sizeof line, out) != nullptr) taken.to = line;
+  if (std::fgets(line, sizeof line, out) != nullptr) taken.attachmentName = line;
+  ::pclose(out);
+  for (std::string* text : {&taken.to, &taken.attachmentName}) {
+    while (!text->empty() && std::isspace(static_cast<unsigned char>(text->back())) != 0) text->pop_back();
+  }
+  return taken;
+}
+
+// Lists > Find Transactions, the card tab: the customer's invoice of the
+// day opened from its row; Send To by e-mail opens the e-mail window on
+// the address of her card, and Send: the mail server stand-in takes one
+// message to her with the invoice attached, which shows what the printed
+// one showed.
+void EmailTheInvoice(Script& s, Quarter& quarter, const BilledTime& b, const std::string& mailFolder) {
+  ps::ChooseMenuCommand(s, kFindTransactionsCommand);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  TypeIntoField(s, kFindTransactionsKind, kFindRecordField, b.customer);
+  TypeIntoField(s, kFindTransactionsKind, kFindToField, b.date);
+  TypeIntoField(s, kFindTransactionsKind, kFindFromField, b.date);
+  s.WaitUntil("the invoice found", [] { return !ps::ListRows(kFindTransactionsKind).empty(); });
+  ps::ClickField(s, kFindTransactionsKind, [] { return kGridFirstCellId; }, 1);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  SendTheSaleTo(s, kSendToEmailEntry);
+  ps::WaitForFrontKind(s, kEmailWindowKind);
+  ps::Picture(s, "quarter_invoice_email.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kEmailWindowKind); }, kEmailSendButton);
+  const std::string message = mailFolder + "/message-1.eml";
+  s.WaitUntil("the message taken", [message] { return std::filesystem::exists(message); });
+  ps::WaitForKindClosed(s, kEmailWindowKind);
+  s.Do("the e-mailed invoice against the model", [&quarter, message, b] {
+    const std::string attachment = quarter.folder + "/invoice-sent.pdf";
+    const TakenMessage taken = ReadTakenMessage(message, attachment);
+    EXPECT_NE(taken.to.find(b.email), std::string::npos) << "the e-mailed invoice goes to " << taken.to
+                                                         << ", the model's " << b.email;
+    EXPECT_EQ(taken.attachmentName, "Invoice.pdf") << "the e-mailed invoice's attachment";
+    ExpectTheInvoice("the e-mailed invoice", attachment, b);
+  });
+  CloseFrontWindow(s, kSalesWindowKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+}
+
+// Sales > Receive Payments: the customer, the day she pays, what she
+// owes, which the click on the invoice's applied cell takes; Record into
+// undeposited funds.
+void ReceiveThePayment(Script& s, Quarter& quarter, const BilledTime& b) {
+  ps::ChooseMenuCommand(s, kReceivePaymentsCommand);
+  ps::WaitForFrontKind(s, kReceivePaymentsKind);
+  TypeIntoField(s, kReceivePaymentsKind, kReceivePaymentsCardField, b.customer);
+  TypeIntoField(s, kReceivePaymentsKind, kReceivePaymentsDateField, kPaymentDate);
+  ps::ClickField(s, kReceivePaymentsKind, [] { return kReceivePaymentsAmountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&quarter, b] { return Fixed2(quarter.owedByCustomer[b.customer]); });
+  ps::ClickField(s, kReceivePaymentsKind, [] {
+    return GridRowFirstCellId(0, FindWindowSlot(kReceivePaymentsKind)) + kPaymentColumnApplied;
+  }, 1);
+  ps::Tab(s);
+  ps::Picture(s, "quarter_receive_payment.png");
+  auto lines = std::make_shared<std::int32_t>(0);
+  s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReceivePaymentsKind); }, kPaymentRecordButton);
+  s.WaitUntil("the payment recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  CloseFrontWindow(s, kReceivePaymentsKind);
+  s.Do("the model takes the payment", [&quarter, b] {
+    const double paid = quarter.owedByCustomer[b.customer];
+    quarter.balances[kUndepositedAccount] += paid;
+    quarter.balances[kReceivablesAccount] -= paid;
+    quarter.owedByCustomer.erase(b.customer);
+  });
+}
+
+// The machine's mail settings: straight to the mail server stand-in on
+// this machine, which may be talked to without a secure connection.
+constexpr const char* kInternetSettingsKey = "Software\\Zorv\\Internet";
+
+void SetMailSetting(const char* key, const char* name, const std::string& value) {
+  ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, key, name, sys::REG_SZ, value.c_str(),
+                                 static_cast<sys::DWORD>(value.size())));
+}
+
+void SendMailTo(const StandIn& mailServer) {
+  const std::vector<std::string> words = mailServer.Words();
+  ASSERT_EQ(words.size(), 2u) << "the mail server stand-in did not start";
+  for (const char* key : {kMailSettingsKey, kInternetSettingsKey}) {
+    sys::HKEY open = nullptr;
+    ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, key, &open), 0);
+    sys::RegCloseKey(open);
+  }
+  SetMailSetting(kMailSettingsKey, "Transport", "SMTP");
+  SetMailSetting(kMailSettingsKey, "Server", "127.0.0.1:" + words[0]);
+  SetMailSetting(kMailSettingsKey, "Sender", "books@elmrow.example");
+  SetMailSetting(kMailSettingsKey, "User", "");
+  SetMailSetting(kInternetSettingsKey, "Plain To Local Test Server", "1");
+}
+
+// ---- Two programs on the company, one killed while recording ----
+
+// The programs the test starts as the test binary: their role's case and
+// the variable that tells them their pipe and the company.
+constexpr const char* kProgramVariable = "ZORV_QUARTER_PROGRAM";  // "<pipe> <company file>"
+constexpr const char* kWatcherCase = "QuarterPrograms.TheSecondSaysThePayrollAccountsBalance";
+constexpr const char* kPayerCase = "QuarterPrograms.TheFirstStopsInsideItsSecondPayRun";
+// The first program waits to be killed as long as the test takes.
+constexpr int kUnbounded = 1 << 30;
+// Time enough for a started program to do its part under the sanitizers
+// on a busy machine.
+constexpr std::chrono::seconds kProgramTakes{90};
+
+// The salaried employee's runs of the months the two programs share: the
+// first recorded whole, the second recorded only once the program that
+// was killed recording it is gone.
+const PayRun kWatchedRuns[] = {{4, "1/31/2026", "1/1/26"}, {4, "2/28/2026", "2/1/26"}};
+
+// What the watching program's accounts list shows of the payroll account.
+std::string PayrollCheckingShown() {
+  for (const std::vector<std::string>& row : ps::ListRows(kAccountsListKind)) {
+    if (row.size() > kBalanceColumn && row[1] == kPayrollChecking) return row[kBalanceColumn];
+  }
+  return "";
+}
+
+// The second program: signed on with other users' changes shown, it keeps
+// the accounts list open and says the payroll account's balance each time
+// it changes, until the test kills it.
+TEST(QuarterPrograms, TheSecondSaysThePayrollAccountsBalance) {
+  std::string companyFile;
+  int watcherPipe = -1;
+  if (!ps::ReadProgramRole(kProgramVariable, &watcherPipe, &companyFile)) GTEST_SKIP() << "runs only started";
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Script s;
+  ps::SignOnAsStartedProgram(s);
+  ps::TurnOnOthersChanges(s);
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  s.Do("say the balance after each change of the other program",
+       [watcherPipe] { ps::SayAfterOthersChanges(watcherPipe, PayrollCheckingShown); });
+  s.Run(companyFile);
+}
+
+// The first program's stop inside its recording: once armed, a thread
+// posts the frame a message of its own every millisecond; the recording's
+// progress takes the frame's waiting messages between paychecks (moving
+// the virtual clock on lets it take them at each step). Taken while the
+// recording's progress shows and a paycheck's journal lines are written,
+// the message makes the program say so and wait to be killed.
+constexpr win::WPARAM kStopMessageTag = 0x5170;
+int payerPipe = -1;
+std::int32_t journalBeforeTheRun = 0;
+win::WNDPROC frameProc = nullptr;
+std::jthread stopPoster;
+
+win::LRESULT StoppingFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message != AppMessage(6) || wParam != kStopMessageTag) {
+    return win::CallWindowProc(frameProc, hwnd, message, wParam, lParam);
+  }
+  if (CurrentProgress == nullptr) return 0;
+  if (GetRecordCount(kRecordTypeJournal) > journalBeforeTheRun) {
+    ps::SayLine(payerPipe, "recording");
+    for (;;) ::pause();
+  }
+  win::headless::AdvanceClock(2 * kProgressPumpInterval);
+  return 0;
+}
+
+void StopInsideTheRecording(Script& s) {
+  s.Do("stop inside the recording", [] {
+    journalBeforeTheRun = GetRecordCount(kRecordTypeJournal);
+    frameProc = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongPtr(FrameWindow, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(StoppingFrameProc)));
+    stopPoster = std::jthread([](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        win::PostMessage(FrameWindow, AppMessage(6), kStopMessageTag, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  });
+}
+
+// The first program: signed on, it records the first watched run whole and
+// says so, then stops inside the recording of the second.
+TEST(QuarterPrograms, TheFirstStopsInsideItsSecondPayRun) {
+  std::string companyFile;
+  if (!ps::ReadProgramRole(kProgramVariable, &payerPipe, &companyFile)) GTEST_SKIP() << "runs only started";
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Quarter quarter;
+  Script s;
+  ps::SignOnAsStartedProgram(s);
+  ProcessThePayRun(s, quarter, kWatchedRuns[0]);
+  s.Do("say the run is recorded", [] { ps::SayLine(payerPipe, "recorded"); });
+  ReviewThePayRun(s, quarter, kWatchedRuns[1]);
+  StopInsideTheRecording(s);
+  RecordThePayRun(s);
+  s.WaitUntil("killed", [] { return false; }, kUnbounded);
+  s.Run(companyFile);
+}
+
+// Waits for the started program's next line; false (with the failure
+// said) when another line or none comes.
+bool ExpectToHear(ps::ProgramProcess& program, const std::string& who, const std::string& expected) {
+  std::string line;
+  if (!program.NextLine(&line, kProgramTakes)) {
+    ADD_FAILURE() << who << " said nothing; the test waited for \"" << expected << "\"";
+    return false;
+  }
+  EXPECT_EQ(line, expected) << who;
+  return line == expected;
+}
+
+// Waits until the watching program shows the model's balance of the
+// payroll account.
+void ExpectTheWatcherShows(ps::ProgramProcess& watcher, const Quarter& quarter, const std::string& step) {
+  const std::string expected = Dollars(quarter.balances.at(kPayrollChecking));
+  std::string line;
+  std::string heard;
+  while (watcher.NextLine(&line, kProgramTakes)) {
+    heard += " \"" + line + "\"";
+    if (line == expected) return;
+  }
+  ADD_FAILURE() << step << ": the second program shows the payroll account at" << heard << ", the model's "
+                << expected;
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   Quarter quarter;
   quarter.folder = folder_.Path();
+  const TempFolder mailFolder;
+  const StandIn mailServer("smtp_stub.py", {mailFolder.Path(), "plain"});
+  const ScopedEnv registry("ZORV_REGISTRY_DIR", (folder_.Path() + "/registry").c_str());
+  SendMailTo(mailServer);
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
@@ -1614,6 +2119,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
       CheckBalances(first, quarter, "after January's liabilities were paid");
     }
   }
+  CustomiseTheInvoice(first);
   AddTheActivity(first, kConsultation);
   AddTheCustomer(first, kConsultation);
   EnterTheSlip(first, kConsultation);
@@ -1623,8 +2129,13 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   LookAtTheToDoList(first, quarter, kConsultation);
   ExportTheOverdueCustomers(first, quarter, kConsultation);
   LookAtTheReceivables(first, quarter, kConsultation);
+  EmailTheInvoice(first, quarter, kConsultation, mailFolder.Path());
+  ReceiveThePayment(first, quarter, kConsultation);
+  CheckBalances(first, quarter, "after the customer paid");
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
+  PrintTheStatement(first, quarter, kBalanceSheet);
+  PrintTheStatement(first, quarter, kProfitAndLoss);
   PrintThePayrollRegister(first, quarter);
   PrintThePayrollSummary(first, quarter);
   PrintTheW2s(first, quarter);
@@ -1639,5 +2150,55 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   ASSERT_FALSE(HasFailure()) << first.Done();
 }
 
+// A second program on the company sees each pay run as the first records
+// it. The first, killed by kill -9 inside the recording of its second run,
+// leaves nothing of it: the file verifies, every balance is the model's of
+// the first run alone, and the run records again, which the second program
+// sees too.
+TEST_F(QuarterTest, APayRunKilledWhileRecordingLeavesNothingAndRecordsAgain) {
+  Quarter quarter;
+  quarter.folder = folder_.Path();
+  Script setUp;
+  ps::StartUpWithoutACompany(setUp);
+  ps::MakeCompany(setUp, kCompanyName, kSalon, quarter.companyFile, "killed");
+  LoadTheTaxTables(setUp);
+  EnterPayrollInformation(setUp);
+  HireTheEmployees(setUp);
+  ps::PressWith(setUp, win::VK_CONTROL, 'Q');  // no transaction yet: no session report offered
+  EXPECT_EQ(setUp.Run(""), 0);
+  ASSERT_FALSE(HasFailure()) << setUp.Done();
+
+  quarter.balances[kPayrollChecking] = 0;
+  ps::ProgramProcess watcher(kWatcherCase, kProgramVariable, quarter.companyFile, folder_.Path() + "/watcher");
+  ASSERT_TRUE(watcher.Started());
+  ExpectTheWatcherShows(watcher, quarter, "before the pay runs");
+  {
+    ps::ProgramProcess payer(kPayerCase, kProgramVariable, quarter.companyFile, folder_.Path() + "/payer");
+    ASSERT_TRUE(payer.Started());
+    ASSERT_TRUE(ExpectToHear(payer, "the first program", "recorded"));
+    ModelPostsTheRun(quarter, kWatchedRuns[0], PayTheRun(quarter, kWatchedRuns[0]));
+    ExpectTheWatcherShows(watcher, quarter, "after the first run");
+    ASSERT_TRUE(ExpectToHear(payer, "the first program", "recording"));
+    payer.Kill();
+  }
+  win::headless::Reset();
+  Script after;
+  ps::SignOnAsStartedProgram(after);
+  CheckBalances(after, quarter, "after the first program was killed recording its run");
+  ProcessThePayRun(after, quarter, kWatchedRuns[1]);
+  CheckBalances(after, quarter, "after the run recorded again");
+  after.Do("the second program sees the run", [&watcher, &quarter] {
+    ExpectTheWatcherShows(watcher, quarter, "after the run recorded again");
+  });
+  // The file verifies once this program has it to itself.
+  after.Do("stop the second program", [&watcher] { watcher.Kill(); });
+  ps::VerifyTheFile(after);
+  ps::Quit(after);
+  EXPECT_EQ(after.Run(quarter.companyFile), 0);
+  Report(after);
+  ASSERT_FALSE(HasFailure()) << after.Done();
+}
+
 }  // namespace
+
 
