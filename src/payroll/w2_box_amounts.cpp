@@ -11,6 +11,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -212,21 +213,23 @@ std::string PayrollCategory_StateCode(std::int32_t category) {
   return RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 2);
 }
 
+// The employees' records are read from one snapshot of the file, without
+// a look for other users' changes at each of them.
 std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ) {
   *differ = false;
   std::string common;
+  BeginHeldReads();
   for (std::int32_t employee : employees) {
     for (std::int32_t category : HistoryCategories(employee)) {
       if (AreaOf(category) != TaxArea::kState) continue;
       const std::string code = PayrollCategory_StateCode(category);
       if (common.empty()) common = code;
-      if (!code.empty() && code != common) {
-        *differ = true;
-        return std::string();
-      }
+      if (!code.empty() && code != common) *differ = true;
     }
+    if (*differ) break;
   }
-  return common;
+  EndHeldReads();
+  return *differ ? std::string() : common;
 }
 
 std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee) {
