@@ -209,7 +209,7 @@ constexpr int kCardKeyClass = 12;
 
 // The journal lines whose keys of the index start with the 32-bit value
 // and pass keep, in index order: found from the keys alone (with their
-// native bytes), then read in one go.
+// native bytes), reading no line.
 template <typename Keep>
 std::vector<std::int32_t> JournalLinesByKey(std::int16_t index, std::int32_t value, Keep keep) {
   constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
@@ -224,8 +224,11 @@ std::vector<std::int32_t> JournalLinesByKey(std::int16_t index, std::int32_t val
     length = kKeyBufferSize;
     if (id > 0 && keep(key)) ids.push_back(id);
   }
-  ReadRecordsAhead(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()));
   return ids;
+}
+
+void ReadLinesAhead(const std::vector<std::int32_t>& ids) {
+  ReadRecordsAhead(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()));
 }
 
 // The payroll journal's lines whose balance card is the employee, dated
@@ -247,11 +250,14 @@ std::vector<std::int32_t> SetLines(std::int32_t set) {
 
 // The employee's paychecks dated first to last, each once, in date order
 // (a paycheck's first line carries the employee as its balance card): the
-// lines of each that join the groups. The lines are found from the keys
-// and only those in the range read, in one go.
+// lines of each that join the groups. The lines are found from the keys,
+// and only the range's read: its payment lines in one go, then every line
+// of its paychecks in another.
 std::vector<std::vector<GroupLine>> EmployeePaychecks(std::int32_t employee, DayNumber first, DayNumber last) {
   std::vector<std::int32_t> sets;
-  for (std::int32_t id : BalanceCardLinesIn(employee, first, last)) {
+  const std::vector<std::int32_t> payments = BalanceCardLinesIn(employee, first, last);
+  ReadLinesAhead(payments);
+  for (std::int32_t id : payments) {
     const RecordImage line(kRecordTypeJournal, id);
     const DayNumber day = line.Get<DayNumber>(journal::kDate);
     const std::int32_t set = line.Get<std::int32_t>(journal::kSetId);
@@ -262,14 +268,21 @@ std::vector<std::vector<GroupLine>> EmployeePaychecks(std::int32_t employee, Day
     }
     sets.push_back(set);
   }
-  std::vector<std::vector<GroupLine>> paychecks;
+  std::vector<std::vector<std::int32_t>> linesOfSets;
+  std::vector<std::int32_t> all;
   for (std::int32_t set : sets) {
+    linesOfSets.push_back(SetLines(set));
+    all.insert(all.end(), linesOfSets.back().begin(), linesOfSets.back().end());
+  }
+  ReadLinesAhead(all);
+  std::vector<std::vector<GroupLine>> paychecks;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
     std::vector<GroupLine>& lines = paychecks.emplace_back();
-    for (std::int32_t id : SetLines(set)) {
+    for (std::int32_t id : linesOfSets[i]) {
       const RecordImage line(kRecordTypeJournal, id);
       const std::int32_t category = line.IdAt(journal::kPayrollCategory);
       if (JoinsGroups(category, line.Get<std::uint32_t>(journal::kFlags)))
-        lines.push_back({id, category, line.Get<DayNumber>(journal::kDate), set});
+        lines.push_back({id, category, line.Get<DayNumber>(journal::kDate), sets[i]});
     }
   }
   return paychecks;
