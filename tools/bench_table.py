@@ -66,6 +66,14 @@ GOALS = {
     "RenumberTenThousandChecks": "2 s",
     "LayoutFileOf500Written": "5 ms",
     "LayoutFileOf500Read": "5 ms",
+    "SwitchCategoryListTab": "100 ms",
+    "SelectAllEmployeesOfCategory": "2 s",
+    "PayrollTotalsOfTwoHundredCategories": "50 ms",
+    "InsertClassificationAmongTenThousand": "20 ms",
+    "ExportPayrollYearFromPaychecks": "3 s",
+    "ExportPayrollYearFromHistory": "1 s",
+    "W3TotalsOf500Employees": "200 ms",
+    "AccrualLineGroupsOfAMillionLines": "2 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -4,10 +4,11 @@
 //   yearly history records over wages, a deduction and federal, social
 //   security and state taxes, an accrual and an expense, and 26 recorded
 //   paychecks of eight lines (104,000 lines in all);
-//   - ExportPayrollYear/0: the payroll information export of the year in
-//     transaction mode (a form that reads the paychecks: every paycheck's
-//     lines, with the history's wages month by month);
-//   - ExportPayrollYear/1: the same in history mode (the monthly history);
+//   - ExportPayrollYearFromPaychecks: the payroll information export of
+//     the year in transaction mode (a form that reads the paychecks: every
+//     paycheck's lines, with the history's wages month by month);
+//   - ExportPayrollYearFromHistory: the same in history mode (the monthly
+//     history);
 //   - W3TotalsOf500Employees: the W-3 totals window opened over the 500
 //     employees chosen for printing and drawn, its nineteen rows;
 // - ten payroll years of the same 500 employees, 250 paychecks each
@@ -361,9 +362,8 @@ int LinesTagged(const std::string& path, const std::string& tag) {
 
 // Transaction mode: each employee has a totals line a paycheck and one for
 // each month's history wages; history mode: one a month.
-void ExportPayrollYear(benchmark::State& state) {
+void ExportPayrollYear(benchmark::State& state, bool history) {
   YearFile& year = TheYearFile();
-  const bool history = state.range(0) == 1;
   TaxFormsPeriod period{kPayrollYear};
   if (!history) {
     period.choice = kPeriodRange;
@@ -416,7 +416,11 @@ void ExportPayrollYear(benchmark::State& state) {
   state.counters["records"] = rows;
   SetFloor(state, total / static_cast<double>(state.iterations()), floor);
 }
-BENCHMARK(ExportPayrollYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+void ExportPayrollYearFromPaychecks(benchmark::State& state) { ExportPayrollYear(state, false); }
+BENCHMARK(ExportPayrollYearFromPaychecks)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ExportPayrollYearFromHistory(benchmark::State& state) { ExportPayrollYear(state, true); }
+BENCHMARK(ExportPayrollYearFromHistory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // --- The W-3 totals ----------------------------------------------------------
 
