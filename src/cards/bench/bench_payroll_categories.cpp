@@ -42,6 +42,7 @@
 #include "data/updates.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/bench_records.h"
+#include "objects/bench/plain_sqlite_floor.h"
 #include "objects/bench/plain_sqlite_rewrite.h"
 #include "objects/employment_classifications.h"
 #include "objects/payroll_categories.h"
@@ -218,19 +219,7 @@ void CloseKind(std::int32_t kind) {
   PumpMessages();
 }
 
-void SetFloor(benchmark::State& state, double seconds, double floor) {
-  state.counters["sqlite_floor_ms"] = floor * 1e3;
-  state.counters["ratio"] = seconds / floor;
-}
-
 // --- Plain SQLite floors ---------------------------------------------------
-
-sqlite3* OpenCompanyFileAsTheEngineDoes() {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  return db;
-}
 
 // The best of five runs of plain SQLite reading the bodies of an index's
 // rows under a key prefix, in key order; rows counts them.
@@ -238,7 +227,7 @@ double PlainIndexRange(std::int16_t type, std::int16_t index, const std::vector<
   std::vector<std::uint8_t> high = prefix;
   for (std::size_t i = high.size(); i-- > 0 && ++high[i] == 0;) {
   }
-  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db,
                      "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
@@ -267,7 +256,7 @@ double PlainIndexRange(std::int16_t type, std::int16_t index, const std::vector<
 // The engine's key of a record's index row under a prefix of 32-bit or
 // 16-bit fields, read back from a row the engine stored.
 std::vector<std::uint8_t> StoredKeyPrefix(std::int16_t type, std::int16_t index, std::int32_t id, int length) {
-  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT key FROM idx WHERE type = ? AND ix = ? AND id = ?", -1, &q, nullptr);
   sqlite3_bind_int(q, 1, type);
@@ -285,7 +274,7 @@ std::vector<std::uint8_t> StoredKeyPrefix(std::int16_t type, std::int16_t index,
 
 // Plain SQLite reading the records by id, best of five runs.
 double PlainReadById(std::int16_t type, const std::vector<std::int32_t>& ids) {
-  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = ? AND id = ?", -1, &q, nullptr);
   double best = 1e9;
@@ -344,7 +333,7 @@ void SwitchCategoryListTab(benchmark::State& state) {
                                        StoredKeyPrefix(kRecordTypePayrollCategory, kCategoriesByCode, TheBooks().dues, 2),
                                        &rows);
   state.counters["rows"] = rows;
-  SetFloor(state, total / static_cast<double>(state.iterations()), floor);
+  plain::SetFloorMs(state, total / static_cast<double>(state.iterations()), floor);
 }
 BENCHMARK(SwitchCategoryListTab)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -391,7 +380,7 @@ void SelectAllEmployeesOfCategory(benchmark::State& state) {
   CloseKind(kEmployeesSubListKind);
   const double runs = static_cast<double>(state.iterations());
   state.counters["employees"] = kEmployees;
-  SetFloor(state, total / runs, floor / runs);
+  plain::SetFloorMs(state, total / runs, floor / runs);
 }
 BENCHMARK(SelectAllEmployeesOfCategory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -447,7 +436,7 @@ void PayrollTotalsOfTwoHundredCategories(benchmark::State& state) {
       PlainReadById(kRecordTypePayrollHistory, history) + PlainReadById(kRecordTypePayrollCategory, b.totalsCategories);
   const int rows = static_cast<int>(history.size());
   state.counters["rows"] = rows;
-  SetFloor(state, total / static_cast<double>(state.iterations()), floor);
+  plain::SetFloorMs(state, total / static_cast<double>(state.iterations()), floor);
 }
 BENCHMARK(PayrollTotalsOfTwoHundredCategories)
     ->Arg(kTotalsYear)
@@ -502,7 +491,7 @@ void InsertClassificationAmongTenThousand(benchmark::State& state) {
     state.ResumeTiming();
   }
   const double runs = static_cast<double>(state.iterations());
-  SetFloor(state, total / runs, floor / runs);
+  plain::SetFloorMs(state, total / runs, floor / runs);
 }
 BENCHMARK(InsertClassificationAmongTenThousand)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -44,6 +44,7 @@
 #include "data/updates.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/bench_records.h"
+#include "objects/bench/plain_sqlite_floor.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_taxes.h"
@@ -266,24 +267,12 @@ Written WriteBooks(int paychecks) {
   return w;
 }
 
-void SetFloor(benchmark::State& state, double seconds, double floor) {
-  state.counters["sqlite_floor_ms"] = floor * 1e3;
-  state.counters["ratio"] = seconds / floor;
-}
-
 // --- Plain SQLite floors ---------------------------------------------------
-
-sqlite3* OpenCompanyFileAsTheEngineDoes() {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  return db;
-}
 
 // The best of three runs of plain SQLite reading the bodies the statement
 // selects; rows counts them.
 double PlainRead(const char* sql, int* rows) {
-  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
   double best = 1e9;
@@ -305,7 +294,7 @@ double PlainRead(const char* sql, int* rows) {
 // Plain SQLite reading the lines of each employee dated in the payroll
 // year, by the journal's date field, one employee at a time.
 double PlainPaycheckLinesOfYear(const std::vector<std::int32_t>& employees, int* rows) {
-  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   // The lines naming the employee (journal::kCard) and dated in the year.
   char sql[256];
@@ -414,7 +403,7 @@ void ExportPayrollYear(benchmark::State& state, bool history) {
   int rows = 0;
   const double floor = PlainRead(sql, &rows);
   state.counters["records"] = rows;
-  SetFloor(state, total / static_cast<double>(state.iterations()), floor);
+  plain::SetFloorMs(state, total / static_cast<double>(state.iterations()), floor);
 }
 void ExportPayrollYearFromPaychecks(benchmark::State& state) { ExportPayrollYear(state, false); }
 BENCHMARK(ExportPayrollYearFromPaychecks)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -470,7 +459,7 @@ void W3TotalsOf500Employees(benchmark::State& state) {
   int rows = 0;
   const double floor = PlainRead(sql, &rows);
   state.counters["records"] = rows;
-  SetFloor(state, total / static_cast<double>(state.iterations()), floor);
+  plain::SetFloorMs(state, total / static_cast<double>(state.iterations()), floor);
 }
 BENCHMARK(W3TotalsOf500Employees)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -504,7 +493,7 @@ void AccrualLineGroupsOfAMillionLines(benchmark::State& state) {
   state.counters["rows"] = RecordListCount(kAccrualLineGroupsList);
   state.counters["lines_in_file"] = kEmployees * kListPaychecks * kLinesAPaycheck;
   state.counters["floor_rows"] = rows;
-  SetFloor(state, total / static_cast<double>(state.iterations()), floor);
+  plain::SetFloorMs(state, total / static_cast<double>(state.iterations()), floor);
   FreeAllRecordLists();
 }
 BENCHMARK(AccrualLineGroupsOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
