@@ -7,6 +7,7 @@
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -38,6 +39,7 @@ constexpr std::uint32_t kTipShift = 3;
 constexpr std::uint32_t kKindShift = 16;
 constexpr std::uint32_t kAllocatedTips = 2;
 constexpr std::int16_t kIndexEmployee = 3;
+constexpr int kEmployeeKeyCategory = 4;  // in the native key, after the employee
 constexpr std::int32_t kLastBox = 31;
 constexpr std::int32_t kFirstListBox = 10;
 constexpr int kHistoryText = 40;
@@ -80,15 +82,34 @@ double SocialSecurityWageBase() {
   return base;
 }
 
-// The employee's history records, in index order.
-std::vector<std::int32_t> HistoryOf(std::int32_t employee) {
-  std::vector<std::int32_t> ids;
+// The employee's history records with their categories, in the order of
+// the index by employee, told from its keys alone (the employee, the
+// category, the kind of amount).
+struct HistoryKey {
+  std::int32_t id;
+  std::int32_t category;
+};
+std::vector<HistoryKey> HistoryKeysOf(std::int32_t employee) {
+  constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t prefix[4];
   PutField<std::int32_t>(prefix, 0, employee);
-  for (std::int32_t id = FindRecordId(kRecordTypePayrollHistory, kIndexEmployee, prefix, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypePayrollHistory, kIndexEmployee, prefix, 4, kRelationEqual)) {
-    ids.push_back(id);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t id = 0;
+  std::vector<HistoryKey> keys;
+  for (std::int32_t found = FindByKey(kRecordTypePayrollHistory, kIndexEmployee, flags, prefix, 4, kRelationEqual, key,
+                                      &length, &id);
+       found != 0; found = FindNextKeyMatch(kRecordTypePayrollHistory, kIndexEmployee, flags, prefix, 4,
+                                            kRelationEqual, key, &length, &id)) {
+    length = kKeyBufferSize;
+    if (id > 0) keys.push_back({id, GetField<std::int32_t>(key, kEmployeeKeyCategory)});
   }
+  return keys;
+}
+
+std::vector<std::int32_t> HistoryOf(std::int32_t employee) {
+  std::vector<std::int32_t> ids;
+  for (const HistoryKey& k : HistoryKeysOf(employee)) ids.push_back(k.id);
   return ids;
 }
 
@@ -158,12 +179,10 @@ TaxArea AreaOf(std::int32_t category) {
 // The distinct categories of the employee's history, in index order.
 std::vector<std::int32_t> HistoryCategories(std::int32_t employee) {
   std::vector<std::int32_t> categories;
-  for (std::int32_t history : HistoryOf(employee)) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
-    if (r == nullptr) continue;
-    const std::int32_t category = GetField<std::int32_t>(r, payroll_history::kCategory);
-    ReleaseRecord(kRecordTypePayrollHistory, history);
-    if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
+  for (const HistoryKey& k : HistoryKeysOf(employee)) {
+    if (std::find(categories.begin(), categories.end(), k.category) == categories.end()) {
+      categories.push_back(k.category);
+    }
   }
   return categories;
 }
