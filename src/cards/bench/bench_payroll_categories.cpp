@@ -233,21 +233,11 @@ double PlainIndexRange(std::int16_t type, std::int16_t index, const std::vector<
                      "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
                      "WHERE i.type = ? AND i.ix = ? AND i.key >= ? AND i.key < ? ORDER BY i.key",
                      -1, &q, nullptr);
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    sqlite3_bind_int(q, 1, type);
-    sqlite3_bind_int(q, 2, index);
-    sqlite3_bind_blob(q, 3, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
-    sqlite3_bind_blob(q, 4, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
-    *rows = 0;
-    while (sqlite3_step(q) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
-      ++*rows;
-    }
-    sqlite3_reset(q);
-    best = std::min(best, SecondsSince(start));
-  }
+  sqlite3_bind_int(q, 1, type);
+  sqlite3_bind_int(q, 2, index);
+  sqlite3_bind_blob(q, 3, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(q, 4, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
+  const double best = plain::BestReadSeconds(q, 5, rows);
   sqlite3_finalize(q);
   sqlite3_close_v2(db);
   return best;

@@ -275,17 +275,7 @@ double PlainRead(const char* sql, int* rows) {
   sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    *rows = 0;
-    while (sqlite3_step(q) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
-      ++*rows;
-    }
-    sqlite3_reset(q);
-    best = std::min(best, SecondsSince(start));
-  }
+  const double best = plain::BestReadSeconds(q, 3, rows);
   sqlite3_finalize(q);
   sqlite3_close_v2(db);
   return best;
