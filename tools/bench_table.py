@@ -79,6 +79,14 @@ GOALS = {
     "AgingWindowSteps": "200 ms",
     "ToDoListWindowSteps": "200 ms",
     "PayFiveHundredMarkedBills": "10 s",
+    "SwitchCategoryListTab": "100 ms",
+    "SelectAllEmployeesOfCategory": "2 s",
+    "PayrollTotalsOfTwoHundredCategories": "50 ms",
+    "InsertClassificationAmongTenThousand": "20 ms",
+    "ExportPayrollYearFromPaychecks": "3 s",
+    "ExportPayrollYearFromHistory": "1 s",
+    "W3TotalsOf500Employees": "200 ms",
+    "AccrualLineGroupsOfAMillionLines": "2 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
-#include "data/company_record.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/list_entries.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int kShortBody = 66;     // a name of up to 31 characters
+constexpr int kEntryKindOffset = 12;
+constexpr std::int16_t kEntriesByKindAndName = 2;
+constexpr std::size_t kNameKeyLength = 32;
 constexpr int kBodyBeyondName = 35;
 constexpr int kNameClearLength = 32;
 constexpr int kTextRecordOffset = 24;
@@ -85,16 +88,27 @@ sys::CString Classification_GetName(std::int32_t classification) {
   return name;
 }
 
+// Found on the list entries' index by kind and name, whose keys hold the
+// name's first 32 characters: the few entries sharing those are told apart
+// by their whole names, without a walk of the chain.
 std::int32_t NamedList_FindByName(const char* name) {
-  std::set<std::int32_t> passed;
-  for (std::int32_t at = GetCompanyLong(kCompanyList3LastOffset); at != 0 && passed.insert(at).second;) {
-    const std::uint8_t* r = UseRecord(kRecordTypeListEntry, at);
-    if (r == nullptr) return 0;
-    const bool same = std::strcmp(reinterpret_cast<const char*>(r + kListEntryNameOffset), name) == 0;
-    const auto next = GetField<std::int32_t>(r, kListEntryFirstLinkOffset);
-    ReleaseRecord(kRecordTypeListEntry, at);
-    if (same) return at;
-    at = next;
+  std::uint8_t image[kListEntryNameOffset + kNameKeyLength + 1] = {};
+  PutField<std::int16_t>(image, kEntryKindOffset, kClassificationKind);
+  std::memcpy(image + kListEntryNameOffset, name, std::min<std::size_t>(std::strlen(name), kNameKeyLength));
+  std::uint8_t prefix[kKeyBufferSize] = {};
+  std::int16_t prefixLength = kKeyBufferSize;
+  MakeKey(kRecordTypeListEntry, kEntriesByKindAndName, image, sizeof image, prefix, &prefixLength, 0);
+  prefixLength = KeyIdOffset(kRecordTypeListEntry, kEntriesByKindAndName);
+  constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t id = 0;
+  for (std::int32_t found = FindByKey(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength,
+                                      kRelationEqual, key, &length, &id);
+       found != 0; found = FindNextKeyMatch(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength,
+                                            kRelationEqual, key, &length, &id)) {
+    length = kKeyBufferSize;
+    if (id > 0 && std::strcmp(Classification_GetName(id).c_str(), name) == 0) return id;
   }
   return 0;
 }

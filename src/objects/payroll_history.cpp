@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -118,7 +119,9 @@ std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t cate
   PutField<std::int32_t>(prefix, 0, categoryId);
   PutField<std::int32_t>(prefix, 4, employeeId);
   PutField<std::int16_t>(prefix, 8, selector);
-  return FindRecordId(kRecordTypePayrollHistory, payroll_history::kIndexCategoryEmployee, prefix, 10, kRelationEqual);
+  // Told from the index's keys alone: the record is not read.
+  return GetRecordRefByKey(kRecordTypePayrollHistory, payroll_history::kIndexCategoryEmployee, prefix, 10,
+                           kRelationEqual);
 }
 
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,

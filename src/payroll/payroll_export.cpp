@@ -182,6 +182,7 @@ class Exporter {
   void ApplyWages(const ExportCategory& c, double a, double toDate, Sums* s, Totals* t) const;
   void SocialSecurityCap(const std::vector<const HistoryRow*>& rows, int month, bool company, Totals* t) const;
   void PaycheckMonth(int month, std::int32_t employee);
+  void IndexPaychecks();
   void PaycheckDate(DayNumber day);
   void Paycheck(std::int32_t set, Totals* reported);
   void WageMonth(const std::vector<const HistoryRow*>& rows, int month, bool company, const Totals& reported);
@@ -200,6 +201,11 @@ class Exporter {
   PayrollExportFile& file_;
   std::vector<HistoryRow> rows_;
   std::vector<PaycheckLine> paychecks_;
+  // Where each paycheck's lines, and each employee's payment lines, stand
+  // in paychecks_, in its order: a paycheck is found without a walk of
+  // every line.
+  std::map<std::int32_t, std::vector<std::size_t>> linesOfSet_;
+  std::map<std::int32_t, std::vector<std::size_t>> paymentsOfEmployee_;
   DayNumber first_ = 0, last_ = 0;
   std::map<std::int32_t, ExportCategory> categories_;
   std::int32_t socialSecurityExpense_ = 0;
@@ -682,8 +688,8 @@ void Exporter::PaycheckDate(DayNumber day) {
 void Exporter::Paycheck(std::int32_t set, Totals* reported) {
   Totals totals;
   DayNumber day = 0;
-  for (const PaycheckLine& line : paychecks_) {
-    if (line.set != set) continue;
+  for (const std::size_t at : linesOfSet_[set]) {
+    const PaycheckLine& line = paychecks_[at];
     day = line.date;
     if (line.lineNumber == 0) totals.net = -line.signedAmount;
     if (line.category == 0) continue;
@@ -741,15 +747,18 @@ void Exporter::PaycheckMonth(int month, std::int32_t employee) {
   const DayNumber from = std::max(first_, DayNumberOf(year, month + 1, 1));
   const DayNumber to = std::min(last_, DayNumberOf(year, month + 1, DaysInMonth(month + 1, year)));
   Totals reported;
-  std::vector<std::int32_t> done;
-  for (const PaycheckLine& line : paychecks_) {
-    if (line.lineNumber != 0 || line.date < from || line.date > to) continue;
-    if (employee == 0) {
+  if (employee == 0) {
+    std::vector<std::int32_t> done;
+    for (const PaycheckLine& line : paychecks_) {
+      if (line.lineNumber != 0 || line.date < from || line.date > to) continue;
       if (std::find(done.begin(), done.end(), line.date) != done.end()) continue;
       done.push_back(line.date);
       PaycheckDate(line.date);
-    } else if (line.employee == employee) {
-      Paycheck(line.set, &reported);
+    }
+  } else {
+    for (const std::size_t at : paymentsOfEmployee_[employee]) {
+      const PaycheckLine& line = paychecks_[at];
+      if (line.date >= from && line.date <= to) Paycheck(line.set, &reported);
     }
   }
   DateRec a, b;
@@ -764,6 +773,14 @@ void Exporter::PaycheckMonth(int month, std::int32_t employee) {
     return x->category < y->category;
   });
   WageMonth(rows, month, employee == 0, reported);
+}
+
+void Exporter::IndexPaychecks() {
+  for (std::size_t at = 0; at < paychecks_.size(); ++at) {
+    const PaycheckLine& line = paychecks_[at];
+    linesOfSet_[line.set].push_back(at);
+    if (line.lineNumber == 0) paymentsOfEmployee_[line.employee].push_back(at);
+  }
 }
 
 void Exporter::Write() {
@@ -782,7 +799,10 @@ void Exporter::Write() {
   first_ = TaxForms_PeriodStart(request_.period);
   last_ = TaxForms_PeriodEnd(request_.period);
   const bool monthly = TaxForms_UsesMonthlyHistory(request_.period);
-  if (!monthly) paychecks_ = PaycheckLines(first_, last_);
+  if (!monthly) {
+    paychecks_ = PaycheckLines(first_, last_);
+    IndexPaychecks();
+  }
   HeaderAndPeriod();
   CategoryLines();
   EmployerLine();

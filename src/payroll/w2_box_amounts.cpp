@@ -7,10 +7,12 @@
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -37,6 +39,7 @@ constexpr std::uint32_t kTipShift = 3;
 constexpr std::uint32_t kKindShift = 16;
 constexpr std::uint32_t kAllocatedTips = 2;
 constexpr std::int16_t kIndexEmployee = 3;
+constexpr int kEmployeeKeyCategory = 4;  // in the native key, after the employee
 constexpr std::int32_t kLastBox = 31;
 constexpr std::int32_t kFirstListBox = 10;
 constexpr int kHistoryText = 40;
@@ -79,15 +82,34 @@ double SocialSecurityWageBase() {
   return base;
 }
 
-// The employee's history records, in index order.
-std::vector<std::int32_t> HistoryOf(std::int32_t employee) {
-  std::vector<std::int32_t> ids;
+// The employee's history records with their categories, in the order of
+// the index by employee, told from its keys alone (the employee, the
+// category, the kind of amount).
+struct HistoryKey {
+  std::int32_t id;
+  std::int32_t category;
+};
+std::vector<HistoryKey> HistoryKeysOf(std::int32_t employee) {
+  constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t prefix[4];
   PutField<std::int32_t>(prefix, 0, employee);
-  for (std::int32_t id = FindRecordId(kRecordTypePayrollHistory, kIndexEmployee, prefix, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypePayrollHistory, kIndexEmployee, prefix, 4, kRelationEqual)) {
-    ids.push_back(id);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t id = 0;
+  std::vector<HistoryKey> keys;
+  for (std::int32_t found = FindByKey(kRecordTypePayrollHistory, kIndexEmployee, flags, prefix, 4, kRelationEqual, key,
+                                      &length, &id);
+       found != 0; found = FindNextKeyMatch(kRecordTypePayrollHistory, kIndexEmployee, flags, prefix, 4,
+                                            kRelationEqual, key, &length, &id)) {
+    length = kKeyBufferSize;
+    if (id > 0) keys.push_back({id, GetField<std::int32_t>(key, kEmployeeKeyCategory)});
   }
+  return keys;
+}
+
+std::vector<std::int32_t> HistoryOf(std::int32_t employee) {
+  std::vector<std::int32_t> ids;
+  for (const HistoryKey& k : HistoryKeysOf(employee)) ids.push_back(k.id);
   return ids;
 }
 
@@ -157,12 +179,10 @@ TaxArea AreaOf(std::int32_t category) {
 // The distinct categories of the employee's history, in index order.
 std::vector<std::int32_t> HistoryCategories(std::int32_t employee) {
   std::vector<std::int32_t> categories;
-  for (std::int32_t history : HistoryOf(employee)) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
-    if (r == nullptr) continue;
-    const std::int32_t category = GetField<std::int32_t>(r, payroll_history::kCategory);
-    ReleaseRecord(kRecordTypePayrollHistory, history);
-    if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
+  for (const HistoryKey& k : HistoryKeysOf(employee)) {
+    if (std::find(categories.begin(), categories.end(), k.category) == categories.end()) {
+      categories.push_back(k.category);
+    }
   }
   return categories;
 }
@@ -212,21 +232,23 @@ std::string PayrollCategory_StateCode(std::int32_t category) {
   return RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 2);
 }
 
+// The employees' records are read from one snapshot of the file, without
+// a look for other users' changes at each of them.
 std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ) {
   *differ = false;
   std::string common;
+  BeginHeldReads();
   for (std::int32_t employee : employees) {
     for (std::int32_t category : HistoryCategories(employee)) {
       if (AreaOf(category) != TaxArea::kState) continue;
       const std::string code = PayrollCategory_StateCode(category);
       if (common.empty()) common = code;
-      if (!code.empty() && code != common) {
-        *differ = true;
-        return std::string();
-      }
+      if (!code.empty() && code != common) *differ = true;
     }
+    if (*differ) break;
   }
-  return common;
+  EndHeldReads();
+  return *differ ? std::string() : common;
 }
 
 std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee) {

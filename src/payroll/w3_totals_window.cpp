@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/record_cache.h"
 #include "data/updates.h"
 #include "objects/record_lists.h"
 #include "payroll/w2_box_amounts.h"
@@ -235,7 +236,12 @@ std::int32_t W3TotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawTextInLines(block.c_str(), &rect, 0, false);
     }
   }
+  // Each row reads every chosen employee's records: the cells are drawn
+  // from copies kept for the paint.
+  const bool caching = !IsRecordCacheMode() && IsInTransaction() == 0;
+  if (caching) SetRecordCacheMode(true);
   PaintCells();
+  if (caching) FlushRecordCache();
   return 1;
 }
 

@@ -2,9 +2,13 @@
 #include "reports/engine/report_payroll_line_lists.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "data/key_walks.h"
+#include "data/keys.h"
+#include "data/record_access.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
@@ -198,12 +202,62 @@ std::vector<std::int32_t> GroupEmployees() {
   return RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
 }
 
+// The native keys of the journal's card index lead with the line's balance
+// card, then its year and period (16 bits each), date and journal class.
+constexpr int kCardKeyDate = 8;
+constexpr int kCardKeyClass = 12;
+
+// The journal lines whose keys of the index start with the 32-bit value
+// and pass keep, in index order: found from the keys alone (with their
+// native bytes), reading no line.
+template <typename Keep>
+std::vector<std::int32_t> JournalLinesByKey(std::int16_t index, std::int32_t value, Keep keep) {
+  constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&value);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t id = 0;
+  std::vector<std::int32_t> ids;
+  for (std::int32_t found = FindByKey(kRecordTypeJournal, index, flags, prefix, 4, kRelationEqual, key, &length, &id);
+       found != 0;
+       found = FindNextKeyMatch(kRecordTypeJournal, index, flags, prefix, 4, kRelationEqual, key, &length, &id)) {
+    length = kKeyBufferSize;
+    if (id > 0 && keep(key)) ids.push_back(id);
+  }
+  return ids;
+}
+
+void ReadLinesAhead(const std::vector<std::int32_t>& ids) {
+  ReadRecordsAhead(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()));
+}
+
+// The payroll journal's lines whose balance card is the employee, dated
+// first to last, told from their card index keys.
+std::vector<std::int32_t> BalanceCardLinesIn(std::int32_t employee, DayNumber first, DayNumber last) {
+  return JournalLinesByKey(kLinesByCard, employee, [first, last](const std::uint8_t* key) {
+    DayNumber day = 0;
+    std::int16_t journalClass = 0;
+    std::memcpy(&day, key + kCardKeyDate, sizeof day);
+    std::memcpy(&journalClass, key + kCardKeyClass, sizeof journalClass);
+    return journalClass == kPayrollJournal && day >= first && day <= last;
+  });
+}
+
+// The lines of the transaction.
+std::vector<std::int32_t> SetLines(std::int32_t set) {
+  return JournalLinesByKey(journal::kIndexSet, set, [](const std::uint8_t*) { return true; });
+}
+
 // The employee's paychecks dated first to last, each once, in date order
 // (a paycheck's first line carries the employee as its balance card): the
-// lines of each that join the groups.
+// lines of each that join the groups. The lines are found from the keys,
+// and only the range's read: its payment lines in one go, then every line
+// of its paychecks in another.
 std::vector<std::vector<GroupLine>> EmployeePaychecks(std::int32_t employee, DayNumber first, DayNumber last) {
   std::vector<std::int32_t> sets;
-  for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &employee, 4)) {
+  const std::vector<std::int32_t> payments = BalanceCardLinesIn(employee, first, last);
+  ReadLinesAhead(payments);
+  for (std::int32_t id : payments) {
     const RecordImage line(kRecordTypeJournal, id);
     const DayNumber day = line.Get<DayNumber>(journal::kDate);
     const std::int32_t set = line.Get<std::int32_t>(journal::kSetId);
@@ -214,14 +268,21 @@ std::vector<std::vector<GroupLine>> EmployeePaychecks(std::int32_t employee, Day
     }
     sets.push_back(set);
   }
-  std::vector<std::vector<GroupLine>> paychecks;
+  std::vector<std::vector<std::int32_t>> linesOfSets;
+  std::vector<std::int32_t> all;
   for (std::int32_t set : sets) {
+    linesOfSets.push_back(SetLines(set));
+    all.insert(all.end(), linesOfSets.back().begin(), linesOfSets.back().end());
+  }
+  ReadLinesAhead(all);
+  std::vector<std::vector<GroupLine>> paychecks;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
     std::vector<GroupLine>& lines = paychecks.emplace_back();
-    for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, journal::kIndexSet, &set, 4)) {
+    for (std::int32_t id : linesOfSets[i]) {
       const RecordImage line(kRecordTypeJournal, id);
       const std::int32_t category = line.IdAt(journal::kPayrollCategory);
       if (JoinsGroups(category, line.Get<std::uint32_t>(journal::kFlags)))
-        lines.push_back({id, category, line.Get<DayNumber>(journal::kDate), set});
+        lines.push_back({id, category, line.Get<DayNumber>(journal::kDate), sets[i]});
     }
   }
   return paychecks;
