@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/alerts.h"
 #include "core/resource_files.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
@@ -331,6 +332,28 @@ PayrollBooks WritePayrollBooks(const BooksSize& size) {
   if (size.journalLines > 0) WriteJournal(size, &b);
   return b;
 }
+
+namespace {
+std::int16_t lastAlert = 0;
+std::int16_t Answer(std::int16_t alertId) {
+  lastAlert = alertId;
+  return 1;
+}
+}  // namespace
+
+void OpenPayrollProgram() {
+  OpenProgramResources();
+  SetAlertResponder(Answer);
+}
+
+PayrollCompany* NewPayrollCompany(const BooksSize& size) {
+  OpenPayrollProgram();
+  auto* company = new PayrollCompany;
+  company->books = WritePayrollBooks(size);
+  return company;
+}
+
+std::int16_t LastAlert() { return lastAlert; }
 
 PlainReader::PlainReader(const std::string& path) {
   sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "objects/bench/bench_company.h"
 
 namespace benchpay {
 
@@ -54,6 +55,19 @@ std::string ShippedTaxTableBytes();
 // Writes the company into the open file; aborts with a message when the
 // tables do not load.
 PayrollBooks WritePayrollBooks(const BooksSize& size);
+
+// The company file of a benchmark program and the books written into it.
+struct PayrollCompany {
+  CompanyFileForBench file{kYear};
+  PayrollBooks books;
+};
+// The program's resources opened and every alert answered with its first
+// button.
+void OpenPayrollProgram();
+// That, and a new company file with the books of that size written.
+PayrollCompany* NewPayrollCompany(const BooksSize& size);
+// The last alert answered.
+std::int16_t LastAlert();
 
 // Plain SQLite reading records of the file by their keys, each read once
 // per call: the floor of the reads a timed step makes.

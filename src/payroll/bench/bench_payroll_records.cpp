@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/alerts.h"
 #include "core/memory.h"
 #include "core/rounding.h"
 #include "data/record_access.h"
@@ -41,27 +40,14 @@ using benchpay::Fail;
 constexpr int kEmployees = 1000;
 constexpr std::int32_t kAccrualMarker = 0x7FFFFFFD;
 
-std::int16_t Answer(std::int16_t) { return 1; }
-
-struct Company {
-  CompanyFileForBench file{benchpay::kYear};
-  benchpay::PayrollBooks books;
-};
-
-Company& TheCompany() {
-  static Company* company = nullptr;
-  if (company != nullptr) return *company;
-  OpenProgramResources();
-  SetAlertResponder(Answer);
-  company = new Company;
-  company->books = benchpay::WritePayrollBooks(
+benchpay::PayrollCompany& TheCompany() {
+  static benchpay::PayrollCompany* company = benchpay::NewPayrollCompany(
       {.employees = kEmployees, .weekly = 0, .wageCategories = 16, .deductionCategories = 7, .journalLines = 0});
   return *company;
 }
 
 void LoadThe2026TaxTableFile(benchmark::State& state) {
-  OpenProgramResources();
-  SetAlertResponder(Answer);
+  benchpay::OpenPayrollProgram();
   for (auto _ : state) {
     state.PauseTiming();
     CompanyFileForBench file(benchpay::kYear);
@@ -140,7 +126,7 @@ double FederalOfNovember(const benchpay::PayrollBooks& b, std::int32_t employee)
 }
 
 void PostThirtyLinePaycheckAmong1000Employees(benchmark::State& state) {
-  Company& c = TheCompany();
+  benchpay::PayrollCompany& c = TheCompany();
   const std::string path = c.file.Folder("company.zrv");
   std::size_t next = 0;
   for (auto _ : state) {
@@ -182,7 +168,7 @@ void PostThirtyLinePaycheckAmong1000Employees(benchmark::State& state) {
 }
 
 void W2BoxesOneToEighteenOf1000Employees(benchmark::State& state) {
-  Company& c = TheCompany();
+  benchpay::PayrollCompany& c = TheCompany();
   double boxOne = 0;
   for (auto _ : state) {
     boxOne = 0;
