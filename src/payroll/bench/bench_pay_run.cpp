@@ -162,7 +162,9 @@ void EngineRunForOneEmployee(benchmark::State& state) {
   for (auto _ : state) {
     r = inputs;
     PayCalc_RunEmployeeTaxes(r);
-    benchmark::DoNotOptimize(r.federalTax);
+    // DoNotOptimize on one of the record's doubles leaves GCC's code a wrong
+    // value in it; a memory barrier keeps the engine's writes instead.
+    benchmark::ClobberMemory();
   }
   if (r.socialSecurityTax != 62.00 || r.medicareTax != 14.50 || r.stateTax != 30.70 || r.federalTax <= 0) {
     std::fprintf(stderr, "social security %.2f, Medicare %.2f, state %.2f, federal %.2f\n", r.socialSecurityTax,
