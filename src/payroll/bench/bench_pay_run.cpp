@@ -45,17 +45,15 @@ constexpr int kWeekly = 200;
 constexpr int kJournalLines = 1000000;
 
 struct Company {
-  benchpay::PayrollCompany* payroll = nullptr;
+  std::unique_ptr<benchpay::PayrollCompany> payroll;
   CompanyFileForBench& file = payroll->file;
   benchpay::PayrollBooks& books = payroll->books;
   PayRun run;
 };
 
-Company& TheCompany() {
-  static Company* company = nullptr;
-  if (company != nullptr) return *company;
-  company = new Company{benchpay::NewPayrollCompany(
-      {.employees = kEmployees, .weekly = kWeekly, .wageCategories = 9, .deductionCategories = 4, .journalLines = kJournalLines})};
+std::unique_ptr<Company> MakeCompany() {
+  std::unique_ptr<Company> company(new Company{benchpay::NewPayrollCompany(
+      {.employees = kEmployees, .weekly = kWeekly, .wageCategories = 9, .deductionCategories = 4, .journalLines = kJournalLines})});
   if (company->books.historyRecords() != 100000 || company->books.journalLines != kJournalLines) Fail("the books are not of their size");
   PayRun& run = company->run;
   run.runCode = 1;
@@ -66,6 +64,12 @@ Company& TheCompany() {
   ProcessPayroll_SetOpenRun(&run);
   // The first build gives each employee the standard pay the card keeps.
   ProcessPayroll_BuildRun(&run, true);
+  return company;
+}
+
+// Made once; its file goes at the program's exit.
+Company& TheCompany() {
+  static const std::unique_ptr<Company> company = MakeCompany();
   return *company;
 }
 

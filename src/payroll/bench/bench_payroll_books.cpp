@@ -346,9 +346,9 @@ void OpenPayrollProgram() {
   SetAlertResponder(Answer);
 }
 
-PayrollCompany* NewPayrollCompany(const BooksSize& size) {
+std::unique_ptr<PayrollCompany> NewPayrollCompany(const BooksSize& size) {
   OpenPayrollProgram();
-  auto* company = new PayrollCompany;
+  auto company = std::make_unique<PayrollCompany>();
   company->books = WritePayrollBooks(size);
   return company;
 }

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,9 @@ struct PayrollCompany {
 // The program's resources opened and every alert answered with its first
 // button.
 void OpenPayrollProgram();
-// That, and a new company file with the books of that size written.
-PayrollCompany* NewPayrollCompany(const BooksSize& size);
+// That, and a new company file with the books of that size written; the
+// file and its folder go with it.
+std::unique_ptr<PayrollCompany> NewPayrollCompany(const BooksSize& size);
 // The last alert answered.
 std::int16_t LastAlert();
 

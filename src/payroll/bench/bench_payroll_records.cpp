@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ using benchpay::Fail;
 constexpr int kEmployees = 1000;
 constexpr std::int32_t kAccrualMarker = 0x7FFFFFFD;
 
+// Made once; its file goes at the program's exit.
 benchpay::PayrollCompany& TheCompany() {
-  static benchpay::PayrollCompany* company = benchpay::NewPayrollCompany(
+  static const std::unique_ptr<benchpay::PayrollCompany> company = benchpay::NewPayrollCompany(
       {.employees = kEmployees, .weekly = 0, .wageCategories = 16, .deductionCategories = 7, .journalLines = 0});
   return *company;
 }
