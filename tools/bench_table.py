@@ -87,6 +87,14 @@ GOALS = {
     "ExportPayrollYearFromHistory": "1 s",
     "W3TotalsOf500Employees": "200 ms",
     "AccrualLineGroupsOfAMillionLines": "2 s",
+    "BuildPayRunOf200Employees": "1 s",
+    "RecordPayRunOf200Paychecks": "3 s",
+    "EngineRunForOneEmployee": "100 µs",
+    "CellEditRecalculatesThePaycheck": "20 ms",
+    "PayLiabilitiesOfAMonth": "300 ms",
+    "LoadThe2026TaxTableFile": "2 s",
+    "PostThirtyLinePaycheckAmong1000Employees": "20 ms",
+    "W2BoxesOneToEighteenOf1000Employees": "1 s",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -20,6 +20,7 @@
 #include "ledger/general_journal_recap.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr std::int16_t kJournalKindIndex = 4;
 constexpr int kKindKeyJournal = 0;
 constexpr int kKindKeyYear = 2;
+constexpr int kKindKeyPeriod = 4;
 constexpr std::int16_t kPayrollJournal = 3;
 constexpr std::int32_t kPaycheckKind = 113;
 constexpr std::int32_t kChequeMethod = 1;
@@ -83,13 +85,19 @@ std::vector<std::int16_t> PassCodes(std::int32_t type) {
   }
 }
 
-// The payroll journal's line ids in index order, all years.
-std::vector<std::int32_t> PayrollJournalLines() {
+// The payroll journal's line ids in index order from the fiscal period of
+// the first date to the end of the fiscal year of the last: the index
+// orders the journal's lines by year, period and date, and no line before
+// or after those can be dated inside.
+std::vector<std::int32_t> PayrollJournalLines(const LiabilityPaymentModel& model) {
+  std::int32_t firstYear = 0, lastYear = 0;
+  std::int16_t firstPeriod = 0, lastPeriod = 0;
+  Date_ToFiscalPeriod(model.datedFrom, model.yearEnd, &firstYear, &firstPeriod);
+  Date_ToFiscalPeriod(model.datedTo, model.yearEnd, &lastYear, &lastPeriod);
   std::uint8_t key[kKeyBufferSize] = {};
-  const std::int16_t journal = kPayrollJournal;
-  const std::int16_t firstYear = std::numeric_limits<std::int16_t>::min();
-  std::memcpy(key + kKindKeyJournal, &journal, 2);
-  std::memcpy(key + kKindKeyYear, &firstYear, 2);
+  PutField<std::int16_t>(key, kKindKeyJournal, kPayrollJournal);
+  PutField<std::int16_t>(key, kKindKeyYear, static_cast<std::int16_t>(firstYear));
+  PutField<std::int16_t>(key, kKindKeyPeriod, firstPeriod);
   std::vector<std::int32_t> ids;
   std::int16_t length = kKeyBufferSize;
   std::int32_t position = 0;
@@ -98,6 +106,7 @@ std::vector<std::int32_t> PayrollJournalLines() {
        found != 0; found = NextKey(kRecordTypeJournal, kJournalKindIndex, kKeyResultNative, key, &length, &position)) {
     length = kKeyBufferSize;
     if (GetField<std::int16_t>(key, kKindKeyJournal) != kPayrollJournal) break;
+    if (GetField<std::int16_t>(key, kKindKeyYear) > lastYear) break;
     std::int32_t id = 0;
     if (KeyBufferRecordId(kRecordTypeJournal, kJournalKindIndex, key, &id) != 0) ids.push_back(id);
   }
@@ -114,9 +123,10 @@ std::int32_t EmployeeListEntry(std::int32_t employee) {
   return entry;
 }
 
-// A paycheck line owed under the pass's type code, as a line of the
-// payment: on the other side, paying that line.
-bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int16_t code, TransactionLine* out) {
+// A paycheck line owed under one of the codes, as a line of the payment:
+// on the other side, paying that line; *code takes its category's code.
+bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, const std::vector<std::int16_t>& codes,
+                   std::int16_t* code, TransactionLine* out) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
@@ -128,7 +138,6 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int
   out->account = GetField<std::int32_t>(r, journal::kAccount);
   const double amount = GetField<double>(r, journal::kAmount);
   ReleaseRecord(kRecordTypeJournal, id);
-  out->windowValue3 = EmployeeListEntry(out->card);
   const bool inRange = FiscalDateInRange(date, (flags & journal::kYearEnd) != 0 ? 1 : 0, model.datedFrom,
                                          model.yearEnd ? 1 : 0, model.datedTo, model.yearEnd ? 1 : 0) != 0;
   if (!inRange || source != kPaycheckKind || (flags & journal::kFlagI) == 0) return false;
@@ -137,7 +146,9 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int
       std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
     return false;
   }
-  if (PayrollCategory_GetTypeCode(category) != code) return false;
+  *code = PayrollCategory_GetTypeCode(category);
+  if (std::find(codes.begin(), codes.end(), *code) == codes.end()) return false;
+  out->windowValue3 = EmployeeListEntry(out->card);
   out->payrollCategory = category;
   out->valueA = id;
   out->valueE = kLiabilityPaymentLine;
@@ -329,11 +340,20 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
   NewZeroedBlock(&model->liabilities, 0);
   const bool none = FiscalDateBefore(model->datedTo, model->yearEnd ? 1 : 0, model->datedFrom, model->yearEnd ? 1 : 0) != 0;
   if (!none && !IsKindRestricted(kPaycheckKind)) {
-    const std::vector<std::int32_t> ids = PayrollJournalLines();
-    for (std::int16_t code : PassCodes(model->type)) {
-      for (std::int32_t id : ids) {
-        TransactionLine line{};
-        if (!ReadLiability(*model, id, code, &line)) continue;
+    // Each line read once, from one snapshot of the file; the passes' lines
+    // kept apart to come out pass by pass.
+    const std::vector<std::int16_t> codes = PassCodes(model->type);
+    std::vector<std::vector<TransactionLine>> passes(codes.size());
+    BeginHeldReads();
+    for (std::int32_t id : PayrollJournalLines(*model)) {
+      TransactionLine line{};
+      std::int16_t code = 0;
+      if (!ReadLiability(*model, id, codes, &code, &line)) continue;
+      passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
+    }
+    EndHeldReads();
+    for (const std::vector<TransactionLine>& pass : passes) {
+      for (const TransactionLine& line : pass) {
         const std::int32_t n = AppendLine(&model->liabilities);
         model->liabilities[n] = line;
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/updates.h"
 #include "objects/payroll_taxes.h"
 #include "payroll/pay_calc_steps.h"
 #include "payroll/payroll_tax_records.h"
@@ -228,8 +229,11 @@ double RoundHalfUp(double x, int decimals) {
   return std::trunc(shifted) / scale;
 }
 
+// The steps read some fifty tax, row and history records: from one
+// snapshot of the file, without a look for other users' changes at each.
 void PayCalc_RunEmployeeTaxes(PayCalcRecord& r) {
   using namespace pay_calc;
+  BeginHeldReads();
   Setup(r);
   EarnedIncomeCredit(r);
   SocialSecurity(r);
@@ -246,4 +250,5 @@ void PayCalc_RunEmployeeTaxes(PayCalcRecord& r) {
   LocalAllowance(r);
   LocalTax(r);
   StateUnemployment(r);
+  EndHeldReads();
 }

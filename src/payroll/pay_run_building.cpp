@@ -237,10 +237,14 @@ void ProcessPayroll_BuildRun(PayRun* run, bool rebuild) {
   run->lines.resize(static_cast<std::size_t>(count));
   const std::vector<std::int32_t> employees(RecordListBlock(kPayRunEmployees),
                                             RecordListBlock(kPayRunEmployees) + count);
+  // The paychecks read the file as it was when the run began, without a
+  // look for other users' changes at each record read.
+  BeginHeldReads();
   for (std::size_t i = 0; i < employees.size(); ++i) {
     const std::int32_t chain = StandardPayOf(employees[i]);
     if (chain != 0) run->lines[i] = BuildPaycheck(*run, employees[i], chain);
   }
+  EndHeldReads();
   if (!IsRecordListBuilt(kPayRunTimeEntries)) BuildRecordList(kPayRunTimeEntries);
   std::vector<std::int32_t> timed;
   const std::vector<std::int32_t> entries(RecordListBlock(kPayRunTimeEntries),

@@ -316,8 +316,9 @@ double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_
   return Round(TwelveMonths(FindPayrollHistoryRecord(employee, category, selector)));
 }
 
-double W2_BoxAmount(std::int32_t employee, std::int32_t box) {
-  if (employee <= 0 || box < 1 || box > kLastBox) return 0.0;
+namespace {
+
+double BoxAmount(std::int32_t employee, std::int32_t box) {
   const double r = Adjustment(employee, box);
   double amount = r;
   switch (box) {
@@ -337,6 +338,18 @@ double W2_BoxAmount(std::int32_t employee, std::int32_t box) {
     default: amount = r + BoxListTotal(employee, box - kFirstListBox); break;
   }
   return Round(amount);
+}
+
+}  // namespace
+
+// A box reads a dozen records: read from one snapshot, they come without a
+// look for other users' changes at each one, and agree with each other.
+double W2_BoxAmount(std::int32_t employee, std::int32_t box) {
+  if (employee <= 0 || box < 1 || box > kLastBox) return 0.0;
+  BeginHeldReads();
+  const double amount = BoxAmount(employee, box);
+  EndHeldReads();
+  return amount;
 }
 
 std::string EmployeeW2_Text(std::int32_t employee, std::int32_t n) {

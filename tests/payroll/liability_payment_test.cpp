@@ -223,6 +223,54 @@ TEST_F(LiabilityPaymentTest, OnlyPaychecksInsideTheDatesAreListedAndNoneForABarr
   }
 }
 
+// The listing walks the payroll journal by fiscal period: paychecks on the
+// first and last days of periods and years are listed exactly when dated
+// inside, deductions before taxes.
+TEST_F(LiabilityPaymentTest, PaychecksAtTheEdgesOfPeriodsAndYearsAreListedWhenDatedInside) {
+  const struct {
+    int year, month, day;
+    double deduction;
+  } paychecks[] = {
+      {paytest::kYear, 1, 1, 1.00},  {paytest::kYear, 3, 31, 2.00},  {paytest::kYear, 4, 1, 4.00},
+      {paytest::kYear, 4, 30, 8.00}, {paytest::kYear, 5, 1, 16.00},  {paytest::kYear, 12, 31, 32.00},
+      {paytest::kYear + 1, 1, 1, 64.00},
+  };
+  for (const auto& p : paychecks) {
+    PaycheckModel model;
+    Build(&model, employee_, 500.00, 10, p.deduction, p.deduction / 2, 0, 0);
+    model.payDate = DayNumberOf(p.year, p.month, p.day);
+    ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0) << p.month << "/" << p.day;
+  }
+  const struct {
+    const char* name;
+    DayNumber from, to;
+  } ranges[] = {
+      {"April", DayNumberOf(paytest::kYear, 4, 1), DayNumberOf(paytest::kYear, 4, 30)},
+      {"across a period's end", DayNumberOf(paytest::kYear, 3, 31), DayNumberOf(paytest::kYear, 4, 1)},
+      {"the first day", DayNumberOf(paytest::kYear, 1, 1), DayNumberOf(paytest::kYear, 1, 1)},
+      {"the year's last day", DayNumberOf(paytest::kYear, 12, 31), DayNumberOf(paytest::kYear, 12, 31)},
+      {"the year", DayNumberOf(paytest::kYear, 1, 1), DayNumberOf(paytest::kYear, 12, 31)},
+      {"across the year's end", DayNumberOf(paytest::kYear, 12, 1), DayNumberOf(paytest::kYear + 1, 1, 31)},
+      {"the next year alone", DayNumberOf(paytest::kYear + 1, 1, 1), DayNumberOf(paytest::kYear + 1, 12, 31)},
+  };
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.name);
+    double deductions = 0;
+    for (const auto& p : paychecks) {
+      const DayNumber date = DayNumberOf(p.year, p.month, p.day);
+      if (date >= r.from && date <= r.to) deductions += p.deduction;
+    }
+    Find(kLiabilitiesAll, r.from, r.to);
+    const std::vector<std::int32_t> expected =
+        deductions == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{deduction_, tax_};
+    EXPECT_EQ(RowCategories(), expected);
+    if (LineCount(rows_.rows) == 2) {
+      EXPECT_DOUBLE_EQ(LiabilityRow_Amount(rows_.rows[0]), deductions);
+      EXPECT_DOUBLE_EQ(LiabilityRow_Amount(rows_.rows[1]), deductions / 2);
+    }
+  }
+}
+
 TEST_F(LiabilityPaymentTest, APaymentPaysItsLinesAndTakingItBackOrReversingItOwesThemAgain) {
   const std::vector<std::int32_t> ids = Paycheck(6, 3, 2000.00, 100.00, 300.00, 60.00);
   const std::vector<double> history = HistoryMonths();

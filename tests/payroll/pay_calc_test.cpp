@@ -18,6 +18,9 @@
 
 #include "bin_folder.h"
 #include "core/string_lists.h"
+#include "data/company_file_state.h"
+#include "data/updates.h"
+#include "engine/engine.h"
 #include "objects/payroll_history.h"
 #include "payroll/pay_calc_record.h"
 #include "payroll/payroll_tax_records.h"
@@ -170,6 +173,20 @@ TEST_F(PayCalcTest, SocialSecurityStopsAtTheWageBaseAndTruesTheYearMedicareHasNo
     EXPECT_DOUBLE_EQ(r.socialSecurityTax, c.socialSecurity);
     EXPECT_DOUBLE_EQ(r.medicareTax, c.medicare);
   }
+}
+
+// The engine reads its records from one held snapshot: inside an update it
+// still sees the history the update posted, and it leaves no hold behind.
+TEST_F(PayCalcTest, InsideAnUpdateTheEngineReadsTheUpdatesHistoryAndLeavesNoSnapshotHeld) {
+  const std::int32_t card = NewEmployee();
+  ASSERT_TRUE(BeginUpdate());
+  AddHistory(card, "FSOC", 11160, 180000);
+  const PayCalcRecord r = Run({.frequency = 'A', .wages = 10000}, card);
+  MarkUpdateForAbort();
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(r.socialSecurityTax, 279.00);
+  EXPECT_EQ(DMHoldReads(CompanyFile.db, 0), 0) << "a read hold was left";
+  EXPECT_EQ(DMGetError(CompanyFile.db), kDMErrBadArgument);
 }
 
 TEST_F(PayCalcTest, FederalWithholdingDividesAnnualRowsByEachFrequency) {

@@ -11,10 +11,12 @@
 
 #include "cards/employee_details.h"
 #include "core/memory.h"
+#include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "engine/engine.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_categories.h"
@@ -221,6 +223,10 @@ TEST_F(PayRunBuildingTest, EachPaycheckIsTheStandardPayTimesThePeriodsAndANewRun
     ASSERT_FALSE(stored.empty());
     for (const StandardPayLine& line : stored) EXPECT_EQ(line.card, employee);
   }
+  // The build read one snapshot, making the standard pays in updates of
+  // their own, and holds it no longer.
+  EXPECT_EQ(DMHoldReads(CompanyFile.db, 0), 0) << "the build left a read hold";
+  EXPECT_EQ(DMGetError(CompanyFile.db), kDMErrBadArgument);
 }
 
 // An employee paid electronically brings the bank account kept on the card

@@ -14,7 +14,10 @@
 #include <random>
 #include <vector>
 
+#include "data/company_file_state.h"
 #include "data/company_record.h"
+#include "data/updates.h"
+#include "engine/engine.h"
 #include "objects/payroll_history.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_rows.h"
@@ -208,6 +211,26 @@ TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
       EXPECT_NEAR(W2_BoxAmount(e, box), ModelBox(y, box, base), 0.005) << "employee " << i << " box " << box;
     }
   }
+}
+
+// A box reads its records from one held snapshot: inside an update it still
+// sees the update's own posting, after the update is given up the file as
+// it is, and it leaves no hold behind to keep later reads from what other
+// users commit.
+TEST_F(W2BoxAmountsTest, ABoxReadsTheUpdatesOwnPostingAndLeavesNoSnapshotHeld) {
+  Year y;
+  y.federalWages = 1000.00;
+  const std::int32_t e = Employee(y);
+  PostYear(e, y);
+  ASSERT_TRUE(BeginUpdate());
+  AddToPayrollHistory(e, categories_["FED "], 2, 250.00, 3);
+  EXPECT_NEAR(W2_BoxAmount(e, 1), 1250.00, 0.005);
+  MarkUpdateForAbort();
+  EndUpdate();
+  EXPECT_NEAR(W2_BoxAmount(e, 1), 1000.00, 0.005);
+  EXPECT_EQ(W2_BoxAmount(e, 0), 0.0);
+  EXPECT_EQ(DMHoldReads(CompanyFile.db, 0), 0) << "a read hold was left";
+  EXPECT_EQ(DMGetError(CompanyFile.db), kDMErrBadArgument);
 }
 
 // Typed amounts over random employees: a typed W-2 box comes back exactly

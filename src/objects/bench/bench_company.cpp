@@ -116,14 +116,14 @@ void CreateCompanyFileOf2025(const TempFolder& folder) {
   ReloadCompanySettings();
 }
 
-CompanyFileForBench::CompanyFileForBench() {
+CompanyFileForBench::CompanyFileForBench(std::int16_t fiscalYear) {
   CreateEmptyCompanyFile(folder_);
   SetVersionBlockField(0);
   CloseCompanyFile();
   OpenCompanyFile();
   RegisterMultiUserSession(1);
   BeginUpdate();
-  CreateCompanyRecord(12, 2025);
+  CreateCompanyRecord(12, fiscalYear);
   CompanyFile.userId = CreateUserSettingsRecord("Bench");
   EndUpdate();
   ReloadCompanySettings();

@@ -37,11 +37,11 @@ void CreateEmptyCompanyFile(const TempFolder& folder);
 void CreateCompanyFileOf2025(const TempFolder& folder);
 
 // A company file made fresh in its own temporary folder, written, closed and
-// opened again as a user opens it, with a signed-on user's settings record;
-// closed with the engine when it goes.
+// opened again as a user opens it, with a signed-on user's settings record,
+// its fiscal year ending in December; closed with the engine when it goes.
 class CompanyFileForBench {
  public:
-  CompanyFileForBench();
+  explicit CompanyFileForBench(std::int16_t fiscalYear = 2025);
   ~CompanyFileForBench();
   CompanyFileForBench(const CompanyFileForBench&) = delete;
   CompanyFileForBench& operator=(const CompanyFileForBench&) = delete;
