@@ -109,11 +109,14 @@ std::string ClockText(std::uint32_t seconds) {
 }
 
 // Units show in the user's time units for an hourly activity when they
-// have a length, else in hours with 2 decimals.
+// have a length, whole with halves rounded up, else in hours with 2
+// decimals.
 bool InTimeUnits(bool hourly) { return hourly && ShowsTimeUnits(CurrentTimeBillingSettings()); }
 
 std::string UnitsText(double hours, bool hourly) {
-  if (InTimeUnits(hourly)) return FixedDecimals(HoursToShownUnits(hours, CurrentTimeBillingSettings()), 0);
+  if (InTimeUnits(hourly)) {
+    return FixedDecimals(RoundToDecimals(0, HoursToShownUnits(hours, CurrentTimeBillingSettings())), 0);
+  }
   return FixedDecimals(hours, 2);
 }
 
@@ -382,6 +385,8 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
       if (!s.chargeable || unit.empty()) return sys::CString();
       return (std::string(GetIndString(kActivitySlipTexts, kRatePerItem).c_str()) + " " + unit).c_str();
     }
+    case kSlipTimeUnitField:
+      return InTimeUnits(s.hourly) ? TimeUnitName(CurrentTimeBillingSettings().unitIndex) : sys::CString();
     case kSlipNotesField: return s.notes.c_str();
     case kSlipAdjustmentUnitsField: return s.chargeable ? BlankWhenZero(s.adjustmentUnits).c_str() : "";
     case kSlipAdjustmentAmountField: return money(s.adjustmentAmount).c_str();

@@ -51,6 +51,9 @@ constexpr std::int32_t kSlipUnitsLeftField = 169;
 constexpr std::int32_t kSlipAmountLeftField = 170;
 constexpr std::int32_t kSlipPayrollLabelField = 172;
 constexpr std::int32_t kSlipRateUnitField = 160;
+// Beside the units of an hourly activity billed in time units, the name of
+// the user's unit.
+constexpr std::int32_t kSlipTimeUnitField = 190;
 // The look-up arrows of the employee, customer, activity, job and wage
 // category fields (each the field's id + 1) and the zoom arrows that open
 // the employee, customer, job, activity and wage category.

@@ -21,6 +21,7 @@
 #include "data/record_navigation.h"
 #include "cards/employee_payroll.h"
 #include "core/resource_files.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "ledger/job_field.h"
 #include "objects/payroll_categories.h"
@@ -161,6 +162,54 @@ TEST_F(ActivitySlipWindowTest, RecordsTheTypedSlipAndClearsForTheNextOfTheSameEm
   EXPECT_EQ(w->State().units, 0);
   EXPECT_EQ(EditingField(), kSlipCustomerField);
   EXPECT_NE(std::string(w->FieldText(kSlipIdField).c_str()), defaultId);
+}
+
+// 90 minutes of an hourly activity show in the user's time unit, in whole
+// units with halves rounded up, the unit's name beside them; without time
+// units, with a unit past the list (no number of minutes) or for an
+// activity billed by the unit they show in hours and no name. Units typed
+// in a unit are stored as hours.
+TEST_F(ActivitySlipWindowTest, UnitsShowInTheUsersTimeUnitWithItsName) {
+  ActivityValues perPage;
+  perPage.identifier = "PAGES";
+  perPage.hourly = false;
+  perPage.rate = 2;
+  const std::int32_t pages = MakeActivity(perPage);
+  const struct {
+    bool timeUnits;
+    std::int16_t unit;
+    bool hourly;
+    const char* shown;
+    const char* name;
+  } cases[] = {
+      {true, 0, true, "90", "Minutes"},       {true, 1, true, "18", "5-Min Units"},
+      {true, 2, true, "15", "6-Min Units"},   {true, 3, true, "9", "10-Min Units"},
+      {true, 4, true, "8", "12-Min Units"},   {true, 5, true, "6", "15-Min Units"},
+      {true, 6, true, "5", "20-Min Units"},   {true, 7, true, "3", "30-Min Units"},
+      {true, 8, true, "2", "Hours"},          {true, 40, true, "1.50", ""},
+      {false, 2, true, "1.50", ""},           {true, 2, false, "1.50", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.unit << (c.timeUnits ? "" : " off") << (c.hourly ? "" : " by page"));
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceValue(772, c.timeUnits ? 1 : 0);
+    SetUserSettingsShort(kUserTimeUnitOffset, kFieldUserTimeUnit, c.unit);
+    EndUpdate();
+    const std::int32_t slip = MakeSlip({c.hourly ? consulting_ : pages, 1.5, 75, customer_, employee_});
+    ASSERT_NE(OpenOn(slip), nullptr);
+    EXPECT_EQ(Text(kSlipUnitsField), c.shown);
+    EXPECT_EQ(Text(kSlipTimeUnitField), c.name);
+  }
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(772, 1);
+  SetUserSettingsShort(kUserTimeUnitOffset, kFieldUserTimeUnit, 6);
+  EndUpdate();
+  ActivitySlipWindow* w = OpenOn(MakeSlip({consulting_, 1.5, 75, customer_, employee_}));
+  ASSERT_NE(w, nullptr);
+  TypeInto(kSlipUnitsField, "4");
+  EXPECT_DOUBLE_EQ(w->State().units, 1.33) << "four 20-minute units";
+  EXPECT_EQ(Text(kSlipUnitsField), "4");
 }
 
 TEST_F(ActivitySlipWindowTest, ATypedSlipIdAndDateAreRecordedAndTheDateCarriesToTheNextSlip) {
