@@ -19,6 +19,7 @@
 #include "core/intl_settings.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "cards/employee_payroll.h"
 #include "core/resource_files.h"
 #include "data/company_record.h"
@@ -681,6 +682,178 @@ TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWa
   EXPECT_FALSE(win::IsWindowVisible(box())) << "time sheets off";
   Click(kSlipCancelButton);
   EXPECT_EQ(ActivitySlipHeldCategory(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace slip_cell;
+
+class ActivitySlipListTest : public ActivitySlipWindowTest {
+ protected:
+  // The list view of Ruth's slips.
+  ActivitySlipWindow* OpenList() {
+    ActivitySlipWindow* w = Open();
+    Choose(kSlipEmployeeField, employee_, "Ruth");
+    Click(kSlipListViewRadio);
+    return w;
+  }
+  std::int32_t Cell(std::int32_t row, std::int32_t column) const {
+    Focus();
+    return Window()->CellOf(row, column);
+  }
+  std::string CellText(std::int32_t row, std::int32_t column) const { return Text(Cell(row, column)); }
+  bool Usable(std::int32_t row, std::int32_t column) const { return IsFieldUsableById(Cell(row, column), CurrentWindow); }
+  // A click on a cell, as the mouse gives it.
+  void ClickCell(std::int32_t row, std::int32_t column) {
+    Focus();
+    ProgramFailureFlag = 0;
+    Window()->OnFieldHit(FindFieldIndexById(Cell(row, column), CurrentWindow));
+    Settle();
+    Focus();
+  }
+  static std::string SlipIdOf(std::int32_t slip) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    std::string id = reinterpret_cast<const char*>(s + activity_slip::kSlipId);
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    return id;
+  }
+};
+
+// Ruth's two slips a row each in the order of their dates, then an empty
+// row taking the edit; another employee's slip is not there; a row's cells
+// take what its activity allows, and each view hides the other's fields.
+TEST_F(ActivitySlipListTest, TheEmployeesSlipsShowARowEachAndAnEmptyRowForTheNext) {
+  const std::int32_t later = MakeSlip({admin_, 1.5, 0, 0, employee_});
+  SetSlipValue<DayNumber>(later, activity_slip::kDate, DayNumberOf(2025, 3, 5));
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes = SetType2Text(1, kRecordTypeActivitySlip, later, 0, "Filing");
+  EndUpdate();
+  SetSlipValue<std::int32_t>(later, activity_slip::kNotes, notes);
+  const std::int32_t earlier = StoredSlip();
+  std::int32_t other = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&other, 3, "Sam Ortiz", "", false, false, false);
+  EndUpdate();
+  MakeSlip({consulting_, 9, 75, customer_, other});
+
+  ActivitySlipWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsFieldHiddenById(Cell(0, kDate), CurrentWindow)) << "no cells in the single view";
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Click(kSlipListViewRadio);
+  ASSERT_TRUE(w->InListView());
+  ASSERT_EQ(w->Rows().size(), 3u);
+  EXPECT_EQ(w->Rows()[0].slip, earlier);
+  EXPECT_EQ(w->Rows()[1].slip, later);
+  EXPECT_EQ(EditingField(), Cell(2, kDate));
+  for (const std::int32_t field : {kSlipIdField, kSlipCustomerField, kSlipUnitsField, kSlipNotesField}) {
+    EXPECT_TRUE(IsFieldHiddenById(field, CurrentWindow)) << field;
+  }
+  EXPECT_FALSE(IsFieldHiddenById(kSlipEmployeeField, CurrentWindow));
+
+  const struct {
+    std::int32_t row, column;
+    std::string text;
+    bool usable;
+  } cells[] = {
+      {0, kDate, FormatDate(DayNumberOf(2025, 3, 1), 0).c_str(), true},
+      {0, kCustomer, "Acme Stores", true},
+      {0, kActivity, "CONSULT", true},
+      {0, kUnits, "2.00", true},
+      {0, kRate, "75.00", true},
+      {0, kJob, "", true},
+      {1, kDate, FormatDate(DayNumberOf(2025, 3, 5), 0).c_str(), true},
+      {1, kActivity, "ADMIN", true},
+      {1, kUnits, "1.50", true},
+      {1, kRate, "", false},
+      {1, kNotes, "Filing", true},
+      {1, kJob, "", false},
+      {2, kActivity, "", true},
+      {2, kUnits, "", false},
+      {3, kDate, "", false},
+  };
+  for (const auto& c : cells) {
+    EXPECT_EQ(CellText(c.row, c.column), c.text) << "row " << c.row << " column " << c.column;
+    EXPECT_EQ(Usable(c.row, c.column), c.usable) << "row " << c.row << " column " << c.column;
+  }
+
+  Click(kSlipSingleViewRadio);
+  EXPECT_FALSE(w->InListView());
+  EXPECT_FALSE(IsFieldHiddenById(kSlipIdField, CurrentWindow));
+  EXPECT_TRUE(IsFieldHiddenById(Cell(0, kDate), CurrentWindow));
+  EXPECT_EQ(EditingField(), kSlipCustomerField);
+}
+
+// A new row typed cell by cell is recorded with the next default slip ID
+// when the edit leaves its last cell, and a new empty row follows; a row
+// the checks refuse stays as typed with the edit on the cell at fault.
+TEST_F(ActivitySlipListTest, ATypedRowIsRecordedWhenTheEditLeavesItsLastCell) {
+  ActivitySlipWindow* w = OpenList();
+  ASSERT_EQ(w->Rows().size(), 1u);
+  const std::string defaultId = FormatNextNumberAS();
+  Type(FormatDate(DayNumberOf(2025, 3, 12), 0).c_str());
+  EXPECT_EQ(EditingField(), Cell(0, kCustomer));
+  Choose(Cell(0, kCustomer), customer_, "Acme");
+  Choose(Cell(0, kActivity), consulting_, "CONSULT");
+  EXPECT_EQ(CellText(0, kRate), "75.00") << "the activity's rate";
+  TypeInto(Cell(0, kUnits), "3");
+  TypeInto(Cell(0, kNotes), "Audit");
+  EXPECT_EQ(SlipCount(), 0) << "not before the row is left";
+  TypeInto(Cell(0, kJob), "");
+
+  ASSERT_EQ(SlipCount(), 1);
+  const std::int32_t slip = LastSlip();
+  EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kEmployee), employee_);
+  EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kCard), customer_);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 3);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kRate), 75);
+  EXPECT_EQ(SlipValue<DayNumber>(slip, activity_slip::kDate), DayNumberOf(2025, 3, 12));
+  EXPECT_EQ(SlipIdOf(slip), defaultId);
+  ASSERT_EQ(w->Rows().size(), 2u);
+  EXPECT_EQ(w->Rows()[0].slip, slip);
+  EXPECT_EQ(CellText(0, kNotes), "Audit");
+  EXPECT_EQ(EditingField(), Cell(1, kDate)) << "on to the new empty row";
+
+  Choose(Cell(1, kActivity), consulting_, "CONSULT");
+  TypeInto(Cell(1, kUnits), "1");
+  TypeInto(Cell(1, kJob), "");
+  EXPECT_EQ(SlipCount(), 1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{Item(38)}) << "a chargeable slip needs its customer";
+  EXPECT_EQ(EditingField(), Cell(1, kCustomer));
+  EXPECT_EQ(CellText(1, kUnits), "1.00");
+  Choose(Cell(1, kCustomer), customer_, "Acme");
+  Click(kSlipRecordButton);
+  EXPECT_EQ(SlipCount(), 2) << "Record records the row";
+  EXPECT_EQ(w->Rows().size(), 3u);
+  EXPECT_EQ(EditingField(), Cell(2, kDate));
+}
+
+// A stored row changed and left by a click on another row is recorded
+// under its own slip ID; its zoom arrow opens it in the single view.
+TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpensIt) {
+  const std::int32_t slip = StoredSlip();
+  ASSERT_TRUE(BeginUpdate());
+  ActivitySlip_PutSlipId(UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize), "AS000042");
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  EndUpdate();
+  const std::string id = SlipIdOf(slip);
+  ActivitySlipWindow* w = OpenList();
+  ASSERT_EQ(w->Rows().size(), 2u);
+  TypeInto(Cell(0, kUnits), "4");
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 2) << "still in the row";
+  ClickCell(1, kDate);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 4);
+  EXPECT_EQ(SlipIdOf(slip), id);
+  EXPECT_EQ(SlipCount(), 1);
+  EXPECT_EQ(EditingField(), Cell(1, kDate));
+
+  ClickCell(0, kZoom);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_FALSE(Window()->InListView());
+  EXPECT_EQ(Window()->State().slip, slip);
+  EXPECT_EQ(Text(kSlipUnitsField), "4.00");
 }
 
 }  // namespace
