@@ -45,6 +45,7 @@
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -197,8 +198,11 @@ bool IsListViewField(std::int32_t field) {
          field >= kGridFirstCellId;
 }
 
-// The column headings follow the single view's sixteen labels.
+// The column headings follow the single view's sixteen labels, of which
+// the first names the employee in both views.
+constexpr std::int32_t kEmployeeLabel = 0;
 constexpr std::int32_t kFirstListHeading = 16;
+constexpr std::int32_t kListColumnLines = 11300;
 
 ProgramTime Now() {
   ProgramTime now = 0;
@@ -284,6 +288,7 @@ std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_
     listView_ = false;
     rows_.clear();
     currentRow_ = -1;
+    CheckViewRadio();
   } else if (OnOpen() == 0) {
     return 0;
   }
@@ -362,6 +367,10 @@ void ActivitySlipWindow::Redraw() const {
   if (own == -1) return;
   ShowViewFields();
   RunStopwatchTimer(own, state_.watch.running);
+  if (listView_) {
+    InvalidateWindowClient(own);
+    return;
+  }
   // Rate, job, adjustments and billed values belong to a chargeable activity.
   const std::int32_t chargeable = state_.chargeable ? 1 : 0;
   for (std::int32_t field : {kSlipRateField, kSlipJobField, kSlipAdjustmentUnitsField, kSlipAdjustmentAmountField,
@@ -443,6 +452,7 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
 std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   DrawShownFieldTexts(*this, IsRightAligned);
+  if (listView_) DrawListColumnLines(kListColumnLines, kSlipList);
   DrawZoomArrows();
   return 1;
 }
@@ -1083,8 +1093,7 @@ bool ActivitySlipWindow::ShowView(bool list) {
     ShowTitle();
     Redraw();
   }
-  SetItemCheck(kSlipSingleViewRadio, list ? 0 : 1);
-  SetItemCheck(kSlipListViewRadio, list ? 1 : 0);
+  CheckViewRadio();
   if (state_.employee == 0) {
     BeginEditField(kSlipEmployeeField);
   } else if (list) {
@@ -1093,6 +1102,11 @@ bool ActivitySlipWindow::ShowView(bool list) {
     BeginEditField(kSlipCustomerField);
   }
   return true;
+}
+
+void ActivitySlipWindow::CheckViewRadio() const {
+  SetItemCheck(kSlipSingleViewRadio, listView_ ? 0 : 1);
+  SetItemCheck(kSlipListViewRadio, listView_ ? 1 : 0);
 }
 
 std::int32_t ActivitySlipWindow::RowOfCell(std::int32_t cellId) const {
@@ -1240,12 +1254,20 @@ void ActivitySlipWindow::ShowViewFields() const {
   }
   for (std::int32_t i = 0; i < slot.itemCount; ++i) {
     std::uint32_t& flags = slot.items[i].flags;
-    flags = (i >= kFirstListHeading) == listView_ ? (flags | kItemShown) : (flags & ~kItemShown);
+    const bool shown = i == kEmployeeLabel || (i >= kFirstListHeading) == listView_;
+    flags = shown ? (flags | kItemShown) : (flags & ~kItemShown);
   }
-  for (const std::int32_t id : {kSlipStopwatchButton, kSlipClearButton}) {
+  for (const std::int32_t id : {kSlipStopwatchButton, kSlipClearButton, kSlipPayCheckBox}) {
     if (win::HWND button = FindChildWindowById(id, own)) win::ShowWindow(button, listView_ ? win::SW_HIDE : win::SW_SHOW);
   }
-  if (win::HWND bar = FindChildWindowById(kSlipList, own)) win::ShowWindow(bar, listView_ ? win::SW_SHOW : win::SW_HIDE);
+  const std::int32_t list = FindControlIndex(kSlipList, own);
+  if (list >= 0) {
+    std::uint32_t& flags = slot.controls[list].flags;
+    flags = listView_ ? flags & ~kControlNoFrame : flags | kControlNoFrame;
+  }
+  if (win::HWND bar = FindChildWindowById(kControlIdBase + kSlipList, own)) {
+    win::ShowWindow(bar, listView_ ? win::SW_SHOW : win::SW_HIDE);
+  }
 }
 
 namespace {

@@ -215,6 +215,7 @@ class ActivitySlipWindow : public WindowController {
   bool LeavesRow(std::int32_t cellId) const;
   std::string CellText(std::int32_t cellId) const;
   void ShowViewFields() const;
+  void CheckViewRadio() const;
   void ShowTitle();
   void Redraw() const;
 

@@ -854,6 +854,8 @@ TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpe
   EXPECT_FALSE(Window()->InListView());
   EXPECT_EQ(Window()->State().slip, slip);
   EXPECT_EQ(Text(kSlipUnitsField), "4.00");
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(kSlipSingleViewRadio, CurrentWindow), win::BM_GETCHECK, 0, 0),
+            win::BST_CHECKED);
 }
 
 }  // namespace
