@@ -154,13 +154,6 @@ bool IsWorkerCard(std::int32_t card) {
   return IsCardOfType(card, kKindEmployeeCard) || IsCardOfType(card, kKindVendorCard);
 }
 
-bool IsDetailJob(std::int32_t jobId) {
-  if (GetKey(kRecordTypeJob, jobId) == 0) return false;
-  JobObject job;
-  JobObject_Load(job, jobId);
-  return !JobObject_IsHeader(job);
-}
-
 void DropChargeableValues(SlipWindowState& s) {
   s.job = 0;
   s.rate = 0;

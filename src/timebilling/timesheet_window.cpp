@@ -15,6 +15,7 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/job_field.h"
 #include "objects/display_names.h"
@@ -58,8 +59,12 @@ constexpr std::int16_t kNotInUseItem = 51;
 constexpr std::int16_t kSettingsChangedItem = 52;
 constexpr std::int16_t kEraseSlipsItem = 56;
 constexpr std::int16_t kNoLongerEmployeeItem = 58;
+constexpr std::int16_t kEntryGoneItem = 59;
 constexpr std::int16_t kNotCustomerItem = 60;
+constexpr std::int16_t kActivityGoneItem = 61;
 constexpr std::int16_t kNotHourlyActivityItem = 62;
+constexpr std::int16_t kJobGoneItem = 63;
+constexpr std::int16_t kJobRefusedItem = 64;
 constexpr std::int16_t kNotLinkedItem = 65;
 constexpr std::int16_t kPaidChangeFirstItem = 66;
 constexpr std::int16_t kPaidChangeSecondItem = 67;
@@ -68,6 +73,7 @@ constexpr std::int16_t kNoCustomerItem = 69;
 constexpr std::int16_t kNoHoursItem = 70;
 constexpr std::int16_t kNoJobItem = 71;
 constexpr std::int16_t kJobQuestionKind = 2;
+constexpr std::int16_t kCategoryGoneItem = 72;
 constexpr std::int16_t kNotHoursCategoryItem = 73;
 constexpr std::int16_t kEraseMenuItem = 78;
 constexpr std::int16_t kPaidRowItem = 81;
@@ -213,6 +219,40 @@ void WarnPaidChange() {
   ParamText(GetIndString(kTexts, kPaidChangeFirstItem).c_str(), GetIndString(kTexts, kPaidChangeSecondItem).c_str(), "", "");
   AlertKind0(kPaidChangeAlert);
 }
+// The employee must have an hourly wage category to pay the hours under.
+bool EmployeeMayEnterHours(std::int32_t employee) {
+  SlipPayCategoriesEmployee(true) = employee;
+  FreeRecordList(kTimesheetPayCategoriesList);
+  const bool may = ChooseSlipPayrollCategory(true) != 0;
+  ProgramFailureFlag = 0;
+  return may;
+}
+
+// The message of a value of a row being started that no longer holds; 0
+// while it does.
+std::int16_t CategoryFault(std::int32_t category) {
+  if (category == 0) return 0;
+  if (GetKey(kRecordTypePayrollCategory, category) == 0) return kCategoryGoneItem;
+  if (IsSlipPayrollCategoryValid(state.employee, category)) return 0;
+  return IsHoursPayrollCategory(category) ? kNotLinkedItem : kNotHoursCategoryItem;
+}
+
+std::int16_t ActivityFault(std::int32_t activity) {
+  if (activity == 0) return 0;
+  if (GetKey(kRecordTypeItem, activity) == 0) return kActivityGoneItem;
+  return IsHourlyActivity(activity) ? 0 : kNotHourlyActivityItem;
+}
+
+std::int16_t JobFault(std::int32_t job) {
+  if (job == 0) return 0;
+  if (GetKey(kRecordTypeJob, job) == 0) return kJobGoneItem;
+  return IsDetailJob(job) ? 0 : kJobRefusedItem;
+}
+
+std::int16_t CustomerFault(std::int32_t customer) {
+  return customer == 0 || IsCustomerCard(customer) ? 0 : kNotCustomerItem;
+}
+
 // The wage category of a row being started, which the card file and the
 // wage category windows may not change meanwhile; the rows' entries name
 // theirs in the file.
@@ -397,9 +437,59 @@ std::int32_t TimesheetWindow::OnRefresh() {
   if (state.employee != 0 && !IsActiveEmployee(state.employee)) {
     state.employee = 0;
     AlertFromStringList(kTexts, kNoLongerEmployeeItem);
+  } else if (state.employee != 0 && !EmployeeMayEnterHours(state.employee)) {
+    state.employee = 0;
   }
+  if (const std::int32_t entry = CurrentEntry(); entry != 0 && GetKey(kRecordTypeActivitySlip, entry) == 0) {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    AlertFromStringList(kTexts, kEntryGoneItem);
+    BeginEditField(kTimesheetEmployeeField);
+  }
+  if (state.rowPending) RecheckPendingRow();
   Rebuild();
   return 1;
+}
+
+// The edit's entry: a day cell's entry, else its row's first entry.
+std::int32_t TimesheetWindow::CurrentEntry() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
+  const std::int32_t cell = (slot->editFieldId - kGridFirstCellId) % kTimesheetCellsPerRow;
+  const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
+  const bool day = column >= kFirstDay && column < kFirstDay + kTimesheetDays;
+  return EntryAt(RowOfCell(slot->editFieldId), day ? column - kFirstDay + 1 : 0);
+}
+
+// Each value of the row being started that no longer holds is emptied
+// with its message; an edit in its cell starts again on the empty cell.
+void TimesheetWindow::RecheckPendingRow() {
+  TimesheetRowValues& row = state.pending;
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+  const bool onRow = edited >= kGridFirstCellId && RowOfCell(edited) == GroupCount();
+  const std::int32_t editedColumn =
+      onRow ? ColumnOfCell((edited - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode) : -1;
+  bool restart = false;
+  const struct {
+    std::int32_t* value;
+    std::int16_t (*fault)(std::int32_t);
+    std::int32_t column;
+  } checks[] = {{&row.category, CategoryFault, kCategory},
+                {&row.activity, ActivityFault, kActivity},
+                {&row.job, JobFault, kJob},
+                {&row.customer, CustomerFault, kCustomer}};
+  for (const auto& c : checks) {
+    const std::int16_t item = c.fault(*c.value);
+    if (item == 0) continue;
+    *c.value = 0;
+    AlertFromStringList(kTexts, item);
+    restart = restart || c.column == editedColumn;
+  }
+  if (!restart) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  BeginEditField(edited);
 }
 
 // --- Texts and drawing -----------------------------------------------------------------------
@@ -656,12 +746,7 @@ void TimesheetWindow::SetEmployee(std::int32_t employee) {
   state.employee = employee;
   state.pending = {};
   state.rowPending = false;
-  if (employee != 0) {
-    SlipPayCategoriesEmployee(true) = employee;
-    FreeRecordList(kTimesheetPayCategoriesList);
-    if (ChooseSlipPayrollCategory(true) == 0) state.employee = 0;
-    ProgramFailureFlag = 0;
-  }
+  if (employee != 0 && !EmployeeMayEnterHours(employee)) state.employee = 0;
   Rebuild();
 }
 

@@ -112,6 +112,8 @@ class TimesheetWindow : public WindowController {
   void UpdateTotals();
   std::int32_t RowOfCell(std::int32_t fieldId) const;
   std::int32_t CurrentRow() const;
+  std::int32_t CurrentEntry() const;
+  void RecheckPendingRow();
 };
 
 void RegisterTimesheetWindow();
