@@ -126,6 +126,25 @@ std::int32_t ColumnOfCell(std::int32_t cell, std::int32_t layout) {
   return -1;
 }
 
+// The arrow that ends a column's cell in the layout; -1 for a column
+// without one. And the column of an arrow cell, -1 for none of the layout.
+std::int32_t ArrowOfColumn(std::int32_t column, std::int32_t layout) {
+  switch (column) {
+    case kCategory: return layout == 0 ? kCategoryArrow : kCategoryArrow + 1;
+    case kActivity: return layout == 0 ? kActivityArrow : -1;
+    case kJob: return layout == 0 ? kJobArrow : kJobArrow + 1;
+    case kCustomer: return layout == 0 ? kCustomerArrow : -1;
+    default: return -1;
+  }
+}
+
+std::int32_t ColumnOfArrow(std::int32_t cell, std::int32_t layout) {
+  for (const std::int32_t column : {kCategory, kActivity, kJob, kCustomer}) {
+    if (ArrowOfColumn(column, layout) == cell) return column;
+  }
+  return -1;
+}
+
 std::int32_t GroupCount() { return RecordListCount(kTimesheetGroupsList) / kSlipGroupSlots; }
 
 // Slot 0 is the row's first entry, 1 to 7 the days; 0 past the lines.
@@ -451,6 +470,23 @@ std::int32_t TimesheetWindow::OnRefresh() {
   return 1;
 }
 
+void TimesheetWindow::SetArrowStates() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t edited = slot->editFieldId;
+  const std::int32_t editedCell = edited >= kGridFirstCellId ? (edited - kGridFirstCellId) % kTimesheetCellsPerRow : -1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    if (cell < kCategoryArrow || cell > kCustomerArrow) continue;
+    const std::int32_t column = ColumnOfArrow(cell, state.layoutMode);
+    const bool sameRow = editedCell >= 0 && RowOfCell(id) == RowOfCell(edited);
+    const bool shown = column >= 0 && sameRow && CellOfLayout(column, state.layoutMode) == editedCell;
+    SetFieldHidden(i, shown ? 0 : 1, 1, CurrentWindow);
+  }
+}
+
 // The edit's entry: a day cell's entry, else its row's first entry.
 std::int32_t TimesheetWindow::CurrentEntry() const {
   const AppWindowSlot* slot = CurrentSlot();
@@ -569,6 +605,7 @@ std::int32_t TimesheetWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t id = slot->editFieldId;
+  SetArrowStates();
   EditString = FieldText(id);
   std::int32_t out = 0;
   if (id == kTimesheetEmployeeField) {
@@ -848,11 +885,16 @@ std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
     ProgramFailureFlag = 0;
     return 1;
   }
-  // The employee's look-up arrow shows its list.
-  if (id == kTimesheetEmployeeArrow) {
-    if (CommitCurrentField(1) != 0 && BeginEditField(kTimesheetEmployeeField) != 0) {
-      PostShowListCommand();
-    }
+  // The employee's look-up arrow and a cell's pop-up arrow show the list
+  // of their field.
+  std::int32_t listed = id == kTimesheetEmployeeArrow ? kTimesheetEmployeeField : 0;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    const std::int32_t column = ColumnOfArrow(cell, state.layoutMode);
+    if (column >= 0) listed = id - cell + CellOfLayout(column, state.layoutMode);
+  }
+  if (listed != 0) {
+    if (CommitCurrentField(1) != 0 && BeginEditField(listed) != 0) PostShowListCommand();
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);

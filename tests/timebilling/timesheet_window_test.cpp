@@ -524,3 +524,53 @@ TEST_F(TimesheetWindowTest, ARefreshDropsTheStartedRowsValuesThatNoLongerHoldAnd
 }
 
 }  // namespace
+
+namespace {
+
+// Only the cell in edit shows its pop-up arrow, in its own row; a click on
+// the arrow keeps that cell in edit and asks for its look-up list.
+TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) {
+  static std::vector<std::int32_t> commands;
+  commands.clear();
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  Entry(DayNumberOf(2026, 12, 15), 4);
+  OpenKind(kTimesheetWindowKind);
+  const bool payrollOnly = TimesheetNow().layoutMode == 1;
+  struct Pair {
+    std::int32_t cell, arrow;
+  };
+  const std::vector<Pair> pairs = payrollOnly ? std::vector<Pair>{{1, 41}, {4, 44}}
+                                              : std::vector<Pair>{{0, 40}, {2, 42}, {3, 43}, {5, 45}};
+  const auto shownArrows = [this] {
+    Focus();
+    std::vector<std::int32_t> shown;
+    for (std::int32_t row = 0; row < 3; ++row) {
+      for (std::int32_t arrow = 40; arrow <= 45; ++arrow) {
+        if (!IsFieldHiddenById(Cell(row, arrow), CurrentWindow)) shown.push_back(Cell(row, arrow));
+      }
+    }
+    return shown;
+  };
+  EXPECT_TRUE(shownArrows().empty()) << "the employee is in edit";
+  ChooseEmployee();
+  ASSERT_EQ(Sheet()->RowCount(), 2);
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(testing::Message() << "cell " << p.cell);
+    Focus();
+    ASSERT_NE(Sheet()->BeginEditField(Cell(0, p.cell)), 0);
+    EXPECT_EQ(shownArrows(), std::vector<std::int32_t>{Cell(0, p.arrow)});
+    commands.clear();
+    HitField(Cell(0, p.arrow));
+    EXPECT_EQ(EditingField(), Cell(0, p.cell));
+    EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16});
+  }
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Day(0, 2)), 0);
+  EXPECT_TRUE(shownArrows().empty()) << "a day has no list";
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+}
+
+}  // namespace
