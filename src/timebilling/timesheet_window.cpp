@@ -21,6 +21,7 @@
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/payroll_run.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_category_field.h"
@@ -42,6 +43,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/control_drawing.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -417,8 +419,10 @@ void TimesheetWindow::RefreshCells() {
       SetFieldState(i, state.employee, 1, 0, CurrentWindow);
     }
     if (id < kGridFirstCellId || (slot->fields[i].flags & kFieldHidden) != 0) continue;
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    if (cell >= kCategoryArrow) continue;  // the arrows follow the edit
     const std::int32_t row = RowOfCell(id);
-    const std::int32_t column = ColumnOfCell((id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+    const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
     const bool entryRow = row == lines && state.employee != 0;
     bool enabled = (row < lines || entryRow) && column != kRowTotal;
     if (entryRow && column != kCategory) enabled = state.rowPending;
@@ -470,6 +474,19 @@ std::int32_t TimesheetWindow::OnRefresh() {
   return 1;
 }
 
+std::int32_t TimesheetWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  const std::int32_t cell = id >= kGridFirstCellId ? (id - kGridFirstCellId) % kTimesheetCellsPerRow : -1;
+  const std::int32_t column = cell >= 0 ? ColumnOfCell(cell, state.layoutMode) : -1;
+  const bool listed = column == kCategory || column == kActivity || column == kJob || column == kCustomer;
+  if (id != kTimesheetEmployeeField && !listed) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 void TimesheetWindow::SetArrowStates() {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
@@ -484,6 +501,7 @@ void TimesheetWindow::SetArrowStates() {
     const bool sameRow = editedCell >= 0 && RowOfCell(id) == RowOfCell(edited);
     const bool shown = column >= 0 && sameRow && CellOfLayout(column, state.layoutMode) == editedCell;
     SetFieldHidden(i, shown ? 0 : 1, 1, CurrentWindow);
+    SetFieldEnabledById(id, shown ? 1 : 0, 1, CurrentWindow);
   }
 }
 
@@ -577,9 +595,16 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kTotalsArea) continue;
     std::int32_t justification = field.id == kTimesheetTitleField ? 1 : 0;
     bool paid = false;
+    std::int32_t right = field.rect.right;
     if (field.id >= kTimesheetFirstTotalField && field.id <= kTimesheetWeekTotalField) justification = 2;
     if (field.id >= kGridFirstCellId) {
-      const std::int32_t column = ColumnOfCell((field.id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+      const std::int32_t cell = (field.id - kGridFirstCellId) % kTimesheetCellsPerRow;
+      const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
+      // A cell's text takes the room of its arrow while the arrow is hidden.
+      const std::int32_t arrow = field.id - cell + ArrowOfColumn(column, state.layoutMode);
+      if (ArrowOfColumn(column, state.layoutMode) >= 0 && IsFieldHiddenById(arrow, CurrentWindow)) {
+        right = GetFieldRectById(arrow, CurrentWindow).right;
+      }
       if (column >= kFirstDay) justification = 2;
       if (column >= kFirstDay && column < kFirstDay + kTimesheetDays) {
         const std::int32_t entry = EntryAt(RowOfCell(field.id), column - kFirstDay + 1);
@@ -588,10 +613,16 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     // Numbers keep the narrow day columns' room.
     const std::int32_t inset = justification == 2 ? 1 : 3;
-    const gdi::RECT rect{field.rect.left + inset, field.rect.top, field.rect.right - inset, field.rect.bottom};
+    const gdi::RECT rect{field.rect.left + inset, field.rect.top, right - inset, field.rect.bottom};
     DrawTextJustifiedInColours(FieldText(field.id).c_str(), justification, &rect, paid);
   }
   DrawListColumnLines(kColumnLines + state.layoutMode, kGrid);
+  // The window painter leaves the arrows of list cells to the window.
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    const bool arrow = field.id >= kGridFirstCellId && (field.id - kGridFirstCellId) % kTimesheetCellsPerRow >= kCategoryArrow;
+    if (arrow && (field.flags & kFieldHidden) == 0) DrawPopupArrowButton(false, &field.rect);
+  }
   if (state.employee != 0) {
     const gdi::RECT zoom = GetFieldRectById(kTimesheetEmployeeZoom, CurrentWindow);
     DrawZoomArrow(CurrentPortDC(), zoom.left + 4, (zoom.top + zoom.bottom) / 2);

@@ -91,6 +91,9 @@ class TimesheetWindow : public WindowController {
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t OnRefresh() override;
+  // A record chosen in the look-up list of the employee or of a cell goes
+  // into that field's edit and is committed.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t UpdateFieldEnable(std::int32_t, std::int32_t, std::int32_t) override { return 1; }

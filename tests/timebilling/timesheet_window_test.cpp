@@ -548,7 +548,8 @@ TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) 
     std::vector<std::int32_t> shown;
     for (std::int32_t row = 0; row < 3; ++row) {
       for (std::int32_t arrow = 40; arrow <= 45; ++arrow) {
-        if (!IsFieldHiddenById(Cell(row, arrow), CurrentWindow)) shown.push_back(Cell(row, arrow));
+        const std::int32_t id = Cell(row, arrow);
+        if (!IsFieldHiddenById(id, CurrentWindow) && IsFieldUsableById(id, CurrentWindow)) shown.push_back(id);
       }
     }
     return shown;
@@ -569,6 +570,9 @@ TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) 
   Focus();
   ASSERT_NE(Sheet()->BeginEditField(Day(0, 2)), 0);
   EXPECT_TRUE(shownArrows().empty()) << "a day has no list";
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Cell(1, pairs[0].cell)), 0);
+  EXPECT_EQ(shownArrows(), std::vector<std::int32_t>{Cell(1, pairs[0].arrow)}) << "the entry row's category";
   environment.doMenuCommand = nullptr;
   SetAppEventEnvironment(environment);
 }
