@@ -952,11 +952,12 @@ void ActivitySlipWindow::ClearForNext() {
 
 // --- Deleting --------------------------------------------------------------------------------
 
+// Slips are deleted in the single-slip view only.
 std::int32_t ActivitySlipWindow::SetEraseItemText(sys::CString& text) {
-  return NameEraseMenuItem(true, kActivitySlipTexts, state_.slip != 0 ? kDeleteSlipItem : kEraseSlipItem, text);
+  return NameEraseMenuItem(!listView_, kActivitySlipTexts, state_.slip != 0 ? kDeleteSlipItem : kEraseSlipItem, text);
 }
 
-std::int32_t ActivitySlipWindow::Revert() { return DeleteSlip() ? 1 : 0; }
+std::int32_t ActivitySlipWindow::Revert() { return !listView_ && DeleteSlip() ? 1 : 0; }
 
 bool ActivitySlipWindow::DeleteSlip() {
   ProgramFailureFlag = 0;

@@ -831,7 +831,8 @@ TEST_F(ActivitySlipListTest, ATypedRowIsRecordedWhenTheEditLeavesItsLastCell) {
 }
 
 // A stored row changed and left by a click on another row is recorded
-// under its own slip ID; its zoom arrow opens it in the single view.
+// under its own slip ID, and the Edit menu deletes no row; its zoom arrow
+// opens it in the single view.
 TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpensIt) {
   const std::int32_t slip = StoredSlip();
   ASSERT_TRUE(BeginUpdate());
@@ -848,6 +849,9 @@ TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpe
   EXPECT_EQ(SlipIdOf(slip), id);
   EXPECT_EQ(SlipCount(), 1);
   EXPECT_EQ(EditingField(), Cell(1, kDate));
+  ClickCell(0, kUnits);
+  Delete();
+  EXPECT_EQ(SlipCount(), 1) << "slips are deleted in the single-slip view only";
 
   ClickCell(0, kZoom);
   ASSERT_NE(Window(), nullptr);
