@@ -287,6 +287,31 @@ void SetCompanyLong(int offset, std::int32_t fieldId, std::int32_t value) { SetC
 void SetCompanyShort(int offset, std::int32_t fieldId, std::int16_t value) { SetCompanyField(offset, fieldId, value); }
 void SetCompanyDouble(int offset, std::int32_t fieldId, double value) { SetCompanyField(offset, fieldId, value); }
 
+// A settings record too short for the word reads 0.
+std::int16_t GetUserSettingsShort(int offset) {
+  const std::int32_t id = GetUserSettingsRecord();
+  const std::uint8_t* record = id != 0 ? UseRecord(kRecordTypeSystem, id) : nullptr;
+  if (record == nullptr) return 0;
+  const auto value = GetRecordSize(record) >= offset + 2 ? Read<std::int16_t>(record, offset) : std::int16_t{0};
+  ReleaseRecord(kRecordTypeSystem, id);
+  return value;
+}
+
+void SetUserSettingsShort(int offset, std::int32_t fieldId, std::int16_t value) {
+  const std::int32_t id = GetUserSettingsRecord();
+  std::uint8_t* record = id != 0 ? UseRecord(kRecordTypeSystem, id) : nullptr;
+  if (record != nullptr && GetRecordSize(record) < offset + 2) ResizeRecordBody(kRecordTypeSystem, id, &record, offset + 2);
+  if (record == nullptr) {
+    MarkUpdateForAbort();
+    return;
+  }
+  if (Read<std::int16_t>(record, offset) != value) {
+    Write<std::int16_t>(record, offset, value);
+    MarkRecordChanged(fieldId, id);
+  }
+  ReleaseRecord(kRecordTypeSystem, id);
+}
+
 std::int32_t GetCompanyRecordRef(std::int32_t n) {
   return n >= 0 && n < 24 ? GetCompanyLong(kCompanyLinkedAccountsOffset + 4 * n) : 0;
 }

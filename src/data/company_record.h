@@ -184,6 +184,21 @@ void SetCompanyLong(int offset, std::int32_t fieldId, std::int32_t value);
 void SetCompanyShort(int offset, std::int32_t fieldId, std::int16_t value);
 void SetCompanyDouble(int offset, std::int32_t fieldId, double value);
 
+// The signed-on user's time-billing words of the user settings record: the
+// time unit (its item of the unit lists less 1), the rounding mode (0 up,
+// 1 down, 2 to the nearest) and the rounding increment in minutes.
+constexpr int kUserTimeUnitOffset = 674;
+constexpr int kUserRoundingModeOffset = 676;
+constexpr int kUserRoundingIncrementOffset = 678;
+constexpr std::int32_t kFieldUserTimeUnit = 706;
+constexpr std::int32_t kFieldUserRoundingMode = 707;
+constexpr std::int32_t kFieldUserRoundingIncrement = 708;
+// A 16-bit word of the signed-on user's settings record, 0 without one. The
+// setter runs inside an update and marks the field changed only when the
+// value differs; a record that cannot be used marks the update for abort.
+std::int16_t GetUserSettingsShort(int offset);
+void SetUserSettingsShort(int offset, std::int32_t fieldId, std::int16_t value);
+
 // Linked account n (0 to 23) of the company record; 0 for none or out of range.
 std::int32_t GetCompanyRecordRef(std::int32_t n);
 std::int32_t GetLockPeriodDate();

@@ -232,6 +232,13 @@ void StoreCutoff(bool fromFiscalYear, std::int32_t year) {
 
 DayNumber ConversionDate() { return static_cast<DayNumber>(GetEarliestEntryDate()); }
 
+bool StoreUserWord(int offset, std::int32_t fieldId, std::int16_t value) {
+  if (!BeginUpdate()) return false;
+  SetUserSettingsShort(offset, fieldId, value);
+  EndUpdate();
+  return true;
+}
+
 bool StoreAgingOption(int offset, std::int32_t fieldId, std::int16_t value) {
   if (GetCompanyShort(offset) == value) return true;
   if (!BeginUpdate()) return false;
@@ -444,6 +451,18 @@ bool SetAgingPeriod(int n, std::int16_t days) {
   SetCompanyShort(kCompanyAgingPeriodOffset + 2 * (n - 1), kFieldFirstAgingPeriod + n - 1, days);
   EndUpdate();
   return true;
+}
+
+bool SetUserTimeUnit(std::int16_t index) {
+  return StoreUserWord(kUserTimeUnitOffset, kFieldUserTimeUnit, index);
+}
+
+bool SetUserRoundingMode(std::int16_t mode) {
+  return StoreUserWord(kUserRoundingModeOffset, kFieldUserRoundingMode, mode);
+}
+
+bool SetUserRoundingIncrement(std::int16_t minutes) {
+  return StoreUserWord(kUserRoundingIncrementOffset, kFieldUserRoundingIncrement, minutes);
 }
 
 bool SetAgingOptionA(std::int16_t value) { return StoreAgingOption(kCompanyAgingOptionAOffset, kFieldAgingOptionA, value); }

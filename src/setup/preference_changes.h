@@ -59,6 +59,12 @@ std::int32_t GetReportCutoffYear();
 bool AgingPeriodsAscending();
 // Stores an aging period (1 to 3) in its own update.
 bool SetAgingPeriod(int n, std::int16_t days);
+// The signed-on user's time unit (an item of the unit lists less 1), the
+// rounding mode of timed slips (0 up, 1 down, 2 to the nearest) and the
+// rounding increment in minutes, each stored in an update of its own.
+bool SetUserTimeUnit(std::int16_t index);
+bool SetUserRoundingMode(std::int16_t mode);
+bool SetUserRoundingIncrement(std::int16_t minutes);
 // The aging rule (1: the three periods, 0: the fixed choice) and the fixed
 // choice, each stored in an update of its own when it differs; the windows
 // that show aging check themselves.

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr const char* kPreferencesClass = "ZORVPreferencesClass";
-constexpr std::int16_t kLabels = 2169;
+constexpr std::int16_t kLabels = 2163;
 constexpr std::int16_t kFirstItemLabels = 2170;
 constexpr std::int16_t kAgingAlert = 2160;
 constexpr std::int16_t kAgingChoices = 2168;
@@ -54,6 +54,13 @@ constexpr int kCreditPasswordButton = 43;
 constexpr std::int16_t kCreditPasswordChoices = 2181;
 constexpr std::int16_t kPrefCreditPassword = 1002;
 constexpr std::int16_t kPrefAskCreditPassword = 1003;
+constexpr int kSystemTab = 1;
+constexpr int kTimeUnitItem = 9;
+constexpr int kRoundTimeItem = 10;
+constexpr std::int16_t kTimeUnitNames = 2166;
+constexpr std::int16_t kRoundingModes = 2167;
+constexpr std::int16_t kIncrementLabels = 2186;
+constexpr int kRoundingModeWidth = 120;
 
 win::HWND window = nullptr;
 bool spellingOptionsOpen = false;
@@ -72,6 +79,32 @@ void AddControl(const char* cls, const char* text, win::DWORD style, int x, int 
 
 int RowTop(int row) { return kRowTop + kRowHeight * row; }
 
+void AddChoices(int id, std::int16_t list, std::int32_t count) {
+  for (std::int16_t k = 1; k <= count; ++k) {
+    win::SendMessage(Item(id), win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(GetIndString(list, k).c_str()));
+  }
+}
+
+// Each time-billing field follows its item's check box in the Tab order.
+void PlaceAfter(int id, int previous) {
+  win::SetWindowPos(Item(id), Item(previous), 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+}
+
+void AddTimeBillingFields() {
+  const win::DWORD choice = win::WS_TABSTOP | win::WS_GROUP | win::CBS_DROPDOWNLIST;
+  AddControl("combobox", "", choice, kFieldLeft, 0, 200, 240, kTimeUnitField);
+  AddChoices(kTimeUnitField, kTimeUnitNames, CountIndStrings(kTimeUnitNames));
+  AddControl("combobox", "", choice, kFieldLeft, 0, kRoundingModeWidth, 100, kRoundingModeField);
+  AddChoices(kRoundingModeField, kRoundingModes, 3);
+  AddControl("edit", "", win::WS_BORDER | win::WS_TABSTOP | win::WS_GROUP, 0, 0, 36, 22, kRoundingIncrementField);
+  win::SendMessage(Item(kRoundingIncrementField), win::EM_LIMITTEXT, 3, 0);
+  AddControl("static", GetIndString(kIncrementLabels, 1).c_str(), 0, 0, 0, 66, 18, kIncrementMinutesLabel);
+  AddControl("static", GetIndString(kIncrementLabels, 2).c_str(), 0, 0, 0, 106, 18, kIncrementUnitLabel);
+  PlaceAfter(kTimeUnitField, kFirstItemCheckBox + kTimeUnitItem - 1);
+  PlaceAfter(kRoundingModeField, kFirstItemCheckBox + kRoundTimeItem - 1);
+  PlaceAfter(kRoundingIncrementField, kRoundingModeField);
+}
+
 void Move(int id, int x, int y) {
   win::SetWindowPos(Item(id), nullptr, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
 }
@@ -87,6 +120,12 @@ void PlaceCompanionFields() {
   const int credit = RowTop(rowOfItem[kCreditPasswordItem] + 1);
   Move(kCreditPasswordChoice, 40, credit);
   Move(kCreditPasswordButton, 330, credit);
+  Move(kTimeUnitField, kFieldLeft, RowTop(rowOfItem[kTimeUnitItem]));
+  const int rounding = RowTop(rowOfItem[kRoundTimeItem]);
+  Move(kRoundingModeField, kFieldLeft, rounding);
+  Move(kRoundingIncrementField, kFieldLeft + kRoundingModeWidth + 4, rounding);
+  Move(kIncrementMinutesLabel, kFieldLeft + kRoundingModeWidth + 44, rounding + 4);
+  Move(kIncrementUnitLabel, kFieldLeft + kRoundingModeWidth + 4, rounding + 4);
 }
 
 void Show(int id, bool shown) { win::ShowWindow(Item(id), shown ? win::SW_SHOW : win::SW_HIDE); }
@@ -113,6 +152,23 @@ void FillCompanionFields() {
   const std::int16_t periods[3] = {GetAgingPeriod1(), GetAgingPeriod2(), GetAgingPeriod3()};
   for (int k = 0; k < 3; ++k) SetFieldText(kAgingPeriodField + k, std::to_string(periods[k]));
   SetFieldText(kLockDateField, GetLockPeriodDate() == 0 ? "" : FormatDate(GetLockPeriodDate(), 0).c_str());
+  SetFieldText(kRoundingIncrementField, std::to_string(GetUserSettingsShort(kUserRoundingIncrementOffset)));
+}
+
+// The time unit and the rounding of timed slips; while slips are billed in
+// the unit, the unit is also the rounding increment.
+void ShowTimeBillingFields() {
+  const bool shown = currentTab == kSystemTab;
+  const bool byUnit = GetPreferenceItemState(kSystemTab, kTimeUnitItem) != 0;
+  Show(kTimeUnitField, shown);
+  Show(kRoundingModeField, shown);
+  Show(kRoundingIncrementField, shown && !byUnit);
+  Show(kIncrementMinutesLabel, shown && !byUnit);
+  Show(kIncrementUnitLabel, shown && byUnit);
+  win::SendMessage(Item(kTimeUnitField), win::CB_SETCURSEL,
+                   static_cast<win::WPARAM>(GetUserSettingsShort(kUserTimeUnitOffset)), 0);
+  win::SendMessage(Item(kRoundingModeField), win::CB_SETCURSEL,
+                   static_cast<win::WPARAM>(GetUserSettingsShort(kUserRoundingModeOffset)), 0);
 }
 
 void DrawPage() {
@@ -163,6 +219,7 @@ void DrawPage() {
   win::EnableWindow(Item(kCreditPasswordButton), creditOn && asking);
   win::SendMessage(Item(kCreditPasswordChoice), win::CB_SETCURSEL, asking ? 1 : 0, 0);
   win::EnableWindow(Item(kUsersButton), IsSignedOnAdministrator());
+  ShowTimeBillingFields();
   FillCompanionFields();
   win::InvalidateRect(window, nullptr, 1);
 }
@@ -193,6 +250,19 @@ void CheckBoxClicked(int id) {
   }
   if (currentTab == kLockTab && item == kLockItem && was == 0) win::SetFocus(Item(kLockDateField));
   if (currentTab == kAgingTab && item == kCutoffItem && was == 0) win::SetFocus(Item(kCutoffYearField));
+  if (currentTab == kSystemTab && item == kTimeUnitItem && was == 1) win::SetFocus(Item(kRoundingIncrementField));
+}
+
+// A unit or a rounding mode chosen is stored and switches its option on.
+void TimeBillingChoiceMade(int id) {
+  const auto choice = win::SendMessage(Item(id), win::CB_GETCURSEL, 0, 0);
+  if (choice < 0) return;
+  const bool unit = id == kTimeUnitField;
+  const auto value = static_cast<std::int16_t>(choice);
+  if (!(unit ? SetUserTimeUnit(value) : SetUserRoundingMode(value))) return;
+  ApplyPreferenceChange(kSystemTab, unit ? kTimeUnitItem : kRoundTimeItem, 1);
+  ProgramFailureFlag = 0;
+  DrawPage();
 }
 
 // A companion field lost the focus: its text is stored, or refused and the
@@ -211,6 +281,9 @@ void FieldLeft(int id) {
   } else if (id >= kAgingPeriodField && id < kAgingPeriodField + 3) {
     const int days = ParseWhole(FieldText(id), -1);
     stored = days >= 0 && days <= 999 && SetAgingPeriod(id - kAgingPeriodField + 1, static_cast<std::int16_t>(days));
+  } else if (id == kRoundingIncrementField) {
+    const int minutes = ParseWhole(FieldText(id), -1);
+    stored = minutes >= 0 && minutes <= 999 && SetUserRoundingIncrement(static_cast<std::int16_t>(minutes));
   }
   if (!stored) {
     ProgramFailureFlag = 0;
@@ -268,6 +341,8 @@ void Command(int id, int notice) {
     SwitchPreferencesTab(id - kFirstTabButton + 1);
   } else if (id >= kFirstItemCheckBox && id < kFirstItemCheckBox + kPreferenceItems) {
     CheckBoxClicked(id);
+  } else if (id == kTimeUnitField || id == kRoundingModeField) {
+    if (notice == win::CBN_SELCHANGE) TimeBillingChoiceMade(id);
   } else if (id == kCreditPasswordChoice) {
     if (notice == win::CBN_SELCHANGE) CreditPasswordChosen();
   } else if (id == kCreditPasswordButton) {
@@ -320,6 +395,7 @@ void BuildWindow() {
     AddControl("button", "", win::WS_TABSTOP | win::BS_CHECKBOX | group, 16, kRowTop + kRowHeight * (item - 1), 440, 22,
                kFirstItemCheckBox + item - 1);
   }
+  AddTimeBillingFields();
   const win::DWORD field = win::WS_BORDER | win::WS_TABSTOP | win::WS_GROUP;
   const int cutoffRow = kRowTop + kRowHeight * (kCutoffItem - 1);
   AddControl("static", GetIndString(kLabels, 3).c_str(), 0, kFieldLeft, cutoffRow + 2, 130, 18, 1001);
@@ -334,20 +410,14 @@ void BuildWindow() {
   for (int k = 0; k < 3; ++k) AddControl("edit", "", field, 220 + 70 * k, agingRow, 60, 22, kAgingPeriodField + k);
   AddControl("combobox", "", win::WS_TABSTOP | win::WS_GROUP | win::CBS_DROPDOWNLIST, 40, agingRow, 300, 120,
              kAgingChoiceField);
-  for (std::int16_t k = 1; k <= 2; ++k) {
-    win::SendMessage(Item(kAgingChoiceField), win::CB_ADDSTRING, 0,
-                     reinterpret_cast<win::LPARAM>(GetIndString(kAgingChoices, k).c_str()));
-  }
+  AddChoices(kAgingChoiceField, kAgingChoices, 2);
   const int lockRow = kRowTop + kRowHeight * (kLockItem - 1);
   AddControl("static", GetIndString(kLabels, 2).c_str(), 0, kFieldLeft, lockRow + 2, 200, 18, 1003);
   AddControl("edit", "", field, kFieldLeft + 40, lockRow + 22, 110, 22, kLockDateField);
   const int creditRow = kRowTop + kRowHeight * (kCreditPasswordItem - 1) + kRowHeight;
   AddControl("combobox", "", win::WS_TABSTOP | win::WS_GROUP | win::CBS_DROPDOWNLIST, 40, creditRow, 280, 120,
              kCreditPasswordChoice);
-  for (std::int16_t k = 1; k <= 2; ++k) {
-    win::SendMessage(Item(kCreditPasswordChoice), win::CB_ADDSTRING, 0,
-                     reinterpret_cast<win::LPARAM>(GetIndString(kCreditPasswordChoices, k).c_str()));
-  }
+  AddChoices(kCreditPasswordChoice, kCreditPasswordChoices, 2);
   AddControl("button", GetIndString(kLabels, 7).c_str(), win::WS_TABSTOP | win::WS_GROUP, 330, creditRow, 110, 24,
              kCreditPasswordButton);
   AddControl("button", GetIndString(kLabels, 5).c_str(), win::WS_TABSTOP | win::WS_GROUP, 16, 368, 150, 26,
@@ -390,7 +460,9 @@ void OpenPreferencesWindow(std::int32_t) {
 bool ClosePreferencesWindow() {
   if (window == nullptr) return true;
   const int focused = win::GetDlgCtrlID(win::GetFocus());
-  if (focused >= kAgingPeriodField && focused <= kLockDateField) FieldLeft(focused);
+  if ((focused >= kAgingPeriodField && focused <= kLockDateField) || focused == kRoundingIncrementField) {
+    FieldLeft(focused);
+  }
   if (!AgingPeriodsAccepted()) return false;
   win::HWND closing = window;
   window = nullptr;

@@ -15,6 +15,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/window_messages.h"
 #include "data/text_fields.h"
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
@@ -43,6 +44,8 @@ namespace {
 constexpr std::int16_t kActivityTexts = 11000;
 constexpr std::int16_t kEmptyIdentifierItem = 21;
 constexpr std::int16_t kIdentifierTakenItem = 22;
+constexpr std::int16_t kActivityGoneItem = 31;
+constexpr std::int16_t kShowAndClose = 1;
 constexpr std::int16_t kAllActivitiesLookup = 136;
 constexpr std::int32_t kTextCharacters = 30;
 constexpr std::int16_t kNameCode = 2;
@@ -115,6 +118,35 @@ std::int32_t ActivityInfoWindow::OnOpenWithRecord(std::int32_t activityId, std::
   state_.tab = kActivityProfileTab;
   ShowTab();
   BeginEditField(kActivityIdentifierField);
+  return 1;
+}
+
+// Told of changes elsewhere: a deleted activity closes the window with its
+// message; one whose chargeable or hourly flag another window changed is
+// read again, its tabs and fields following, and the edit goes on where it
+// still may.
+std::int32_t ActivityInfoWindow::OnRefresh() {
+  const std::int32_t activityId = state_.activity;
+  if (activityId == 0) return 1;
+  if (GetKey(kRecordTypeItem, activityId) == 0) {
+    ShowOptionalListMessage(kActivityTexts, kActivityGoneItem, kActivityInfoKind, kShowAndClose);
+    return 1;
+  }
+  if (IsChargeableActivity(activityId) == state_.chargeable && IsHourlyActivity(activityId) == state_.hourly) {
+    InvalidateWindowClient(ControllerWindowIndex());
+    return 1;
+  }
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  const std::int32_t tab = state_.tab;
+  const std::int16_t comparisonYear = state_.comparisonYear;
+  Load(activityId);
+  state_.tab = tab;
+  state_.comparisonYear = comparisonYear;
+  ShowTab();
+  if (edited != 0) BeginEditField(edited);
   return 1;
 }
 

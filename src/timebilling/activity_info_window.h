@@ -45,6 +45,7 @@ class ActivityInfoWindow : public WindowController {
 
   std::int32_t OnOpenWithRecord(std::int32_t activity, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnButtonHit(std::int32_t id) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;

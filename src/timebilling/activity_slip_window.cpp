@@ -42,8 +42,10 @@
 #include "windows/field_validation.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -109,11 +111,14 @@ std::string ClockText(std::uint32_t seconds) {
 }
 
 // Units show in the user's time units for an hourly activity when they
-// have a length, else in hours with 2 decimals.
+// have a length, whole with halves rounded up, else in hours with 2
+// decimals.
 bool InTimeUnits(bool hourly) { return hourly && ShowsTimeUnits(CurrentTimeBillingSettings()); }
 
 std::string UnitsText(double hours, bool hourly) {
-  if (InTimeUnits(hourly)) return FixedDecimals(HoursToShownUnits(hours, CurrentTimeBillingSettings()), 0);
+  if (InTimeUnits(hourly)) {
+    return FixedDecimals(RoundToDecimals(0, HoursToShownUnits(hours, CurrentTimeBillingSettings())), 0);
+  }
   return FixedDecimals(hours, 2);
 }
 
@@ -149,13 +154,6 @@ bool IsWorkerCard(std::int32_t card) {
   return IsCardOfType(card, kKindEmployeeCard) || IsCardOfType(card, kKindVendorCard);
 }
 
-bool IsDetailJob(std::int32_t jobId) {
-  if (GetKey(kRecordTypeJob, jobId) == 0) return false;
-  JobObject job;
-  JobObject_Load(job, jobId);
-  return !JobObject_IsHeader(job);
-}
-
 void DropChargeableValues(SlipWindowState& s) {
   s.job = 0;
   s.rate = 0;
@@ -164,6 +162,10 @@ void DropChargeableValues(SlipWindowState& s) {
 }
 
 bool IsRightAligned(std::int32_t field) {
+  if (field >= kGridFirstCellId) {
+    const std::int32_t column = (field - kGridFirstCellId) % slip_cell::kPerRow;
+    return column == slip_cell::kUnits || column == slip_cell::kRate;
+  }
   switch (field) {
     case kSlipUnitsField:
     case kSlipRateField:
@@ -175,6 +177,25 @@ bool IsRightAligned(std::int32_t field) {
     default: return field >= kSlipShownUnitsField && field <= kSlipAmountLeftField;
   }
 }
+
+// A row of the list view that holds nothing yet needs no recording.
+bool IsEmptyRow(const SlipWindowState& s) {
+  return s.slip == 0 && s.customer == 0 && s.activity == 0 && s.job == 0 && s.units == 0 && s.rate == 0 &&
+         s.notes.empty();
+}
+
+// The list view keeps only the employee of the single view's fields; the
+// single view has no list cells.
+bool IsListViewField(std::int32_t field) {
+  return field == kSlipEmployeeField || field == kSlipLookupArrows[0] || field == kSlipEmployeeZoom ||
+         field >= kGridFirstCellId;
+}
+
+// The column headings follow the single view's sixteen labels, of which
+// the first names the employee in both views.
+constexpr std::int32_t kEmployeeLabel = 0;
+constexpr std::int32_t kFirstListHeading = 16;
+constexpr std::int32_t kListColumnLines = 11300;
 
 ProgramTime Now() {
   ProgramTime now = 0;
@@ -235,6 +256,9 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   savedDate_ = CurrentSlipDate();
   closeAfterRecording_ = false;
   openedFresh_ = true;
+  listView_ = false;
+  rows_.clear();
+  currentRow_ = -1;
   if (WindowController::OnOpen() == 0) return 0;
   SetActivitySlipHeldCategory(HeldCategory);
   ShowTitle();
@@ -254,6 +278,10 @@ std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_
     if (state_.slip != 0) CurrentSlipDate() = savedDate_;
     state_ = SlipWindowState{};
     state_.date = CurrentSlipDate();
+    listView_ = false;
+    rows_.clear();
+    currentRow_ = -1;
+    CheckViewRadio();
   } else if (OnOpen() == 0) {
     return 0;
   }
@@ -330,7 +358,12 @@ void ActivitySlipWindow::ShowTitle() {
 void ActivitySlipWindow::Redraw() const {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  ShowViewFields();
   RunStopwatchTimer(own, state_.watch.running);
+  if (listView_) {
+    InvalidateWindowClient(own);
+    return;
+  }
   // Rate, job, adjustments and billed values belong to a chargeable activity.
   const std::int32_t chargeable = state_.chargeable ? 1 : 0;
   for (std::int32_t field : {kSlipRateField, kSlipJobField, kSlipAdjustmentUnitsField, kSlipAdjustmentAmountField,
@@ -358,9 +391,12 @@ void ActivitySlipWindow::Redraw() const {
 }
 
 // The pay check box belongs to an hourly activity of an employee payroll may pay.
-bool ActivitySlipWindow::PayMayShow() const { return state_.hourly && IsSlipEmployeePayable(state_.employee); }
+bool ActivitySlipWindow::PayMayShow() const {
+  return !listView_ && state_.hourly && IsSlipEmployeePayable(state_.employee);
+}
 
 sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
+  if (fieldId >= kGridFirstCellId) return CellText(fieldId).c_str();
   const SlipWindowState& s = state_;
   const SlipWindowTotals t = SlipTotalsOf(s);
   auto money = [&s](double value) { return s.chargeable ? FixedDecimals(value, 2) : std::string(); };
@@ -382,6 +418,8 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
       if (!s.chargeable || unit.empty()) return sys::CString();
       return (std::string(GetIndString(kActivitySlipTexts, kRatePerItem).c_str()) + " " + unit).c_str();
     }
+    case kSlipTimeUnitField:
+      return InTimeUnits(s.hourly) ? TimeUnitName(CurrentTimeBillingSettings().unitIndex) : sys::CString();
     case kSlipNotesField: return s.notes.c_str();
     case kSlipAdjustmentUnitsField: return s.chargeable ? BlankWhenZero(s.adjustmentUnits).c_str() : "";
     case kSlipAdjustmentAmountField: return money(s.adjustmentAmount).c_str();
@@ -407,11 +445,18 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
 std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   DrawShownFieldTexts(*this, IsRightAligned);
+  if (listView_) DrawListColumnLines(kListColumnLines, kSlipList);
   DrawZoomArrows();
   return 1;
 }
 
 ActivitySlipWindow::ZoomTarget ActivitySlipWindow::ZoomOf(std::int32_t field) const {
+  if (listView_ && field >= kGridFirstCellId) {
+    const std::int32_t row = RowOfCell(field);
+    const bool zoom = (field - kGridFirstCellId) % slip_cell::kPerRow == slip_cell::kZoom;
+    const bool stored = row >= 0 && row < static_cast<std::int32_t>(rows_.size());
+    return zoom ? ZoomTarget{kActivitySlipKind, stored ? rows_[row].slip : 0} : ZoomTarget{};
+  }
   const bool category = PayMayShow() && state_.payAsWages;
   switch (field) {
     case kSlipEmployeeZoom: return {kCardWindowKind, state_.employee};
@@ -439,6 +484,10 @@ std::int32_t ActivitySlipWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
+  if (listView_ && id >= kGridFirstCellId && RowOfCell(id) != currentRow_ && state_.changed) {
+    if (CommitCurrentField(1) == 0 || !RecordRow()) return 1;
+    InvalidateWindowClient(ControllerWindowIndex());
+  }
   for (const std::int32_t arrow : kSlipLookupArrows) {
     if (id != arrow) continue;
     if (!IsFieldUsableById(id - 1, CurrentWindow) || CommitCurrentField(1) == 0) return 1;
@@ -456,8 +505,18 @@ std::int32_t ActivitySlipWindow::OnFieldHit(std::int32_t fieldIndex) {
 std::int32_t ActivitySlipWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
-  EditString = FieldText(slot->editFieldId);
-  BeginField(slot->editFieldId);
+  const std::int32_t id = slot->editFieldId;
+  const std::int32_t field = FieldOfCell(id);
+  if (field == 0) return 0;
+  if (listView_ && id >= kGridFirstCellId) {
+    const std::int32_t row = RowOfCell(id);
+    if (row < 0 || row >= static_cast<std::int32_t>(rows_.size())) return 0;
+    // A changed row is recorded before another is edited.
+    if (row != currentRow_ && state_.changed) return 0;
+    if (row != currentRow_) TakeRow(row);
+  }
+  EditString = FieldText(field);
+  BeginField(field);
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
 }
@@ -498,10 +557,23 @@ void ActivitySlipWindow::BeginField(std::int32_t fieldId) {
 std::int32_t ActivitySlipWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  if (failed == 0 && ProgramFailureFlag == 0 && !CommitField(slot->editFieldId)) ProgramFailureFlag = 1;
+  const std::int32_t id = slot->editFieldId;
+  const std::int32_t employee = state_.employee;
+  if (failed == 0 && ProgramFailureFlag == 0 && !CommitField(FieldOfCell(id))) ProgramFailureFlag = 1;
   if (failed != 0 || ProgramFailureFlag != 0) return 0;
+  if (listView_) KeepRow();
   Redraw();
   editing_ = 0;
+  if (listView_ && id == kSlipEmployeeField && state_.employee != employee) {
+    EditEmptyRow();
+    return 1;
+  }
+  // A refused row keeps the edit on the cell at fault, going no further.
+  if (listView_ && id >= kGridFirstCellId && LeavesRow(id) && !RecordRow()) {
+    NavigationState = kNavigationNone;
+    ProgramFailureFlag = 0;
+    return 1;
+  }
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return 1;
 }
@@ -512,7 +584,9 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
   switch (fieldId) {
     case kSlipEmployeeField:
       CardField_HandleNoNew(0, s.employee, kEmployeeLookup, &out);
-      if (ProgramFailureFlag == 0) ChooseEmployee(out);
+      if (ProgramFailureFlag != 0 || out == s.employee) break;
+      ChooseEmployee(out);
+      if (listView_) LoadRows();
       break;
     case kSlipCustomerField:
       CardField_HandleNoNew(0, s.customer, kCustomerLookup, &out);
@@ -745,7 +819,7 @@ void ActivitySlipWindow::ClearStopwatch() {
 
 bool ActivitySlipWindow::Refuse(std::int16_t item, std::int32_t field) {
   AlertFromStringList(kActivitySlipTexts, item);
-  BeginEditField(field);
+  BeginEditField(AtFault(field));
   ProgramFailureFlag = 1;
   return false;
 }
@@ -756,7 +830,7 @@ bool ActivitySlipWindow::PassesChecks() {
   if (s.activity == 0) return Refuse(kNoActivityItem, kSlipActivityField);
   if (s.chargeable && s.customer == 0) return Refuse(kNoCustomerItem, kSlipCustomerField);
   if (s.chargeable && s.job == 0 && JobsOptionEnabled(false)) {
-    BeginEditField(kSlipJobField);
+    BeginEditField(AtFault(kSlipJobField));
     if (!AskQuestionFromList(kJobRequiredList, kJobRequiredItem, 0, 1)) {
       ProgramFailureFlag = 1;
       return false;
@@ -769,7 +843,7 @@ bool ActivitySlipWindow::PassesChecks() {
   const std::int16_t question = paying && s.units == 0 ? kNoPaidUnitsItem : kNoUnitsOrRateItem;
   ParamText(GetIndString(kActivitySlipTexts, question).c_str(), "", "", "");
   if (AlertKind2(kZeroValuesAlert) == 1) return true;
-  BeginEditField(s.units != 0 ? kSlipRateField : kSlipUnitsField);
+  BeginEditField(AtFault(s.units != 0 ? kSlipRateField : kSlipUnitsField));
   ProgramFailureFlag = 1;
   return false;
 }
@@ -832,12 +906,14 @@ bool ActivitySlipWindow::Save() {
     return false;
   }
   state_.changed = false;
+  recordedSlip_ = slip;
   return true;
 }
 
 bool ActivitySlipWindow::RecordPending() {
   if (CommitCurrentField(1) == 0) return false;
   ProgramFailureFlag = 0;
+  if (listView_) return RecordRow();
   return !state_.changed || (PassesChecks() && Save());
 }
 
@@ -847,18 +923,28 @@ bool ActivitySlipWindow::Record() {
     PostClose();
     return true;
   }
+  if (listView_) {
+    Redraw();
+    EditEmptyRow();
+    return true;
+  }
   ClearForNext();
   return true;
 }
 
 // The next slip keeps the employee; after a stored slip the current slip
 // date is again the one before it was loaded.
-void ActivitySlipWindow::ClearForNext() {
+void ActivitySlipWindow::ForgetSlip() {
   const std::int32_t employee = state_.employee;
   if (state_.slip != 0) CurrentSlipDate() = savedDate_;
   state_ = SlipWindowState{};
   state_.employee = employee;
   state_.date = CurrentSlipDate();
+}
+
+void ActivitySlipWindow::ClearForNext() {
+  ForgetSlip();
+  const std::int32_t employee = state_.employee;
   ShowTitle();
   Redraw();
   BeginEditField(employee != 0 ? kSlipCustomerField : kSlipEmployeeField);
@@ -866,11 +952,12 @@ void ActivitySlipWindow::ClearForNext() {
 
 // --- Deleting --------------------------------------------------------------------------------
 
+// Slips are deleted in the single-slip view only.
 std::int32_t ActivitySlipWindow::SetEraseItemText(sys::CString& text) {
-  return NameEraseMenuItem(true, kActivitySlipTexts, state_.slip != 0 ? kDeleteSlipItem : kEraseSlipItem, text);
+  return NameEraseMenuItem(!listView_, kActivitySlipTexts, state_.slip != 0 ? kDeleteSlipItem : kEraseSlipItem, text);
 }
 
-std::int32_t ActivitySlipWindow::Revert() { return DeleteSlip() ? 1 : 0; }
+std::int32_t ActivitySlipWindow::Revert() { return !listView_ && DeleteSlip() ? 1 : 0; }
 
 bool ActivitySlipWindow::DeleteSlip() {
   ProgramFailureFlag = 0;
@@ -975,7 +1062,205 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
     case kSlipStopwatchButton: StartOrStop(Now()); return 1;
     case kSlipClearButton: ClearStopwatch(); return 1;
     case kSlipPayCheckBox: TogglePay(); return 1;
+    case kSlipSingleViewRadio: ShowView(false); return 1;
+    case kSlipListViewRadio: ShowView(true); return 1;
     default: return WindowController::OnItemHit(control);
+  }
+}
+
+
+// --- The list view ---------------------------------------------------------------------------
+
+bool ActivitySlipWindow::ShowView(bool list) {
+  if (list != listView_) {
+    // A new slip that holds no more than its employee is not recorded.
+    if (IsEmptyRow(state_)) state_.changed = false;
+    if (!RecordPending()) {
+      ReopenEditAfterRefusedClose(*this);
+      return false;
+    }
+    ForgetSlip();
+    listView_ = list;
+    rows_.clear();
+    currentRow_ = -1;
+    if (list) LoadRows();
+    ShowTitle();
+    Redraw();
+  }
+  CheckViewRadio();
+  if (state_.employee == 0) {
+    BeginEditField(kSlipEmployeeField);
+  } else if (list) {
+    EditEmptyRow();
+  } else {
+    BeginEditField(kSlipCustomerField);
+  }
+  return true;
+}
+
+void ActivitySlipWindow::CheckViewRadio() const {
+  SetItemCheck(kSlipSingleViewRadio, listView_ ? 0 : 1);
+  SetItemCheck(kSlipListViewRadio, listView_ ? 1 : 0);
+}
+
+std::int32_t ActivitySlipWindow::RowOfCell(std::int32_t cellId) const {
+  return cellId >= kGridFirstCellId ? ListRowOfCell(kSlipList, slip_cell::kPerRow, cellId) : -1;
+}
+
+std::int32_t ActivitySlipWindow::CellOf(std::int32_t row, std::int32_t column) const {
+  return ListCellOfRow(kSlipList, slip_cell::kPerRow, row, column);
+}
+
+namespace {
+
+constexpr struct {
+  std::int32_t column, field;
+} kCellFields[] = {
+    {slip_cell::kDate, kSlipDateField},   {slip_cell::kCustomer, kSlipCustomerField},
+    {slip_cell::kActivity, kSlipActivityField}, {slip_cell::kUnits, kSlipUnitsField},
+    {slip_cell::kRate, kSlipRateField},   {slip_cell::kNotes, kSlipNotesField},
+    {slip_cell::kJob, kSlipJobField},
+};
+
+}  // namespace
+
+std::int32_t ActivitySlipWindow::FieldOfCell(std::int32_t cellId) const {
+  if (cellId < kGridFirstCellId) return cellId;
+  const std::int32_t column = (cellId - kGridFirstCellId) % slip_cell::kPerRow;
+  for (const auto& c : kCellFields) {
+    if (c.column == column) return c.field;
+  }
+  return 0;
+}
+
+std::int32_t ActivitySlipWindow::AtFault(std::int32_t field) const {
+  if (!listView_) return field;
+  for (const auto& c : kCellFields) {
+    if (c.field != field) continue;
+    const std::int32_t cell = CellOf(currentRow_, c.column);
+    return cell != 0 ? cell : field;
+  }
+  return field;
+}
+
+void ActivitySlipWindow::LoadRows() {
+  rows_ = LoadEmployeeSlipRows(state_.employee);
+  currentRow_ = -1;
+  const auto count = static_cast<std::int32_t>(rows_.size());
+  SetControlData(kSlipList, count);
+  ScrollListToRow(kSlipList, count - 1);
+}
+
+void ActivitySlipWindow::TakeRow(std::int32_t row) {
+  ForgetSlip();
+  currentRow_ = row;
+  if (rows_[row].slip != 0) LoadSlip(rows_[row].slip);
+  KeepRow();
+}
+
+void ActivitySlipWindow::KeepRow() {
+  if (currentRow_ < 0 || currentRow_ >= static_cast<std::int32_t>(rows_.size())) return;
+  SlipListRow& row = rows_[currentRow_];
+  row.date = state_.date;
+  row.customer = state_.customer;
+  row.activity = state_.activity;
+  row.job = state_.job;
+  row.units = state_.units;
+  row.rate = state_.rate;
+  row.notes = state_.notes;
+}
+
+bool ActivitySlipWindow::RecordRow() {
+  ProgramFailureFlag = 0;
+  if (!state_.changed) return true;
+  if (IsEmptyRow(state_)) {
+    state_.changed = false;
+    return true;
+  }
+  if (!PassesChecks() || !Save()) return false;
+  RowRecorded();
+  return true;
+}
+
+void ActivitySlipWindow::RowRecorded() {
+  if (currentRow_ >= 0 && currentRow_ < static_cast<std::int32_t>(rows_.size())) {
+    const bool added = rows_[currentRow_].slip == 0;
+    rows_[currentRow_] = SlipRowOf(recordedSlip_);
+    if (added) rows_.emplace_back();
+    SetControlData(kSlipList, static_cast<std::int32_t>(rows_.size()));
+  }
+  ForgetSlip();
+  currentRow_ = -1;
+  Redraw();
+}
+
+void ActivitySlipWindow::EditEmptyRow() {
+  const auto last = static_cast<std::int32_t>(rows_.size()) - 1;
+  if (ScrollListToRow(kSlipList, last)) InvalidateWindowClient(ControllerWindowIndex());
+  BeginEditField(CellOf(last, slip_cell::kDate));
+}
+
+// Forward from a row's last cell (its job, or its notes when no job
+// follows), or back from its date.
+bool ActivitySlipWindow::LeavesRow(std::int32_t cellId) const {
+  const std::int32_t column = (cellId - kGridFirstCellId) % slip_cell::kPerRow;
+  const bool forward = NavigationState >= kNavigationForwardArrow && NavigationState <= kNavigationBackArrow;
+  if (column == slip_cell::kDate) {
+    return NavigationState == kNavigationBackArrow || NavigationState == kNavigationShiftTab;
+  }
+  return forward && (column == slip_cell::kJob || (column == slip_cell::kNotes && !state_.chargeable));
+}
+
+std::string ActivitySlipWindow::CellText(std::int32_t cellId) const {
+  const std::int32_t row = RowOfCell(cellId);
+  if (!listView_ || row < 0 || row >= static_cast<std::int32_t>(rows_.size())) return {};
+  const SlipListRow& r = rows_[row];
+  const bool chargeable = IsChargeableActivity(r.activity);
+  switch ((cellId - kGridFirstCellId) % slip_cell::kPerRow) {
+    case slip_cell::kDate: return r.date != 0 ? FormatDate(r.date, 0).c_str() : "";
+    case slip_cell::kCustomer: return r.customer != 0 ? Card_GetName(r.customer).c_str() : "";
+    case slip_cell::kActivity: return ActivityRecordText(r.activity, activity::kIdentifier);
+    case slip_cell::kUnits: return r.activity != 0 ? UnitsText(r.units, IsHourlyActivity(r.activity)) : "";
+    case slip_cell::kRate: return chargeable ? RateText(r.rate) : "";
+    case slip_cell::kNotes: return LineBreaksToSpaces(sys::CString(r.notes.c_str())).c_str();
+    case slip_cell::kJob: return chargeable ? JobText(r.job, false) : "";
+    default: return {};
+  }
+}
+
+// Each view shows its own fields, labels and controls; a row's units take
+// an activity, its rate and job a chargeable one.
+void ActivitySlipWindow::ShowViewFields() const {
+  const std::int32_t own = ControllerWindowIndex();
+  AppWindowSlot& slot = AppWindows[own];
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t id = slot.fields[i].id;
+    const bool shown = listView_ ? IsListViewField(id) : id < kGridFirstCellId;
+    SetFieldHidden(i, shown ? 0 : 1, 0, own);
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t row = RowOfCell(id);
+    const std::int32_t column = (id - kGridFirstCellId) % slip_cell::kPerRow;
+    bool enabled = listView_ && row >= 0 && row < static_cast<std::int32_t>(rows_.size());
+    const std::int32_t activityId = enabled ? rows_[row].activity : 0;
+    if (column == slip_cell::kUnits) enabled = enabled && activityId != 0;
+    if (column == slip_cell::kRate || column == slip_cell::kJob) enabled = enabled && IsChargeableActivity(activityId);
+    SetFieldEnabledById(id, enabled ? 1 : 0, 0, own);
+  }
+  for (std::int32_t i = 0; i < slot.itemCount; ++i) {
+    std::uint32_t& flags = slot.items[i].flags;
+    const bool shown = i == kEmployeeLabel || (i >= kFirstListHeading) == listView_;
+    flags = shown ? (flags | kItemShown) : (flags & ~kItemShown);
+  }
+  for (const std::int32_t id : {kSlipStopwatchButton, kSlipClearButton, kSlipPayCheckBox}) {
+    if (win::HWND button = FindChildWindowById(id, own)) win::ShowWindow(button, listView_ ? win::SW_HIDE : win::SW_SHOW);
+  }
+  const std::int32_t list = FindControlIndex(kSlipList, own);
+  if (list >= 0) {
+    std::uint32_t& flags = slot.controls[list].flags;
+    flags = listView_ ? flags & ~kControlNoFrame : flags | kControlNoFrame;
+  }
+  if (win::HWND bar = FindChildWindowById(kControlIdBase + kSlipList, own)) {
+    win::ShowWindow(bar, listView_ ? win::SW_SHOW : win::SW_HIDE);
   }
 }
 

@@ -10,14 +10,23 @@
 // payroll may pay the employee's hours of an hourly activity, a check box
 // pays them as wages under a wage category of the employee's.
 //
+// The list view (radio 111; 110 goes back) shows every slip of the
+// employee a row each, and an empty row for a new slip. The row whose cell
+// is edited is the slip being edited; it is checked and recorded when the
+// edit leaves the row by the keyboard (forward from its last cell, back
+// from its date), when another row is clicked, or by Record. A row's zoom
+// arrow opens its slip in the single-slip view.
+//
 // Texts are list 11300 of the time-billing file; the labels of the layout
 // are its items (field id − 141).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
+#include "timebilling/slip_list_rows.h"
 #include "timebilling/slip_time_units.h"
 #include "windows/window_controller.h"
 
@@ -51,6 +60,9 @@ constexpr std::int32_t kSlipUnitsLeftField = 169;
 constexpr std::int32_t kSlipAmountLeftField = 170;
 constexpr std::int32_t kSlipPayrollLabelField = 172;
 constexpr std::int32_t kSlipRateUnitField = 160;
+// Beside the units of an hourly activity billed in time units, the name of
+// the user's unit.
+constexpr std::int32_t kSlipTimeUnitField = 190;
 // The look-up arrows of the employee, customer, activity, job and wage
 // category fields (each the field's id + 1) and the zoom arrows that open
 // the employee, customer, job, activity and wage category.
@@ -60,6 +72,23 @@ constexpr std::int32_t kSlipCustomerZoom = 185;
 constexpr std::int32_t kSlipJobZoom = 187;
 constexpr std::int32_t kSlipActivityZoom = 189;
 constexpr std::int32_t kSlipPayrollCategoryZoom = 193;
+
+constexpr std::int32_t kSlipSingleViewRadio = 110;
+constexpr std::int32_t kSlipListViewRadio = 111;
+constexpr std::int32_t kSlipList = 9;
+// Cells of a row of the list view: cell n of the k-th row shown has the id
+// 4001 + k × 16 + n.
+namespace slip_cell {
+constexpr std::int32_t kPerRow = 16;
+constexpr std::int32_t kZoom = 3;
+constexpr std::int32_t kDate = 4;
+constexpr std::int32_t kCustomer = 5;
+constexpr std::int32_t kActivity = 6;
+constexpr std::int32_t kUnits = 7;
+constexpr std::int32_t kRate = 8;
+constexpr std::int32_t kNotes = 9;
+constexpr std::int32_t kJob = 10;
+}  // namespace slip_cell
 
 constexpr std::int32_t kSlipRecordButton = 1;
 constexpr std::int32_t kSlipCancelButton = 2;
@@ -121,6 +150,12 @@ class ActivitySlipWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
 
   const SlipWindowState& State() const { return state_; }
+  bool InListView() const { return listView_; }
+  const std::vector<SlipListRow>& Rows() const { return rows_; }
+  // The id of the cell of a row's column while the row is in view, else 0.
+  std::int32_t CellOf(std::int32_t row, std::int32_t column) const;
+  // Switches views, first recording a changed slip; false when that fails.
+  bool ShowView(bool list);
   // Record: checks the slip and records it; true when recorded.
   bool Record();
   // Erases a new slip or deletes the stored one; true when done.
@@ -160,6 +195,27 @@ class ActivitySlipWindow : public WindowController {
   bool Refuse(std::int16_t item, std::int32_t field);
   bool PassesChecks();
   void ClearForNext();
+  // Forgets the slip being edited, keeping the employee.
+  void ForgetSlip();
+  // The list view: the single-slip field a cell edits (0 for none), the
+  // cell of the current row that stands for a field, the rows loaded and
+  // the row taken into the slip being edited.
+  std::int32_t FieldOfCell(std::int32_t cellId) const;
+  std::int32_t AtFault(std::int32_t field) const;
+  std::int32_t RowOfCell(std::int32_t cellId) const;
+  void LoadRows();
+  void TakeRow(std::int32_t row);
+  void KeepRow();
+  // Records the current row when it changed; true when nothing is left to
+  // record. A recorded row is read back, and a new one gets an empty row
+  // after it.
+  bool RecordRow();
+  void RowRecorded();
+  void EditEmptyRow();
+  bool LeavesRow(std::int32_t cellId) const;
+  std::string CellText(std::int32_t cellId) const;
+  void ShowViewFields() const;
+  void CheckViewRadio() const;
   void ShowTitle();
   void Redraw() const;
 
@@ -167,6 +223,10 @@ class ActivitySlipWindow : public WindowController {
   DayNumber savedDate_ = 0;  // the current slip date before a stored slip was loaded
   bool closeAfterRecording_ = false;
   bool openedFresh_ = false;  // opened by its menu item: the pay check box stays enabled
+  bool listView_ = false;
+  std::vector<SlipListRow> rows_;
+  std::int32_t currentRow_ = -1;   // the row taken into the slip; -1 for none
+  std::int32_t recordedSlip_ = 0;  // the slip Save last recorded
 };
 
 // The current slip date of time billing: today's date when a company file

@@ -16,9 +16,7 @@
 namespace {
 
 constexpr std::int16_t kUnitLengths = 2169;
-constexpr int kUnitIndex = 674;
-constexpr int kRoundingMode = 676;
-constexpr int kRoundingIncrement = 678;
+constexpr std::int16_t kUnitNames = 2166;
 constexpr std::uint32_t kTimeUnitsBit = 1u << 15;
 constexpr std::uint32_t kRoundTimeBit = 1u << 16;
 constexpr std::int16_t kRoundUp = 0;
@@ -55,6 +53,8 @@ std::uint32_t CurrentTimeOfDay() {
 
 double MinutesOfTimeUnit(std::int16_t index) { return ScanDouble(GetIndString(kUnitLengths, index + 1).c_str()); }
 
+sys::CString TimeUnitName(std::int16_t index) { return GetIndString(kUnitNames, index + 1); }
+
 TimeBillingSettings CurrentTimeBillingSettings() {
   TimeBillingSettings settings;
   std::uint32_t word = 0;
@@ -62,14 +62,14 @@ TimeBillingSettings CurrentTimeBillingSettings() {
   settings.timeUnits = (word & kTimeUnitsBit) != 0;
   settings.roundTime = (word & kRoundTimeBit) != 0;
   const std::int32_t id = GetUserSettingsRecord();
-  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeSystem, id, kRoundingIncrement + 2) : nullptr;
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeSystem, id, kUserRoundingIncrementOffset + 2) : nullptr;
   if (r == nullptr) return settings;
   settings.userSettingsRead = true;
-  const std::int16_t unit = GetField<std::int16_t>(r, kUnitIndex);
-  settings.roundingMode = GetField<std::int16_t>(r, kRoundingMode);
-  settings.roundingIncrement = GetField<std::int16_t>(r, kRoundingIncrement);
+  settings.unitIndex = GetField<std::int16_t>(r, kUserTimeUnitOffset);
+  settings.roundingMode = GetField<std::int16_t>(r, kUserRoundingModeOffset);
+  settings.roundingIncrement = GetField<std::int16_t>(r, kUserRoundingIncrementOffset);
   ReleaseRecord(kRecordTypeSystem, id);
-  if (settings.timeUnits) settings.minutesPerUnit = MinutesOfTimeUnit(unit);
+  if (settings.timeUnits) settings.minutesPerUnit = MinutesOfTimeUnit(settings.unitIndex);
   return settings;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/program_time.h"
+#include "sys/cstring.h"
 
 // Program time of 1990-01-01 00:00:00, the day slip times are kept on.
 constexpr ProgramTime kSlipTimeBase = 2840227200;
@@ -29,6 +30,7 @@ std::uint32_t CurrentTimeOfDay();
 struct TimeBillingSettings {
   bool timeUnits = false;      // bill hourly activities in the user's unit
   bool roundTime = false;      // round timed durations
+  std::int16_t unitIndex = 0;  // the user's unit: its item of lists 2166 and 2169 less 1
   double minutesPerUnit = 60;  // the user's unit, 60 without time units
   std::int16_t roundingMode = 0;       // 0 up, 1 down, 2 to the nearest
   std::int16_t roundingIncrement = 0;  // minutes
@@ -37,8 +39,10 @@ struct TimeBillingSettings {
 // The signed-on user's settings: flags of company word 2 (bits 15 and 16),
 // the unit, mode and increment of the user settings record.
 TimeBillingSettings CurrentTimeBillingSettings();
-// The minutes of billing unit index (list 2169, item index + 1).
+// The minutes of billing unit index (list 2169, item index + 1) and its
+// name (list 2166).
 double MinutesOfTimeUnit(std::int16_t index);
+sys::CString TimeUnitName(std::int16_t index);
 
 // Hours (2 decimals) billed for the seconds under the settings.
 double BillableHours(std::uint32_t seconds, const TimeBillingSettings& settings);

@@ -5,6 +5,8 @@
 
 #include "core/field_text.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/job_object.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_record.h"
 #include "windows/procedure_registry.h"
@@ -24,6 +26,13 @@ std::string FixedDecimals(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+bool IsDetailJob(std::int32_t jobId) {
+  if (GetKey(kRecordTypeJob, jobId) == 0) return false;
+  JobObject job;
+  JobObject_Load(job, jobId);
+  return !JobObject_IsHeader(job);
 }
 
 void DrawShownFieldTexts(WindowController& window, bool (*rightAligned)(std::int32_t fieldId)) {

@@ -1,5 +1,5 @@
 // What the time-billing windows share: the texts of an activity's fields,
-// numbers with fixed decimals, the drawing of the shown fields' texts and
+// numbers with fixed decimals, the job check of a slip, the drawing of the shown fields' texts and
 // the opening of a window kind whose controller the kind's slot keeps.
 #pragma once
 
@@ -11,6 +11,8 @@
 // The text at the offset of the activity's record; empty for none.
 std::string ActivityRecordText(std::int32_t activityId, int offset);
 std::string FixedDecimals(double value, int decimals);
+// A job that exists and is no header job, as a slip's job must be.
+bool IsDetailJob(std::int32_t jobId);
 
 // Draws each shown field's FieldText but the one in edit, right-aligned
 // where rightAligned says so.

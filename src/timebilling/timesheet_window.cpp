@@ -15,11 +15,13 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/job_field.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/payroll_run.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_category_field.h"
@@ -41,6 +43,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/control_drawing.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -58,8 +61,12 @@ constexpr std::int16_t kNotInUseItem = 51;
 constexpr std::int16_t kSettingsChangedItem = 52;
 constexpr std::int16_t kEraseSlipsItem = 56;
 constexpr std::int16_t kNoLongerEmployeeItem = 58;
+constexpr std::int16_t kEntryGoneItem = 59;
 constexpr std::int16_t kNotCustomerItem = 60;
+constexpr std::int16_t kActivityGoneItem = 61;
 constexpr std::int16_t kNotHourlyActivityItem = 62;
+constexpr std::int16_t kJobGoneItem = 63;
+constexpr std::int16_t kJobRefusedItem = 64;
 constexpr std::int16_t kNotLinkedItem = 65;
 constexpr std::int16_t kPaidChangeFirstItem = 66;
 constexpr std::int16_t kPaidChangeSecondItem = 67;
@@ -68,6 +75,7 @@ constexpr std::int16_t kNoCustomerItem = 69;
 constexpr std::int16_t kNoHoursItem = 70;
 constexpr std::int16_t kNoJobItem = 71;
 constexpr std::int16_t kJobQuestionKind = 2;
+constexpr std::int16_t kCategoryGoneItem = 72;
 constexpr std::int16_t kNotHoursCategoryItem = 73;
 constexpr std::int16_t kEraseMenuItem = 78;
 constexpr std::int16_t kPaidRowItem = 81;
@@ -116,6 +124,25 @@ std::int32_t ColumnOfCell(std::int32_t cell, std::int32_t layout) {
   if (cell == kRowTotal) return cell;
   for (const std::int32_t column : {kCategory, kActivity, kJob, kCustomer, kNotes}) {
     if (CellOfLayout(column, layout) == cell) return layout == 1 && (column == kActivity || column == kCustomer) ? -1 : column;
+  }
+  return -1;
+}
+
+// The arrow that ends a column's cell in the layout; -1 for a column
+// without one. And the column of an arrow cell, -1 for none of the layout.
+std::int32_t ArrowOfColumn(std::int32_t column, std::int32_t layout) {
+  switch (column) {
+    case kCategory: return layout == 0 ? kCategoryArrow : kCategoryArrow + 1;
+    case kActivity: return layout == 0 ? kActivityArrow : -1;
+    case kJob: return layout == 0 ? kJobArrow : kJobArrow + 1;
+    case kCustomer: return layout == 0 ? kCustomerArrow : -1;
+    default: return -1;
+  }
+}
+
+std::int32_t ColumnOfArrow(std::int32_t cell, std::int32_t layout) {
+  for (const std::int32_t column : {kCategory, kActivity, kJob, kCustomer}) {
+    if (ArrowOfColumn(column, layout) == cell) return column;
   }
   return -1;
 }
@@ -213,6 +240,40 @@ void WarnPaidChange() {
   ParamText(GetIndString(kTexts, kPaidChangeFirstItem).c_str(), GetIndString(kTexts, kPaidChangeSecondItem).c_str(), "", "");
   AlertKind0(kPaidChangeAlert);
 }
+// The employee must have an hourly wage category to pay the hours under.
+bool EmployeeMayEnterHours(std::int32_t employee) {
+  SlipPayCategoriesEmployee(true) = employee;
+  FreeRecordList(kTimesheetPayCategoriesList);
+  const bool may = ChooseSlipPayrollCategory(true) != 0;
+  ProgramFailureFlag = 0;
+  return may;
+}
+
+// The message of a value of a row being started that no longer holds; 0
+// while it does.
+std::int16_t CategoryFault(std::int32_t category) {
+  if (category == 0) return 0;
+  if (GetKey(kRecordTypePayrollCategory, category) == 0) return kCategoryGoneItem;
+  if (IsSlipPayrollCategoryValid(state.employee, category)) return 0;
+  return IsHoursPayrollCategory(category) ? kNotLinkedItem : kNotHoursCategoryItem;
+}
+
+std::int16_t ActivityFault(std::int32_t activity) {
+  if (activity == 0) return 0;
+  if (GetKey(kRecordTypeItem, activity) == 0) return kActivityGoneItem;
+  return IsHourlyActivity(activity) ? 0 : kNotHourlyActivityItem;
+}
+
+std::int16_t JobFault(std::int32_t job) {
+  if (job == 0) return 0;
+  if (GetKey(kRecordTypeJob, job) == 0) return kJobGoneItem;
+  return IsDetailJob(job) ? 0 : kJobRefusedItem;
+}
+
+std::int16_t CustomerFault(std::int32_t customer) {
+  return customer == 0 || IsCustomerCard(customer) ? 0 : kNotCustomerItem;
+}
+
 // The wage category of a row being started, which the card file and the
 // wage category windows may not change meanwhile; the rows' entries name
 // theirs in the file.
@@ -358,8 +419,10 @@ void TimesheetWindow::RefreshCells() {
       SetFieldState(i, state.employee, 1, 0, CurrentWindow);
     }
     if (id < kGridFirstCellId || (slot->fields[i].flags & kFieldHidden) != 0) continue;
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    if (cell >= kCategoryArrow) continue;  // the arrows follow the edit
     const std::int32_t row = RowOfCell(id);
-    const std::int32_t column = ColumnOfCell((id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+    const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
     const bool entryRow = row == lines && state.employee != 0;
     bool enabled = (row < lines || entryRow) && column != kRowTotal;
     if (entryRow && column != kCategory) enabled = state.rowPending;
@@ -397,9 +460,90 @@ std::int32_t TimesheetWindow::OnRefresh() {
   if (state.employee != 0 && !IsActiveEmployee(state.employee)) {
     state.employee = 0;
     AlertFromStringList(kTexts, kNoLongerEmployeeItem);
+  } else if (state.employee != 0 && !EmployeeMayEnterHours(state.employee)) {
+    state.employee = 0;
   }
+  if (const std::int32_t entry = CurrentEntry(); entry != 0 && GetKey(kRecordTypeActivitySlip, entry) == 0) {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    AlertFromStringList(kTexts, kEntryGoneItem);
+    BeginEditField(kTimesheetEmployeeField);
+  }
+  if (state.rowPending) RecheckPendingRow();
   Rebuild();
   return 1;
+}
+
+std::int32_t TimesheetWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  const std::int32_t cell = id >= kGridFirstCellId ? (id - kGridFirstCellId) % kTimesheetCellsPerRow : -1;
+  const std::int32_t column = cell >= 0 ? ColumnOfCell(cell, state.layoutMode) : -1;
+  const bool listed = column == kCategory || column == kActivity || column == kJob || column == kCustomer;
+  if (id != kTimesheetEmployeeField && !listed) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+void TimesheetWindow::SetArrowStates() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t edited = slot->editFieldId;
+  const std::int32_t editedCell = edited >= kGridFirstCellId ? (edited - kGridFirstCellId) % kTimesheetCellsPerRow : -1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id < kGridFirstCellId) continue;
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    if (cell < kCategoryArrow || cell > kCustomerArrow) continue;
+    const std::int32_t column = ColumnOfArrow(cell, state.layoutMode);
+    const bool sameRow = editedCell >= 0 && RowOfCell(id) == RowOfCell(edited);
+    const bool shown = column >= 0 && sameRow && CellOfLayout(column, state.layoutMode) == editedCell;
+    SetFieldHidden(i, shown ? 0 : 1, 1, CurrentWindow);
+    SetFieldEnabledById(id, shown ? 1 : 0, 1, CurrentWindow);
+  }
+}
+
+// The edit's entry: a day cell's entry, else its row's first entry.
+std::int32_t TimesheetWindow::CurrentEntry() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return 0;
+  const std::int32_t cell = (slot->editFieldId - kGridFirstCellId) % kTimesheetCellsPerRow;
+  const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
+  const bool day = column >= kFirstDay && column < kFirstDay + kTimesheetDays;
+  return EntryAt(RowOfCell(slot->editFieldId), day ? column - kFirstDay + 1 : 0);
+}
+
+// Each value of the row being started that no longer holds is emptied
+// with its message; an edit in its cell starts again on the empty cell.
+void TimesheetWindow::RecheckPendingRow() {
+  TimesheetRowValues& row = state.pending;
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+  const bool onRow = edited >= kGridFirstCellId && RowOfCell(edited) == GroupCount();
+  const std::int32_t editedColumn =
+      onRow ? ColumnOfCell((edited - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode) : -1;
+  bool restart = false;
+  const struct {
+    std::int32_t* value;
+    std::int16_t (*fault)(std::int32_t);
+    std::int32_t column;
+  } checks[] = {{&row.category, CategoryFault, kCategory},
+                {&row.activity, ActivityFault, kActivity},
+                {&row.job, JobFault, kJob},
+                {&row.customer, CustomerFault, kCustomer}};
+  for (const auto& c : checks) {
+    const std::int16_t item = c.fault(*c.value);
+    if (item == 0) continue;
+    *c.value = 0;
+    AlertFromStringList(kTexts, item);
+    restart = restart || c.column == editedColumn;
+  }
+  if (!restart) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  BeginEditField(edited);
 }
 
 // --- Texts and drawing -----------------------------------------------------------------------
@@ -451,9 +595,16 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kTotalsArea) continue;
     std::int32_t justification = field.id == kTimesheetTitleField ? 1 : 0;
     bool paid = false;
+    std::int32_t right = field.rect.right;
     if (field.id >= kTimesheetFirstTotalField && field.id <= kTimesheetWeekTotalField) justification = 2;
     if (field.id >= kGridFirstCellId) {
-      const std::int32_t column = ColumnOfCell((field.id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+      const std::int32_t cell = (field.id - kGridFirstCellId) % kTimesheetCellsPerRow;
+      const std::int32_t column = ColumnOfCell(cell, state.layoutMode);
+      // A cell's text takes the room of its arrow while the arrow is hidden.
+      const std::int32_t arrow = field.id - cell + ArrowOfColumn(column, state.layoutMode);
+      if (ArrowOfColumn(column, state.layoutMode) >= 0 && IsFieldHiddenById(arrow, CurrentWindow)) {
+        right = GetFieldRectById(arrow, CurrentWindow).right;
+      }
       if (column >= kFirstDay) justification = 2;
       if (column >= kFirstDay && column < kFirstDay + kTimesheetDays) {
         const std::int32_t entry = EntryAt(RowOfCell(field.id), column - kFirstDay + 1);
@@ -462,10 +613,16 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     // Numbers keep the narrow day columns' room.
     const std::int32_t inset = justification == 2 ? 1 : 3;
-    const gdi::RECT rect{field.rect.left + inset, field.rect.top, field.rect.right - inset, field.rect.bottom};
+    const gdi::RECT rect{field.rect.left + inset, field.rect.top, right - inset, field.rect.bottom};
     DrawTextJustifiedInColours(FieldText(field.id).c_str(), justification, &rect, paid);
   }
   DrawListColumnLines(kColumnLines + state.layoutMode, kGrid);
+  // The window painter leaves the arrows of list cells to the window.
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    const bool arrow = field.id >= kGridFirstCellId && (field.id - kGridFirstCellId) % kTimesheetCellsPerRow >= kCategoryArrow;
+    if (arrow && (field.flags & kFieldHidden) == 0) DrawPopupArrowButton(false, &field.rect);
+  }
   if (state.employee != 0) {
     const gdi::RECT zoom = GetFieldRectById(kTimesheetEmployeeZoom, CurrentWindow);
     DrawZoomArrow(CurrentPortDC(), zoom.left + 4, (zoom.top + zoom.bottom) / 2);
@@ -479,6 +636,7 @@ std::int32_t TimesheetWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t id = slot->editFieldId;
+  SetArrowStates();
   EditString = FieldText(id);
   std::int32_t out = 0;
   if (id == kTimesheetEmployeeField) {
@@ -656,12 +814,7 @@ void TimesheetWindow::SetEmployee(std::int32_t employee) {
   state.employee = employee;
   state.pending = {};
   state.rowPending = false;
-  if (employee != 0) {
-    SlipPayCategoriesEmployee(true) = employee;
-    FreeRecordList(kTimesheetPayCategoriesList);
-    if (ChooseSlipPayrollCategory(true) == 0) state.employee = 0;
-    ProgramFailureFlag = 0;
-  }
+  if (employee != 0 && !EmployeeMayEnterHours(employee)) state.employee = 0;
   Rebuild();
 }
 
@@ -763,11 +916,16 @@ std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
     ProgramFailureFlag = 0;
     return 1;
   }
-  // The employee's look-up arrow shows its list.
-  if (id == kTimesheetEmployeeArrow) {
-    if (CommitCurrentField(1) != 0 && BeginEditField(kTimesheetEmployeeField) != 0) {
-      PostShowListCommand();
-    }
+  // The employee's look-up arrow and a cell's pop-up arrow show the list
+  // of their field.
+  std::int32_t listed = id == kTimesheetEmployeeArrow ? kTimesheetEmployeeField : 0;
+  if (id >= kGridFirstCellId) {
+    const std::int32_t cell = (id - kGridFirstCellId) % kTimesheetCellsPerRow;
+    const std::int32_t column = ColumnOfArrow(cell, state.layoutMode);
+    if (column >= 0) listed = id - cell + CellOfLayout(column, state.layoutMode);
+  }
+  if (listed != 0) {
+    if (CommitCurrentField(1) != 0 && BeginEditField(listed) != 0) PostShowListCommand();
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);

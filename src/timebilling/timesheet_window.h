@@ -22,7 +22,7 @@ constexpr std::int32_t kTimesheetEmployeeZoom = 8;
 constexpr std::int32_t kTimesheetTitleField = 11;
 constexpr std::int32_t kTimesheetFirstTotalField = 14;
 constexpr std::int32_t kTimesheetWeekTotalField = 21;
-constexpr std::int32_t kTimesheetCellsPerRow = 26;
+constexpr std::int32_t kTimesheetCellsPerRow = 46;
 constexpr std::int32_t kTimesheetPreviousWeek = 16391;
 constexpr std::int32_t kTimesheetNextWeek = 16392;
 constexpr std::int32_t kTimesheetClearEmployee = 16386;
@@ -42,6 +42,11 @@ constexpr std::int32_t kCustomer = 5;
 constexpr std::int32_t kNotes = 6;          // layout 1: 7
 constexpr std::int32_t kFirstDay = 10;      // to 16
 constexpr std::int32_t kRowTotal = 25;
+// The pop-up arrows that end the cell in edit and show its look-up list.
+constexpr std::int32_t kCategoryArrow = 40;  // layout 1: 41
+constexpr std::int32_t kActivityArrow = 42;
+constexpr std::int32_t kJobArrow = 43;       // layout 1: 44
+constexpr std::int32_t kCustomerArrow = 45;
 }  // namespace timesheet_cell
 
 // What the timesheet keeps between openings and while it is open.
@@ -86,6 +91,9 @@ class TimesheetWindow : public WindowController {
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t OnRefresh() override;
+  // A record chosen in the look-up list of the employee or of a cell goes
+  // into that field's edit and is committed.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t UpdateFieldEnable(std::int32_t, std::int32_t, std::int32_t) override { return 1; }
@@ -112,6 +120,10 @@ class TimesheetWindow : public WindowController {
   void UpdateTotals();
   std::int32_t RowOfCell(std::int32_t fieldId) const;
   std::int32_t CurrentRow() const;
+  std::int32_t CurrentEntry() const;
+  // Only the cell in edit shows its pop-up arrow.
+  void SetArrowStates();
+  void RecheckPendingRow();
 };
 
 void RegisterTimesheetWindow();

@@ -122,7 +122,8 @@ constexpr std::int16_t kActionWordItems[] = {2, 1, 4};  // e-mail, print, save
 constexpr std::int16_t kNothingToSendItem = 28;         // + side, of list 20006
 constexpr std::int16_t kRecordBeforeSendingItem = 30;   // + side, of list 20006
 constexpr std::int32_t kSpellingButton = 16402;
-constexpr std::int32_t kBillExpensesButton = 8;
+constexpr std::int32_t kBillSlipsButton = 8;
+constexpr std::int32_t kBillExpensesButton = 9;
 constexpr std::int32_t kPaymentDetailsButton = 74;
 // The category controls: the category, its list arrow and its label.
 constexpr std::int32_t kCategoryField = 997;
@@ -544,6 +545,9 @@ void SalesWindow::RefreshButtons() {
   }
   if (win::HWND layout = FindChildWindowById(kLayoutButton, CurrentWindow)) {
     win::EnableWindow(layout, stored ? 0 : 1);
+  }
+  if (win::HWND slips = FindChildWindowById(kBillSlipsButton, CurrentWindow)) {
+    win::ShowWindow(slips, side_ == 0 && s.layout == kLayoutTimeBilling ? win::SW_SHOW : win::SW_HIDE);
   }
   RefreshCommandButtons();
   if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
@@ -1161,6 +1165,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kToBePrintedBox: ToggleToBePrinted(); return 1;
     case kSendToButton: SendTo(control); return 1;
     case kBillExpensesButton: BillJobExpenses(); return 1;
+    case kBillSlipsButton: BillCustomerSlips(); return 1;
     case kPaymentDetailsButton:
       if (side_ == 0 && CommitCurrentField(1) != 0) SalesWindow_OpenPaymentDetails();
       return 1;
@@ -2485,6 +2490,14 @@ void SalesWindow::BillJobExpenses() {
   } else {
     PostAppEvent(kOpenKindForValueQueue, kJobExpenseBillingKind, card);
   }
+}
+
+// The customer's activity slips go to the bill customer slips window,
+// which hands what it bills back to this sale.
+void SalesWindow::BillCustomerSlips() {
+  if (side_ != 0 || CommitCurrentField(1) == 0) return;
+  const std::int32_t card = Document().header.CardId;
+  if (card != 0) PostAppEvent(kOpenKindForValueQueue, kBillCustomerSlipsKind, card);
 }
 
 // Billed expenses handed over by the billing window become lines of the

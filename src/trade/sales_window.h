@@ -179,6 +179,9 @@ class SalesWindow : public WindowController {
   void SpellCheckBeforeRecording();
   // The Bill Expenses button: the billing window for the sale's customer.
   void BillJobExpenses();
+  // The Bill Slips button of a time-billing sale: the bill customer slips
+  // window for the sale's customer.
+  void BillCustomerSlips();
   // An item of the ship-to pop-up: the card's address of that number (on
   // a purchase item 1 is the company's own, item n the card's address
   // n - 1), with the card's name, becomes the ship-to text.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -231,7 +232,7 @@ TEST_F(PreferencesWindowTest, TabMovesDownTheCheckBoxesToClose) {
   win::HWND prefs = PreferencesWindowHandle();
   ASSERT_EQ(win::GetFocus(), win::GetDlgItem(prefs, kFirstItemCheckBox));
   std::vector<int> order;
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < 16; ++k) {
     win::headless::PressKey(win::VK_TAB);
     win::MSG msg;
     while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
@@ -243,6 +244,69 @@ TEST_F(PreferencesWindowTest, TabMovesDownTheCheckBoxesToClose) {
   }
   EXPECT_EQ(order.front(), kFirstItemCheckBox + 1);
   EXPECT_NE(std::find(order.begin(), order.end(), kPreferencesCloseButton), order.end());
+  const std::vector<int> timeBilling(order.begin() + 7, order.begin() + 12);
+  EXPECT_EQ(timeBilling, (std::vector<int>{kFirstItemCheckBox + 8, kTimeUnitField, kFirstItemCheckBox + 9,
+                                           kRoundingModeField, kRoundingIncrementField}))
+      << "each time-billing field follows its item";
+}
+
+// Tab 1's time unit and rounding are the signed-on user's: a unit or a mode
+// chosen is stored in the user's settings record and ticks its item; the
+// increment's minutes show while slips are not billed in the unit (taking
+// the keyboard when that item is unticked), and a typed increment is
+// stored or, when it is no whole number of at most 999, refused.
+TEST_F(PreferencesWindowTest, TheTimeUnitAndTheRoundingOfTimedSlipsAreTheUsersOwn) {
+  OpenPreferencesWindow(0);
+  ASSERT_TRUE(SwitchPreferencesTab(1));
+  win::HWND prefs = PreferencesWindowHandle();
+  auto item = [&](int id) { return win::GetDlgItem(prefs, id); };
+  auto shown = [&](int id) { return win::IsWindowVisible(item(id)) != 0; };
+  auto choose = [&](int id, int downs) {
+    win::SetFocus(item(id));
+    for (int k = 0; k < downs; ++k) win::headless::PressKey(win::VK_DOWN);
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+  };
+  EXPECT_EQ(win::SendMessage(item(kTimeUnitField), win::CB_GETCOUNT, 0, 0), CountIndStrings(2166));
+  EXPECT_EQ(win::SendMessage(item(kRoundingModeField), win::CB_GETCOUNT, 0, 0), 3);
+  EXPECT_TRUE(shown(kRoundingIncrementField));
+  EXPECT_FALSE(shown(kIncrementUnitLabel));
+
+  const auto companyBefore = Bytes(company_);
+  choose(kTimeUnitField, 2);
+  EXPECT_EQ(GetUserSettingsShort(kUserTimeUnitOffset), 2);
+  EXPECT_EQ(GetPreferenceValue(772), 1);
+  EXPECT_TRUE(Checked(9));
+  EXPECT_FALSE(shown(kRoundingIncrementField)) << "the unit is the increment";
+  EXPECT_TRUE(shown(kIncrementUnitLabel));
+  choose(kRoundingModeField, 2);
+  EXPECT_EQ(GetUserSettingsShort(kUserRoundingModeOffset), 2);
+  EXPECT_EQ(GetPreferenceValue(773), 1);
+  EXPECT_TRUE(Checked(10));
+  EXPECT_EQ(Bytes(company_), companyBefore) << "nothing of the company's";
+
+  Click(kFirstItemCheckBox + 8);
+  EXPECT_EQ(GetPreferenceValue(772), 0);
+  EXPECT_EQ(GetUserSettingsShort(kUserTimeUnitOffset), 2) << "the unit is kept";
+  EXPECT_TRUE(shown(kRoundingIncrementField));
+  EXPECT_EQ(win::GetFocus(), item(kRoundingIncrementField));
+  const struct {
+    const char* typed;
+    std::int16_t stored;
+  } increments[] = {{"15", 15}, {"x5", 15}, {"", 15}, {"0", 0}, {"999", 999}, {"6", 6}};
+  for (const auto& c : increments) {
+    TypeInto(kRoundingIncrementField, c.typed);
+    EXPECT_EQ(GetUserSettingsShort(kUserRoundingIncrementOffset), c.stored) << '"' << c.typed << '"';
+  }
+
+  ClosePreferencesWindow();
+  OpenPreferencesWindow(0);
+  prefs = PreferencesWindowHandle();
+  EXPECT_EQ(win::SendMessage(item(kTimeUnitField), win::CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(win::SendMessage(item(kRoundingModeField), win::CB_GETCURSEL, 0, 0), 2);
+  char text[8] = {};
+  win::GetWindowText(item(kRoundingIncrementField), text, sizeof text);
+  EXPECT_STREQ(text, "6");
 }
 
 TEST(SerialPort, TheIndexIsParsedAndRangeChecked) {

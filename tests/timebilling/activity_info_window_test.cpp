@@ -207,3 +207,44 @@ TEST_F(ActivityInfoWindowTest, TheIncomeAccountIsTypedByItsNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Told of changes elsewhere, the window reads a changed activity again (a
+// History tab left open on an activity made non-chargeable falls back to
+// the Profile tab and the rate is no longer shown) and closes with its
+// message on one that was deleted.
+TEST_F(ActivityInfoWindowTest, ChangesElsewhereReadTheActivityAgainAndADeletedOneCloses) {
+  PostAppEvent(kOpenKindForValueQueue, kActivityInfoKind, design_);
+  Settle();
+  kind_ = kActivityInfoKind;
+  ActivityInfoWindow* w = Window();
+  ASSERT_NE(w, nullptr);
+  Click(kActivityHistoryTab);
+  ASSERT_EQ(w->State().tab, kActivityHistoryTab);
+
+  PostAppEvent(7, kActivityInfoKind);
+  Settle();
+  EXPECT_EQ(w->State().tab, kActivityHistoryTab) << "nothing changed";
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeItem, design_, activity::kSize), activity::kChargeable, 0);
+  ReleaseRecord(kRecordTypeItem, design_);
+  EndUpdate();
+  PostAppEvent(7, kActivityInfoKind);
+  Settle();
+  EXPECT_FALSE(w->State().chargeable);
+  EXPECT_EQ(w->State().tab, kActivityProfileTab);
+  EXPECT_EQ(std::string(w->FieldText(kActivityRateField).c_str()), "");
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteActivity(design_);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kActivityInfoKind);
+  Settle();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(GetIndString(11000, 31).c_str(), 0), 0u) << Shown()[0];
+  EXPECT_EQ(FindWindowSlot(kActivityInfoKind), -1);
+}
+
+}  // namespace

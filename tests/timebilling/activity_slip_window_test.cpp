@@ -19,8 +19,10 @@
 #include "core/intl_settings.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "cards/employee_payroll.h"
 #include "core/resource_files.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "ledger/job_field.h"
 #include "objects/payroll_categories.h"
@@ -161,6 +163,54 @@ TEST_F(ActivitySlipWindowTest, RecordsTheTypedSlipAndClearsForTheNextOfTheSameEm
   EXPECT_EQ(w->State().units, 0);
   EXPECT_EQ(EditingField(), kSlipCustomerField);
   EXPECT_NE(std::string(w->FieldText(kSlipIdField).c_str()), defaultId);
+}
+
+// 90 minutes of an hourly activity show in the user's time unit, in whole
+// units with halves rounded up, the unit's name beside them; without time
+// units, with a unit past the list (no number of minutes) or for an
+// activity billed by the unit they show in hours and no name. Units typed
+// in a unit are stored as hours.
+TEST_F(ActivitySlipWindowTest, UnitsShowInTheUsersTimeUnitWithItsName) {
+  ActivityValues perPage;
+  perPage.identifier = "PAGES";
+  perPage.hourly = false;
+  perPage.rate = 2;
+  const std::int32_t pages = MakeActivity(perPage);
+  const struct {
+    bool timeUnits;
+    std::int16_t unit;
+    bool hourly;
+    const char* shown;
+    const char* name;
+  } cases[] = {
+      {true, 0, true, "90", "Minutes"},       {true, 1, true, "18", "5-Min Units"},
+      {true, 2, true, "15", "6-Min Units"},   {true, 3, true, "9", "10-Min Units"},
+      {true, 4, true, "8", "12-Min Units"},   {true, 5, true, "6", "15-Min Units"},
+      {true, 6, true, "5", "20-Min Units"},   {true, 7, true, "3", "30-Min Units"},
+      {true, 8, true, "2", "Hours"},          {true, 40, true, "1.50", ""},
+      {false, 2, true, "1.50", ""},           {true, 2, false, "1.50", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.unit << (c.timeUnits ? "" : " off") << (c.hourly ? "" : " by page"));
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceValue(772, c.timeUnits ? 1 : 0);
+    SetUserSettingsShort(kUserTimeUnitOffset, kFieldUserTimeUnit, c.unit);
+    EndUpdate();
+    const std::int32_t slip = MakeSlip({c.hourly ? consulting_ : pages, 1.5, 75, customer_, employee_});
+    ASSERT_NE(OpenOn(slip), nullptr);
+    EXPECT_EQ(Text(kSlipUnitsField), c.shown);
+    EXPECT_EQ(Text(kSlipTimeUnitField), c.name);
+  }
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(772, 1);
+  SetUserSettingsShort(kUserTimeUnitOffset, kFieldUserTimeUnit, 6);
+  EndUpdate();
+  ActivitySlipWindow* w = OpenOn(MakeSlip({consulting_, 1.5, 75, customer_, employee_}));
+  ASSERT_NE(w, nullptr);
+  TypeInto(kSlipUnitsField, "4");
+  EXPECT_DOUBLE_EQ(w->State().units, 1.33) << "four 20-minute units";
+  EXPECT_EQ(Text(kSlipUnitsField), "4");
 }
 
 TEST_F(ActivitySlipWindowTest, ATypedSlipIdAndDateAreRecordedAndTheDateCarriesToTheNextSlip) {
@@ -632,6 +682,184 @@ TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWa
   EXPECT_FALSE(win::IsWindowVisible(box())) << "time sheets off";
   Click(kSlipCancelButton);
   EXPECT_EQ(ActivitySlipHeldCategory(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace slip_cell;
+
+class ActivitySlipListTest : public ActivitySlipWindowTest {
+ protected:
+  // The list view of Ruth's slips.
+  ActivitySlipWindow* OpenList() {
+    ActivitySlipWindow* w = Open();
+    Choose(kSlipEmployeeField, employee_, "Ruth");
+    Click(kSlipListViewRadio);
+    return w;
+  }
+  std::int32_t Cell(std::int32_t row, std::int32_t column) const {
+    Focus();
+    return Window()->CellOf(row, column);
+  }
+  std::string CellText(std::int32_t row, std::int32_t column) const { return Text(Cell(row, column)); }
+  bool Usable(std::int32_t row, std::int32_t column) const { return IsFieldUsableById(Cell(row, column), CurrentWindow); }
+  // A click on a cell, as the mouse gives it.
+  void ClickCell(std::int32_t row, std::int32_t column) {
+    Focus();
+    ProgramFailureFlag = 0;
+    Window()->OnFieldHit(FindFieldIndexById(Cell(row, column), CurrentWindow));
+    Settle();
+    Focus();
+  }
+  static std::string SlipIdOf(std::int32_t slip) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    std::string id = reinterpret_cast<const char*>(s + activity_slip::kSlipId);
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    return id;
+  }
+};
+
+// Ruth's two slips a row each in the order of their dates, then an empty
+// row taking the edit; another employee's slip is not there; a row's cells
+// take what its activity allows, and each view hides the other's fields.
+TEST_F(ActivitySlipListTest, TheEmployeesSlipsShowARowEachAndAnEmptyRowForTheNext) {
+  const std::int32_t later = MakeSlip({admin_, 1.5, 0, 0, employee_});
+  SetSlipValue<DayNumber>(later, activity_slip::kDate, DayNumberOf(2025, 3, 5));
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes = SetType2Text(1, kRecordTypeActivitySlip, later, 0, "Filing");
+  EndUpdate();
+  SetSlipValue<std::int32_t>(later, activity_slip::kNotes, notes);
+  const std::int32_t earlier = StoredSlip();
+  std::int32_t other = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&other, 3, "Sam Ortiz", "", false, false, false);
+  EndUpdate();
+  MakeSlip({consulting_, 9, 75, customer_, other});
+
+  ActivitySlipWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsFieldHiddenById(Cell(0, kDate), CurrentWindow)) << "no cells in the single view";
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Click(kSlipListViewRadio);
+  ASSERT_TRUE(w->InListView());
+  ASSERT_EQ(w->Rows().size(), 3u);
+  EXPECT_EQ(w->Rows()[0].slip, earlier);
+  EXPECT_EQ(w->Rows()[1].slip, later);
+  EXPECT_EQ(EditingField(), Cell(2, kDate));
+  for (const std::int32_t field : {kSlipIdField, kSlipCustomerField, kSlipUnitsField, kSlipNotesField}) {
+    EXPECT_TRUE(IsFieldHiddenById(field, CurrentWindow)) << field;
+  }
+  EXPECT_FALSE(IsFieldHiddenById(kSlipEmployeeField, CurrentWindow));
+
+  const struct {
+    std::int32_t row, column;
+    std::string text;
+    bool usable;
+  } cells[] = {
+      {0, kDate, FormatDate(DayNumberOf(2025, 3, 1), 0).c_str(), true},
+      {0, kCustomer, "Acme Stores", true},
+      {0, kActivity, "CONSULT", true},
+      {0, kUnits, "2.00", true},
+      {0, kRate, "75.00", true},
+      {0, kJob, "", true},
+      {1, kDate, FormatDate(DayNumberOf(2025, 3, 5), 0).c_str(), true},
+      {1, kActivity, "ADMIN", true},
+      {1, kUnits, "1.50", true},
+      {1, kRate, "", false},
+      {1, kNotes, "Filing", true},
+      {1, kJob, "", false},
+      {2, kActivity, "", true},
+      {2, kUnits, "", false},
+      {3, kDate, "", false},
+  };
+  for (const auto& c : cells) {
+    EXPECT_EQ(CellText(c.row, c.column), c.text) << "row " << c.row << " column " << c.column;
+    EXPECT_EQ(Usable(c.row, c.column), c.usable) << "row " << c.row << " column " << c.column;
+  }
+
+  Click(kSlipSingleViewRadio);
+  EXPECT_FALSE(w->InListView());
+  EXPECT_FALSE(IsFieldHiddenById(kSlipIdField, CurrentWindow));
+  EXPECT_TRUE(IsFieldHiddenById(Cell(0, kDate), CurrentWindow));
+  EXPECT_EQ(EditingField(), kSlipCustomerField);
+}
+
+// A new row typed cell by cell is recorded with the next default slip ID
+// when the edit leaves its last cell, and a new empty row follows; a row
+// the checks refuse stays as typed with the edit on the cell at fault.
+TEST_F(ActivitySlipListTest, ATypedRowIsRecordedWhenTheEditLeavesItsLastCell) {
+  ActivitySlipWindow* w = OpenList();
+  ASSERT_EQ(w->Rows().size(), 1u);
+  const std::string defaultId = FormatNextNumberAS();
+  Type(FormatDate(DayNumberOf(2025, 3, 12), 0).c_str());
+  EXPECT_EQ(EditingField(), Cell(0, kCustomer));
+  Choose(Cell(0, kCustomer), customer_, "Acme");
+  Choose(Cell(0, kActivity), consulting_, "CONSULT");
+  EXPECT_EQ(CellText(0, kRate), "75.00") << "the activity's rate";
+  TypeInto(Cell(0, kUnits), "3");
+  TypeInto(Cell(0, kNotes), "Audit");
+  EXPECT_EQ(SlipCount(), 0) << "not before the row is left";
+  TypeInto(Cell(0, kJob), "");
+
+  ASSERT_EQ(SlipCount(), 1);
+  const std::int32_t slip = LastSlip();
+  EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kEmployee), employee_);
+  EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kCard), customer_);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 3);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kRate), 75);
+  EXPECT_EQ(SlipValue<DayNumber>(slip, activity_slip::kDate), DayNumberOf(2025, 3, 12));
+  EXPECT_EQ(SlipIdOf(slip), defaultId);
+  ASSERT_EQ(w->Rows().size(), 2u);
+  EXPECT_EQ(w->Rows()[0].slip, slip);
+  EXPECT_EQ(CellText(0, kNotes), "Audit");
+  EXPECT_EQ(EditingField(), Cell(1, kDate)) << "on to the new empty row";
+
+  Choose(Cell(1, kActivity), consulting_, "CONSULT");
+  TypeInto(Cell(1, kUnits), "1");
+  TypeInto(Cell(1, kJob), "");
+  EXPECT_EQ(SlipCount(), 1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{Item(38)}) << "a chargeable slip needs its customer";
+  EXPECT_EQ(EditingField(), Cell(1, kCustomer));
+  EXPECT_EQ(CellText(1, kUnits), "1.00");
+  Choose(Cell(1, kCustomer), customer_, "Acme");
+  Click(kSlipRecordButton);
+  EXPECT_EQ(SlipCount(), 2) << "Record records the row";
+  EXPECT_EQ(w->Rows().size(), 3u);
+  EXPECT_EQ(EditingField(), Cell(2, kDate));
+}
+
+// A stored row changed and left by a click on another row is recorded
+// under its own slip ID, and the Edit menu deletes no row; its zoom arrow
+// opens it in the single view.
+TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpensIt) {
+  const std::int32_t slip = StoredSlip();
+  ASSERT_TRUE(BeginUpdate());
+  ActivitySlip_PutSlipId(UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize), "AS000042");
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  EndUpdate();
+  const std::string id = SlipIdOf(slip);
+  ActivitySlipWindow* w = OpenList();
+  ASSERT_EQ(w->Rows().size(), 2u);
+  TypeInto(Cell(0, kUnits), "4");
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 2) << "still in the row";
+  ClickCell(1, kDate);
+  EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), 4);
+  EXPECT_EQ(SlipIdOf(slip), id);
+  EXPECT_EQ(SlipCount(), 1);
+  EXPECT_EQ(EditingField(), Cell(1, kDate));
+  ClickCell(0, kUnits);
+  Delete();
+  EXPECT_EQ(SlipCount(), 1) << "slips are deleted in the single-slip view only";
+
+  ClickCell(0, kZoom);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_FALSE(Window()->InListView());
+  EXPECT_EQ(Window()->State().slip, slip);
+  EXPECT_EQ(Text(kSlipUnitsField), "4.00");
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(kSlipSingleViewRadio, CurrentWindow), win::BM_GETCHECK, 0, 0),
+            win::BST_CHECKED);
 }
 
 }  // namespace

@@ -455,3 +455,126 @@ TEST_F(TimesheetWindowTest, StandardHoursComeAsWeeklyHoursOnTheFirstDayForTheHou
 }
 
 }  // namespace
+
+namespace {
+
+// Told by another window or user that records changed, the timesheet
+// empties each value of the row being started that no longer holds, with
+// its message, and keeps the others; an entry in edit that is gone takes
+// the edit back to the employee.
+TEST_F(TimesheetWindowTest, ARefreshDropsTheStartedRowsValuesThatNoLongerHoldAndLeavesAGoneEntry) {
+  timebillingtest::ActivityValues hourly;
+  hourly.identifier = "SITE";
+  const std::int32_t site = timebillingtest::MakeActivity(hourly);
+  timebillingtest::ActivityValues byUnit;
+  byUnit.identifier = "COPIES";
+  byUnit.hourly = false;
+  const std::int32_t copies = timebillingtest::MakeActivity(byUnit);
+  std::int32_t customer = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&customer, 1, "Acme Stores", "", false, false, false);
+  EndUpdate();
+  constexpr std::int32_t kGone = 999;
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+
+  const struct {
+    const char* what;
+    TimesheetRowValues values;
+    std::int16_t item;  // 0: nothing to tell
+    TimesheetRowValues left;
+  } cases[] = {
+      {"all still hold", {hourly_, site, 0, customer}, 0, {hourly_, site, 0, customer}},
+      {"a category gone", {kGone, site, 0, customer}, 72, {0, site, 0, customer}},
+      {"an activity gone", {hourly_, kGone, 0, 0}, 61, {hourly_, 0, 0, 0}},
+      {"an activity billed by the unit", {hourly_, copies, 0, 0}, 62, {hourly_, 0, 0, 0}},
+      {"a job gone", {hourly_, site, kGone, 0}, 63, {hourly_, site, 0, 0}},
+      {"a customer that is no customer", {hourly_, site, 0, employee_}, 60, {hourly_, site, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TimesheetNow().rowPending = true;
+    TimesheetNow().pending = c.values;
+    Shown().clear();
+    PostAppEvent(7, kTimesheetWindowKind);
+    Settle();
+    const TimesheetRowValues& left = TimesheetNow().pending;
+    EXPECT_EQ(Shown(), c.item == 0 ? std::vector<std::string>{} : std::vector<std::string>{GetIndString(8060, c.item).c_str()})
+        << c.what;
+    EXPECT_EQ(std::vector<std::int32_t>({left.category, left.activity, left.job, left.customer}),
+              std::vector<std::int32_t>({c.left.category, c.left.activity, c.left.job, c.left.customer}))
+        << c.what;
+  }
+  TimesheetNow().rowPending = false;
+  TimesheetNow().pending = {};
+
+  const std::int32_t wednesday = Entry(DayNumberOf(2026, 12, 16), 8);
+  PostAppEvent(7, kTimesheetWindowKind);
+  Settle();
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Day(0, 3)), 0);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteActivitySlip(wednesday, true);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kTimesheetWindowKind);
+  Settle();
+  EXPECT_EQ(Shown(), std::vector<std::string>{GetIndString(8060, 59).c_str()});
+  EXPECT_EQ(EditingField(), kTimesheetEmployeeField);
+  EXPECT_EQ(Text(Day(0, 3)), "") << "the week without the entry";
+}
+
+}  // namespace
+
+namespace {
+
+// Only the cell in edit shows its pop-up arrow, in its own row; a click on
+// the arrow keeps that cell in edit and asks for its look-up list.
+TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) {
+  static std::vector<std::int32_t> commands;
+  commands.clear();
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  Entry(DayNumberOf(2026, 12, 15), 4);
+  OpenKind(kTimesheetWindowKind);
+  const bool payrollOnly = TimesheetNow().layoutMode == 1;
+  struct Pair {
+    std::int32_t cell, arrow;
+  };
+  const std::vector<Pair> pairs = payrollOnly ? std::vector<Pair>{{1, 41}, {4, 44}}
+                                              : std::vector<Pair>{{0, 40}, {2, 42}, {3, 43}, {5, 45}};
+  const auto shownArrows = [this] {
+    Focus();
+    std::vector<std::int32_t> shown;
+    for (std::int32_t row = 0; row < 3; ++row) {
+      for (std::int32_t arrow = 40; arrow <= 45; ++arrow) {
+        const std::int32_t id = Cell(row, arrow);
+        if (!IsFieldHiddenById(id, CurrentWindow) && IsFieldUsableById(id, CurrentWindow)) shown.push_back(id);
+      }
+    }
+    return shown;
+  };
+  EXPECT_TRUE(shownArrows().empty()) << "the employee is in edit";
+  ChooseEmployee();
+  ASSERT_EQ(Sheet()->RowCount(), 2);
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(testing::Message() << "cell " << p.cell);
+    Focus();
+    ASSERT_NE(Sheet()->BeginEditField(Cell(0, p.cell)), 0);
+    EXPECT_EQ(shownArrows(), std::vector<std::int32_t>{Cell(0, p.arrow)});
+    commands.clear();
+    HitField(Cell(0, p.arrow));
+    EXPECT_EQ(EditingField(), Cell(0, p.cell));
+    EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16});
+  }
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Day(0, 2)), 0);
+  EXPECT_TRUE(shownArrows().empty()) << "a day has no list";
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Cell(1, pairs[0].cell)), 0);
+  EXPECT_EQ(shownArrows(), std::vector<std::int32_t>{Cell(1, pairs[0].arrow)}) << "the entry row's category";
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+}
+
+}  // namespace

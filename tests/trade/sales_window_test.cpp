@@ -747,6 +747,36 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
   }
 }
 
+// Only a time-billing sale shows the Bill Slips button, which opens the
+// bill customer slips window for the sale's customer.
+TEST_F(SalesWindowTest, ATimeBillingSalesBillSlipsButtonOpensTheCustomersSlips) {
+  const auto shown = [this](std::int32_t id) {
+    Focus();
+    win::HWND button = FindChildWindowById(id, CurrentWindow);
+    return button != nullptr && win::IsWindowVisible(button);
+  };
+  ASSERT_NE(Open(kSalesWindowKind), nullptr);
+  EXPECT_FALSE(shown(8)) << "a service sale";
+  EXPECT_TRUE(shown(9)) << "its expenses button";
+  ClickButton(11);
+
+  const std::vector<std::int32_t> slips = CustomerSlips({2});
+  std::vector<SlipBillRow> rows = BillSlips_RebuildRows({slips[0]}, {}, customer_);
+  BillSlips_CommitBill(&rows[0], BillSlips_Facts(slips[0]), 120, false);
+  BillSlips_HandToSale(HandedSlipBilling{customer_, rows, {}});
+  PostAppEvent(kOpenKindForValueQueue, kSalesWindowKind, 0);
+  Settle();
+  ASSERT_EQ(Shown(0).header.Layout, kLayoutTimeBilling);
+  EXPECT_TRUE(shown(8));
+  Focus();
+  ClearAppEventQueues();
+  ClickControl(FindChildWindowById(8, CurrentWindow));
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  const AppEvent open = GetAppEvent(kOpenKindForValueQueue, 0);
+  EXPECT_EQ(open.first, kBillCustomerSlipsKind);
+  EXPECT_EQ(open.second, customer_);
+}
+
 // A new invoice for billed slips shows its customer at once, the edit
 // waiting in the date; a summarised line's notes show one after another
 // on its one-line row.
@@ -1682,7 +1712,7 @@ TEST_F(SalesWindowTest, AnotherCustomerClosesTheExpenseBillingWindowOfTheFirst) 
   const std::int32_t other = MakeCard(card::kCustomer, "Birch Books");
   ASSERT_NE(Open(kSalesWindowKind), nullptr);
   ChooseCard(customer_);
-  ClickButton(8);
+  ClickButton(9);
   ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
   Focus();
   win::SendMessage(MdiClientWindow, win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(AppWindows[CurrentWindow].hwnd),
@@ -1726,13 +1756,13 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   InstallDocumentListCases();  // the customer's and the job's expense lists
   SalesWindow* sale = Open(kSalesWindowKind);
   ChooseCard(customer_);
-  ClickButton(8);
+  ClickButton(9);
   EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0) << "no job of the customer tracks reimbursable expenses";
   ASSERT_TRUE(BeginUpdate());
   PutField<std::uint32_t>(UseRecordAtLeast(kRecordTypeJob, job, job::kSize), job::kFlags, 1);
   ReleaseRecord(kRecordTypeJob, job);
   EndUpdate();
-  ClickButton(8);
+  ClickButton(9);
   ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
   CurrentWindow = FindWindowSlot(kJobExpenseBillingKind);
   JobExpenseBillingWindow* billing = JobExpenseBillingController();
