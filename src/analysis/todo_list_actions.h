@@ -36,6 +36,16 @@ bool ToDoList_TabHasAction(std::int32_t tab);
 constexpr std::int32_t kToDoReceivablesReport = 250;
 ReportPrintOrder ToDoList_ReceivablesOrder();
 
+// The receivables tab's mail merge, over two events: the start asks which
+// word processor when that is open (alert 20200, once a session) and opens
+// the list of its merge templates for the To Do List (false when the user
+// may not merge or the list could not open); the marks stay. The chosen
+// template (its number in the list) then runs the same report of the
+// marked sales' customers into the word processor; once it runs no row
+// stays marked.
+bool ToDoList_StartReceivablesMerge();
+bool ToDoList_MergeChoice(std::int32_t entry);
+
 // Runs the action of the tab over the marked rows; false when it could
 // not run at all (the file lock refused, the report's format dialog
 // cancelled, an unknown tab), the marks then left as they were. The
