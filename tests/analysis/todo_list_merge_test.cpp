@@ -173,6 +173,7 @@ TEST_F(ToDoListMerge, TheChosenTemplateMergesEachMarkedSalesCustomerOnceAndCance
   EXPECT_EQ(Title(Button(kMergeButton)), "Mail Merge");
   EXPECT_TRUE(win::IsWindowVisible(Button(kExportButton)));
   for (const std::int32_t sale : {first_, second_, third_}) ToDoList_SetMark(1, sale);
+  window_test::KindWindowDriver{kToDoListKind}.Picture("todo_merge_buttons.png");
 
   gAnswer = 1;
   Press(kMergeButton);
@@ -181,6 +182,7 @@ TEST_F(ToDoListMerge, TheChosenTemplateMergesEachMarkedSalesCustomerOnceAndCance
   ASSERT_GE(FindWindowSlot(kLookupListKind), 0) << "the template list did not open";
   EXPECT_EQ(CurrentLookupType(), kMergeTemplateLookup);
   EXPECT_EQ(ChooserRows(), (std::vector<std::string>{"invoice reminder.dot", "Letter.dot"}));
+  window_test::KindWindowDriver{kLookupListKind}.Picture("todo_merge_templates.png");
   CancelChooser();
   EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
   EXPECT_TRUE(PrintOrders().empty());
