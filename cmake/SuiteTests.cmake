@@ -55,7 +55,7 @@ endfunction()
 set(custom_report_folder_suites "CustomReportFolder" "ReportWindows")
 # Suites that make the word processor's merge template folder beside the
 # program and remove it afterwards.
-set(merge_template_folder_suites "MergeTemplates" "ToDoReceivablesReport" "ToDoListMerge")
+set(merge_template_folder_suites "MergeTemplates" "ToDoReceivablesReport" "ToDoListMerge" "CardMergeBatch")
 
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")

@@ -178,19 +178,10 @@ IntArray& ToDoList_PendingList() { return pending; }
 bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 0 && tab <= 8; }
 
 ReportPrintOrder ToDoList_ReceivablesOrder() {
-  constexpr std::int32_t kHiddenReports = -1;
-  constexpr std::int32_t kReportCardsList = 342;
-  ReportPrintOrder order;
-  order.reportId = kToDoReceivablesReport;
-  order.group = kHiddenReports;
-  order.listNumber = kReportCardsList;
-  order.filterSlot = 0;
+  std::vector<std::int32_t> customers;
+  for (const std::int32_t sale : MarkedIds()) customers.push_back(PaymentDocument_Read(sale).card);
+  ReportPrintOrder order = CardMergeOrder(customers);
   order.askDestination = true;
-  for (const std::int32_t sale : MarkedIds()) {
-    const std::int32_t card = PaymentDocument_Read(sale).card;
-    if (card != 0 && std::find(order.filterRecords.begin(), order.filterRecords.end(), card) == order.filterRecords.end())
-      order.filterRecords.push_back(card);
-  }
   return order;
 }
 

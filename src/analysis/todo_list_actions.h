@@ -33,7 +33,7 @@ bool ToDoList_TabHasAction(std::int32_t tab);
 // The receivables tab's report: the customers of the marked sales, each
 // once in the order first marked, in the hidden To Do List Receivables
 // report, exported to a file in the form the user picks.
-constexpr std::int32_t kToDoReceivablesReport = 250;
+constexpr std::int32_t kToDoReceivablesReport = kCardMergeReport;
 ReportPrintOrder ToDoList_ReceivablesOrder();
 
 // The receivables tab's mail merge, over two events: the start asks which

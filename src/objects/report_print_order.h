@@ -81,6 +81,12 @@ struct ReportPrintOrder {
   std::int32_t mergeTemplate = 0;
 };
 
+// The hidden report a card merge runs: the cards handed in filter slot 0
+// of the report cards list (342), in their order, each once. The To Do
+// List's receivables and the forms batch's card merge run it.
+constexpr std::int32_t kCardMergeReport = 250;
+ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards);
+
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);
 void SetReportPrintRunner(ReportPrintRunner runner);
 // Runs the order through the installed runner; false when there is none or
