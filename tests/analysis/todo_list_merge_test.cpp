@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +30,10 @@
 #include "reports/list/merge_templates.h"
 #include "reports/list/report_merge.h"
 #include "reports/report_list_test_support.h"
+#include "merge_test_support.h"
 #include "scoped_env.h"
 #include "services/merge_driver.h"
 #include "windows/grid_cells.h"
-#include "sys/paths.h"
-#include "sys/profile.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
@@ -77,7 +76,8 @@ class ToDoListMerge : public analysistest::AnalysisWindowTest {
     second_ = Sale(kAble, May(2), 25);
     third_ = Sale(kBaker, May(3), 40);
     EndUpdate();
-    PutTemplates({"Letter.dot", "invoice reminder.dot", "Thanks.wpt"});
+    templates_ = std::make_unique<mergetest::TemplateFolder>(
+        std::vector<std::string>{"Letter.dot", "invoice reminder.dot", "Thanks.wpt"});
     CapturePrintOrders();
   }
   void TearDown() override {
@@ -87,7 +87,7 @@ class ToDoListMerge : public analysistest::AnalysisWindowTest {
     ToDoList_RequestedTab() = 0;
     ToDoListSettingsNow() = ToDoListSettings{};
     TodayDayNumber = savedToday_;
-    if (!templates_.empty()) std::filesystem::remove_all(templates_);
+    templates_.reset();
     MergeAppId.clear();
     CurrentReportRequest = ReportRequest{};
     AnalysisWindowTest::TearDown();
@@ -102,26 +102,8 @@ class ToDoListMerge : public analysistest::AnalysisWindowTest {
       PutField<double>(r, document::kAmountDue, balance);
     });
   }
-  void PutTemplates(const std::vector<std::string>& names) {
-    const std::filesystem::path folder = sys::NativePath(GetMergeTemplateFolder(kDestinationWordProcessor).c_str());
-    ASSERT_FALSE(std::filesystem::exists(folder)) << folder << " is left from elsewhere";
-    std::filesystem::create_directories(folder);
-    templates_ = folder;
-    for (const std::string& name : names) std::ofstream(folder / name) << "template";
-  }
   // Word processors that can merge, as the targets file names them.
-  void AddTargets(const std::vector<std::string>& ids) {
-    int n = 0;
-    for (const std::string& id : ids) {
-      const std::string section = "Target " + std::to_string(++n);
-      for (auto [key, value] : {std::pair<const char*, std::string>{"Id", id},
-                                {"Name", id},
-                                {"Can Merge", "1"},
-                                {"Program", profile_.Native("merge.sh")}}) {
-        ASSERT_TRUE(sys::WritePrivateProfileString(section.c_str(), key, value.c_str(), kMergeTargetsFile));
-      }
-    }
-  }
+  void AddTargets(const std::vector<std::string>& ids) { mergetest::AddMergeTargets(ids, profile_.Native("merge.sh")); }
 
   ToDoListWindow* OpenReceivables() {
     ToDoList_RequestedTab() = 0;
@@ -162,7 +144,7 @@ class ToDoListMerge : public analysistest::AnalysisWindowTest {
   static constexpr std::int32_t kBaker = 9;
   TempFolder profile_;
   ScopedEnv profileEnv_{"ZORV_SYSTEM_PROFILE", profile_.Native("win.ini").c_str()};
-  std::filesystem::path templates_;
+  std::unique_ptr<mergetest::TemplateFolder> templates_;
   DayNumber savedToday_ = 0;
   std::int32_t first_ = 0, second_ = 0, third_ = 0;
 };

@@ -6,8 +6,7 @@
 // batch. With no word processor Print exports the report to a file instead.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,9 @@
 #include "objects/report_print_order.h"
 #include "reports/fields/report_request.h"
 #include "reports/list/merge_templates.h"
+#include "merge_test_support.h"
 #include "scoped_env.h"
 #include "services/merge_driver.h"
-#include "sys/paths.h"
-#include "sys/profile.h"
 #include "windows/grid_cells.h"
 
 namespace {
@@ -55,19 +53,15 @@ class CardMergeBatch : public formstest::FormsWindowTest {
       return 1;
     });
     ASSERT_TRUE(BeginUpdate());
-    for (const char* name : {"Carter", "Able", "Baker"}) cards_.push_back(Customer(name));
+    for (const char* name : {"Carter", "Able", "Baker"}) cards_.push_back(mergetest::NewCustomer(name));
     EndUpdate();
     CurrentBatchSelection() = BatchSelection{};
     ChangeBatchGroup(&CurrentBatchSelection(), kGroupCardMerge);
     CurrentBatchSelection().cardType = 1;
-    const std::filesystem::path folder = sys::NativePath(GetMergeTemplateFolder(kDestinationWordProcessor).c_str());
-    ASSERT_FALSE(std::filesystem::exists(folder)) << folder << " is left from elsewhere";
-    std::filesystem::create_directories(folder);
-    templates_ = folder;
-    for (const char* name : {"Letter.dot", "Thanks.dot"}) std::ofstream(folder / name) << "template";
+    templates_ = std::make_unique<mergetest::TemplateFolder>(std::vector<std::string>{"Letter.dot", "Thanks.dot"});
   }
   void TearDown() override {
-    if (!templates_.empty()) std::filesystem::remove_all(templates_);
+    templates_.reset();
     SetReportPrintRunner(nullptr);
     SetMergeTemplateChooser(nullptr);
     MergeAppId.clear();
@@ -76,27 +70,8 @@ class CardMergeBatch : public formstest::FormsWindowTest {
     FormsWindowTest::TearDown();
   }
 
-  static std::int32_t Customer(const char* name) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeCard, 15, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-    PutField<std::int16_t>(r, card::kType, 15);
-    PutFieldText(r, card::kName, name, card::kCompanyNameLength);
-    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
-    ReleaseRecord(kRecordTypeCard, id);
-    return id;
-  }
   void AddTargets() {
-    int n = 0;
-    for (const char* id : {kWordMergeAppId, kWordPerfectMergeAppId}) {
-      const std::string section = "Target " + std::to_string(++n);
-      for (auto [key, value] : {std::pair<const char*, std::string>{"Id", id},
-                                {"Name", id},
-                                {"Can Merge", "1"},
-                                {"Program", folder_.Native("merge.sh")}}) {
-        ASSERT_TRUE(sys::WritePrivateProfileString(section.c_str(), key, value.c_str(), kMergeTargetsFile));
-      }
-    }
+    mergetest::AddMergeTargets({kWordMergeAppId, kWordPerfectMergeAppId}, folder_.Native("merge.sh"));
   }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kFormsRecordsList);
@@ -111,7 +86,7 @@ class CardMergeBatch : public formstest::FormsWindowTest {
   }
 
   ScopedEnv profile_{"ZORV_SYSTEM_PROFILE", folder_.Native("win.ini").c_str()};
-  std::filesystem::path templates_;
+  std::unique_ptr<mergetest::TemplateFolder> templates_;
   std::vector<std::int32_t> cards_;
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
 };

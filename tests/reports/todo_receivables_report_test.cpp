@@ -28,9 +28,9 @@
 #include "reports/report_list_test_support.h"
 #include "reports/printed_report_fixture.h"
 #include "reports/report_run_probe.h"
+#include "merge_test_support.h"
 #include "scoped_env.h"
 #include "services/merge_driver.h"
-#include "sys/paths.h"
 #include "sys/profile.h"
 #include "temp_folder.h"
 
@@ -41,16 +41,7 @@ constexpr std::int32_t kHiddenReports = -1;
 
 class ToDoReceivablesReport : public reporttest::PrintedReportTest {
  protected:
-  static std::int32_t Customer(const char* name) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeCard, 15, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-    PutField<std::int16_t>(r, card::kType, 15);
-    PutFieldText(r, card::kName, name, card::kCompanyNameLength);
-    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
-    ReleaseRecord(kRecordTypeCard, id);
-    return id;
-  }
+  static std::int32_t Customer(const char* name) { return mergetest::NewCustomer(name); }
 };
 
 TEST_F(ToDoReceivablesReport, PrintsTheCustomersHandedToItInTheirOrder) {
@@ -90,20 +81,8 @@ TEST_F(ToDoReceivablesReport, TheChosenTemplateIsFilledWithEachMarkedSalesCustom
                          << "data=$(sed -n 's/^MergeFile=//p' \"$2\" | tr -d '\\r')\n"
                          << "cp \"$data\" data.txt\n";
   chmod(program.c_str(), 0700);
-  int n = 0;
-  for (const char* id : {kWordMergeAppId, kWordPerfectMergeAppId}) {
-    const std::string section = "Target " + std::to_string(++n);
-    for (auto [key, value] : {std::pair<const char*, std::string>{"Id", id},
-                              {"Name", id},
-                              {"Can Merge", "1"},
-                              {"Program", program}}) {
-      ASSERT_TRUE(sys::WritePrivateProfileString(section.c_str(), key, value.c_str(), kMergeTargetsFile));
-    }
-  }
-  const std::filesystem::path templates = sys::NativePath(GetMergeTemplateFolder(kDestinationWordProcessor).c_str());
-  ASSERT_FALSE(std::filesystem::exists(templates)) << templates << " is left from elsewhere";
-  std::filesystem::create_directories(templates);
-  for (const char* name : {"Reminder.wpt", "Thanks.wpt"}) std::ofstream(templates / name) << "template";
+  mergetest::AddMergeTargets({kWordMergeAppId, kWordPerfectMergeAppId}, program);
+  const mergetest::TemplateFolder templates({"Reminder.wpt", "Thanks.wpt"});
   RegisterMergeTemplateList();
   MergeAppId = kWordPerfectMergeAppId;
 
@@ -128,14 +107,13 @@ TEST_F(ToDoReceivablesReport, TheChosenTemplateIsFilledWithEachMarkedSalesCustom
   EXPECT_TRUE(ToDoList_MergeChoice(2));
   EXPECT_TRUE(ExportToFile()) << "the export window the order opened";
   SetReportPrintRunner(nullptr);
-  std::filesystem::remove_all(templates);
   MergeAppId.clear();
   MergeTemplateName.clear();
 
   std::ifstream recordFile(folder.Native("record.txt"));
   const std::string record((std::istreambuf_iterator<char>(recordFile)), {});
   EXPECT_NE(record.find("AppID=ZORV.WRDPRF\n"), std::string::npos) << record;
-  EXPECT_NE(record.find("Template=" + (templates / "Thanks.wpt").string() + "\n"),
+  EXPECT_NE(record.find("Template=" + (templates.Path() / "Thanks.wpt").string() + "\n"),
             std::string::npos)
       << record;
   std::ifstream dataFile(folder.Native("data.txt"));
