@@ -53,6 +53,9 @@ endfunction()
 # "Custom Reports" folder (one of them empties it after each case): their
 # processes never run at the same time.
 set(custom_report_folder_suites "CustomReportFolder" "ReportWindows")
+# Suites that make the word processor's merge template folder beside the
+# program and remove it afterwards.
+set(merge_template_folder_suites "MergeTemplates" "ToDoReceivablesReport" "ToDoListMerge" "CardMergeBatch")
 
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
@@ -60,6 +63,11 @@ function(add_suite_test name)
   foreach(suite ${custom_report_folder_suites})
     if(name MATCHES "(^|:)${suite}\\.")
       set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK custom_report_folder)
+    endif()
+  endforeach()
+  foreach(suite ${merge_template_folder_suites})
+    if(name MATCHES "(^|:)${suite}\\.")
+      set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK merge_template_folder)
     endif()
   endforeach()
   start_early_when_long("${name}")

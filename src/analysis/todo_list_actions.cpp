@@ -8,6 +8,7 @@
 
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_marks.h"
+#include "analysis/todo_list_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
@@ -26,6 +27,7 @@
 #include "trade/payment_application.h"
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_document.h"
+#include "objects/user_restrictions.h"
 #include "trade/payment_recording.h"
 #include "trade/record_check_options.h"
 #include "trade/sales_window_state.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr std::int32_t kFollowUpField = 7356;
 constexpr std::int32_t kReceivablesTab = 0;
+constexpr std::int16_t kMergeFeature = 8;
 constexpr std::int32_t kBillSide = 1;
 constexpr double kLeastPayment = 0.01;
 constexpr std::int32_t kPurchasesKind = 27;
@@ -175,19 +178,10 @@ IntArray& ToDoList_PendingList() { return pending; }
 bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 0 && tab <= 8; }
 
 ReportPrintOrder ToDoList_ReceivablesOrder() {
-  constexpr std::int32_t kHiddenReports = -1;
-  constexpr std::int32_t kReportCardsList = 342;
-  ReportPrintOrder order;
-  order.reportId = kToDoReceivablesReport;
-  order.group = kHiddenReports;
-  order.listNumber = kReportCardsList;
-  order.filterSlot = 0;
+  std::vector<std::int32_t> customers;
+  for (const std::int32_t sale : MarkedIds()) customers.push_back(PaymentDocument_Read(sale).card);
+  ReportPrintOrder order = CardMergeOrder(customers);
   order.askDestination = true;
-  for (const std::int32_t sale : MarkedIds()) {
-    const std::int32_t card = PaymentDocument_Read(sale).card;
-    if (card != 0 && std::find(order.filterRecords.begin(), order.filterRecords.end(), card) == order.filterRecords.end())
-      order.filterRecords.push_back(card);
-  }
   return order;
 }
 
@@ -281,6 +275,24 @@ void ToDoList_ClearFollowUps() {
     }
     EndUpdate();
   }
+}
+
+bool ToDoList_StartReceivablesMerge() {
+  if (CheckFeatureRestricted(kMergeFeature, true)) return false;
+  return OpenMergeTemplateChooser(kToDoListKind);
+}
+
+bool ToDoList_MergeChoice(std::int32_t entry) {
+  FreeIntArray(pending);
+  ProgramFailureFlag = 0;
+  ReportPrintOrder order = ToDoList_ReceivablesOrder();
+  order.askDestination = false;
+  order.destination = kReportOrderToWordProcessor;
+  order.mergeTemplate = entry;
+  const bool ran = RunReportPrintOrder(order);
+  if (ran) ReplaceMarksWithPending();
+  FreeIntArray(pending);
+  return ran;
 }
 
 bool ToDoList_DoTabAction(std::int32_t tab) {

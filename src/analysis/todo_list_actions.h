@@ -33,8 +33,18 @@ bool ToDoList_TabHasAction(std::int32_t tab);
 // The receivables tab's report: the customers of the marked sales, each
 // once in the order first marked, in the hidden To Do List Receivables
 // report, exported to a file in the form the user picks.
-constexpr std::int32_t kToDoReceivablesReport = 250;
+constexpr std::int32_t kToDoReceivablesReport = kCardMergeReport;
 ReportPrintOrder ToDoList_ReceivablesOrder();
+
+// The receivables tab's mail merge, over two events: the start asks which
+// word processor when that is open (alert 20200, once a session) and opens
+// the list of its merge templates for the To Do List (false when the user
+// may not merge or the list could not open); the marks stay. The chosen
+// template (its number in the list) then runs the same report of the
+// marked sales' customers into the word processor; once it runs no row
+// stays marked.
+bool ToDoList_StartReceivablesMerge();
+bool ToDoList_MergeChoice(std::int32_t entry);
 
 // Runs the action of the tab over the marked rows; false when it could
 // not run at all (the file lock refused, the report's format dialog

@@ -23,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "services/merge_driver.h"
 #include "trade/payment_application.h"
 #include "windows/field_state.h"
 #include "windows/grid_cells.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kActionButton = 0x4000;
 constexpr std::int32_t kCloseButton = 0x4002;
+constexpr std::int32_t kExportButton = 0x4004;
 constexpr std::int32_t kDatePopupKind = 227;
 constexpr std::int32_t kPayBillsKind = 31;
 constexpr std::int32_t kSalesKind = 26;
@@ -54,9 +56,15 @@ constexpr std::int16_t kFirstHeadingItem = 3;
 constexpr std::int32_t kHeadingsPerTab = 5;
 constexpr std::int32_t kFirstHeadingField = 21;
 constexpr std::int16_t kActionTitleItem = 93;
+constexpr std::int16_t kMergeTitleItem = 102;
 constexpr std::int16_t kSaleKind = 22;
 constexpr int kTemplateFrequency = 84;
 constexpr std::int32_t kQuantityDecimals = 3;
+
+bool WordProcessorCanMerge() {
+  MergeDriver driver;
+  return !MergingTargetIds(driver).empty();
+}
 
 std::int32_t requestedTab = 0;
 
@@ -187,9 +195,13 @@ void ToDoListWindow::ShowTab() {
   SelectRadio(kToDoFirstTabButton + Tab());
   SetWindowTitleForKind(kToDoListKind, GetIndString(kToDoTexts, kTitleItem + Tab()).c_str());
   const std::int32_t own = ControllerWindowIndex();
+  const bool merges = Tab() == kReceivablesTab && WordProcessorCanMerge();
   if (win::HWND action = FindChildWindowById(kActionButton, own)) {
-    win::SetWindowText(action, GetIndString(kToDoTexts, kActionTitleItem + Tab()).c_str());
+    win::SetWindowText(action, GetIndString(kToDoTexts, merges ? kMergeTitleItem : kActionTitleItem + Tab()).c_str());
     win::ShowWindow(action, ToDoList_TabHasAction(Tab()) ? win::SW_SHOW : win::SW_HIDE);
+  }
+  if (win::HWND exporting = FindChildWindowById(kExportButton, own)) {
+    win::ShowWindow(exporting, merges ? win::SW_SHOW : win::SW_HIDE);
   }
   if (own >= 0) InvalidateWindowClient(own);
 }
@@ -203,13 +215,17 @@ void ToDoListWindow::SwitchTab(std::int32_t tab) {
   RebuildShownList(true);
 }
 
-void ToDoListWindow::RunAction() {
+void ToDoListWindow::RunAction(bool mayMerge) {
   ToDoList_PruneMarks();
   if (ToDoList_MarkedList().count == 0) {
     AlertFromStringList(kToDoTexts, kNothingMarkedItem);
     return;
   }
   if (!ToDoList_TabHasAction(Tab())) return;
+  if (Tab() == kReceivablesTab && mayMerge && WordProcessorCanMerge()) {
+    ToDoList_StartReceivablesMerge();
+    return;
+  }
   if (Tab() == kReceivablesTab || Tab() == kContactsTab) {
     ToDoList_DoTabAction(Tab());
     RebuildShownList(true);
@@ -224,8 +240,8 @@ std::int32_t ToDoListWindow::OnItemHit(win::HWND control) {
     SwitchTab(id - kToDoFirstTabButton);
     return 1;
   }
-  if (id == kActionButton) {
-    RunAction();
+  if (id == kActionButton || id == kExportButton) {
+    RunAction(id == kActionButton);
     return 1;
   }
   if (id == kCloseButton) {
@@ -233,6 +249,14 @@ std::int32_t ToDoListWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// The merge template chosen in the list the receivables merge opened.
+std::int32_t ToDoListWindow::AcceptHandedRecord(sys::CString& /*text*/, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  ToDoList_MergeChoice(value);
+  RebuildShownList(true);
+  return 1;
 }
 
 std::int32_t ToDoListWindow::IsCellChecked(std::int32_t recordId, std::int32_t /*cellId*/) {

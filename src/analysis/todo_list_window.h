@@ -8,9 +8,13 @@
 // order to its supplier for every listed item it supplies. A click or a drag down
 // the mark column marks rows; the toggle button marks every row of the tab
 // or clears every mark. The action button (0x4000) opens the date entry
-// pop-up on the tabs that record transactions, exports the receivables
-// tab's report of the marked sales' customers and clears the follow-ups of
-// the contacts tab at once; Close (0x4002) closes. The zoom arrow opens
+// pop-up on the tabs that record transactions, starts the receivables
+// tab's mail merge of the marked sales' customers (their report exported
+// instead while no word processor can merge) and clears the follow-ups of
+// the contacts tab at once. The receivables tab's Export button (0x4004),
+// shown when a word processor can merge, always exports the report. The
+// merge template chosen in the list the merge opens comes back as a handed
+// record. Close (0x4002) closes. The zoom arrow opens
 // the window that handles the row's record. Texts: string list 6262.
 #pragma once
 
@@ -49,6 +53,7 @@ class ToDoListWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return Open(); }
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override {
     RebuildShownList(true);
@@ -68,9 +73,10 @@ class ToDoListWindow : public ListWindowController {
   // nothing.
   std::int32_t Open();
   void SwitchTab(std::int32_t tab);
-  // The action button: nothing marked says so; otherwise the date entry
-  // pop-up or, on the contacts tab, the action itself.
-  void RunAction();
+  // An action button: nothing marked says so; otherwise the date entry
+  // pop-up or, on the receivables and contacts tabs, the action itself
+  // (on receivables the merge when it may merge and a word processor can).
+  void RunAction(bool mayMerge = true);
   std::int32_t Tab() const;
 
  private:

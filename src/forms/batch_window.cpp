@@ -14,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
@@ -461,6 +462,16 @@ class BatchWindow : public ListWindowController {
     return 1;
   }
 
+  // The template chosen for the card merge: the merge runs and the window
+  // closes.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
+    if (!mergeAsked_) return ListWindowController::AcceptHandedRecord(text, value, queryOnly);
+    if (queryOnly != 0) return 1;
+    mergeAsked_ = false;
+    if (CardMergeBatch_Merge(State().marked, value)) PostClose();
+    return 1;
+  }
+
   std::int32_t OnItemHit(win::HWND control) override {
     switch (GetControlId(control)) {
       case kFormsBatchPrintButton: Print(); return 1;
@@ -722,6 +733,10 @@ class BatchWindow : public ListWindowController {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
       return;
     }
+    if (CurrentBatchSelection().formGroup == kGroupCardMerge) {
+      mergeAsked_ = CardMergeBatch_Start(State().marked);
+      return;
+    }
     if (CurrentBatchSelection().formGroup == kGroupEmployeeForms26) {
       if (State().marked.empty()) AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
       else PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
@@ -747,6 +762,8 @@ class BatchWindow : public ListWindowController {
 
   bool opening_ = false;
   std::int32_t emailFieldBegun_ = 0;
+  // The card merge's template list is open for this window.
+  bool mergeAsked_ = false;
 };
 
 BatchWindow* Controller() {

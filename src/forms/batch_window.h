@@ -28,6 +28,10 @@
 // For the employee forms of form type 26, Print opens the page that checks
 // the marked employees before it prints them (kind 226).
 //
+// For the card merge, Print merges the marked cards into a word-processor
+// template chosen from the template list it opens (batch_card_merge.h); the
+// window closes once the merge starts.
+//
 // For W-2s, the zoom arrow of an employee's row (or a double click on it)
 // opens the employee's W-2 form (kind 122), and W-3 Totals (button 4) the
 // W-3 totals (kind 176) over the marked employees (record list 402, kept

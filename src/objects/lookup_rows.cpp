@@ -35,6 +35,9 @@ constexpr std::int16_t kStatusNames = 8003;
 constexpr std::int16_t kTaxTypeBold = 0;
 constexpr std::int32_t kQuantityWidth = 80;
 constexpr std::int32_t kDocumentCardOffset = document::kCard;
+// Lookup type 48 lists the merge templates (record list 127) by name.
+constexpr std::int32_t kMergeTemplateLookup = 48;
+constexpr std::int16_t kMergeTemplateNames = 127;
 
 enum class Family {
   kNone,
@@ -58,6 +61,7 @@ enum class Family {
   kCardWithAmounts,
   kCardWithId,
   kCardWithKind,
+  kMergeTemplate,
 };
 
 bool In(std::int32_t type, std::initializer_list<std::int32_t> types) {
@@ -86,6 +90,7 @@ Family FamilyOf(std::int32_t type) {
     return Family::kListEntry;
   }
   if (type == 29) return Family::kUser;
+  if (type == kMergeTemplateLookup) return Family::kMergeTemplate;
   if (type == 110) return Family::kUserEntry;
   if (type == 111) return Family::kDate;
   if (In(type, {126, 127, 131, 132, 136, 137, 141, 142, 149, 150})) return Family::kCardWithAmounts;
@@ -231,6 +236,7 @@ LookupRow LookupRowColumns(std::int32_t lookupType, std::int32_t id) {
     case Family::kCardWithAmounts:
     case Family::kCardWithId:
     case Family::kCardWithKind: CardColumns(family, id, &row); break;
+    case Family::kMergeTemplate: Add(&row, LookupListText(kMergeTemplateNames, id), 0); break;
   }
   return row;
 }

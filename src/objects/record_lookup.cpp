@@ -2,6 +2,7 @@
 #include "objects/record_lookup.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -451,7 +452,25 @@ DayNumber DateListEntry_GetDate(std::int32_t line) {
   return date;
 }
 
+namespace {
+
+std::map<std::int16_t, ListEntryText>& ListEntryTexts() {
+  static std::map<std::int16_t, ListEntryText> texts;
+  return texts;
+}
+
+}  // namespace
+
+void SetListEntryText(std::int16_t list, ListEntryText text) {
+  if (text == nullptr) {
+    ListEntryTexts().erase(list);
+  } else {
+    ListEntryTexts()[list] = text;
+  }
+}
+
 sys::CString LookupListText(std::int16_t list, std::int32_t id) {
+  if (const auto named = ListEntryTexts().find(list); named != ListEntryTexts().end()) return named->second(id);
   if (IsItemNumberList(list)) return Item_GetNumber(id);
   if (IsItemNameOrNumberList(list)) {
     return GetPreferenceFlag(kPrefItemsByName) != 0 ? Item_GetName(id) : Item_GetNumber(id);

@@ -24,6 +24,10 @@ DayNumber DateListEntry_GetDate(std::int32_t line);
 // The text by which a member of the list is shown and typed; empty for a
 // list that holds no named records.
 sys::CString LookupListText(std::int16_t list, std::int32_t id);
+// The area that fills a list of names not kept as records (the merge
+// templates) gives the text of its entries here; null removes it.
+using ListEntryText = sys::CString (*)(std::int32_t id);
+void SetListEntryText(std::int16_t list, ListEntryText text);
 
 // The position of the first entry that equals or begins with the text, or
 // the insertion point when none does; the list must be in the order of its

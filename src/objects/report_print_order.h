@@ -15,6 +15,7 @@
 #include "core/dates.h"
 
 constexpr std::int32_t kReportOrderToPrinter = 1;
+constexpr std::int32_t kReportOrderToWordProcessor = 7;
 
 struct ReportPrintOrder {
   std::int32_t reportId = 0;
@@ -75,10 +76,27 @@ struct ReportPrintOrder {
   // The user picks the file's form first in the export format dialog, the
   // first form checked and PDF not offered; a cancel runs nothing.
   bool askDestination = false;
+  // For the word processor: the merge template the user chose, its number
+  // in the merge template list (0: none).
+  std::int32_t mergeTemplate = 0;
 };
+
+// The hidden report a card merge runs: the cards handed in filter slot 0
+// of the report cards list (342), in their order, each once. The To Do
+// List's receivables and the forms batch's card merge run it.
+constexpr std::int32_t kCardMergeReport = 250;
+ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards);
 
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);
 void SetReportPrintRunner(ReportPrintRunner runner);
 // Runs the order through the installed runner; false when there is none or
 // the report did not start printing.
 bool RunReportPrintOrder(const ReportPrintOrder& order);
+
+// The merge's document is chosen in the report engine's list of merge
+// templates, opened for the asking window kind, which is handed the number
+// of the template chosen; the engine installs the chooser at start-up.
+// False when there is none or the list could not open.
+using MergeTemplateChooser = bool (*)(std::int32_t askingKind);
+void SetMergeTemplateChooser(MergeTemplateChooser chooser);
+bool OpenMergeTemplateChooser(std::int32_t askingKind);

@@ -196,3 +196,13 @@ bool RunWordProcessorMerge(MergeDriver& driver, MergeCommandWriter write, void* 
   if (!ok && ProgramFailureFlag == 0) AlertFromStringList(kMergeTexts, kMergeFailedItem);
   return ok;
 }
+
+std::vector<std::string> MergingTargetIds(MergeDriver& driver) {
+  std::vector<std::string> ids;
+  char id[kTextRoom] = {};
+  for (int found = driver.GetFirstID(id, sizeof id); found != 0; found = driver.GetNextID(id, sizeof id)) {
+    int canMerge = 0;
+    if (driver.CanMerge(id, &canMerge) != 0 && canMerge != 0) ids.emplace_back(id);
+  }
+  return ids;
+}

@@ -78,5 +78,8 @@ class MergeDriver {
 // window's Stop (the failure flag) or the time-out ends the step. A run
 // asked for while one is running is refused. False when the merge did not
 // succeed, said with string list 20200 item 1 unless the user stopped it.
+// The ids of the driver's targets that can merge, in its order.
+std::vector<std::string> MergingTargetIds(MergeDriver& driver);
+
 using MergeCommandWriter = bool (*)(const char* commandFile, void* context);
 bool RunWordProcessorMerge(MergeDriver& driver, MergeCommandWriter write, void* context, std::uint32_t timeoutMs);

@@ -582,6 +582,7 @@ void InitApplication() {
   RegisterIntegritySummaryFields();
   // The windows' Print buttons reach the report engine through their orders.
   SetReportPrintRunner(PrintReportForOrder);
+  SetMergeTemplateChooser(OpenMergeTemplateList);
   RegisterPayrollTotalsPrinting();
   SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
     if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;

@@ -6,9 +6,12 @@
 
 #include "core/collation.h"
 #include "core/string_lists.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_lookup.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/report_merge.h"
 #include "sys/files.h"
 #include "sys/paths.h"
 
@@ -16,6 +19,8 @@ std::string MergeAppId;
 std::string MergeTemplateName;
 
 namespace {
+
+constexpr std::int32_t kMergeTemplateLookup = 48;
 
 constexpr std::int16_t kStartTexts = 20045;
 constexpr std::int16_t kWordProcessorFolderItem = 70;
@@ -102,4 +107,16 @@ std::string GetMergeTemplateName(std::int32_t n) {
   return gTemplateNames[static_cast<std::size_t>(n) - 1];
 }
 
-void RegisterMergeTemplateList() { SetRecordListCase(kMergeTemplateList, BuildTemplateList); }
+void RegisterMergeTemplateList() {
+  SetRecordListCase(kMergeTemplateList, BuildTemplateList);
+  SetListEntryText(kMergeTemplateList, [](std::int32_t n) { return sys::CString(GetMergeTemplateName(n).c_str()); });
+}
+bool OpenMergeTemplateList(std::int32_t askingKind) {
+  MergeDriver driver;
+  ChooseMergeWordProcessor(driver);
+  CurrentReportRequest.destination = kDestinationWordProcessor;
+  // The templates are looked for afresh: the folder or the word processor
+  // may have changed since the last merge.
+  FreeRecordList(kMergeTemplateList);
+  return OpenLookupList(kMergeTemplateLookup, askingKind, sys::CString());
+}

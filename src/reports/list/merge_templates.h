@@ -46,3 +46,9 @@ void BuildTemplateList(std::int16_t n);
 std::string GetMergeTemplateName(std::int32_t n);
 
 void RegisterMergeTemplateList();
+
+// The merge template chooser of the print orders: the word processor
+// chosen first (report_merge.h), then the list of its templates (lookup
+// type 48 over the template list, built afresh) opened for the asking
+// window kind, which is handed the number of the template chosen.
+bool OpenMergeTemplateList(std::int32_t askingKind);

@@ -41,6 +41,10 @@ bool ExportToFile() {
     MergeDriver driver;
     return MergePreparedReportToSpreadsheet(driver, name, GetReportTemplateName(report).c_str(), kReportMergeTimeoutMs);
   }
+  if (CurrentReportRequest.destination == kDestinationWordProcessor) {
+    MergeDriver driver;
+    return MergePreparedReport(driver, kReportMergeTimeoutMs);
+  }
   const std::int32_t destination = ExportWindowDestination(CurrentReportRequest.destination);
   std::string path;
   if (!AskExportFileName(destination, name, &path)) return false;

@@ -5,7 +5,9 @@
 // name. The request's destination picks the form: fixed-column text,
 // tab- or comma-separated text or an HTML table; the spreadsheet
 // destination merges the report into its spreadsheet template
-// (spreadsheet_merge.h); any other destination is written tab-separated.
+// (spreadsheet_merge.h) and the word-processor destination merges it with
+// the word processor (report_merge.h); any other destination is written
+// tab-separated.
 #pragma once
 
 #include <cstdint>

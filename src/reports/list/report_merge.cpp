@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -17,8 +19,6 @@
 #include "sys/profile.h"
 
 namespace {
-
-constexpr int kDriverTextRoom = 256;
 
 struct MergeFileRun {
   ReplacingFile* file = nullptr;
@@ -58,9 +58,15 @@ bool WriteMergeCommand(const char* commandFile, void* context) {
   if (ExportReportToMergeFile(writer->dataFile, &records) != 0) return false;
   chmod(writer->dataFile.c_str(), 0600);
   const std::string count = std::to_string(records);
-  return sys::WritePrivateProfileString("Settings", "AppID", writer->appId.c_str(), commandFile) != 0 &&
-         sys::WritePrivateProfileString("Settings", "NumRecords", count.c_str(), commandFile) != 0 &&
-         sys::WritePrivateProfileString("Settings", "MergeFile", writer->dataFile.c_str(), commandFile) != 0;
+  const bool written =
+      sys::WritePrivateProfileString("Settings", "AppID", writer->appId.c_str(), commandFile) != 0 &&
+      sys::WritePrivateProfileString("Settings", "NumRecords", count.c_str(), commandFile) != 0 &&
+      sys::WritePrivateProfileString("Settings", "MergeFile", writer->dataFile.c_str(), commandFile) != 0;
+  if (!written || MergeTemplateName.empty()) return written;
+  const std::string templatePath = GetMergeTemplatePath(kDestinationWordProcessor, MergeTemplateName);
+  return !templatePath.empty() && sys::WritePrivateProfileString("Settings", "Template",
+                                                                 sys::NativePath(templatePath.c_str()).c_str(),
+                                                                 commandFile) != 0;
 }
 
 }  // namespace
@@ -80,12 +86,19 @@ std::string MergeDataLine(const std::string& line) {
 }
 
 std::string MergeTargetId(MergeDriver& driver) {
-  char id[kDriverTextRoom] = {};
-  for (int found = driver.GetFirstID(id, sizeof id); found != 0; found = driver.GetNextID(id, sizeof id)) {
-    int canMerge = 0;
-    if (driver.CanMerge(id, &canMerge) != 0 && canMerge != 0) return id;
+  const std::vector<std::string> ids = MergingTargetIds(driver);
+  if (ids.empty()) return std::string();
+  return std::find(ids.begin(), ids.end(), MergeAppId) != ids.end() ? MergeAppId : ids.front();
+}
+
+void ChooseMergeWordProcessor(MergeDriver& driver) {
+  if (!MergeAppId.empty()) return;
+  const std::vector<std::string> ids = MergingTargetIds(driver);
+  if (ids.size() == 1) {
+    MergeAppId = ids.front();
+  } else if (ids.size() > 1) {
+    MergeAppId = ShowAlert(kChooseWordProcessorAlert, 0) == 1 ? kWordMergeAppId : kWordPerfectMergeAppId;
   }
-  return std::string();
 }
 
 std::int32_t ExportReportToMergeFile(const std::string& nativePath, std::int32_t* records) {
@@ -137,5 +150,7 @@ bool MergeReport(std::int32_t catalogIndex, std::int32_t windowKind) {
     return false;
   }
   if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return false;
+  // A report sent from the list fills no template chosen for another merge.
+  MergeTemplateName.clear();
   return MergePreparedReport(driver, kReportMergeTimeoutMs);
 }

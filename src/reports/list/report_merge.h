@@ -11,8 +11,9 @@
 // The data file "ZORV.TXT" lies beside the driver's command file in the
 // driver's private folder (0700; the file 0600) and goes with it after
 // the run. The command file tells the target the word processor's id
-// ("Settings"/"AppID"), the number of records ("Settings"/"NumRecords")
-// and the data file ("Settings"/"MergeFile").
+// ("Settings"/"AppID"), the number of records ("Settings"/"NumRecords"),
+// the data file ("Settings"/"MergeFile") and, once the user chose one, the
+// template to fill ("Settings"/"Template", its path).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,17 @@ constexpr std::uint32_t kReportMergeTimeoutMs = 10 * 60 * 1000;
 // empty for a line without any text.
 std::string MergeDataLine(const std::string& line);
 
-// The id of the first target of the driver that can merge; empty when
-// there is none.
+// The id of the target the merge goes to: the chosen word processor
+// (MergeAppId) when it is a target that can merge, else the first that
+// can; empty when there is none.
 std::string MergeTargetId(MergeDriver& driver);
+
+// Alert 20200: which word processor a merge goes to, asked when none is
+// chosen yet and several targets can merge; its first button chooses
+// "ZORV.WORD", any other "ZORV.WRDPRF". The choice stays for the session;
+// with a single target that target is the choice and nothing is asked.
+constexpr std::int16_t kChooseWordProcessorAlert = 20200;
+void ChooseMergeWordProcessor(MergeDriver& driver);
 
 // Runs the prepared report (format loaded, request set) into the data file
 // at the system path, counting the body lines written into *records; 0,

@@ -10,6 +10,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/merge_templates.h"
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_printing.h"
 #include "windows/event_queues.h"
@@ -91,6 +92,7 @@ bool PrintReportForOrder(const ReportPrintOrder& asked) {
     PostRegistryCommand(kReportListKind, index);
     return false;
   }
+  if (order.destination == kReportOrderToWordProcessor) MergeTemplateName = GetMergeTemplateName(order.mergeTemplate);
   if (order.destination != kReportOrderToPrinter) {
     CurrentReportRequest.destination = order.destination;
     PostAppEvent(kOpenKindQueue, kReportExportKind, 0);
