@@ -5,20 +5,25 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/memory.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
+#include "forms/batch_form_options.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
+#include "forms/designer/form_chooser.h"
 #include "forms/form_field_text.h"
 #include "forms/pay_forms_print_check.h"
 #include "gfx/gdi.h"
@@ -130,7 +135,21 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
-    {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0}};
+    {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0},
+    {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60}};
+
+// The sales layout the print-mode pop-up leaves out without the time-billing
+// resources.
+constexpr std::int32_t kTimeBillingSalesOption = 3;
+// Packing slips follow the invoices of the first three layouts, shipping
+// labels those of the first four.
+constexpr std::int32_t kLastPackingSlipOption = 2;
+constexpr std::int32_t kLastShippingLabelOption = 3;
+
+bool IsPopupField(std::int32_t field) {
+  return field == kFormsBatchStatementKindField || field == kFormsBatchAddressChoiceField ||
+         field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField;
+}
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
@@ -138,7 +157,11 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
   switch (field) {
     case kFormsBatchCopiesField: return print;
     case kFormsBatchPackingSlipField:
-    case kFormsBatchShippingLabelField: return print && s.formGroup == kGroupSales;
+      return print && s.formGroup == kGroupSales && BatchLayoutOption(s) <= kLastPackingSlipOption;
+    case kFormsBatchShippingLabelField:
+      return print && s.formGroup == kGroupSales && BatchLayoutOption(s) <= kLastShippingLabelOption;
+    case kFormsBatchLayoutField: return print && BatchLayoutList(s) != 0;
+    case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
     case kFormsBatchStatementKindField: return statements;
     case kFormsBatchPeriodFromField:
@@ -160,20 +183,8 @@ bool IsDateField(std::int32_t field) {
 
 bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
 
-// The year-end forms the user chose, one form each or the one summary form
-// (the W-2 set-up's page keeps the employees' choice), as bits of the
-// selection's options word.
-constexpr std::int16_t kEmployeeYearEndOption = 798;
-constexpr std::int16_t kVendorYearEndOption = 799;
+// The options word's choice of the W-3 summary form over one W-2 each.
 constexpr std::uint32_t kEmployeeSummaryBit = 1u << 7;
-constexpr std::uint32_t kVendorSummaryBit = 1u << 15;
-
-void LoadYearEndFormChoices(BatchSelection* s) {
-  for (const auto& [option, bit] :
-       {std::pair{kEmployeeYearEndOption, kEmployeeSummaryBit}, std::pair{kVendorYearEndOption, kVendorSummaryBit}}) {
-    s->options = GetUserDisplayOption(option, false) != 0 ? s->options | bit : s->options & ~bit;
-  }
-}
 
 struct BatchState {
   std::vector<std::int32_t> marked;
@@ -302,7 +313,7 @@ class BatchWindow : public ListWindowController {
     if (opening_ || FindWindowSlot(kFormsBatchWindowKind) >= 0) return OpenBuiltList();
     ProgramFailureFlag = 0;
     State() = {};
-    LoadYearEndFormChoices(&CurrentBatchSelection());
+    LoadFormOptions(&CurrentBatchSelection());
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
@@ -374,6 +385,9 @@ class BatchWindow : public ListWindowController {
         return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
       case kFormsBatchStatementKindField:
         return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
+      case kFormsBatchLayoutField:
+      case kFormsBatchEmailLayoutField:
+        return GetIndString(BatchLayoutList(selection), static_cast<std::int16_t>(BatchLayoutOption(selection) + 1));
       case kFormsBatchPeriodFromField: return BatchDateText(selection.fromDate).c_str();
       case kFormsBatchPeriodToField:
       case kFormsBatchAsOfField: return BatchDateText(selection.toDate).c_str();
@@ -451,11 +465,12 @@ class BatchWindow : public ListWindowController {
     // A click in the list ends an e-mail field's edit first, while the
     // record it was typed for is still the current one.
     if (id > kListCellIdBase && IsEmailField(EditedField()) && CommitCurrentField(1) == 0) return 1;
-    if (id != kFormsBatchStatementKindField && id != kFormsBatchAddressChoiceField)
-      return ListWindowController::OnFieldHit(fieldIndex);
+    if (!IsPopupField(id)) return ListWindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
     if (id == kFormsBatchStatementKindField) {
       PickStatementKind(slot->fields[fieldIndex].rect);
+    } else if (id == kFormsBatchLayoutField || id == kFormsBatchEmailLayoutField) {
+      if (ShowsField(CurrentBatchSelection(), id)) PickLayoutOption(slot->fields[fieldIndex].rect);
     } else if (ShowsField(CurrentBatchSelection(), id)) {
       PickCardAddress(slot->fields[fieldIndex].rect);
     }
@@ -645,6 +660,35 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
+  // The layout chosen from its pop-up is kept in the user's options and the
+  // list is built again for its form type.
+  void PickLayoutOption(const gdi::RECT& rect) {
+    BatchSelection& selection = CurrentBatchSelection();
+    const std::int16_t texts = BatchLayoutList(selection);
+    const bool skipsTimeBilling =
+        selection.formGroup == kGroupSales && selection.mode != kBatchModeEmail && !TimeBillingInstalled();
+    std::vector<std::int32_t> offered;
+    void* list = NewEmptyStringList();
+    const std::int16_t count = GetResourceCount(MakeResType("STR#"), texts);
+    for (std::int16_t item = 1; item <= count; ++item) {
+      if (skipsTimeBilling && item - 1 == kTimeBillingSalesOption) continue;
+      offered.push_back(item - 1);
+      AppendStringToList(GetIndString(texts, item), &list);
+    }
+    const std::int32_t option = BatchLayoutOption(selection);
+    const auto at = std::find(offered.begin(), offered.end(), option);
+    const auto current = static_cast<std::int32_t>(at == offered.end() ? 0 : at - offered.begin());
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    if (chosen < 0 || chosen >= static_cast<std::int32_t>(offered.size())) return;
+    if (offered[static_cast<std::size_t>(chosen)] == option || !ConfirmLosingEmailTexts()) return;
+    SetBatchLayoutOption(&selection, offered[static_cast<std::size_t>(chosen)]);
+    SaveBatchLayoutOption(selection);
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
   // One of the card's addresses chosen from the pop-up becomes the
   // current record's address.
   void PickCardAddress(const gdi::RECT& rect) {
@@ -707,7 +751,7 @@ class BatchWindow : public ListWindowController {
       const std::int32_t firstLine = std::min(rect.bottom, rect.top + (oneLine.bottom - oneLine.top));
       gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, firstLine};
       if (option.label != 0) DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
-      if (option.id == kFormsBatchStatementKindField || option.id == kFormsBatchAddressChoiceField) {
+      if (IsPopupField(option.id)) {
         DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
         continue;
       }

@@ -5,7 +5,11 @@
 // same to them; Mark All (button 2) marks every listed record or none.
 // Above the list: the copies (field 1), the next check number (27, checks
 // only) and, for sales, the packing-slip (2) and shipping-label (3) copies
-// that follow each invoice. Print (button 1) prints the marked records
+// that follow each invoice (packing slips for the first three layouts,
+// labels for the first four). Sales and purchases offer the layout pop-up
+// (field 7 in print mode, 9 in e-mail mode): the layout chosen is kept in
+// the user's options and the list shows the records of that layout.
+// Print (button 1) prints the marked records
 // through the batch run, marked afterwards; Advanced Filters (14) opens
 // the batch filter window (kind 74); Cancel closes.
 //

@@ -8,6 +8,7 @@
 #include "forms/company_form_fields.h"
 #include "forms/document_amount_fields.h"
 #include "forms/form_row_fields.h"
+#include "forms/line_price_fields.h"
 #include "forms/line_quantity_fields.h"
 #include "forms/linked_record_form_fields.h"
 #include "forms/paid_document_fields.h"
@@ -119,6 +120,9 @@ const ComputedFieldRow kFormFields[] = {
     {25456, LineOnHandAtLocationField, 0, 12, 14, 3, 0},
     // Rows of sales, purchases and statements, tax-code marks and the page.
     {25381, LineAmountSignedField, 0, 14, 14, 0, 8400},
+    {25541, LineTaxField, 0, 14, 14, 2, 8400},
+    {25401, LineAmountWithTaxField, 0, 14, 14, 0, 8400},
+    {25402, LineUnitPriceWithTaxField, 0, 15, 14, 4, 8400},
     {25382, LineItemNumberField, 0, 17, 14, 0, 0},
     {25741, LineShownItemNumberField, 0, 17, 14, 0, 0},
     {25740, LineSupplierItemNumberField, 0, 17, 14, 0, 0},

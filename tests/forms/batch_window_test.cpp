@@ -6,7 +6,9 @@
 // check number refuse what they cannot take, with their messages. Over
 // employees for W-2s: the zoom arrow opens a W-2, W-3 Totals (offered
 // while the W-3 is the chosen form) totals the marked employees as the
-// marks change, and closing closes both.
+// marks change, and closing closes both. The layout pop-up lists and prints
+// the sales of the layout chosen, and the choice is kept for the next
+// opening.
 #include "forms/batch_window.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,10 @@
 #include <vector>
 
 #include "forms/batch_email_run.h"
+#include "forms/batch_form_options.h"
 #include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
+#include "forms/designer/form_chooser.h"
 #include "forms/form_test_employees.h"
 #include "forms/pay_forms_print_check.h"
 #include "core/string_lists.h"
@@ -554,6 +558,85 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  }
+}
+
+// Sales of the item, professional and time-billing layouts beside the four
+// service sales: the layout chosen from the pop-up of the mode lists only
+// its own sales, prints them on its own form (the time-billing invoice has a
+// Rate column) and is the one the next opening starts with. Without the
+// time-billing resources the print pop-up does not offer time billing, so
+// its later items stand one position up.
+TEST_F(BatchWindowTest, TheLayoutChosenListsAndPrintsItsOwnSalesAndIsKept) {
+  ASSERT_TRUE(BeginUpdate());
+  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  EndUpdate();
+  std::vector<std::int32_t> byLayout;
+  for (const auto& [number, layout] : {std::pair{"00000201", kLayoutItem}, std::pair{"00000202", kLayoutProfessional},
+                                       std::pair{"00000203", kLayoutTimeBilling}}) {
+    // To be printed and e-mailed: listed in both modes.
+    byLayout.push_back(NewSale(number, 2));
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, byLayout.back()), sale::kLayout,
+                           static_cast<std::int16_t>(layout));
+    MarkRecordChanged(kRecordTypeDocument * 525, byLayout.back());
+    ReleaseRecord(kRecordTypeDocument, byLayout.back());
+    EndUpdate();
+  }
+  const bool timeBilling = TimeBillingInstalled();
+  const struct {
+    std::int32_t mode;
+    std::int32_t option;
+    const char* column;  // a heading only its form prints
+  } cases[] = {
+      {kBatchModePrint, kLayoutItem, "Item"},
+      {kBatchModePrint, kLayoutProfessional, nullptr},
+      {kBatchModePrint, kLayoutTimeBilling, "Rate"},
+      {kBatchModeEmail, kLayoutTimeBilling, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", layout " << c.option);
+    const bool print = c.mode == kBatchModePrint;
+    if (print && c.option == kLayoutTimeBilling && !timeBilling) continue;
+    CurrentBatchSelection().mode = c.mode;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(batch_.Slot(), 0) << Shown();
+    const std::int32_t field = print ? kFormsBatchLayoutField : kFormsBatchEmailLayoutField;
+    win::RECT popup = GetFieldRectById(field, batch_.Slot());
+    ClientRectToScreen(AppWindows[batch_.Slot()].hwnd, &popup);
+    win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+    // The pop-up opens on the option held; Down moves on from it.
+    for (std::int32_t down = BatchLayoutOption(CurrentBatchSelection()); down < c.option; ++down)
+      win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    window_test::KindWindowDriver::Settle();
+    const std::int32_t sale = byLayout[static_cast<std::size_t>(c.option - 1)];
+    EXPECT_EQ(ListOf(kFormsRecordsList), std::vector<std::int32_t>{sale});
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.option + 1);
+    EXPECT_EQ(GetUserDisplayOption(794, print), c.option);
+    if (print) {
+      if (c.option == kLayoutTimeBilling) batch_.Picture("forms_batch_time_billing.png");
+      batch_.ClickButton(kFormsBatchMarkAllButton);
+      const std::string path = folder_.Native("Layout" + std::to_string(c.option) + ".pdf");
+      win::RECT button{};
+      win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &button);
+      win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+      AnswerFileDialog(path);
+      window_test::KindWindowDriver::Settle();
+      const char* number = c.option == kLayoutItem ? "00000201" : c.option == kLayoutProfessional ? "00000202" : "00000203";
+      EXPECT_EQ(WordsStarting(path, "000002"), std::vector<std::string>{number}) << Shown();
+      if (c.column != nullptr) EXPECT_FALSE(WordsStarting(path, c.column).empty()) << c.column;
+      EXPECT_EQ(DeliveryOf(sale), 1);  // still to be e-mailed
+    }
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    // The next opening starts with the layout kept.
+    CurrentBatchSelection().options = 0;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(batch_.Slot(), 0) << Shown();
+    EXPECT_EQ(BatchLayoutOption(CurrentBatchSelection()), c.option);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
   }
 }
 

@@ -1,8 +1,9 @@
 // Forms printed to PDF from records this test writes, read back with
 // pdftotext: an item invoice shows its company, its lines' descriptions and
 // amounts and its total; an invoice statement shows its customer's open
-// sales aged on the run's statement date; and each form of a run starts its
-// working values afresh. The expected figures are worked out here from the
+// sales aged on the run's statement date; the unit price and rate columns
+// show each line's amount with tax per unit; and each form of a run starts
+// its working values afresh. The expected figures are worked out here from the
 // records written, not through the forms' fields.
 #include <gtest/gtest.h>
 
@@ -151,6 +152,72 @@ TEST_F(PrintedFormValues, AnItemInvoiceShowsItsCompanyLinesAndTotal) {
       EXPECT_TRUE(Has(lineAmounts, Figure(amounts[static_cast<std::size_t>(n - 1)]))) << round << " " << n;
     }
     EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25290)), Figure(total))) << round;
+  }
+}
+
+// The unit price (the time-billing invoice's Rate) of the item and time-billing
+// invoices and the item purchase order: the line's amount with its tax per
+// unit, taken back to before the discount; the stored price without a
+// quantity. A subtotal-kind line's tax is its amount with tax less its amount
+// as the loaded document holds them. Purchase lines come out with the same
+// sign, since the sign follows the quantity. The layouts show it to the cent.
+TEST_F(PrintedFormValues, TheUnitPriceAndRateShowEachLinesAmountWithTaxPerUnit) {
+  struct Case {
+    std::int32_t formType;
+    std::int16_t documentKind, lineKind, layout;
+  };
+  const Case cases[] = {{2, 20, 24, kLayoutItem}, {4, 20, 24, kLayoutTimeBilling}, {13, 23, 25, kLayoutItem}};
+  std::mt19937 random(25402);
+  std::uniform_int_distribution<int> cents(100, 900000), hours(1, 40), taxCents(1, 9000);
+  const double discounts[] = {5, 10, 25, 40};
+  for (const Case& c : cases) {
+    const std::int32_t sale = Make(kRecordTypeDocument, c.documentKind, sale::kSize, [&](std::uint8_t* r) {
+      Put<std::int16_t>(r, sale::kLayout, c.layout);
+      Put(r, sale::kStatus, kStatusOpen);
+      Put(r, sale::kDate, DayNumberOf(2025, 3, 1));
+    });
+    std::vector<double> expected;
+    const auto line = [&](std::int32_t position, double quantity, double amount, auto&& fill) {
+      Make(kRecordTypeLine, c.lineKind, sale_line::kSize, [&](std::uint8_t* r) {
+        Put(r, sale_line::kQuantity, quantity);
+        Put(r, sale_line::kAmount, amount);
+        Put(r, sale_line::kDocument, sale);
+        Put(r, sale_line::kPosition, position);
+        fill(r);
+      });
+    };
+    // A plain line, a discounted one, a subtotal-kind line with tax, a line
+    // without a quantity.
+    const double quantity = hours(random), amount = cents(random) / 100.0;
+    line(1, quantity, amount, [](std::uint8_t*) {});
+    expected.push_back(amount / quantity);
+    const double discount = discounts[random() % 4], discounted = cents(random) / 100.0, units = hours(random);
+    line(2, units, discounted, [&](std::uint8_t* r) { Put(r, sale_line::kDiscount, discount); });
+    expected.push_back(std::round(discounted * 100 / (100 - discount) * 100) / 100 / units);
+    const double taxedUnits = hours(random), taxed = cents(random) / 100.0, tax = taxCents(random) / 100.0;
+    line(3, taxedUnits, taxed, [&](std::uint8_t* r) {
+      Put<std::int16_t>(r, sale_line::kLineKind, 2);
+      Put<std::int32_t>(r, sale_line::kTaxCode, 2);
+      Put(r, sale_line::kAmountIncludingTax, taxed + tax);
+    });
+    expected.push_back((taxed + tax) / taxedUnits);
+    const double storedPrice = cents(random) / 100.0;
+    line(4, 0, 0, [&](std::uint8_t* r) { Put(r, sale_line::kUnitPrice, storedPrice); });
+    expected.push_back(storedPrice);
+
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(c.formType, 0));
+    const AppRect column = FieldRect(layout, 25402);
+    std::vector<PdfWord> words = PrintToWords(c.formType, {sale}, layout, LoadFormFieldIds());
+    std::vector<PdfWord> prices;
+    for (const PdfWord& w : words) {
+      if (w.page == 0 && w.left >= column.left - 1 && w.right <= column.right + 1 && w.top >= column.top - 1 &&
+          w.bottom <= 8800)
+        prices.push_back(w);
+    }
+    std::sort(prices.begin(), prices.end(), [](const PdfWord& a, const PdfWord& b) { return a.top < b.top; });
+    ASSERT_EQ(prices.size(), expected.size()) << "form type " << c.formType;
+    for (std::size_t n = 0; n < expected.size(); ++n)
+      EXPECT_EQ(prices[n].text, Figure(expected[n])) << "form type " << c.formType << " line " << n + 1;
   }
 }
 

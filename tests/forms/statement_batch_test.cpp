@@ -36,6 +36,7 @@ using formstest::PdfWord;
 using formstest::PdfWords;
 
 constexpr std::int16_t kAsOfOption = 1041;
+constexpr std::int16_t kStatementKindOption = 796;
 constexpr std::int16_t kSaleKind = 20;
 constexpr std::int16_t kPaymentLineKind = 10;
 
@@ -208,12 +209,20 @@ class StatementBatchTest : public formstest::FormsWindowTest {
     SetUserDisplayOption(kAsOfOption, on ? 1 : 0, false);
     EndUpdate();
   }
+  // The statement kind the batch window opens with, as the user's options
+  // keep it.
+  static void KeepStatementKind(bool activity) {
+    ASSERT_TRUE(BeginUpdate());
+    SetUserDisplayOption(kStatementKindOption, activity ? 1 : 0, true);
+    EndUpdate();
+  }
   // Sales > Print Statements: the batch window lists the customers owing,
   // Mark All ticks them and Print prints them to the PDF file.
   // With a start date, they are activity statements of the period.
   void PrintStatements(DayNumber statement, const std::string& path, DayNumber start = 0) {
     CurrentBatchSelection() = BatchSelection{};
     ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    KeepStatementKind(start != 0);
     if (start != 0) {
       DayNumber keptAside = 0;
       ChooseStatementKind(&CurrentBatchSelection(), kActivityStatementChoice, statement, false, &keptAside);

@@ -45,13 +45,10 @@ constexpr std::int16_t kChooserTexts = 4070;
 constexpr std::int16_t kNoLayoutItem = 6;
 constexpr std::int16_t kCommandMessages = 20044;
 constexpr std::int16_t kOtherTemplateItem = 1;
-constexpr std::int32_t kTimeBillingFiles = 0x80;
 // The sales option the pop-up leaves out without the time-billing files.
 constexpr std::int16_t kTimeBillingSalesItem = 4;
 
 std::int32_t requestedTemplate = 0;
-
-bool TimeBillingInstalled() { return (InstalledFilesCode() & kTimeBillingFiles) != 0; }
 
 CustomizeFormChooser* Controller() {
   WindowController** slot = KindControllerSlot(kCustomizeFormChooserKind);

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/resource_files.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_layout.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr std::int32_t kTimeBillingSales = 3;
 constexpr std::int32_t kTimeBillingLabel = 10;
 constexpr std::int16_t kAnyCustomItem = 46;
+constexpr std::int32_t kTimeBillingFiles = 0x80;
 
 // Form group, form type, option field, list, first bit, bits, user option,
 // title item.
@@ -108,6 +110,8 @@ std::uint32_t ChooserOpeningOptions(std::int32_t chooserTemplate, std::uint32_t 
   if (sales != kTimeBillingSales && sales != kTimeBillingLabel) return options;
   return SetChooserOptionValue(chooserTemplate, options, 0);
 }
+
+bool TimeBillingInstalled() { return (InstalledFilesCode() & kTimeBillingFiles) != 0; }
 
 std::int32_t ChooserPopupPosition(std::int32_t chooserTemplate, std::int32_t value, bool timeBilling) {
   const bool skips = chooserTemplate == kChooserSalesTemplate && !timeBilling;

@@ -35,9 +35,11 @@ std::int32_t ChooserOptionValue(std::int32_t chooserTemplate, std::uint32_t opti
 // The options word with the template's option bits set to value.
 std::uint32_t SetChooserOptionValue(std::int32_t chooserTemplate, std::uint32_t options, std::int32_t value);
 std::int32_t ChooserFormType(std::int32_t chooserTemplate, std::uint32_t options);
-// Without the time-billing resources the sales layouts of time billing (3
-// and 10) are not offered: such a stored option opens as 0, and the pop-up
-// leaves out value 3, so its positions from 3 on stand for one value higher.
+// Whether the time-billing resources are open. Without them the sales
+// layouts of time billing (3 and 10) are not offered: such a stored option
+// opens as 0, and the pop-up leaves out value 3, so its positions from 3 on
+// stand for one value higher.
+bool TimeBillingInstalled();
 std::uint32_t ChooserOpeningOptions(std::int32_t chooserTemplate, std::uint32_t options, bool timeBilling);
 std::int32_t ChooserPopupPosition(std::int32_t chooserTemplate, std::int32_t value, bool timeBilling);
 std::int32_t ChooserPopupValue(std::int32_t chooserTemplate, std::int32_t position, bool timeBilling);
