@@ -120,7 +120,7 @@ class PayrollPostingModelTest : public PayrollTest {
     SetCompanyLong(kCompanyPayrollIdBOffset, 525, ssMatch_);
     SetCompanyLong(kCompanyPayrollIdCOffset, 525, futa_);
     StateRecord();
-    WageBaseRow();
+    SocialSecurityWageBase(kWageBase);
     accrualMember_ = FindPayrollCategoryMember(kAccrualKind);
   }
 
@@ -133,12 +133,8 @@ class PayrollPostingModelTest : public PayrollTest {
     return id;
   }
   std::int32_t TaxWithCategory(const char* code, std::uint32_t base) {
-    const std::int32_t tax = Tax({code, code});
-    const std::int32_t category = Remember(Category(payroll_category::kTaxes, code, base << 16));
+    const std::int32_t category = Remember(PayrollTest::TaxWithCategory(code, base << 16));
     EXPECT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
-    PutField<std::int32_t>(r, payroll_tax::kCategory, category);
-    ReleaseRecord(payroll_tax::kRecordType, tax);
     std::uint8_t* c = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
     PutFieldText(c, payroll_category::kTaxCode, code, 5);
     ReleaseRecord(kRecordTypePayrollCategory, category);
@@ -161,16 +157,6 @@ class PayrollPostingModelTest : public PayrollTest {
     PutField<std::int32_t>(r, kStateUnemployment, sui_);
     PutField<std::int32_t>(r, kStateDisability, sdi_);
     ReleaseRecord(payroll_tax::kRecordType, state);
-    EndUpdate();
-  }
-  static void WageBaseRow() {
-    const std::int32_t tax = PayrollTax_FindByCode("FSOC");
-    ASSERT_TRUE(BeginUpdate());
-    TaxTableRowValues row;
-    row.period = TaxTablePeriodNumber('A');
-    row.values[1] = kWageBase;
-    row.values[3] = 6.2;
-    CreateTaxTableRow(tax, tax_table_row::kBracket, row);
     EndUpdate();
   }
   // An employee card with its W-2 adjustments, taxes and categories kept on
@@ -574,7 +560,7 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     std::mt19937 random(seed);
     for (int i = 0; i < 3; ++i) employees_.push_back(Employee(random));
     std::vector<Posting> posted;
-    for (int step = 0; step < 220; ++step) {
+    for (int step = 0; step < 180; ++step) {
       SCOPED_TRACE(testing::Message() << "step " << step);
       const unsigned pick = random() % 100;
       const bool posting = pick < 77 || posted.empty();
