@@ -18,9 +18,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/dates.h"
 #include "data/company_record.h"
 #include "data/record_navigation.h"
 #include "objects/payroll_history.h"
+#include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_frame.h"
@@ -43,6 +45,8 @@ constexpr int kCardWorkTax = 308;
 constexpr int kStateUnemployment = 68;
 constexpr int kStateDisability = 72;
 constexpr double kWageBase = 184500.00;
+constexpr std::int16_t kPayLiabilitiesKind = 232;
+constexpr std::int16_t kPayrollYear = 2026;
 // The names of the base categories, base 0 first; the last is left out,
 // so that nothing can exempt a wage from base 7 or take a deduction off it.
 const char* const kBaseNames[] = {"Federal Income Tax Wages", "State Income Tax Wages", "Local Income Tax Wages",
@@ -90,6 +94,16 @@ struct Posting {
   std::int32_t month;
 };
 
+// A paycheck's journal line: its posting, the sign of its amount and the
+// marks that change what it posts.
+struct Line {
+  std::int32_t id;
+  Posting posting;  // month -1 or out of range: a date outside the payroll year
+  bool credit;
+  bool flagI;
+  bool liabilityPayment;
+};
+
 class PayrollPostingModelTest : public PayrollTest {
  protected:
   void SetUp() override {
@@ -121,6 +135,7 @@ class PayrollPostingModelTest : public PayrollTest {
     SetCompanyLong(kCompanyPayrollIdCOffset, 525, futa_);
     StateRecord();
     SocialSecurityWageBase(kWageBase);
+    SetCurrentPayrollYear(kPayrollYear);
     accrualMember_ = FindPayrollCategoryMember(kAccrualKind);
   }
 
@@ -249,8 +264,7 @@ class PayrollPostingModelTest : public PayrollTest {
     ModelAdd(p.employee, p.category, accrual ? 1 : 0, amount, p.month);
     if (p.hours != 0) ModelAdd(p.employee, p.category, 1, p.hours, p.month);
     if (amount == 0) return;
-    const ModelEmployee& e = *std::find_if(employees_.begin(), employees_.end(),
-                                           [&](const ModelEmployee& x) { return x.id == p.employee; });
+    const ModelEmployee& e = EmployeeOf(p.employee);
     if (c.type == payroll_category::kWages) {
       const int mode = static_cast<int>((c.flags >> 3) & 3);
       for (std::int32_t tax : e.taxes) {
@@ -273,6 +287,32 @@ class PayrollPostingModelTest : public PayrollTest {
         if (outer != 0) ModelWageBase(p.employee, outer, -amount, p.month, base, -1);
       }
     }
+  }
+  // A journal line posted (sign 1) or reversed (-1): a credit's amount
+  // negative; a line of the pay-liabilities window or dated outside the
+  // payroll year posts nothing; a flag-I line posts a deduction's or tax's
+  // amount negated and nothing else; a wage's hours come off the accruals
+  // it feeds that the employee has.
+  void ModelLine(const Line& line, int sign) {
+    const Posting& p = line.posting;
+    if (line.liabilityPayment || p.month < 0 || p.month > 11) return;
+    const long long amount = sign * (line.credit ? -p.amount : p.amount);
+    const std::int16_t type = categories_.at(p.category).type;
+    if (line.flagI) {
+      if (type == payroll_category::kDeductions || type == payroll_category::kTaxes) {
+        ModelPost({p.employee, p.category, -amount, 0, p.month});
+      }
+      return;
+    }
+    ModelPost({p.employee, p.category, amount, sign * p.hours, p.month});
+    if (type != payroll_category::kWages) return;
+    const ModelEmployee& e = EmployeeOf(p.employee);
+    if (std::find(vacationSources_.begin(), vacationSources_.end(), p.category) == vacationSources_.end()) return;
+    if (std::find(e.categories.begin(), e.categories.end(), vacation_) == e.categories.end()) return;
+    ModelPost({p.employee, vacation_, -sign * p.hours, 0, p.month});
+  }
+  const ModelEmployee& EmployeeOf(std::int32_t id) const {
+    return *std::find_if(employees_.begin(), employees_.end(), [&](const ModelEmployee& x) { return x.id == id; });
   }
   // The twelve months of a record of the model, in cents.
   long long ModelYear(std::int32_t employee, std::int32_t category, std::int16_t selector) const {
@@ -483,6 +523,36 @@ class PayrollPostingModelTest : public PayrollTest {
     EndUpdate();
     ModelPost(p);
   }
+  Line WriteLine(std::mt19937& random) const {
+    Line line{0, RandomPosting(random), random() % 4 == 0, random() % 6 == 0, random() % 12 == 0};
+    const Posting& p = line.posting;
+    const bool inYear = p.month >= 0 && p.month <= 11;
+    const std::int32_t year = kPayrollYear - (inYear ? 0 : 1);
+    const DayNumber date = DayNumberOf(year, inYear ? p.month + 1 : 6, 1 + static_cast<std::int32_t>(random() % 28));
+    EXPECT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeJournal, 10, &line.id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line.id, journal::kSize);
+    PutField<double>(r, journal::kAmount, p.amount / 1000.0);
+    PutField<double>(r, journal::kQuantity, p.hours / 1000.0);
+    PutField<std::int32_t>(r, journal::kCard, p.employee);
+    PutField<std::int32_t>(r, journal::kPayrollCategory, p.category);
+    PutField<DayNumber>(r, journal::kDate, date);
+    PutField<std::uint32_t>(r, journal::kFlags, (line.credit ? journal::kCredit : 0) | (line.flagI ? journal::kFlagI : 0));
+    PutField<std::int16_t>(r, journal::kSecondKind, line.liabilityPayment ? kPayLiabilitiesKind : 0);
+    ReleaseRecord(kRecordTypeJournal, line.id);
+    EndUpdate();
+    return line;
+  }
+  void PostLine(const Line& line, int sign) {
+    ASSERT_TRUE(BeginUpdate());
+    if (sign > 0) {
+      JournalLine_PostPayrollHistory(line.id);
+    } else {
+      JournalLine_ReversePayrollHistory(true, line.id);
+    }
+    EndUpdate();
+    ModelLine(line, sign);
+  }
   // A wage or deduction exempted from, or made to reduce, a base, or that
   // link taken away.
   void ToggleLink(std::mt19937& random) {
@@ -536,7 +606,11 @@ class PayrollPostingModelTest : public PayrollTest {
     for (std::int32_t wage : {hourly_, overtime_, wage_}) {
       if (random() % 2 == 0) wages.push_back(wage);
     }
+    // Dropping a wage that journal lines name asks first: go on.
+    alertAnswer = 2;
     ASSERT_TRUE(AccrualCategory_SetSources(*accrualMember_, vacation_, wages));
+    alertAnswer = 1;
+    vacationSources_ = wages;
   }
 
  public:
@@ -548,6 +622,7 @@ class PayrollPostingModelTest : public PayrollTest {
                vacation_ = 0;
   const PayrollCategoryMember* accrualMember_ = nullptr;
   std::vector<ModelEmployee> employees_;
+  std::vector<std::int32_t> vacationSources_;  // the wages whose hours the vacation accrual takes
   std::map<Key, Units> model_;
   std::map<std::int32_t, std::set<std::int32_t>> links_;  // list 72 of each category
   std::array<std::set<std::int32_t>, 9> boxLists_;
@@ -560,18 +635,26 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     std::mt19937 random(seed);
     for (int i = 0; i < 3; ++i) employees_.push_back(Employee(random));
     std::vector<Posting> posted;
+    std::vector<Line> lines;
     for (int step = 0; step < 180; ++step) {
       SCOPED_TRACE(testing::Message() << "step " << step);
       const unsigned pick = random() % 100;
       const bool posting = pick < 77 || posted.empty();
-      if (pick < 62 || posted.empty()) {
+      if (pick < 30 || posted.empty()) {
         posted.push_back(RandomPosting(random));
         Post(posted.back());
-      } else if (pick < 77) {
+      } else if (pick < 40) {
         Posting reversal = posted[random() % posted.size()];
         reversal.amount = -reversal.amount;
         reversal.hours = -reversal.hours;
         Post(reversal);
+      } else if (pick < 65 || lines.empty()) {
+        lines.push_back(WriteLine(random));
+        PostLine(lines.back(), 1);
+      } else if (pick < 77) {
+        const std::size_t at = random() % lines.size();
+        PostLine(lines[at], -1);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
       } else if (pick < 86) {
         ToggleLink(random);
       } else if (pick < 92) {
