@@ -1,11 +1,12 @@
-// Random paycheck postings, openings and reversals, with the links that
-// steer them changed in between, against a model of the payroll records
-// written from the rules of the history, the wage bases and the W-2 boxes
-// alone. After each step the history records equal the model's, none is
-// empty and no companion stands alone, both sides of every id list agree,
-// the use counts equal the references, and W-2 boxes 1 to 18 and the W-3
-// rows equal the model's (the lists after each change of them, and the
-// lists and forms every tenth step).
+// Random paycheck postings and journal lines, openings and reversals, with
+// the links that steer them changed in between (and a deduction made and
+// deleted among them), against a model of the payroll records written
+// from the rules of the history, the wage bases and the W-2 boxes alone.
+// After each step the history records equal the model's, none is empty
+// and no companion stands alone; both sides of every id list agree, the
+// use counts equal the references, and W-2 boxes 1 to 18 and the W-3 rows
+// equal the model's (the lists after each change of them, the lists and
+// forms every tenth step).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ namespace datatest {
 namespace {
 
 constexpr std::int32_t kAccrualKind = 127;
+constexpr std::int32_t kDeductionKind = 106;
 constexpr int kAccrualCount = 84;
 constexpr int kCardW2 = 304;
 constexpr int kCardWorkTax = 308;
@@ -428,6 +430,10 @@ class PayrollPostingModelTest : public PayrollTest {
       boxLists[static_cast<std::size_t>(n)] =
           LoadIdList(static_cast<std::int16_t>(w2_setup::kBoxListBase + n), payroll_tax::kRecordType, W2Setup_Id());
     }
+    for (std::int32_t n = 0; n < w2_setup::kBoxes; ++n) {
+      const std::vector<std::int32_t>& ids = boxLists[static_cast<std::size_t>(n)];
+      EXPECT_EQ(std::set<std::int32_t>(ids.begin(), ids.end()), boxLists_[static_cast<std::size_t>(n)]) << "box list " << n;
+    }
     for (std::int32_t a : all) {
       SCOPED_TRACE(testing::Message() << "category " << a);
       const std::vector<std::int32_t> forward = LoadCategoryIdList72(a);
@@ -462,7 +468,6 @@ class PayrollPostingModelTest : public PayrollTest {
       for (std::int32_t n = 0; n < w2_setup::kBoxes; ++n) {
         const bool inList = Has(boxLists[static_cast<std::size_t>(n)], a);
         EXPECT_EQ(inList, Has(boxes, n + 1)) << "box list " << n << " against list 70";
-        EXPECT_EQ(inList, boxLists_[static_cast<std::size_t>(n)].count(a) != 0) << "box list " << n;
       }
     }
     for (const ModelEmployee& e : employees_) {
@@ -601,6 +606,20 @@ class PayrollPostingModelTest : public PayrollTest {
     }
     EndUpdate();
   }
+  // A deduction made with a basis, links to bases and W-2 boxes, then
+  // deleted: it takes all of them with it.
+  void ShortLivedDeduction(std::mt19937& random) {
+    ASSERT_TRUE(BeginUpdate());
+    CategoryCalculation calculation;
+    calculation.basisCategory = wage_;
+    calculation.limitCategory = hourly_;
+    const std::int32_t deduction = CreateDeductionCategory("Loan Repayment", calculation);
+    LinkCategories(true, deduction, bases_[random() % bases_.size()]);
+    LinkCategories(true, pension_, deduction);
+    EndUpdate();
+    W2Setup_SetBoxCategory(static_cast<std::int32_t>(random() % w2_setup::kBoxes), deduction, true);
+    ASSERT_EQ(PayrollCategoryFrame_Delete(*FindPayrollCategoryMember(kDeductionKind), deduction), 0);
+  }
   void ChangeAccrualSources(std::mt19937& random) {
     std::vector<std::int32_t> wages;
     for (std::int32_t wage : {hourly_, overtime_, wage_}) {
@@ -659,8 +678,10 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
         ToggleLink(random);
       } else if (pick < 92) {
         ToggleBoxList(random);
-      } else if (pick < 96) {
+      } else if (pick < 94) {
         ChangeBasis(random);
+      } else if (pick < 96) {
+        ShortLivedDeduction(random);
       } else {
         ChangeAccrualSources(random);
       }
