@@ -403,15 +403,10 @@ class PayrollPostingModelTest : public PayrollTest {
   static bool Has(const std::vector<std::int32_t>& ids, std::int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
-  static std::int32_t LongOf(std::int32_t category, int offset) {
+  template <typename T = std::int32_t>
+  static T FieldOf(std::int32_t category, int offset) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
-    const auto value = GetField<std::int32_t>(r, offset);
-    ReleaseRecord(kRecordTypePayrollCategory, category);
-    return value;
-  }
-  static std::int16_t ShortOf(std::int32_t category, int offset) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
-    const auto value = GetField<std::int16_t>(r, offset);
+    const auto value = GetField<T>(r, offset);
     ReleaseRecord(kRecordTypePayrollCategory, category);
     return value;
   }
@@ -422,8 +417,8 @@ class PayrollPostingModelTest : public PayrollTest {
     for (std::int32_t b : bases_) all.push_back(b);
     std::map<std::int32_t, int> uses;
     for (std::int32_t other : all) {
-      ++uses[LongOf(other, payroll_category::kCalculationBasis)];
-      ++uses[LongOf(other, payroll_category::kLimitBasis)];
+      ++uses[FieldOf(other, payroll_category::kCalculationBasis)];
+      ++uses[FieldOf(other, payroll_category::kLimitBasis)];
     }
     std::array<std::vector<std::int32_t>, w2_setup::kBoxes> boxLists;
     for (std::int32_t n = 0; n < w2_setup::kBoxes; ++n) {
@@ -461,9 +456,9 @@ class PayrollPostingModelTest : public PayrollTest {
       // Only an hourly wage keeps a count of the accruals that name it.
       if (categories_.count(a) && categories_.at(a).type == payroll_category::kWages &&
           (categories_.at(a).flags & payroll_category::kHourlyBit) != 0) {
-        EXPECT_EQ(ShortOf(a, kAccrualCount), static_cast<std::int16_t>(accruals.size())) << "the count of accruals";
+        EXPECT_EQ(FieldOf<std::int16_t>(a, kAccrualCount), static_cast<std::int16_t>(accruals.size())) << "the count of accruals";
       }
-      EXPECT_EQ(LongOf(a, payroll_category::kUseCount), uses[a]) << "the use count";
+      EXPECT_EQ(FieldOf(a, payroll_category::kUseCount), uses[a]) << "the use count";
       const std::vector<std::int32_t> boxes = LoadIdList(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, a);
       for (std::int32_t n = 0; n < w2_setup::kBoxes; ++n) {
         const bool inList = Has(boxLists[static_cast<std::size_t>(n)], a);
