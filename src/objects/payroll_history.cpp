@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::int32_t kSourcePayLiabilitiesKind = 232;
 constexpr std::int16_t kAuditOpeningChanged = 50;
+constexpr std::int16_t kRecordTypeHistoryText = 2;
 
 void TellHistoryLists(std::int32_t employeeId) {
   for (std::int16_t list : {63, 69, 88}) {
@@ -107,7 +108,9 @@ void DeletePayrollHistoryRecord(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
   if (r == nullptr) return;
   const auto employeeId = GetField<std::int32_t>(r, payroll_history::kEmployee);
+  const auto text = GetField<std::int32_t>(r, payroll_history::kText);
   ReleaseRecord(kRecordTypePayrollHistory, id);
+  if (text > 0) DeleteRecord(kRecordTypeHistoryText, text);
   DeleteRecord(kRecordTypePayrollHistory, id);
   TellHistoryLists(employeeId);
 }
