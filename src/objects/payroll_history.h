@@ -10,6 +10,7 @@
 
 #include "core/dates.h"
 #include "objects/payroll_categories.h"
+#include "sys/cstring.h"
 
 constexpr std::int16_t kRecordTypePayrollHistory = 26;
 
@@ -43,6 +44,9 @@ void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
                               std::int32_t month);
 
+// How the audit log names a history record: string 1 of its own text
+// record when it has one, else the category's name.
+sys::CString PayrollHistory_Label(std::int32_t text, std::int32_t categoryId);
 // Deletes a history record with its own text record and tells the
 // employee's history lists.
 void DeletePayrollHistoryRecord(std::int32_t id);

@@ -190,6 +190,26 @@ TEST_F(PayrollHistoryTest, ARecordThatGoesTakesItsTextRecord) {
   }
 }
 
+// The audit entry of an opening names the record by its own text when it
+// has one, else by the category's name.
+TEST_F(PayrollHistoryTest, AnOpeningsAuditEntryNamesTheRecordByItsText) {
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  const auto lastEntry = [] {
+    std::int32_t text = 0;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+      text = GetField<std::int32_t>(r, kAuditTextRecordOffset);
+      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    }
+    return std::string(GetType39Text(1, text).c_str());
+  };
+  Add(tax_, 0, 100, -1);
+  EXPECT_NE(lastEntry().find("Federal Income Tax"), std::string::npos) << lastEntry();
+  ASSERT_TRUE(PayrollHistory_StoreLocalityName(FindPayrollHistoryRecord(employee_, tax_, 0), tax_, "Springfield"));
+  Add(tax_, 0, 50, -1);
+  EXPECT_NE(lastEntry().find("Springfield"), std::string::npos) << lastEntry();
+  EXPECT_EQ(lastEntry().find("Federal Income Tax"), std::string::npos) << lastEntry();
+}
+
 // Random postings against a model: each (employee, category, selector)
 // holds an opening and twelve months in whole units of its decimals (a
 // thousandth for hours, else a cent), halves rounded away from zero; a tax
