@@ -13,6 +13,7 @@
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::int32_t kSourcePayLiabilitiesKind = 232;
 constexpr std::int16_t kAuditOpeningChanged = 50;
+constexpr std::int16_t kRecordTypeHistoryText = 2;
 
 void TellHistoryLists(std::int32_t employeeId) {
   for (std::int16_t list : {63, 69, 88}) {
@@ -95,20 +97,28 @@ void AddToOpening(std::int32_t id, std::int16_t selector, double amount) {
   const double now = RoundToDecimals(DecimalsOf(selector), old + amount);
   const auto employeeId = GetField<std::int32_t>(r, payroll_history::kEmployee);
   const auto categoryId = GetField<std::int32_t>(r, payroll_history::kCategory);
+  const auto text = GetField<std::int32_t>(r, payroll_history::kText);
   PutField<double>(r, payroll_history::kOpening, now);
   MarkRecordChanged(payroll_history::kFieldWhole, id);
   ReleaseRecord(kRecordTypePayrollHistory, id);
-  LogAuditMessage3(kAuditOpeningChanged, Card_GetName(employeeId).c_str(), PayrollCategory_GetName(categoryId).c_str(),
+  LogAuditMessage3(kAuditOpeningChanged, Card_GetName(employeeId).c_str(), PayrollHistory_Label(text, categoryId).c_str(),
                    OpeningText(old).c_str(), OpeningText(now).c_str());
 }
 
 }  // namespace
 
+sys::CString PayrollHistory_Label(std::int32_t text, std::int32_t categoryId) {
+  sys::CString label = text > 0 ? GetType2Text(1, text) : sys::CString();
+  return label.IsEmpty() ? PayrollCategory_GetName(categoryId) : label;
+}
+
 void DeletePayrollHistoryRecord(std::int32_t id) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
   if (r == nullptr) return;
   const auto employeeId = GetField<std::int32_t>(r, payroll_history::kEmployee);
+  const auto text = GetField<std::int32_t>(r, payroll_history::kText);
   ReleaseRecord(kRecordTypePayrollHistory, id);
+  if (text > 0) DeleteRecord(kRecordTypeHistoryText, text);
   DeleteRecord(kRecordTypePayrollHistory, id);
   TellHistoryLists(employeeId);
 }

@@ -10,6 +10,7 @@
 
 #include "core/dates.h"
 #include "objects/payroll_categories.h"
+#include "sys/cstring.h"
 
 constexpr std::int16_t kRecordTypePayrollHistory = 26;
 
@@ -19,6 +20,7 @@ constexpr std::int16_t kKind = 42;  // the yearly record, the only kind the file
 constexpr int kCategory = 16;
 constexpr int kEmployee = 20;
 constexpr int kSelector = 28;
+constexpr int kText = 40;  // the record's own text record (type 2), 0 for none
 constexpr int kAmount = 48;
 constexpr int kOpening = 56;
 constexpr int kMonthly = 160;  // twelve doubles, the first month of the payroll year first
@@ -42,7 +44,11 @@ void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,
                               std::int32_t month);
 
-// Deletes a history record and tells the employee's history lists.
+// How the audit log names a history record: string 1 of its own text
+// record when it has one, else the category's name.
+sys::CString PayrollHistory_Label(std::int32_t text, std::int32_t categoryId);
+// Deletes a history record with its own text record and tells the
+// employee's history lists.
 void DeletePayrollHistoryRecord(std::int32_t id);
 // After a wage's hours were posted for a day of the current payroll year:
 // each accrual the wage feeds (its list 76) that the employee also has (the

@@ -12,7 +12,6 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/audit_log.h"
 #include "objects/display_names.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr int kHistoryText = 40;
 constexpr int kLastYearCarry = payroll_history::kAmount;
 constexpr int kThisYearCarry = payroll_history::kOpening;
 constexpr int kLastYearMonths = 64;
@@ -68,12 +66,6 @@ bool CategoryExists(std::int32_t category) {
   if (category <= 0 || UseRecord(kRecordTypePayrollCategory, category) == nullptr) return false;
   ReleaseRecord(kRecordTypePayrollCategory, category);
   return true;
-}
-
-// The history record's own name, else its category's.
-sys::CString HistoryLabel(std::int32_t text, std::int32_t category) {
-  sys::CString label = text > 0 ? GetType2Text(1, text) : sys::CString();
-  return label.IsEmpty() ? PayrollCategory_GetName(category) : label;
 }
 
 struct Shifted {
@@ -130,7 +122,7 @@ void ShiftHistoryRecord(std::int32_t id, bool forward) {
   }
   const auto category = GetField<std::int32_t>(r, payroll_history::kCategory);
   const auto employee = GetField<std::int32_t>(r, payroll_history::kEmployee);
-  const auto text = GetField<std::int32_t>(r, kHistoryText);
+  const auto text = GetField<std::int32_t>(r, payroll_history::kText);
   if (!CategoryExists(category)) {
     ReleaseRecord(kRecordTypePayrollHistory, id);
     DeletePayrollHistoryRecord(id);
@@ -146,7 +138,7 @@ void ShiftHistoryRecord(std::int32_t id, bool forward) {
   }
   if (s.oldCarry > s.newCarry) {
     LogAuditMessage3(kAuditCarryOverChanged, Card_GetDisplayName(employee).c_str(),
-                     HistoryLabel(text, category).c_str(), CarryText(s.oldCarry).c_str(),
+                     PayrollHistory_Label(text, category).c_str(), CarryText(s.oldCarry).c_str(),
                      CarryText(s.newCarry).c_str());
   }
 }

@@ -29,6 +29,7 @@
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_category_values.h"
 #include "payroll/payroll_tax_links.h"
+#include "payroll/w2_setup.h"
 
 namespace {
 
@@ -369,6 +370,7 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
   UnlinkCategoryEmployees(category);
   UnlinkCategoryForward(category);
   UnlinkCategoryBackward(category);
+  W2Setup_RemoveCategoryFromBoxes(category);
   if (member.typeCode == payroll_category::kAccruals) {
     SetAccrualSourceBackLinks(category, {});
     SaveCategoryIdList224(category, {}, true);

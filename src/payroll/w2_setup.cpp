@@ -153,6 +153,16 @@ void W2Setup_SetBoxCategory(std::int32_t box, std::int32_t category, bool add) {
   EndUpdate();
 }
 
+void W2Setup_RemoveCategoryFromBoxes(std::int32_t category) {
+  const std::int32_t setup = GetCompanyLong(kCompanyPayrollRecordOffset);
+  for (std::int32_t number : LoadIdList(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, category)) {
+    if (setup == 0 || number < 1 || number > w2_setup::kBoxes) continue;
+    SetMember(static_cast<std::int16_t>(w2_setup::kBoxListBase + number - 1), payroll_tax::kRecordType, setup, category,
+              false);
+  }
+  StoreIdList(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, category, {});
+}
+
 std::string W2Setup_EmployerText() {
   return RecordText(payroll_tax::kRecordType, GetCompanyLong(kCompanyPayrollRecordOffset), w2_setup::kEmployerText,
                     w2_setup::kEmployerTextWidth - 1);

@@ -63,3 +63,6 @@ bool EmployeeW2_StoreText(std::int32_t employee, std::int32_t n, const std::stri
 bool W2Setup_BoxHasCategory(std::int32_t box, std::int32_t category);
 // Adds the category to box list n, or removes it, on both sides.
 void W2Setup_SetBoxCategory(std::int32_t box, std::int32_t category, bool add);
+// Before a category goes: it leaves every box list its list 70 names, and
+// that list is emptied. Inside the caller's update.
+void W2Setup_RemoveCategoryFromBoxes(std::int32_t category);

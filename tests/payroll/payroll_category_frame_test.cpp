@@ -19,6 +19,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/w2_setup.h"
 #include "payroll_fixture.h"
 
 namespace datatest {
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::int32_t kDeductionKind = 106;
 constexpr std::int32_t kExpenseKind = 108;
+constexpr std::int32_t kWageKind = 104;
 std::int32_t categoryInPayRun = 0;
 bool InPayRun(std::int32_t category) { return category == categoryInPayRun; }
 
@@ -191,6 +193,35 @@ TEST_F(PayrollCategoryFrameTest, ADeleteTakesTheLinksAndTheUsesOfItsBases) {
   EXPECT_EQ(Uses(wage_), usesBefore - 2) << "basis and limit";
   EXPECT_EQ(LoadIdList(kEmployeeCategories, kRecordTypeCard, kEmployee), std::vector<std::int32_t>{health_});
   EXPECT_TRUE(LoadIdList(kCategoryEmployees, kRecordTypePayrollCategory, dues_).empty());
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// A deleted wage, deduction or expense leaves every W-2 box list it was
+// summed into, its own list of boxes goes with it, and the other members
+// of those lists stay.
+TEST_F(PayrollCategoryFrameTest, ADeletedCategoryLeavesTheW2BoxLists) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t bonus = CreateWageCategory("Bonus", false, false, 0, 1.0);
+  const std::int32_t care = CreatePayrollCategory("Child Care", 4, {});
+  EndUpdate();
+  const struct {
+    std::int32_t kind;
+    std::int32_t category;
+    std::vector<std::int32_t> boxes;
+  } cases[] = {{kWageKind, bonus, {0, 8}}, {kDeductionKind, health_, {2, 3, 8}}, {kExpenseKind, care, {6}}};
+  for (const auto& c : cases) {
+    for (std::int32_t box : c.boxes) W2Setup_SetBoxCategory(box, c.category, true);
+  }
+  W2Setup_SetBoxCategory(8, dues_, true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_EQ(PayrollCategoryFrame_Delete(*FindPayrollCategoryMember(c.kind), c.category), 0);
+    for (std::int32_t box = 0; box < w2_setup::kBoxes; ++box) {
+      EXPECT_FALSE(W2Setup_BoxHasCategory(box, c.category)) << "box list " << box;
+    }
+    EXPECT_TRUE(LoadIdList(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, c.category).empty());
+  }
+  EXPECT_TRUE(W2Setup_BoxHasCategory(8, dues_));
   EXPECT_FALSE(IsFileLocked());
 }
 

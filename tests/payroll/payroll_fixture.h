@@ -20,6 +20,8 @@
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "payroll/state_record_maker.h"
+#include "payroll/payroll_tax_records.h"
+#include "payroll/tax_table_rows.h"
 #include "sys/ticks.h"
 
 namespace datatest {
@@ -51,6 +53,28 @@ class PayrollTest : public ObjectsTest {
     ReleaseRecord(payroll_tax::kRecordType, id);
     EndUpdate();
     return id;
+  }
+  // A payroll tax and its tax category, the tax naming the category.
+  static std::int32_t TaxWithCategory(const char* code, std::uint32_t categoryFlags = 0) {
+    const std::int32_t tax = Tax({code, code});
+    const std::int32_t category = Category(payroll_category::kTaxes, code, categoryFlags);
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+    PutField<std::int32_t>(r, payroll_tax::kCategory, category);
+    ReleaseRecord(payroll_tax::kRecordType, tax);
+    EndUpdate();
+    return category;
+  }
+  // The annual social security wage-base row of the tax "FSOC".
+  static void SocialSecurityWageBase(double base) {
+    const std::int32_t tax = PayrollTax_FindByCode("FSOC");
+    ASSERT_TRUE(BeginUpdate());
+    TaxTableRowValues row;
+    row.period = TaxTablePeriodNumber('A');
+    row.values[1] = base;
+    row.values[3] = 6.2;
+    CreateTaxTableRow(tax, tax_table_row::kBracket, row);
+    EndUpdate();
   }
   static std::int32_t State(const char* code, const char* name, const char* text1, const char* text2) {
     return MakeStateRecord(code, name, text1, text2);

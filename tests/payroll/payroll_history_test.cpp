@@ -13,14 +13,18 @@
 
 #include "data/preferences.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/audit_log.h"
 #include "objects/payroll_history.h"
+#include "payroll/w2_typed_amounts.h"
 #include "payroll_fixture.h"
 
 namespace datatest {
 namespace {
 
 constexpr std::uint32_t kModeShift = 10;
+constexpr int kHistoryText = 40;
+constexpr std::int16_t kRecordTypeText = 2;
 
 struct Stored {
   double opening = 0;
@@ -160,6 +164,50 @@ TEST_F(PayrollHistoryTest, AnOpeningAmountWritesOneAuditEntryAndAMonthNone) {
   Add(wage_, 0, 250, 4);
   Add(wage_, 0, 250, 12);
   EXPECT_EQ(AuditEntries(), before + 1);
+}
+
+// A record that comes back to nothing takes its own text record (the
+// locality typed on a W-2 line) with it, and so does its companion.
+TEST_F(PayrollHistoryTest, ARecordThatGoesTakesItsTextRecord) {
+  Add(tax_, 0, 12.50, 3);
+  const std::int32_t tax = FindPayrollHistoryRecord(employee_, tax_, 0);
+  const std::int32_t wages = FindPayrollHistoryRecord(employee_, tax_, 2);
+  ASSERT_TRUE(PayrollHistory_StoreLocalityName(tax, tax_, "Springfield"));
+  ASSERT_TRUE(PayrollHistory_StoreLocalityName(wages, tax_, "Shelbyville"));
+  std::vector<std::int32_t> texts;
+  for (std::int32_t history : {tax, wages}) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+    texts.push_back(GetField<std::int32_t>(r, kHistoryText));
+    ReleaseRecord(kRecordTypePayrollHistory, history);
+  }
+  ASSERT_EQ(std::string(GetType2Text(1, texts[0]).c_str()), "Springfield");
+  Add(tax_, 0, -12.50, 3);
+  EXPECT_TRUE(Records().empty());
+  for (std::int32_t text : texts) {
+    const std::uint8_t* left = UseRecord(kRecordTypeText, text);
+    EXPECT_EQ(left, nullptr) << "text record " << text;
+    if (left != nullptr) ReleaseRecord(kRecordTypeText, text);
+  }
+}
+
+// The audit entry of an opening names the record by its own text when it
+// has one, else by the category's name.
+TEST_F(PayrollHistoryTest, AnOpeningsAuditEntryNamesTheRecordByItsText) {
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  const auto lastEntry = [] {
+    std::int32_t text = 0;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+      text = GetField<std::int32_t>(r, kAuditTextRecordOffset);
+      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    }
+    return std::string(GetType39Text(1, text).c_str());
+  };
+  Add(tax_, 0, 100, -1);
+  EXPECT_NE(lastEntry().find("Federal Income Tax"), std::string::npos) << lastEntry();
+  ASSERT_TRUE(PayrollHistory_StoreLocalityName(FindPayrollHistoryRecord(employee_, tax_, 0), tax_, "Springfield"));
+  Add(tax_, 0, 50, -1);
+  EXPECT_NE(lastEntry().find("Springfield"), std::string::npos) << lastEntry();
+  EXPECT_EQ(lastEntry().find("Federal Income Tax"), std::string::npos) << lastEntry();
 }
 
 // Random postings against a model: each (employee, category, selector)

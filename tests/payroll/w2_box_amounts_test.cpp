@@ -66,16 +66,7 @@ class W2BoxAmountsTest : public PayrollTest {
  protected:
   void SetUp() override {
     PayrollTest::SetUp();
-    for (const char* code : {"FED ", "FSOC", "FMED", "EIC "}) {
-      const std::int32_t tax = Tax({code, code});
-      const std::int32_t category = Category(payroll_category::kTaxes, code);
-      ASSERT_TRUE(BeginUpdate());
-      std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
-      PutField<std::int32_t>(r, payroll_tax::kCategory, category);
-      ReleaseRecord(payroll_tax::kRecordType, tax);
-      EndUpdate();
-      categories_[code] = category;
-    }
+    for (const char* code : {"FED ", "FSOC", "FMED", "EIC "}) categories_[code] = TaxWithCategory(code);
   }
   static std::int32_t Employee(const Year& y) {
     EXPECT_TRUE(BeginUpdate());
@@ -116,21 +107,11 @@ class W2BoxAmountsTest : public PayrollTest {
       Post(card, l.code, l.selector, Cents(l.amount - first), 6);
     }
   }
-  static void WageBase(double base) {
-    const std::int32_t tax = PayrollTax_FindByCode("FSOC");
-    ASSERT_TRUE(BeginUpdate());
-    TaxTableRowValues row;
-    row.period = TaxTablePeriodNumber('A');
-    row.values[1] = base;
-    row.values[3] = 6.2;
-    CreateTaxTableRow(tax, tax_table_row::kBracket, row);
-    EndUpdate();
-  }
   std::map<std::string, std::int32_t> categories_;
 };
 
 TEST_F(W2BoxAmountsTest, TheCasesOfTheBoxTable) {
-  WageBase(60000.00);
+  SocialSecurityWageBase(60000.00);
   const struct {
     double wages, tips;
     double box3, box7;
@@ -176,7 +157,7 @@ TEST_F(W2BoxAmountsTest, NoWageBaseRowMeansTheDefaultBase) {
   EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 3), ModelBox(y, 3, 60600.00));
   EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 7), ModelBox(y, 7, 60600.00));
   // A wage base of 0 and no wages: the tips stay, nothing is divided by 0.
-  WageBase(0.0);
+  SocialSecurityWageBase(0.0);
   Year tipsOnly;
   tipsOnly.ssTips = 300.00;
   const std::int32_t tipped = Employee(tipsOnly);
@@ -187,7 +168,7 @@ TEST_F(W2BoxAmountsTest, NoWageBaseRowMeansTheDefaultBase) {
 
 TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
   const double base = 184500.00;
-  WageBase(base);
+  SocialSecurityWageBase(base);
   std::mt19937 random(82);
   std::uniform_int_distribution<int> cents(0, 30000000);
   std::uniform_int_distribution<int> small(-5000, 5000);
@@ -239,7 +220,7 @@ TEST_F(W2BoxAmountsTest, ABoxReadsTheUpdatesOwnPostingAndLeavesNoSnapshotHeld) {
 // moving any W-2.
 TEST_F(W2BoxAmountsTest, TypedW2AndW3AmountsComeBackExactly) {
   const double base = 184500.00;
-  WageBase(base);
+  SocialSecurityWageBase(base);
   std::mt19937 random(88);
   std::uniform_int_distribution<int> cents(0, 9000000);
   std::uniform_int_distribution<int> small(-5000, 5000);
