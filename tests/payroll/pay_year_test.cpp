@@ -1,0 +1,489 @@
+// A year of pay runs for random employees against a model kept apart from
+// the program (pay_year_model.py): each run built and recorded as Process
+// Payroll does it, with timesheet overtime, card changes between runs, and
+// paychecks reversed or deleted as Pay Employee does it. After each step the
+// taxes, the books and the history must be the model's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cards/employee_tax_links.h"
+#include "core/alerts.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/account_balances.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "data/record_navigation.h"
+#include "pay_books_fixture.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/pay_run_recording.h"
+#include "payroll/paycheck_line_accounts.h"
+#include "payroll/payroll_tax_links.h"
+#include "payroll/payroll_tax_records.h"
+#include "payroll/recorded_paycheck.h"
+#include "payroll/tax_table_load.h"
+#include "shell/payroll_history_repair.h"
+#include "shell/post_open_checks.h"
+#include "timebilling/activity_slip_record.h"
+#include "win/headless.h"
+#include "windows/dialog_manager.h"
+#include "windows/window_test_support.h"
+
+namespace {
+
+constexpr std::int16_t kYear = 2025;
+constexpr int kBaseSalaryCategory = 296;
+constexpr double kSocialSecurityBase = 184500.00;  // the test tables' base and rate
+constexpr double kSocialSecurityRate = 6.2;
+constexpr std::int16_t kAmounts = 0, kHours = 1, kSubjectWages = 2;
+constexpr std::int32_t kLiabilityRole = 23;
+
+std::int64_t Cents(double amount) { return std::llround(amount * 100); }
+std::int16_t AnswerFirst(std::int16_t) { return 1; }
+
+// The taxes of a paycheck in the model's order.
+enum Tax { kFederal, kSocialSecurity, kMedicare, kState, kDisability, kTaxCount };
+const char* const kTaxCodes[kTaxCount] = {"FED ", "FSOC", "FMED", nullptr, nullptr};
+
+struct ModelPaycheck {
+  int employee = 0;
+  double base = 0, baseHours = 0, overtime = 0, overtimeHours = 0;
+  double taxes[kTaxCount] = {};
+  double Wages() const { return base + overtime; }
+  double Net() const {
+    double net = Wages();
+    for (const double tax : taxes) net -= tax;
+    return net;
+  }
+};
+
+// A paycheck still standing: its first journal line, month and amounts.
+struct Standing {
+  std::int32_t first = 0;
+  int month = 0;
+  ModelPaycheck paycheck;
+};
+
+class PayYearTest : public paytest::PayBooksTest {
+ protected:
+  void SetUp() override {
+    paytest::PayBooksTest::SetUp();
+    SetAlertResponder(AnswerFirst);
+    InstallPayRunListCases();
+    salary_ = Category(payroll_category::kWages, 0, 1.0);
+    hourly_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.0);
+    overtime_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.5);
+    ASSERT_TRUE(BeginUpdate());
+    SetCurrentPayrollYear(kYear);
+    SetCompanyLong(kBaseSalaryCategory, 648, salary_);
+    SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
+    run_.cashAccount = Account(0);
+    run_.chequeAccount = Account(0);
+    run_.electronicAccount = Account(0);
+    SetCompanyLinkedAccount(19, run_.cashAccount);
+    SetCompanyLinkedAccount(20, run_.chequeAccount);
+    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    wageExpense_ = Account(4);
+    payable_ = Account(1);
+    EndUpdate();
+    LoadTables();
+    ProcessPayroll_SetOpenRun(&run_);
+  }
+  void TearDown() override {
+    FreeRun();
+    ProcessPayroll_SetOpenRun(nullptr);
+    SetAlertResponder(nullptr);
+    paytest::PayBooksTest::TearDown();
+  }
+  void FreeRun() {
+    run_.lines.clear();
+    for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
+  }
+
+  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double multiplier) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+      PutField<double>(r, payroll_category::kRateMultiplier, multiplier);
+    });
+    EndUpdate();
+    return id;
+  }
+
+  // The engine's test tables; the payable account takes what is withheld.
+  void LoadTables() {
+    std::ifstream in(std::string(ZORV_PAY_CALC_DIR) + "/zorvtax2026.ptt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_EQ(LoadTaxTableFileBytes(bytes.str(), GetIndString(6030, 40).c_str()), TaxTableFault::kNone);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(kLiabilityRole, payable_);
+    EndUpdate();
+  }
+
+  // An employee card of the model's row: frequency, pay, filing status
+  // (the same for the federal and the state tax), withholding and state.
+  std::int32_t Employee(std::istream& row) {
+    int index = 0, hourly = 0, status = 0;
+    std::int16_t frequency = 0;
+    double pay = 0, periodHours = 0, allowances[2] = {}, extra[2] = {};
+    std::string state;
+    row >> index >> frequency >> hourly >> pay >> periodHours >> status >> allowances[0] >> extra[0];
+    row.ignore(1);
+    std::getline(row, state, '\t');
+    row >> allowances[1] >> extra[1];
+    std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
+    if (hourly != 0) categories.push_back(overtime_);
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, card::kAccount, wageExpense_);
+      PutField<std::int16_t>(r, card::kType, card::kEmployee);
+      PutField<std::int16_t>(r, card::kLayout, frequency);
+      PutField<double>(r, card::kSalary, pay);
+      PutField<std::uint32_t>(r, card::kFlags, hourly != 0 ? card::kFlagHourly : 0);
+      PutField<double>(r, card::kPeriodHours, periodHours);
+      for (int level = 0; level < 2; ++level) {
+        PutField<std::int16_t>(r, card::kFilingStatus + 2 * level, static_cast<std::int16_t>(status));
+      }
+      WriteWithholding(r, allowances, extra);
+    });
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    // The taxes as the card takes them: the state's tax for both references,
+    // which brings the tax categories that apply onto the paychecks.
+    const std::int32_t tax = PayrollTax_FindByCode(state.c_str());
+    Card_SetEmployeeTaxRef312(card, tax);
+    Card_SetEmployeeStateTax(card, tax);
+    Employee_RebuildTaxCategories(card);
+    EndUpdate();
+    stateOf_[card] = state;
+    return card;
+  }
+  static void WriteWithholding(std::uint8_t* card, const double allowances[2], const double extra[2]) {
+    for (int level = 0; level < 2; ++level) {
+      PutField<double>(card, card::kAllowances + 8 * level, allowances[level]);
+      PutField<double>(card, card::kExtraWithholding + 8 * level, extra[level]);
+    }
+  }
+  static void ChangeWithholding(std::int32_t employee, std::istream& row) {
+    double allowances[2] = {}, extra[2] = {};
+    row >> allowances[0] >> extra[0] >> allowances[1] >> extra[1];
+    ASSERT_TRUE(BeginUpdate());
+    WriteWithholding(UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength), allowances, extra);
+    ReleaseRecord(kRecordTypeCard, employee);
+    EndUpdate();
+  }
+  void Overtime(std::int32_t employee, double hours, DayNumber day) {
+    ASSERT_TRUE(BeginUpdate());
+    Make(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, activity_slip::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, activity_slip::kEmployee, employee);
+      PutField<std::int32_t>(r, activity_slip::kPayrollCategory, overtime_);
+      PutField<double>(r, activity_slip::kUnits, hours);
+      PutField<DayNumber>(r, activity_slip::kDate, day);
+      PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, 2u);
+    });
+    EndUpdate();
+  }
+
+  // The first journal line of the employee's paycheck dated on the day,
+  // among the transactions posted last (in set order, latest first).
+  static std::int32_t RecordedPaycheckOf(std::int32_t employee, DayNumber day) {
+    for (std::int32_t id = LastRecordId(kRecordTypeJournal, journal::kIndexSet); id != 0;
+         id = PrevRecordId(kRecordTypeJournal, journal::kIndexSet)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const bool found = GetField<std::int32_t>(r, journal::kCard) == employee &&
+                         GetField<DayNumber>(r, journal::kDate) == day &&
+                         GetField<std::int32_t>(r, journal::kLineNumber) == 0;
+      ReleaseRecord(kRecordTypeJournal, id);
+      if (found) return id;
+    }
+    return 0;
+  }
+
+  double Amount(const TransactionLine* lines, std::int32_t category) const {
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    return at < 1 ? 0 : lines[at].debit - lines[at].credit;
+  }
+  // The category of one of the employee's taxes; 0 when it has none.
+  std::int32_t TaxCategory(std::int32_t employee, int tax) const {
+    const std::string& state = stateOf_.at(employee);
+    const std::string code = tax == kState ? state : tax == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[tax];
+    return PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
+  }
+
+  // A built paycheck against the model's: wages, each tax withheld, the net
+  // pay the wages less the taxes, and lines that balance.
+  void ExpectPaycheck(const PayRunLine& line, const ModelPaycheck& expected) const {
+    const TransactionLine* lines = line.lines;
+    const std::int32_t employee = line.paycheck.employee;
+    const bool hourly = Amount(lines, hourly_) != 0;
+    EXPECT_EQ(Cents(Amount(lines, hourly ? hourly_ : salary_)), Cents(expected.base)) << "base wage";
+    EXPECT_EQ(Cents(Amount(lines, overtime_)), Cents(expected.overtime)) << "overtime";
+    for (int tax = 0; tax < kTaxCount; ++tax) {
+      const std::int32_t category = TaxCategory(employee, tax);
+      EXPECT_EQ(category != 0 ? Cents(-Amount(lines, category)) : 0, Cents(expected.taxes[tax])) << "tax " << tax;
+    }
+    EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay";
+    std::int64_t balance = 0;
+    for (std::int32_t i = 0; i < LineCount(lines); ++i) balance += Cents(lines[i].debit) - Cents(lines[i].credit);
+    EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
+  }
+
+  // The history the standing paychecks make: (employee, category,
+  // selector, month) to cents or thousandths of hours.
+  using HistoryKey = std::tuple<std::int32_t, std::int32_t, std::int16_t, int>;
+  std::map<HistoryKey, std::int64_t> ModelHistory() const {
+    std::map<HistoryKey, std::int64_t> h;
+    for (const Standing& s : standing_) {
+      const ModelPaycheck& p = s.paycheck;
+      const std::int32_t e = employees_.at(p.employee);
+      const bool hourly = p.baseHours != 0;
+      h[{e, hourly ? hourly_ : salary_, kAmounts, s.month}] += Cents(p.base);
+      if (hourly) {
+        h[{e, hourly_, kHours, s.month}] += std::llround(p.baseHours * 1000);
+        h[{e, overtime_, kAmounts, s.month}] += Cents(p.overtime);
+        h[{e, overtime_, kHours, s.month}] += std::llround(p.overtimeHours * 1000);
+      }
+      for (int tax = 0; tax < kTaxCount; ++tax) {
+        const std::int32_t category = TaxCategory(e, tax);
+        if (category == 0) continue;
+        h[{e, category, kAmounts, s.month}] += Cents(p.taxes[tax]);
+        h[{e, category, kSubjectWages, s.month}] += Cents(p.Wages());
+      }
+    }
+    return h;
+  }
+  // The twelve months of a history record; nothing without one.
+  static std::vector<double> StoredMonths(std::int32_t employee, std::int32_t category, std::int16_t selector) {
+    std::vector<double> months(12, 0.0);
+    const std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+    const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize) : nullptr;
+    if (r == nullptr) return months;
+    for (int m = 0; m < 12; ++m) months[m] = GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    return months;
+  }
+  void ExpectHistory(const char* what) const {
+    SCOPED_TRACE(what);
+    const std::map<HistoryKey, std::int64_t> model = ModelHistory();
+    for (const auto& [index, employee] : employees_) {
+      for (const std::int32_t category :
+           LoadIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee)) {
+        for (const std::int16_t selector : {kAmounts, kHours, kSubjectWages}) {
+          const std::vector<double> months = StoredMonths(employee, category, selector);
+          double year = 0;
+          for (int month = 0; month < 12; ++month) {
+            const auto it = model.find({employee, category, selector, month});
+            const std::int64_t expected = it == model.end() ? 0 : it->second;
+            const double stored = months[month];
+            year += stored;
+            EXPECT_EQ(selector == kHours ? std::llround(stored * 1000) : Cents(stored), expected)
+                << "employee " << employee << " category " << category << " selector " << selector << " month "
+                << month;
+          }
+          if (category == TaxCategory(employee, kSocialSecurity) && selector == kAmounts) {
+            EXPECT_LE(Cents(year), Cents(kSocialSecurityBase * kSocialSecurityRate / 100)) << "employee " << employee;
+          }
+        }
+      }
+    }
+  }
+
+  // The bank, wage expense and payable accounts against the standing
+  // paychecks, and every account together balancing.
+  void ExpectAccounts() const {
+    std::int64_t net = 0, wages = 0, taxes = 0;
+    for (const Standing& s : standing_) {
+      net += Cents(s.paycheck.Net());
+      wages += Cents(s.paycheck.Wages());
+      for (const double tax : s.paycheck.taxes) taxes += Cents(tax);
+    }
+    const double paid =
+        AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
+    EXPECT_EQ(Cents(paid), -net) << "the pay-from accounts";
+    EXPECT_EQ(Cents(AccountBalance(wageExpense_)), wages) << "wage expense";
+    EXPECT_EQ(Cents(AccountBalance(payable_)), -taxes) << "taxes withheld";
+  }
+
+  void ExpectBooks() const {
+    ExpectAccounts();
+    ExpectHistory("as posted");
+  }
+
+  // The history rebuilt from the paychecks, as the file's repair does it
+  // under its progress window (its done bit cleared first, so that it runs
+  // each time).
+  static void RebuildHistory() {
+    ASSERT_TRUE(BeginUpdate());
+    const auto flags = static_cast<std::uint32_t>(GetCompanyLong(kCompanyFixUpFlagsOffset));
+    SetCompanyLong(kCompanyFixUpFlagsOffset, kFieldFixUpPayrollHistory,
+                   static_cast<std::int32_t>(flags & ~kFixUpPayrollHistory));
+    EndUpdate();
+    win::headless::Reset();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    FixPayrollHistory();
+    win::DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+  }
+
+  PayRun run_;
+  std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, wageExpense_ = 0, payable_ = 0;
+  std::map<std::int32_t, std::string> stateOf_;  // the state tax's code
+  std::map<int, std::int32_t> employees_;  // the model's index to the card
+  std::vector<Standing> standing_;          // in the order recorded
+};
+
+TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistoryOfTheModel) {
+  std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/pay_year_cases.tsv");
+  ASSERT_TRUE(cases.good());
+  std::string line, kind;
+  std::getline(cases, line);
+  SCOPED_TRACE("pay_year_model.py " + line);
+  std::vector<ModelPaycheck> expected;
+  int step = 0, runMonth = 0, rebuiltQuarter = -1;
+  auto runStep = [&]() {
+    SCOPED_TRACE(testing::Message() << "run of step " << step);
+    FreeRun();
+    ProcessPayroll_BuildRun(&run_, true);
+    ASSERT_EQ(run_.lines.size(), expected.size());
+    for (const auto& l : run_.lines) {
+      const auto it = std::find_if(expected.begin(), expected.end(),
+                                   [&](const ModelPaycheck& p) { return employees_.at(p.employee) == l->paycheck.employee; });
+      ASSERT_NE(it, expected.end());
+      ExpectPaycheck(*l, *it);
+    }
+    const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+    ASSERT_EQ(ProcessPayroll_RecordRun(&run_), static_cast<std::int32_t>(expected.size()));
+    ASSERT_GT(GetRecordCount(kRecordTypeJournal), journal);
+    for (const ModelPaycheck& p : expected) {
+      const std::int32_t first = RecordedPaycheckOf(employees_.at(p.employee), run_.payDate);
+      ASSERT_NE(first, 0) << "the paycheck of " << p.employee << " is recorded";
+      standing_.push_back({first, runMonth - 1, p});
+    }
+    expected.clear();
+  };
+  auto takeOut = [&](int index, int n, bool reverse) {
+    int seen = -1;
+    auto it = standing_.begin();
+    for (; it != standing_.end(); ++it) {
+      if (employees_.at(it->paycheck.employee) == employees_.at(index) && ++seen == n) break;
+    }
+    ASSERT_NE(it, standing_.end());
+    PaycheckModel model;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&lines, 0);
+    const bool loaded = RecordedPaycheck_Load(&model, it->first, &lines) >= kPaycheckStateChangeable;
+    EXPECT_TRUE(loaded) << "paycheck " << it->first;
+    if (loaded && reverse) {
+      RecordedPaycheck_PrepareReversal(&model, lines);
+      std::int32_t failed = 0;
+      EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
+    } else if (loaded) {
+      EXPECT_TRUE(RecordedPaycheck_Delete(model));
+    }
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
+    standing_.erase(it);
+  };
+  while (cases >> kind) {
+    std::getline(cases, line);
+    std::istringstream row(line);
+    SCOPED_TRACE(testing::Message() << "step " << step << ": " << kind << line);
+    if (kind == "E") {
+      int index = 0;
+      std::istringstream peek(line);
+      peek >> index;
+      employees_[index] = Employee(row);
+      continue;
+    }
+    if (!expected.empty() && kind != "X") {
+      runStep();
+      if (HasFailure()) return;
+      ExpectBooks();
+    }
+    if (kind == "R") {
+      int d = 0, sm = 0, sd = 0;
+      row >> run_.runCode >> runMonth >> d >> sm >> sd;
+      run_.employee = 0;
+      run_.payDate = run_.periodEnd = DayNumberOf(kYear, runMonth, d);
+      run_.periodStart = DayNumberOf(kYear, sm, sd);
+      ++step;
+      continue;
+    }
+    if (kind == "X") {
+      ModelPaycheck p;
+      row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
+      for (double& tax : p.taxes) row >> tax;
+      expected.push_back(p);
+      continue;
+    }
+    if (kind == "T") {
+      int index = 0;
+      double hours = 0;
+      row >> index >> hours;
+      Overtime(employees_.at(index), hours, run_.periodEnd);
+    } else if (kind == "C") {
+      int index = 0;
+      row >> index;
+      ChangeWithholding(employees_.at(index), row);
+    } else if (kind == "V" || kind == "D") {
+      int index = 0, n = 0;
+      row >> index >> n;
+      takeOut(index, n, kind == "V");
+      if (HasFailure()) return;
+      // The rebuild is slow: once a quarter at most, after a paycheck
+      // was taken out.
+      if (const int quarter = (runMonth - 1) / 3; quarter != rebuiltQuarter) {
+        rebuiltQuarter = quarter;
+        RebuildHistory();
+        ExpectHistory("rebuilt from the paychecks");
+      }
+    } else if (kind == "F") {
+      // A run dated in the next year is refused and records nothing.
+      const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+      run_.runCode = 1;
+      run_.payDate = run_.periodEnd = DayNumberOf(kYear + 1, 1, 9);
+      run_.periodStart = DayNumberOf(kYear + 1, 1, 3);
+      FreeRun();
+      ProcessPayroll_BuildRun(&run_, true);
+      ASSERT_FALSE(run_.lines.empty());
+      EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
+      EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+    }
+    if (HasFailure()) return;
+    ExpectBooks();
+  }
+  if (!expected.empty()) runStep();
+  ExpectBooks();
+  RebuildHistory();
+  ExpectHistory("rebuilt from the paychecks");
+  // Reversing the last run's paychecks leaves the books and history of the
+  // paychecks before it.
+  const std::size_t lastRun = run_.lines.size();
+  for (std::size_t k = 0; k < lastRun; ++k) {
+    const int index = standing_.back().paycheck.employee;
+    int n = -1;
+    for (const Standing& s : standing_) n += s.paycheck.employee == index ? 1 : 0;
+    takeOut(index, n, true);
+  }
+  ExpectBooks();
+}
+
+}  // namespace
