@@ -7,9 +7,11 @@ times its hours of a pay period), and an hourly employee's timesheet
 hours are overtime at the rate times 1.5 (to 4 decimals), and its taxes are the tax model's (pay_calc_model.py) given the
 employee's history of the year so far: the social security, Medicare and
 state disability wages and taxes of every paycheck still standing. Between runs an employee's
-card may change (allowances and extras), and a standing paycheck may be
-reversed or deleted, which takes it out of the history the later taxes
-read.
+card may change (allowances and extras), a paycheck's hours may be typed
+anew before it is recorded, and a standing paycheck may be saved again,
+reversed or deleted; reversing or deleting takes it out of the history the
+later taxes read. After each month the month's taxes are paid, and now and
+then a payment is taken back.
 
     pay_year_model.py TABLES.tsv OUT.tsv [SEED]
 
@@ -24,8 +26,17 @@ Rows:
     period from the start day)
   X index base baseHours overtime overtimeHours federal socialSecurity
     medicare state disability (a paycheck of the run just before)
+  H index hours (the hours of an hourly paycheck of the run just before
+    typed anew in Pay Employee before it is recorded)
   V index n / D index n (reverse / delete the n-th standing paycheck of
     the employee, counted from 0 in the order they were recorded)
+  Z index n (the deletion of that paycheck refused: its taxes are paid)
+  S index n (that paycheck saved with another pay method, which records
+    it again)
+  P month amount (the taxes of the month's paychecks paid in Pay
+    Liabilities: their total)
+  U k reverse (the k-th standing payment deleted, or reversed when 1: its
+    paychecks' taxes are owed again)
   F (a weekly run dated in the next payroll year: refused, it changes
     nothing)
 """
@@ -33,9 +44,10 @@ import datetime
 import os
 import random
 import sys
+from decimal import ROUND_HALF_UP, Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pay_calc_model import Engine, Tables, rhu  # noqa: E402
+from pay_calc_model import Engine, Tables  # noqa: E402
 
 YEAR = 2025
 PERIODS_PER_YEAR = {1: 52, 2: 26, 3: 24, 4: 12}
@@ -44,8 +56,18 @@ STATES = ["CA  ", "NY  ", "KY  "]
 OVERTIME_MULTIPLIER = 1.5
 
 
+def rounded(x, places):
+    """Half up of the decimal the figure is written as (not of its binary
+    neighbour: 127.35 x 4.5 is 573.08)."""
+    return float(Decimal(repr(x)).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP))
+
+
 def money(x):
-    return rhu(x, 2)
+    return rounded(x, 2)
+
+
+def product(a, b, places=2):
+    return float((Decimal(repr(a)) * Decimal(repr(b))).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP))
 
 
 def pay_dates(frequency):
@@ -84,7 +106,7 @@ class Employee:
         self.status = rng.randint(0, 1)
         self.state = rng.choice(STATES)
         self.change(rng)
-        self.standing = []  # (month, paycheck) of each paycheck not reversed or deleted
+        self.standing = []  # month, paycheck and paid of each paycheck not reversed or deleted
         self.ever_paid = False
 
     def change(self, rng):
@@ -94,10 +116,11 @@ class Employee:
         self.state_extra = rng.choice([0.0, 0.0, rng.randint(100, 2000) / 100])
 
     def history(self):
-        ss_wages = sum(p["wage"] for _, p in self.standing)  # no wage is exempt from either tax
-        ss_tax = sum(p["socialSecurity"] for _, p in self.standing)
-        med_tax = sum(p["medicare"] for _, p in self.standing)
-        di_tax = sum(p["disability"] for _, p in self.standing)
+        standing = [s["paycheck"] for s in self.standing]
+        ss_wages = sum(p["wage"] for p in standing)  # no wage is exempt from either tax
+        ss_tax = sum(p["socialSecurity"] for p in standing)
+        med_tax = sum(p["medicare"] for p in standing)
+        di_tax = sum(p["disability"] for p in standing)
         if not self.ever_paid:
             return {}
         history = {"FSOC": (money(ss_tax), money(ss_wages)), "FMED": (money(med_tax), money(ss_wages))}
@@ -105,12 +128,12 @@ class Employee:
             history["CADI"] = (money(di_tax), money(ss_wages))
         return history
 
-    def paycheck(self, tables, hours):
+    def paycheck(self, tables, hours, typed=None):
         overtime = 0.0
         if self.hourly:
-            base_hours = self.period_hours
-            base = money(self.pay * self.period_hours)
-            overtime = money(rhu(self.pay * OVERTIME_MULTIPLIER, 4) * hours)
+            base_hours = self.period_hours if typed is None else typed
+            base = product(self.pay, base_hours)
+            overtime = product(product(self.pay, OVERTIME_MULTIPLIER, 4), hours)
         else:
             base_hours = 0
             base = money(self.pay / PERIODS_PER_YEAR[self.frequency])
@@ -134,6 +157,55 @@ class Employee:
                 "disability": money(max(taxes["disabilityTax"], 0.0))}
 
 
+def taxes_of(p):
+    return money(p["federal"] + p["socialSecurity"] + p["medicare"] + p["state"] + p["disability"])
+
+
+class Books:
+    """The standing paychecks' liability payments: one a month of the taxes
+    of the month's paychecks, paid at the month's first run after it."""
+
+    def __init__(self, employees):
+        self.employees = employees
+        self.payments = []  # the month of each payment still standing
+        self.paid_through = 0
+
+    def pay(self, rows, month):
+        standing = [s for e in self.employees for s in e.standing if s["month"] == month]
+        for s in standing:
+            s["paid"] = True
+        self.payments.append(month)
+        rows.append(("P", month, money(sum(taxes_of(s["paycheck"]) for s in standing))))
+
+    def take_back(self, rng, rows):
+        k = rng.randrange(len(self.payments))
+        month = self.payments.pop(k)
+        for e in self.employees:
+            for s in e.standing:
+                if s["month"] == month:
+                    s["paid"] = False
+        rows.append(("U", k, int(rng.random() < 0.5)))
+
+
+def take_out(rng, employees, rows):
+    """A paycheck reversed or deleted, or one whose taxes were paid refused
+    deletion (it may only be reversed) and left standing."""
+    kind = "V" if rng.random() < 0.6 else "D"
+    unpaid = [(e, k) for e in employees for k, s in enumerate(e.standing) if not s["paid"]]
+    if kind == "D" and unpaid and rng.random() < 0.6:
+        e, k = rng.choice(unpaid)
+    else:
+        e = rng.choice([e for e in employees if e.standing] or employees)
+        if not e.standing:
+            return
+        k = rng.randrange(len(e.standing))
+    if kind == "D" and e.standing[k]["paid"]:
+        rows.append(("Z", e.index, k))
+        return
+    del e.standing[k]
+    rows.append((kind, e.index, k))
+
+
 def main(argv):
     tables = Tables(argv[1])
     seed = int(argv[3]) if len(argv) > 3 else 8686
@@ -144,36 +216,46 @@ def main(argv):
     for e in employees:
         rows.append(("E", e.index, e.frequency, int(e.hourly), e.pay, e.period_hours, e.status, e.federal_allowances,
                      e.federal_extra, e.state, e.state_allowances, e.state_extra))
+    books = Books(employees)
     runs = sorted((day, start, f) for f in PERIODS_PER_YEAR for day, start in pay_dates(f))
     refused_at = rng.randrange(len(runs))
     for n, (day, start, frequency) in enumerate(runs):
         if n == refused_at:
             rows.append(("F",))
+        if day.month > books.paid_through + 1:
+            books.paid_through = day.month - 1
+            books.pay(rows, day.month - 1)
         paid = [e for e in employees if e.frequency == frequency]
         rows.append(("R", frequency, day.month, day.day, start.month, start.day))
         hours = {}
+        typed = {}
         for e in paid:
             if e.hourly and rng.random() < 0.3:
                 taken = rng.randint(1, 40) / 4
                 rows.append(("T", e.index, taken))
                 hours[e.index] = taken
         for e in paid:
-            p = e.paycheck(tables, hours.get(e.index, 0))
-            e.standing.append((day.month, p))
+            if e.hourly and rng.random() < 0.15:
+                typed[e.index] = rng.randint(1, 4 * e.period_hours + 40) / 4
+                rows.append(("H", e.index, typed[e.index]))
+        for e in paid:
+            p = e.paycheck(tables, hours.get(e.index, 0), typed.get(e.index))
+            e.standing.append({"month": day.month, "paycheck": p, "paid": False})
             e.ever_paid = True
-            rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"], p["socialSecurity"], p["medicare"],
-                         p["state"], p["disability"]))
+            rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
+                         p["socialSecurity"], p["medicare"], p["state"], p["disability"]))
         if rng.random() < 0.1:
             e = rng.choice(employees)
             e.change(rng)
             rows.append(("C", e.index, e.federal_allowances, e.federal_extra, e.state_allowances, e.state_extra))
-        for kind, chance in (("V", 0.08), ("D", 0.04)):
-            if rng.random() < chance:
-                e = rng.choice([e for e in employees if e.standing] or employees)
-                if e.standing:
-                    k = rng.randrange(len(e.standing))
-                    del e.standing[k]
-                    rows.append((kind, e.index, k))
+        if rng.random() < 0.12:
+            take_out(rng, employees, rows)
+        unpaid = [(e, k) for e in employees for k, s in enumerate(e.standing) if not s["paid"]]
+        if unpaid and rng.random() < 0.08:
+            e, k = rng.choice(unpaid)
+            rows.append(("S", e.index, k))
+        if books.payments and rng.random() < 0.03:
+            books.take_back(rng, rows)
     with open(argv[2], "w", encoding="utf-8") as out:
         for row in rows:
             out.write("\t".join(str(v) for v in row) + "\n")

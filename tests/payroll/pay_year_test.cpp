@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "cards/employee_tax_links.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -27,8 +29,11 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/reversal.h"
 #include "data/record_navigation.h"
 #include "pay_books_fixture.h"
+#include "payroll/liability_payment.h"
+#include "payroll/pay_employee_edits.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_recording.h"
 #include "payroll/paycheck_line_accounts.h"
@@ -74,8 +79,17 @@ struct ModelPaycheck {
 // A paycheck still standing: its first journal line, month and amounts.
 struct Standing {
   std::int32_t first = 0;
-  int month = 0;
+  int month = 0;  // 0 to 11
   ModelPaycheck paycheck;
+  bool paid = false;  // its taxes paid by a payment still standing
+};
+
+// A liability payment still standing: its first journal line, the month
+// (0 to 11) whose taxes it paid and its amount.
+struct Payment {
+  std::int32_t first = 0;
+  int month = 0;
+  double amount = 0;
 };
 
 class PayYearTest : public paytest::PayBooksTest {
@@ -170,7 +184,10 @@ class PayYearTest : public paytest::PayBooksTest {
     Card_SetEmployeeStateTax(card, tax);
     Employee_RebuildTaxCategories(card);
     EndUpdate();
-    stateOf_[card] = state;
+    for (int t = 0; t < kTaxCount; ++t) {
+      const std::string code = t == kState ? state : t == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[t];
+      taxesOf_[card][t] = PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
+    }
     return card;
   }
   static void WriteWithholding(std::uint8_t* card, const double allowances[2], const double extra[2]) {
@@ -219,11 +236,7 @@ class PayYearTest : public paytest::PayBooksTest {
     return at < 1 ? 0 : lines[at].debit - lines[at].credit;
   }
   // The category of one of the employee's taxes; 0 when it has none.
-  std::int32_t TaxCategory(std::int32_t employee, int tax) const {
-    const std::string& state = stateOf_.at(employee);
-    const std::string code = tax == kState ? state : tax == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[tax];
-    return PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
-  }
+  std::int32_t TaxCategory(std::int32_t employee, int tax) const { return taxesOf_.at(employee)[tax]; }
 
   // A built paycheck against the model's: wages, each tax withheld, the net
   // pay the wages less the taxes, and lines that balance.
@@ -303,14 +316,18 @@ class PayYearTest : public paytest::PayBooksTest {
     }
   }
 
-  // The bank, wage expense and payable accounts against the standing
-  // paychecks, and every account together balancing.
+  // The pay-from, wage expense and payable accounts against the standing
+  // paychecks and payments.
   void ExpectAccounts() const {
     std::int64_t net = 0, wages = 0, taxes = 0;
     for (const Standing& s : standing_) {
       net += Cents(s.paycheck.Net());
       wages += Cents(s.paycheck.Wages());
       for (const double tax : s.paycheck.taxes) taxes += Cents(tax);
+    }
+    for (const Payment& p : payments_) {
+      net += Cents(p.amount);
+      taxes -= Cents(p.amount);
     }
     const double paid =
         AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
@@ -319,9 +336,87 @@ class PayYearTest : public paytest::PayBooksTest {
     EXPECT_EQ(Cents(AccountBalance(payable_)), -taxes) << "taxes withheld";
   }
 
-  void ExpectBooks() const {
+  // Each tax line of the standing paychecks from the one given on is paid
+  // while a standing payment pays its month, else owed.
+  void ExpectStatuses(std::size_t from) const {
+    for (std::size_t k = from; k < standing_.size(); ++k) {
+      const Standing& s = standing_[k];
+      const std::int32_t employee = employees_.at(s.paycheck.employee);
+      std::vector<std::int32_t> taxes;
+      for (int tax = 0; tax < kTaxCount; ++tax) taxes.push_back(TaxCategory(employee, tax));
+      for (const std::int32_t id : TransactionLineIds(s.first)) {
+        const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+        const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+        const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+        ReleaseRecord(kRecordTypeJournal, id);
+        if (category == 0 || std::find(taxes.begin(), taxes.end(), category) == taxes.end()) continue;
+        EXPECT_EQ(status, s.paid ? kLiabilityPaid : kLiabilityUnpaid) << "line " << id << " of paycheck " << s.first;
+      }
+    }
+  }
+
+  // The accounts and history, and the statuses of the standing paychecks
+  // from the one given on (only a run's own paychecks are new after it).
+  void ExpectBooks(std::size_t statusesFrom = 0) const {
     ExpectAccounts();
+    ExpectStatuses(statusesFrom);
     ExpectHistory("as posted");
+  }
+
+  // Pays the taxes of the paychecks dated in the month (1 to 12), every row ticked,
+  // from the cheque account on the month's last day.
+  void PayTaxes(int month, double expected) {
+    LiabilityPaymentModel pay;
+    LiabilityRows rows;
+    pay.type = kLiabilitiesTaxes;
+    pay.datedFrom = DayNumberOf(kYear, month, 1);
+    pay.datedTo = pay.date = DayNumberOf(kYear, month, DaysInMonth(month, kYear));
+    PayLiabilities_FindLiabilities(&pay, &rows);
+    for (std::int32_t i = 0; i < LineCount(rows.rows); ++i) LiabilityRows_SetTicked(pay, &rows, i, true);
+    pay.account = run_.chequeAccount;
+    pay.number = ChequeNumberPlaceholder();
+    pay.amount = LiabilityRows_TickedTotal(rows);
+    EXPECT_EQ(Cents(pay.amount), Cents(expected)) << "the month's taxes";
+    EXPECT_EQ(LiabilityPayment_CheckOwed(pay, rows), 0);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t first = PayLiabilities_PostPayment(&pay, rows);
+    EndUpdate();
+    LiabilityPayment_Free(&pay, &rows);
+    ASSERT_NE(first, 0);
+    ExpectPaymentBalances(first, expected);
+    payments_.push_back({first, month - 1, expected});
+    for (Standing& s : standing_) s.paid = s.paid || s.month == month - 1;
+  }
+  // The stored payment pays its liability lines' total, which is the
+  // model's amount.
+  static void ExpectPaymentBalances(std::int32_t first, double expected) {
+    LiabilityPaymentModel stored;
+    ASSERT_TRUE(LiabilityPayment_Load(&stored, first));
+    double lines = 0;
+    for (std::int32_t i = 0; i < LineCount(stored.liabilities); ++i) {
+      lines += stored.liabilities[i].debit - stored.liabilities[i].credit;
+    }
+    EXPECT_EQ(Cents(stored.amount), Cents(expected)) << "the payment's amount";
+    EXPECT_EQ(Cents(lines), Cents(expected)) << "the lines it pays";
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &stored.liabilities);
+  }
+  // Deletes or reverses the k-th standing payment: its month's taxes are
+  // owed again.
+  void TakeBackPayment(std::size_t k, bool reverse) {
+    ASSERT_LT(k, payments_.size());
+    LiabilityPaymentModel stored;
+    ASSERT_TRUE(LiabilityPayment_Load(&stored, payments_[k].first));
+    if (reverse) {
+      LiabilityPayment_PrepareReversal(&stored);
+      EXPECT_NE(LiabilityPayment_RecordReversal(&stored), 0);
+    } else {
+      EXPECT_TRUE(LiabilityPayment_Delete(stored));
+    }
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &stored.liabilities);
+    for (Standing& s : standing_) s.paid = s.paid && s.month != payments_[k].month;
+    payments_.erase(payments_.begin() + static_cast<std::ptrdiff_t>(k));
   }
 
   // The history rebuilt from the paychecks, as the file's repair does it
@@ -345,33 +440,46 @@ class PayYearTest : public paytest::PayBooksTest {
 
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, wageExpense_ = 0, payable_ = 0;
-  std::map<std::int32_t, std::string> stateOf_;  // the state tax's code
+  std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
+  std::vector<Payment> payments_;           // in the order paid
 };
 
-TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistoryOfTheModel) {
+TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBooksAndHistoryOfTheModel) {
   std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/pay_year_cases.tsv");
   ASSERT_TRUE(cases.good());
   std::string line, kind;
   std::getline(cases, line);
   SCOPED_TRACE("pay_year_model.py " + line);
   std::vector<ModelPaycheck> expected;
+  std::map<std::int32_t, double> typedHours;  // by employee card
   int step = 0, runMonth = 0, rebuiltQuarter = -1;
+  auto runLineOf = [&](std::int32_t employee) -> PayRunLine* {
+    for (const auto& l : run_.lines) {
+      if (l->paycheck.employee == employee) return l.get();
+    }
+    return nullptr;
+  };
   auto runStep = [&]() {
     SCOPED_TRACE(testing::Message() << "run of step " << step);
     FreeRun();
     ProcessPayroll_BuildRun(&run_, true);
     ASSERT_EQ(run_.lines.size(), expected.size());
-    for (const auto& l : run_.lines) {
-      const auto it = std::find_if(expected.begin(), expected.end(),
-                                   [&](const ModelPaycheck& p) { return employees_.at(p.employee) == l->paycheck.employee; });
-      ASSERT_NE(it, expected.end());
-      ExpectPaycheck(*l, *it);
+    for (const auto& [employee, hours] : typedHours) {
+      PayRunLine* l = runLineOf(employee);
+      ASSERT_NE(l, nullptr);
+      const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
+      ASSERT_GE(at, 1);
+      EXPECT_TRUE(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours));
     }
-    const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+    typedHours.clear();
+    for (const ModelPaycheck& p : expected) {
+      const PayRunLine* l = runLineOf(employees_.at(p.employee));
+      ASSERT_NE(l, nullptr);
+      ExpectPaycheck(*l, p);
+    }
     ASSERT_EQ(ProcessPayroll_RecordRun(&run_), static_cast<std::int32_t>(expected.size()));
-    ASSERT_GT(GetRecordCount(kRecordTypeJournal), journal);
     for (const ModelPaycheck& p : expected) {
       const std::int32_t first = RecordedPaycheckOf(employees_.at(p.employee), run_.payDate);
       ASSERT_NE(first, 0) << "the paycheck of " << p.employee << " is recorded";
@@ -379,28 +487,17 @@ TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistory
     }
     expected.clear();
   };
-  auto takeOut = [&](int index, int n, bool reverse) {
+  // The n-th standing paycheck of the model's employee, loaded; its state.
+  auto load = [&](std::istream& row, std::vector<Standing>::iterator* at, PaycheckModel* model,
+                  TransactionLine** lines) {
+    int index = 0, n = 0;
+    row >> index >> n;
     int seen = -1;
     auto it = standing_.begin();
-    for (; it != standing_.end(); ++it) {
-      if (employees_.at(it->paycheck.employee) == employees_.at(index) && ++seen == n) break;
-    }
-    ASSERT_NE(it, standing_.end());
-    PaycheckModel model;
-    TransactionLine* lines = nullptr;
-    NewZeroedBlock(&lines, 0);
-    const bool loaded = RecordedPaycheck_Load(&model, it->first, &lines) >= kPaycheckStateChangeable;
-    EXPECT_TRUE(loaded) << "paycheck " << it->first;
-    if (loaded && reverse) {
-      RecordedPaycheck_PrepareReversal(&model, lines);
-      std::int32_t failed = 0;
-      EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
-    } else if (loaded) {
-      EXPECT_TRUE(RecordedPaycheck_Delete(model));
-    }
-    TransactionHeader* none = nullptr;
-    FreeTransaction(&none, &lines);
-    standing_.erase(it);
+    while (it != standing_.end() && !(it->paycheck.employee == index && ++seen == n)) ++it;
+    *at = it;
+    NewZeroedBlock(lines, 0);
+    return it == standing_.end() ? -1 : RecordedPaycheck_Load(model, it->first, lines);
   };
   while (cases >> kind) {
     std::getline(cases, line);
@@ -408,15 +505,22 @@ TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistory
     SCOPED_TRACE(testing::Message() << "step " << step << ": " << kind << line);
     if (kind == "E") {
       int index = 0;
-      std::istringstream peek(line);
-      peek >> index;
+      std::istringstream(line) >> index;
       employees_[index] = Employee(row);
       continue;
     }
-    if (!expected.empty() && kind != "X") {
+    if (kind == "X") {
+      ModelPaycheck p;
+      row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
+      for (double& tax : p.taxes) row >> tax;
+      expected.push_back(p);
+      continue;
+    }
+    if (!expected.empty()) {
+      const std::size_t before = standing_.size();
       runStep();
       if (HasFailure()) return;
-      ExpectBooks();
+      ExpectBooks(before);
     }
     if (kind == "R") {
       int d = 0, sm = 0, sd = 0;
@@ -427,36 +531,67 @@ TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistory
       ++step;
       continue;
     }
-    if (kind == "X") {
-      ModelPaycheck p;
-      row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
-      for (double& tax : p.taxes) row >> tax;
-      expected.push_back(p);
-      continue;
-    }
-    if (kind == "T") {
+    if (kind == "T" || kind == "H") {
       int index = 0;
       double hours = 0;
       row >> index >> hours;
-      Overtime(employees_.at(index), hours, run_.periodEnd);
-    } else if (kind == "C") {
+      if (kind == "T") Overtime(employees_.at(index), hours, run_.periodEnd);
+      if (kind == "H") typedHours[employees_.at(index)] = hours;
+      continue;
+    }
+    if (kind == "C") {
       int index = 0;
       row >> index;
       ChangeWithholding(employees_.at(index), row);
-    } else if (kind == "V" || kind == "D") {
-      int index = 0, n = 0;
-      row >> index >> n;
-      takeOut(index, n, kind == "V");
+    } else if (kind == "V" || kind == "D" || kind == "Z" || kind == "S") {
+      std::vector<Standing>::iterator it;
+      PaycheckModel model;
+      TransactionLine* lines = nullptr;
+      const std::int32_t state = load(row, &it, &model, &lines);
+      if (kind == "V" || kind == "D") {
+        EXPECT_GE(state, kPaycheckStateChangeable);
+        if (kind == "V") {
+          RecordedPaycheck_PrepareReversal(&model, lines);
+          std::int32_t failed = 0;
+          EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
+        } else {
+          EXPECT_EQ(state, kPaycheckStateChangeable);
+          EXPECT_TRUE(RecordedPaycheck_Delete(model));
+        }
+        if (it != standing_.end()) standing_.erase(it);
+      } else if (kind == "Z") {
+        EXPECT_EQ(state, kPaycheckStateFixed) << "a paycheck whose taxes are paid may only be reversed";
+      } else {
+        ASSERT_EQ(state, kPaycheckStateChangeable);
+        const std::int32_t method = model.payMethod == 0 ? kPayMethodCheque : 0;
+        Paycheck_SetPayMethod(&model, lines, method, PayRun_AccountOfMethod(run_, method));
+        ASSERT_TRUE(BeginUpdate());
+        it->first = RecordedPaycheck_SaveChanges(&model, lines);
+        EndUpdate();
+        EXPECT_NE(it->first, 0) << "saved with another pay method";
+      }
+      TransactionHeader* none = nullptr;
+      FreeTransaction(&none, &lines);
       if (HasFailure()) return;
       // The rebuild is slow: once a quarter at most, after a paycheck
       // was taken out.
-      if (const int quarter = (runMonth - 1) / 3; quarter != rebuiltQuarter) {
+      if (const int quarter = (runMonth - 1) / 3; kind != "Z" && quarter != rebuiltQuarter) {
         rebuiltQuarter = quarter;
         RebuildHistory();
         ExpectHistory("rebuilt from the paychecks");
       }
+    } else if (kind == "P") {
+      int month = 0;
+      double amount = 0;
+      row >> month >> amount;
+      PayTaxes(month, amount);
+    } else if (kind == "U") {
+      std::size_t k = 0;
+      int reverse = 0;
+      row >> k >> reverse;
+      TakeBackPayment(k, reverse != 0);
     } else if (kind == "F") {
-      // A run dated in the next year is refused and records nothing.
+      // A run dated in the next payroll year is refused and records nothing.
       const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
       run_.runCode = 1;
       run_.payDate = run_.periodEnd = DayNumberOf(kYear + 1, 1, 9);
@@ -476,12 +611,17 @@ TEST_F(PayYearTest, AYearOfRunsReversalsAndDeletionsKeepsTheTaxesBooksAndHistory
   ExpectHistory("rebuilt from the paychecks");
   // Reversing the last run's paychecks leaves the books and history of the
   // paychecks before it.
-  const std::size_t lastRun = run_.lines.size();
-  for (std::size_t k = 0; k < lastRun; ++k) {
-    const int index = standing_.back().paycheck.employee;
-    int n = -1;
-    for (const Standing& s : standing_) n += s.paycheck.employee == index ? 1 : 0;
-    takeOut(index, n, true);
+  for (std::size_t k = run_.lines.size(); k > 0; --k) {
+    PaycheckModel model;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&lines, 0);
+    ASSERT_GE(RecordedPaycheck_Load(&model, standing_.back().first, &lines), kPaycheckStateChangeable);
+    RecordedPaycheck_PrepareReversal(&model, lines);
+    std::int32_t failed = 0;
+    EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
+    standing_.pop_back();
   }
   ExpectBooks();
 }
