@@ -18,14 +18,15 @@ then a payment is taken back.
 Rows:
   seed N
   E index frequency hourly pay periodHours status federalAllowances
-    federalExtra state stateAllowances stateExtra
+    federalExtra state stateAllowances stateExtra dues (1 when union dues
+    of 12.50 are deducted from each pay; they change no tax)
   C index federalAllowances federalExtra stateAllowances stateExtra
   T index hours (timesheet hours of overtime on the last day of the run
     just before)
   R frequency month day startMonth startDay (a run paid on the day for the
     period from the start day)
   X index base baseHours overtime overtimeHours federal socialSecurity
-    medicare state disability (a paycheck of the run just before)
+    medicare state disability dues (a paycheck of the run just before)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
   V index n / D index n (reverse / delete the n-th standing paycheck of
@@ -52,8 +53,9 @@ from pay_calc_model import Engine, Tables  # noqa: E402
 YEAR = 2025
 PERIODS_PER_YEAR = {1: 52, 2: 26, 3: 24, 4: 12}
 LETTER = {1: "W", 2: "E", 3: "T", 4: "M"}
-STATES = ["CA  ", "NY  ", "KY  "]
+STATES = ["CA  ", "NY  ", "KY  ", "MO  ", "AL  ", "OR  ", "MA  "]
 OVERTIME_MULTIPLIER = 1.5
+DUES = 12.5  # a deduction of a fixed amount each pay, withheld from some
 
 
 def rounded(x, places):
@@ -104,6 +106,7 @@ class Employee:
             self.pay = float(rng.choice([rng.randint(300, 1200) * 100, rng.randint(2000, 3500) * 100]))
             self.period_hours = 0
         self.status = rng.randint(0, 1)
+        self.dues = rng.random() < 0.5
         self.state = rng.choice(STATES)
         self.change(rng)
         self.standing = []  # month, paycheck and paid of each paycheck not reversed or deleted
@@ -154,7 +157,7 @@ class Employee:
         return {"wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
                 "socialSecurity": money(max(taxes["socialSecurityTax"], 0.0)),
                 "medicare": money(max(taxes["medicareTax"], 0.0)), "state": money(max(taxes["stateTax"], 0.0)),
-                "disability": money(max(taxes["disabilityTax"], 0.0))}
+                "disability": money(max(taxes["disabilityTax"], 0.0)), "dues": DUES if self.dues else 0.0}
 
 
 def taxes_of(p):
@@ -215,7 +218,7 @@ def main(argv):
     employees = [Employee(rng, i, f) for i, f in enumerate(frequencies)]
     for e in employees:
         rows.append(("E", e.index, e.frequency, int(e.hourly), e.pay, e.period_hours, e.status, e.federal_allowances,
-                     e.federal_extra, e.state, e.state_allowances, e.state_extra))
+                     e.federal_extra, e.state, e.state_allowances, e.state_extra, int(e.dues)))
     books = Books(employees)
     runs = sorted((day, start, f) for f in PERIODS_PER_YEAR for day, start in pay_dates(f))
     refused_at = rng.randrange(len(runs))
@@ -243,7 +246,7 @@ def main(argv):
             e.standing.append({"month": day.month, "paycheck": p, "paid": False})
             e.ever_paid = True
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
-                         p["socialSecurity"], p["medicare"], p["state"], p["disability"]))
+                         p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"]))
         if rng.random() < 0.1:
             e = rng.choice(employees)
             e.change(rng)

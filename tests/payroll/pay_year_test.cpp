@@ -1,8 +1,12 @@
 // A year of pay runs for random employees against a model kept apart from
 // the program (pay_year_model.py): each run built and recorded as Process
-// Payroll does it, with timesheet overtime, card changes between runs, and
-// paychecks reversed or deleted as Pay Employee does it. After each step the
-// taxes, the books and the history must be the model's.
+// Payroll does it, with timesheet overtime and hours typed in Pay Employee;
+// withholding changed on the cards between runs; paychecks saved again,
+// reversed or deleted as Pay Employee does it; each month's taxes paid in
+// Pay Liabilities and now and then a payment taken back; and a run the
+// program refuses. After each step the paychecks' taxes, the accounts, the
+// liability statuses and the history must be the model's, and the history
+// what the file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
 #include "objects/linked_accounts.h"
@@ -30,10 +35,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
-#include "data/record_navigation.h"
 #include "pay_books_fixture.h"
 #include "payroll/liability_payment.h"
 #include "payroll/pay_employee_edits.h"
+#include "payroll/payroll_category_creation.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_recording.h"
 #include "payroll/paycheck_line_accounts.h"
@@ -56,6 +61,8 @@ constexpr double kSocialSecurityBase = 184500.00;  // the test tables' base and 
 constexpr double kSocialSecurityRate = 6.2;
 constexpr std::int16_t kAmounts = 0, kHours = 1, kSubjectWages = 2;
 constexpr std::int32_t kLiabilityRole = 23;
+constexpr std::uint32_t kFixedAmountPerPeriod = 2;
+constexpr double kDues = 12.50;
 
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
@@ -68,12 +75,14 @@ struct ModelPaycheck {
   int employee = 0;
   double base = 0, baseHours = 0, overtime = 0, overtimeHours = 0;
   double taxes[kTaxCount] = {};
+  double dues = 0;  // the deduction
   double Wages() const { return base + overtime; }
-  double Net() const {
-    double net = Wages();
-    for (const double tax : taxes) net -= tax;
-    return net;
+  double Withheld() const {
+    double withheld = dues;
+    for (const double tax : taxes) withheld += tax;
+    return withheld;
   }
+  double Net() const { return Wages() - Withheld(); }
 };
 
 // A paycheck still standing: its first journal line, month and amounts.
@@ -112,7 +121,13 @@ class PayYearTest : public paytest::PayBooksTest {
     SetCompanyLinkedAccount(20, run_.chequeAccount);
     SetCompanyLinkedAccount(3, run_.electronicAccount);
     wageExpense_ = Account(4);
+    // The payable account takes what is withheld.
     payable_ = Account(1);
+    SetCompanyLinkedAccount(kLiabilityRole, payable_);
+    CategoryCalculation fixed;
+    fixed.basis = kFixedAmountPerPeriod;
+    fixed.amount = kDues;
+    dues_ = CreateDeductionCategory("Union Dues", fixed);
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -139,15 +154,12 @@ class PayYearTest : public paytest::PayBooksTest {
     return id;
   }
 
-  // The engine's test tables; the payable account takes what is withheld.
-  void LoadTables() {
+  // The engine's test tables.
+  static void LoadTables() {
     std::ifstream in(std::string(ZORV_PAY_CALC_DIR) + "/zorvtax2026.ptt", std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     ASSERT_EQ(LoadTaxTableFileBytes(bytes.str(), GetIndString(6030, 40).c_str()), TaxTableFault::kNone);
-    ASSERT_TRUE(BeginUpdate());
-    SetCompanyLinkedAccount(kLiabilityRole, payable_);
-    EndUpdate();
   }
 
   // An employee card of the model's row: frequency, pay, filing status
@@ -160,9 +172,11 @@ class PayYearTest : public paytest::PayBooksTest {
     row >> index >> frequency >> hourly >> pay >> periodHours >> status >> allowances[0] >> extra[0];
     row.ignore(1);
     std::getline(row, state, '\t');
-    row >> allowances[1] >> extra[1];
+    int dues = 0;
+    row >> allowances[1] >> extra[1] >> dues;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
+    if (dues != 0) categories.push_back(dues_);
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -250,7 +264,8 @@ class PayYearTest : public paytest::PayBooksTest {
       const std::int32_t category = TaxCategory(employee, tax);
       EXPECT_EQ(category != 0 ? Cents(-Amount(lines, category)) : 0, Cents(expected.taxes[tax])) << "tax " << tax;
     }
-    EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay";
+    EXPECT_EQ(Cents(-Amount(lines, dues_)), Cents(expected.dues)) << "dues";
+    EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay: wages less dues and taxes";
     std::int64_t balance = 0;
     for (std::int32_t i = 0; i < LineCount(lines); ++i) balance += Cents(lines[i].debit) - Cents(lines[i].credit);
     EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
@@ -271,6 +286,7 @@ class PayYearTest : public paytest::PayBooksTest {
         h[{e, overtime_, kAmounts, s.month}] += Cents(p.overtime);
         h[{e, overtime_, kHours, s.month}] += std::llround(p.overtimeHours * 1000);
       }
+      if (p.dues != 0) h[{e, dues_, kAmounts, s.month}] += Cents(p.dues);
       for (int tax = 0; tax < kTaxCount; ++tax) {
         const std::int32_t category = TaxCategory(e, tax);
         if (category == 0) continue;
@@ -319,25 +335,46 @@ class PayYearTest : public paytest::PayBooksTest {
   // The pay-from, wage expense and payable accounts against the standing
   // paychecks and payments.
   void ExpectAccounts() const {
-    std::int64_t net = 0, wages = 0, taxes = 0;
+    std::int64_t net = 0, wages = 0, withheld = 0;
     for (const Standing& s : standing_) {
       net += Cents(s.paycheck.Net());
       wages += Cents(s.paycheck.Wages());
-      for (const double tax : s.paycheck.taxes) taxes += Cents(tax);
+      withheld += Cents(s.paycheck.Withheld());
     }
     for (const Payment& p : payments_) {
       net += Cents(p.amount);
-      taxes -= Cents(p.amount);
+      withheld -= Cents(p.amount);
     }
     const double paid =
         AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
     EXPECT_EQ(Cents(paid), -net) << "the pay-from accounts";
     EXPECT_EQ(Cents(AccountBalance(wageExpense_)), wages) << "wage expense";
-    EXPECT_EQ(Cents(AccountBalance(payable_)), -taxes) << "taxes withheld";
+    EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld) << "dues and taxes withheld, less what was paid";
+  }
+
+  // Each account's balance is the sum of the journal lines posted to it,
+  // and all the lines together balance.
+  void ExpectAccountsEqualTheirLines() const {
+    std::map<std::int32_t, std::int64_t> lines;
+    std::int64_t all = 0;
+    for (std::int32_t id = FirstRecordId(kRecordTypeJournal, journal::kIndexSet); id != 0;
+         id = NextRecordId(kRecordTypeJournal, journal::kIndexSet)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const std::int64_t amount = Cents(GetField<double>(r, journal::kAmount));
+      const std::int64_t signedAmount = journal::IsCredit(r) ? -amount : amount;
+      lines[GetField<std::int32_t>(r, journal::kAccount)] += signedAmount;
+      all += signedAmount;
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    EXPECT_EQ(all, 0) << "the journal balances";
+    for (const std::int32_t account :
+         {run_.cashAccount, run_.chequeAccount, run_.electronicAccount, wageExpense_, payable_}) {
+      EXPECT_EQ(Cents(AccountBalance(account)), lines[account]) << "account " << account;
+    }
   }
 
   // Each tax line of the standing paychecks from the one given on is paid
-  // while a standing payment pays its month, else owed.
+  // while a standing payment pays its month, else owed; the dues are owed.
   void ExpectStatuses(std::size_t from) const {
     for (std::size_t k = from; k < standing_.size(); ++k) {
       const Standing& s = standing_[k];
@@ -349,8 +386,10 @@ class PayYearTest : public paytest::PayBooksTest {
         const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
         const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
         ReleaseRecord(kRecordTypeJournal, id);
-        if (category == 0 || std::find(taxes.begin(), taxes.end(), category) == taxes.end()) continue;
-        EXPECT_EQ(status, s.paid ? kLiabilityPaid : kLiabilityUnpaid) << "line " << id << " of paycheck " << s.first;
+        const bool tax = category != 0 && std::find(taxes.begin(), taxes.end(), category) != taxes.end();
+        if (!tax && category != dues_) continue;
+        EXPECT_EQ(status, tax && s.paid ? kLiabilityPaid : kLiabilityUnpaid)
+            << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": the dues, never paid");
       }
     }
   }
@@ -439,7 +478,7 @@ class PayYearTest : public paytest::PayBooksTest {
   }
 
   PayRun run_;
-  std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, wageExpense_ = 0, payable_ = 0;
+  std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
@@ -471,7 +510,8 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ASSERT_NE(l, nullptr);
       const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
       ASSERT_GE(at, 1);
-      EXPECT_TRUE(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours));
+      const bool changed = l->lines[at].quantity != hours;
+      EXPECT_EQ(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours), changed);
     }
     typedHours.clear();
     for (const ModelPaycheck& p : expected) {
@@ -513,6 +553,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ModelPaycheck p;
       row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
       for (double& tax : p.taxes) row >> tax;
+      row >> p.dues;
       expected.push_back(p);
       continue;
     }
@@ -573,10 +614,11 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       TransactionHeader* none = nullptr;
       FreeTransaction(&none, &lines);
       if (HasFailure()) return;
-      // The rebuild is slow: once a quarter at most, after a paycheck
-      // was taken out.
+      // The rebuild and the walk of the journal are slow: once a quarter
+      // at most, after a paycheck was changed or taken out.
       if (const int quarter = (runMonth - 1) / 3; kind != "Z" && quarter != rebuiltQuarter) {
         rebuiltQuarter = quarter;
+        ExpectAccountsEqualTheirLines();
         RebuildHistory();
         ExpectHistory("rebuilt from the paychecks");
       }
@@ -607,6 +649,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   }
   if (!expected.empty()) runStep();
   ExpectBooks();
+  ExpectAccountsEqualTheirLines();
   RebuildHistory();
   ExpectHistory("rebuilt from the paychecks");
   // Reversing the last run's paychecks leaves the books and history of the
@@ -624,6 +667,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
     standing_.pop_back();
   }
   ExpectBooks();
+  ExpectAccountsEqualTheirLines();
 }
 
 }  // namespace
