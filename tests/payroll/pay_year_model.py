@@ -65,7 +65,10 @@ def rounded(x, places):
 
 
 def money(x):
-    return rounded(x, 2)
+    """To the cent, as the lines take the tax model's figures: 119.575 (a
+    state tax less an unrounded credit, 119.57499999999999 in binary) is
+    119.58."""
+    return rounded(round(x, 9), 2)
 
 
 def product(a, b, places=2):

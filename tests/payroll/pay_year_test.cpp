@@ -114,12 +114,7 @@ class PayYearTest : public paytest::PayBooksTest {
     SetCurrentPayrollYear(kYear);
     SetCompanyLong(kBaseSalaryCategory, 648, salary_);
     SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
-    run_.cashAccount = Account(0);
-    run_.chequeAccount = Account(0);
-    run_.electronicAccount = Account(0);
-    SetCompanyLinkedAccount(19, run_.cashAccount);
-    SetCompanyLinkedAccount(20, run_.chequeAccount);
-    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    LinkPayFromAccounts(&run_);
     wageExpense_ = Account(4);
     // The payable account takes what is withheld.
     payable_ = Account(1);
@@ -444,16 +439,7 @@ class PayYearTest : public paytest::PayBooksTest {
   // owed again.
   void TakeBackPayment(std::size_t k, bool reverse) {
     ASSERT_LT(k, payments_.size());
-    LiabilityPaymentModel stored;
-    ASSERT_TRUE(LiabilityPayment_Load(&stored, payments_[k].first));
-    if (reverse) {
-      LiabilityPayment_PrepareReversal(&stored);
-      EXPECT_NE(LiabilityPayment_RecordReversal(&stored), 0);
-    } else {
-      EXPECT_TRUE(LiabilityPayment_Delete(stored));
-    }
-    TransactionHeader* none = nullptr;
-    FreeTransaction(&none, &stored.liabilities);
+    paytest::TakeBackStoredPayment(payments_[k].first, reverse);
     for (Standing& s : standing_) s.paid = s.paid && s.month != payments_[k].month;
     payments_.erase(payments_.begin() + static_cast<std::ptrdiff_t>(k));
   }
