@@ -15,7 +15,6 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"

@@ -15,7 +15,6 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "windows/event_queues.h"
-#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"

@@ -34,6 +34,8 @@ Rows:
   Z index n (the deletion of that paycheck refused: its taxes are paid)
   S index n (that paycheck saved with another pay method, which records
     it again)
+  Y index n (that paycheck saved with its printing flag changed alone,
+    which is written in place, paid or not)
   P month amount (the taxes of the month's paychecks paid in Pay
     Liabilities: their total)
   U k reverse (the k-th standing payment deleted, or reversed when 1: its
@@ -260,6 +262,10 @@ def main(argv):
         if unpaid and rng.random() < 0.08:
             e, k = rng.choice(unpaid)
             rows.append(("S", e.index, k))
+        if rng.random() < 0.08:
+            e = rng.choice([e for e in employees if e.standing] or employees)
+            if e.standing:
+                rows.append(("Y", e.index, rng.randrange(len(e.standing))))
         if books.payments and rng.random() < 0.03:
             books.take_back(rng, rows)
     with open(argv[2], "w", encoding="utf-8") as out:

@@ -1,8 +1,9 @@
 // A year of pay runs for random employees against a model kept apart from
 // the program (pay_year_model.py): each run built and recorded as Process
 // Payroll does it, with timesheet overtime and hours typed in Pay Employee;
-// withholding changed on the cards between runs; paychecks saved again,
-// reversed or deleted as Pay Employee does it; each month's taxes paid in
+// withholding changed on the cards between runs; paychecks saved again
+// (recorded anew, or only their printing flag written in place), reversed or
+// deleted as Pay Employee does it; each month's taxes paid in
 // Pay Liabilities and now and then a payment taken back; and a run the
 // program refuses. After each step the paychecks' taxes, the accounts, the
 // liability statuses and the history must be the model's, and the history
@@ -570,7 +571,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       int index = 0;
       row >> index;
       ChangeWithholding(employees_.at(index), row);
-    } else if (kind == "V" || kind == "D" || kind == "Z" || kind == "S") {
+    } else if (kind == "V" || kind == "D" || kind == "Z" || kind == "S" || kind == "Y") {
       std::vector<Standing>::iterator it;
       PaycheckModel model;
       TransactionLine* lines = nullptr;
@@ -588,6 +589,20 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         if (it != standing_.end()) standing_.erase(it);
       } else if (kind == "Z") {
         EXPECT_EQ(state, kPaycheckStateFixed) << "a paycheck whose taxes are paid may only be reversed";
+      } else if (kind == "Y") {
+        ASSERT_EQ(state, it->paid ? kPaycheckStateFixed : kPaycheckStateChangeable);
+        const bool printed = !model.toBePrinted;
+        model.toBePrinted = printed;
+        ASSERT_TRUE(BeginUpdate());
+        EXPECT_EQ(RecordedPaycheck_SaveChanges(&model, lines), it->first) << "written in place";
+        EndUpdate();
+        PaycheckModel saved;
+        TransactionLine* savedLines = nullptr;
+        NewZeroedBlock(&savedLines, 0);
+        RecordedPaycheck_Load(&saved, it->first, &savedLines);
+        EXPECT_EQ(saved.toBePrinted, printed);
+        TransactionHeader* none = nullptr;
+        FreeTransaction(&none, &savedLines);
       } else {
         ASSERT_EQ(state, kPaycheckStateChangeable);
         const std::int32_t method = model.payMethod == 0 ? kPayMethodCheque : 0;
@@ -602,7 +617,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       if (HasFailure()) return;
       // The rebuild and the walk of the journal are slow: once a quarter
       // at most, after a paycheck was changed or taken out.
-      if (const int quarter = (runMonth - 1) / 3; kind != "Z" && quarter != rebuiltQuarter) {
+      if (const int quarter = (runMonth - 1) / 3; kind != "Z" && kind != "Y" && quarter != rebuiltQuarter) {
         rebuiltQuarter = quarter;
         ExpectAccountsEqualTheirLines();
         RebuildHistory();
