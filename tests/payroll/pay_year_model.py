@@ -36,6 +36,8 @@ Rows:
     it again)
   Y index n (that paycheck saved with its printing flag changed alone,
     which is written in place, paid or not)
+  W index n (a reversal of that paycheck dated in the next payroll year:
+    refused, it changes nothing)
   P month amount (the taxes of the month's paychecks paid in Pay
     Liabilities: their total)
   U k reverse (the k-th standing payment deleted, or reversed when 1: its
@@ -262,10 +264,10 @@ def main(argv):
         if unpaid and rng.random() < 0.08:
             e, k = rng.choice(unpaid)
             rows.append(("S", e.index, k))
-        if rng.random() < 0.08:
+        for kind, chance in (("Y", 0.08), ("W", 0.03)):
             e = rng.choice([e for e in employees if e.standing] or employees)
-            if e.standing:
-                rows.append(("Y", e.index, rng.randrange(len(e.standing))))
+            if e.standing and rng.random() < chance:
+                rows.append((kind, e.index, rng.randrange(len(e.standing))))
         if books.payments and rng.random() < 0.03:
             books.take_back(rng, rows)
     with open(argv[2], "w", encoding="utf-8") as out:

@@ -4,8 +4,8 @@
 // withholding changed on the cards between runs; paychecks saved again
 // (recorded anew, or only their printing flag written in place), reversed or
 // deleted as Pay Employee does it; each month's taxes paid in
-// Pay Liabilities and now and then a payment taken back; and a run the
-// program refuses. After each step the paychecks' taxes, the accounts, the
+// Pay Liabilities and now and then a payment taken back; and a run and
+// reversals the program refuses. After each step the paychecks' taxes, the accounts, the
 // liability statuses and the history must be the model's, and the history
 // what the file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "cards/employee_tax_links.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -413,6 +414,7 @@ class PayYearTest : public paytest::PayBooksTest {
     pay.amount = LiabilityRows_TickedTotal(rows);
     EXPECT_EQ(Cents(pay.amount), Cents(expected)) << "the month's taxes";
     EXPECT_EQ(LiabilityPayment_CheckOwed(pay, rows), 0);
+    ProgramFailureFlag = 0;  // as the window clears it before recording
     ASSERT_TRUE(BeginUpdate());
     const std::int32_t first = PayLiabilities_PostPayment(&pay, rows);
     EndUpdate();
@@ -571,7 +573,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       int index = 0;
       row >> index;
       ChangeWithholding(employees_.at(index), row);
-    } else if (kind == "V" || kind == "D" || kind == "Z" || kind == "S" || kind == "Y") {
+    } else if (kind == "V" || kind == "D" || kind == "Z" || kind == "S" || kind == "Y" || kind == "W") {
       std::vector<Standing>::iterator it;
       PaycheckModel model;
       TransactionLine* lines = nullptr;
@@ -589,10 +591,20 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         if (it != standing_.end()) standing_.erase(it);
       } else if (kind == "Z") {
         EXPECT_EQ(state, kPaycheckStateFixed) << "a paycheck whose taxes are paid may only be reversed";
+      } else if (kind == "W") {
+        ASSERT_GE(state, kPaycheckStateChangeable);
+        const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+        RecordedPaycheck_PrepareReversal(&model, lines);
+        model.payDate = DayNumberOf(kYear + 1, 1, 9);
+        std::int32_t failed = 0;
+        EXPECT_EQ(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0);
+        EXPECT_NE(failed, 0) << "the pay date's check";
+        EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
       } else if (kind == "Y") {
         ASSERT_EQ(state, it->paid ? kPaycheckStateFixed : kPaycheckStateChangeable);
         const bool printed = !model.toBePrinted;
         model.toBePrinted = printed;
+        ProgramFailureFlag = 0;  // as the window clears it before a save
         ASSERT_TRUE(BeginUpdate());
         EXPECT_EQ(RecordedPaycheck_SaveChanges(&model, lines), it->first) << "written in place";
         EndUpdate();
@@ -607,6 +619,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         ASSERT_EQ(state, kPaycheckStateChangeable);
         const std::int32_t method = model.payMethod == 0 ? kPayMethodCheque : 0;
         Paycheck_SetPayMethod(&model, lines, method, PayRun_AccountOfMethod(run_, method));
+        ProgramFailureFlag = 0;  // as the window clears it before a save
         ASSERT_TRUE(BeginUpdate());
         it->first = RecordedPaycheck_SaveChanges(&model, lines);
         EndUpdate();
@@ -617,7 +630,8 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       if (HasFailure()) return;
       // The rebuild and the walk of the journal are slow: once a quarter
       // at most, after a paycheck was changed or taken out.
-      if (const int quarter = (runMonth - 1) / 3; kind != "Z" && kind != "Y" && quarter != rebuiltQuarter) {
+      const bool changed = kind == "V" || kind == "D" || kind == "S";
+      if (const int quarter = (runMonth - 1) / 3; changed && quarter != rebuiltQuarter) {
         rebuiltQuarter = quarter;
         ExpectAccountsEqualTheirLines();
         RebuildHistory();
