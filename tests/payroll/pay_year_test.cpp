@@ -242,21 +242,31 @@ class PayYearTest : public paytest::PayBooksTest {
     return 0;
   }
 
-  double Amount(const TransactionLine* lines, std::int32_t category) const {
+  // The signed amount (a debit above 0) and the hours of the category's
+  // line; 0 without one.
+  static double Amount(const TransactionLine* lines, std::int32_t category) {
     const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
     return at < 1 ? 0 : lines[at].debit - lines[at].credit;
+  }
+  static double Hours(const TransactionLine* lines, std::int32_t category) {
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    return at < 1 ? 0 : lines[at].quantity;
   }
   // The category of one of the employee's taxes; 0 when it has none.
   std::int32_t TaxCategory(std::int32_t employee, int tax) const { return taxesOf_.at(employee)[tax]; }
 
-  // A built paycheck against the model's: wages, each tax withheld, the net
-  // pay the wages less the taxes, and lines that balance.
+  // A built paycheck against the model's: wages and their hours, the dues
+  // and each tax withheld, the net pay the wages less those, and lines that
+  // balance.
   void ExpectPaycheck(const PayRunLine& line, const ModelPaycheck& expected) const {
     const TransactionLine* lines = line.lines;
     const std::int32_t employee = line.paycheck.employee;
     const bool hourly = Amount(lines, hourly_) != 0;
     EXPECT_EQ(Cents(Amount(lines, hourly ? hourly_ : salary_)), Cents(expected.base)) << "base wage";
     EXPECT_EQ(Cents(Amount(lines, overtime_)), Cents(expected.overtime)) << "overtime";
+    EXPECT_EQ(std::llround(Hours(lines, hourly_) * 1000), std::llround(expected.baseHours * 1000)) << "hours";
+    EXPECT_EQ(std::llround(Hours(lines, overtime_) * 1000), std::llround(expected.overtimeHours * 1000))
+        << "overtime hours";
     for (int tax = 0; tax < kTaxCount; ++tax) {
       const std::int32_t category = TaxCategory(employee, tax);
       EXPECT_EQ(category != 0 ? Cents(-Amount(lines, category)) : 0, Cents(expected.taxes[tax])) << "tax " << tax;
