@@ -56,16 +56,7 @@ struct PaymentBook {
   // Takes payment k back in the program, deleted or reversed by a recorded
   // reversal, and in the book.
   void TakeBack(std::size_t k, bool reverse) {
-    LiabilityPaymentModel stored;
-    ASSERT_TRUE(LiabilityPayment_Load(&stored, payments[k].first));
-    if (reverse) {
-      LiabilityPayment_PrepareReversal(&stored);
-      EXPECT_NE(LiabilityPayment_RecordReversal(&stored), 0);
-    } else {
-      EXPECT_TRUE(LiabilityPayment_Delete(stored));
-    }
-    TransactionHeader* none = nullptr;
-    FreeTransaction(&none, &stored.liabilities);
+    paytest::TakeBackStoredPayment(payments[k].first, reverse);
     for (std::int32_t line : payments[k].lines) paid.erase(line);
     bank += payments[k].total;
     payable -= payments[k].total;

@@ -1,13 +1,19 @@
 // The fixture of the tests that record paychecks: the posting tests'
-// company file (fiscal year 2025 ending in December) and makers of the
-// records a paycheck posts to.
+// company file (fiscal year 2025 ending in December), makers of the records
+// a paycheck posts to, and a liability payment taken back.
 #pragma once
 
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
+#include "core/memory.h"
 #include "data/record_access.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "payroll/liability_payment.h"
+#include "payroll/pay_run_recording.h"
 
 namespace paytest {
 
@@ -30,6 +36,31 @@ class PayBooksTest : public objectstest::ObjectsTest {
       PutField<std::int16_t>(r, account::kDetail, 1);
     });
   }
+  // A bank account of each pay method for the run, linked as the company's
+  // cash, cheque and electronic payroll accounts; inside the caller's update.
+  static void LinkPayFromAccounts(PayRun* run) {
+    run->cashAccount = Account(0);
+    run->chequeAccount = Account(0);
+    run->electronicAccount = Account(0);
+    SetCompanyLinkedAccount(19, run->cashAccount);
+    SetCompanyLinkedAccount(20, run->chequeAccount);
+    SetCompanyLinkedAccount(3, run->electronicAccount);
+  }
 };
+
+// Takes a stored liability payment back as Pay Liabilities does: deleted,
+// or reversed by a recorded reversal.
+inline void TakeBackStoredPayment(std::int32_t first, bool reverse) {
+  LiabilityPaymentModel stored;
+  ASSERT_TRUE(LiabilityPayment_Load(&stored, first));
+  if (reverse) {
+    LiabilityPayment_PrepareReversal(&stored);
+    EXPECT_NE(LiabilityPayment_RecordReversal(&stored), 0);
+  } else {
+    EXPECT_TRUE(LiabilityPayment_Delete(stored));
+  }
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &stored.liabilities);
+}
 
 }  // namespace paytest

@@ -53,12 +53,7 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
     SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
     EndUpdate();
     ASSERT_TRUE(BeginUpdate());
-    run_.cashAccount = Account(0);
-    run_.chequeAccount = Account(0);
-    run_.electronicAccount = Account(0);
-    SetCompanyLinkedAccount(19, run_.cashAccount);
-    SetCompanyLinkedAccount(20, run_.chequeAccount);
-    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    LinkPayFromAccounts(&run_);
     wages_ = Account(4);
     EndUpdate();
     run_.payDate = run_.periodEnd = DayNumberOf(kYear, 4, 15);

@@ -15,7 +15,6 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "windows/event_queues.h"
-#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
@@ -46,12 +45,7 @@ class PayRunRecordingTest : public paytest::PayBooksTest {
     SetAlertResponder(Respond);
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(kYear);
-    run_.cashAccount = Account(0);
-    run_.chequeAccount = Account(0);
-    run_.electronicAccount = Account(0);
-    SetCompanyLinkedAccount(19, run_.cashAccount);
-    SetCompanyLinkedAccount(20, run_.chequeAccount);
-    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    LinkPayFromAccounts(&run_);
     wages_ = Account(4);
     payable_ = Account(1);
     wage_ = Make(kRecordTypePayrollCategory, payroll_category::kWages, payroll_category::kFullSize, [](std::uint8_t* r) {
