@@ -56,6 +56,14 @@ bool SourceInForeignCurrency() {
   return IsMultiCurrencyEnabled() && currency != 0 && !IsLocalCurrency(currency);
 }
 
+// The recap's title: its opening words followed by the source window's title.
+sys::CString RecapTitle() {
+  char source[256] = {};
+  const std::int32_t n = FindWindowSlot(sourceKind);
+  if (n >= 0) win::GetWindowText(AppWindows[n].hwnd, source, sizeof source);
+  return GetIndString(kRecapTexts, kTitleItem) + source;
+}
+
 RecapEntry& Append() {
   table.emplace_back();
   return table.back();
@@ -91,7 +99,8 @@ class RecapWindow : public WindowController {
       AlertFromStringList(kRecapTexts, kEmptyRecapItem);
       return 1;
     }
-    SetTitle(GetIndString(kRecapTexts, kTitleItem).c_str());
+    title_ = RecapTitle();
+    SetTitle(title_.c_str());
     return 1;
   }
 
@@ -129,7 +138,7 @@ class RecapWindow : public WindowController {
       rect.left += 3;
       rect.right -= 3;
       if (field.id == kTitleField) {
-        DrawTextJustified(sys::CString(GetIndString(kRecapTexts, kTitleItem)).c_str(), 1, &rect);
+        DrawTextJustified(title_.c_str(), 1, &rect);
         continue;
       }
       if (field.id < kGridFirstCellId) continue;
@@ -206,6 +215,7 @@ class RecapWindow : public WindowController {
   }
 
   bool accountsByName_ = false;
+  sys::CString title_;
 };
 
 RecapWindow* Controller() {

@@ -366,6 +366,7 @@ void UpdateMenuItemStates(bool active) {
   SetEditItem(8, OffersSaveAsRecurring(slot));
   SetFileItem(16, true);  // Purge: the current command centre decides what it does
   SetFileItem(4, kind != 0);
-  SetEditItem(18, KindHasTableEntry(20, kind));
+  // Journal Entry: the window builds a recap, by its procedure or its controller.
+  SetEditItem(18, slot != nullptr && KindHandlesTable20(kind) != 0);
   SetFileItem(8, KindPrints(kind));
 }

@@ -4,6 +4,8 @@
 // reverse it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/alerts.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
@@ -196,6 +198,13 @@ TEST_F(GeneralJournalWindowTest, TheRecapShowsTheLinesThatWouldBePosted) {
   EXPECT_EQ(rows[3].endMark, 1);
   EXPECT_TRUE(RecordedEntries().empty()) << "the recap records nothing";
   const std::int32_t n = FindWindowSlot(kRecapKind);
+  // The title names the window recapped.
+  char recapTitle[256] = {};
+  char sourceTitle[256] = {};
+  win::GetWindowText(AppWindows[n].hwnd, recapTitle, sizeof recapTitle);
+  win::GetWindowText(AppWindows[FindWindowSlot(kGeneralJournalKind)].hwnd, sourceTitle, sizeof sourceTitle);
+  ASSERT_NE(sourceTitle[0], '\0');
+  EXPECT_EQ(std::string(recapTitle), std::string("Recap of ") + sourceTitle);
   Settle();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath("journal_recap.png").c_str()));
   Focus();

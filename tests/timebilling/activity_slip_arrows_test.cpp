@@ -12,6 +12,9 @@
 
 #include "data/text_fields.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "timebilling/time_billing_windows.h"
 
 namespace {
@@ -114,6 +117,25 @@ TEST_F(ActivitySlipArrowsTest, ALookUpArrowEditsItsFieldAndAsksForItsList) {
   EXPECT_TRUE(commands.empty());
   Choose(kSlipActivityField, cast_.consulting, "CONSULT");
   EXPECT_TRUE(IsFieldUsableById(kSlipJobField + 1, slot));
+}
+
+// The employee's look-up list offers the cards that may keep slips: the
+// employees and the vendors, never a customer.
+TEST_F(ActivitySlipArrowsTest, TheEmployeeLookUpListsEmployeesAndVendors) {
+  std::int32_t vendor = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&vendor, 2, "Bay Typing", "", false, false, false);
+  EndUpdate();
+  ClickField(kSlipEmployeeField + 1);
+  ASSERT_EQ(EditingField(), kSlipEmployeeField);
+  LookupDescriptor descriptor;
+  ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(*CurrentSlot()), &descriptor));
+  const std::int16_t list = descriptor.DisplayList();
+  BuildRecordList(list);
+  const std::int32_t* rows = RecordListBlock(list);
+  const std::vector<std::int32_t> shown(rows, rows + RecordListCount(list));
+  EXPECT_EQ(shown, (std::vector<std::int32_t>{vendor, cast_.employee}));
+  FreeRecordList(list);
 }
 
 TEST_F(ActivitySlipArrowsTest, BesideTheRateAChargeableActivityShowsItsUnit) {

@@ -15,6 +15,7 @@
 #include "window_test_support.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 
 namespace {
 
@@ -194,13 +195,24 @@ TEST_F(MenuBarTest, EditAndFileItemsFollowTheActiveWindow) {
   for (int i = 0; i < win::GetMenuItemCount(bar); ++i) EXPECT_FALSE(Greyed(bar, i)) << i;
 }
 
-// Edit item 18 is offered again for a window whose kind has a procedure
-// of table 20, after a pass with no active window greyed it.
-TEST_F(MenuBarTest, EditItem18ComesBackForAKindWithItsProcedure) {
+// A controller whose recap query gives a set answer.
+class RecapAnswering : public WindowController {
+ public:
+  RecapAnswering(std::int32_t kind, std::int32_t answer) : WindowController(kind), answer_(answer) {}
+  std::int32_t OnRecap(std::int32_t) override { return answer_; }
+
+ private:
+  std::int32_t answer_;
+};
+
+// Edit item 18 (Journal Entry) is offered exactly where the command would
+// show a recap: for a kind with a recap procedure, or whose controller
+// answers the recap query, also after a pass with no active window greyed it.
+TEST_F(MenuBarTest, EditItem18IsOfferedWhereTheWindowBuildsARecap) {
   std::int32_t with = -1, without = -1;
   for (std::int32_t k = 0; k < kWindowKindCount; ++k) {
     if (with < 0 && KindHasTableEntry(20, k)) with = k;
-    if (without < 0 && !KindHasTableEntry(20, k)) without = k;
+    if (without < 0 && k > 0 && !KindHasTableEntry(20, k)) without = k;
   }
   ASSERT_GE(with, 0);
   ASSERT_GE(without, 0);
@@ -213,12 +225,29 @@ TEST_F(MenuBarTest, EditItem18ComesBackForAKindWithItsProcedure) {
   };
   UpdateMenuItemStates(false);
   EXPECT_TRUE(greyed());
-  AppWindows[0].kind = with;
-  UpdateMenuItemStates(true);
-  EXPECT_FALSE(greyed()) << "kind " << with;
-  AppWindows[0].kind = without;
-  UpdateMenuItemStates(true);
-  EXPECT_TRUE(greyed()) << "kind " << without;
+  RegisterKindProc(20, with, [](std::int32_t) {});
+  WindowProcRegistry_Construct();
+  const struct {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t controllerAnswer;  // -1: no controller
+    bool offered;
+  } cases[] = {
+      {"a recap procedure", with, -1, true},
+      {"a controller that recaps", without, 1, true},
+      {"a controller with nothing to recap", without, 0, false},
+      {"neither", without, -1, false},
+  };
+  for (const auto& c : cases) {
+    WindowController** controller = KindControllerSlot(c.kind);
+    WindowController* const kept = *controller;
+    RecapAnswering answering(c.kind, c.controllerAnswer);
+    *controller = c.controllerAnswer >= 0 ? &answering : nullptr;
+    AppWindows[0].kind = c.kind;
+    UpdateMenuItemStates(true);
+    EXPECT_EQ(greyed(), !c.offered) << c.what;
+    *controller = kept;
+  }
   AppWindows[0].kind = ownKind;
 }
 

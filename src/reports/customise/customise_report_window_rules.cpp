@@ -355,9 +355,12 @@ std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f) {
   }
 }
 
+// The reports of one date, whose from date is their to date: the balance
+// sheet and the open and aged documents.
 std::int32_t CustomiseFromDateCaption(const CustomiseLayoutFacts& f) {
   constexpr std::int32_t kAsOfText = 42;
-  return f.page == kCustomiseDatesPage && In(f.list, {344, 362, 454}) ? kAsOfText : 0;
+  const bool oneDate = In(f.list, {344, 362, 454}) || (f.list == 339 && f.reportId == 5);
+  return f.page == kCustomiseDatesPage && oneDate ? kAsOfText : 0;
 }
 
 CustomiseFieldState CustomiseFieldLayout(std::int32_t id, const CustomiseLayoutFacts& f) {

@@ -215,21 +215,23 @@ TEST(CustomiseLayoutRules, TheRecurringReportsModeDisplay) {
   }
 }
 
-// The open and aged documents run as of their one date, and the dates page
-// says so; a report of a range keeps "Dated from:".
+// The balance sheet and the open and aged documents run as of their one
+// date, and the dates page says so; a report of a range keeps "Dated from:".
 TEST(CustomiseLayoutRules, TheAsOfReportsCaptionTheirDate) {
   struct Case {
-    std::int32_t list, page, caption;
+    std::int32_t list, reportId, page, caption;
   };
   const Case cases[] = {
-      {362, kCustomiseDatesPage, 42}, {344, kCustomiseDatesPage, 42}, {454, kCustomiseDatesPage, 42},
-      {343, kCustomiseDatesPage, 0},  {338, kCustomiseDatesPage, 0},  {362, kCustomiseFinishPage, 0},
+      {362, 0, kCustomiseDatesPage, 42}, {344, 0, kCustomiseDatesPage, 42}, {454, 0, kCustomiseDatesPage, 42},
+      {339, 5, kCustomiseDatesPage, 42}, {343, 0, kCustomiseDatesPage, 0},  {338, 0, kCustomiseDatesPage, 0},
+      {362, 0, kCustomiseFinishPage, 0}, {339, 5, kCustomiseFinishPage, 0},
   };
   for (const Case& c : cases) {
     CustomiseLayoutFacts f;
     f.list = c.list;
+    f.reportId = f.requestReportId = c.reportId;
     f.page = c.page;
-    EXPECT_EQ(CustomiseFromDateCaption(f), c.caption) << c.list << " page " << c.page;
+    EXPECT_EQ(CustomiseFromDateCaption(f), c.caption) << c.list << " report " << c.reportId << " page " << c.page;
     EXPECT_TRUE(CustomiseItemShown(9, f) || c.page != kCustomiseDatesPage) << c.list;
   }
 }

@@ -83,6 +83,7 @@ namespace {
 
 constexpr int kTransactions = 20;
 constexpr std::int32_t kLedgerReportId = 128;
+constexpr std::int32_t kBalanceSheetReportId = 5;
 constexpr std::int32_t kLastFiscalMonthField = 661;
 
 class CustomiseReportWindowTest : public objectstest::ObjectsTest {
@@ -683,15 +684,15 @@ TEST_F(CustomiseReportWindowTest, TheCategoryReportsTakeTheirCategoryTypeFromThe
   EXPECT_FALSE(Enabled(84));
 }
 
-// The aging reports age as of their one date, and its label says so; the
-// ledger's range keeps "Dated from:".
+// The aging reports age and the balance sheet stands as of their one date,
+// and its label says so; the ledger's range keeps "Dated from:".
 TEST_F(CustomiseReportWindowTest, TheAgingReportsLabelTheirDateAsOf) {
   struct Case {
     std::int32_t index;
     std::int16_t caption;
   };
   for (const Case& c : {Case{FindReportCatalogEntry(130, 3, 0), 42}, Case{FindReportCatalogEntry(132, 4, 0), 42},
-                        Case{Ledger(), 38}}) {
+                        Case{FindReportCatalogEntry(kBalanceSheetReportId, 1, 0), 42}, Case{Ledger(), 38}}) {
     ASSERT_GE(c.index, 0);
     ASSERT_NE(Customise(c.index), nullptr);
     EXPECT_TRUE(Enabled(108)) << c.index;
