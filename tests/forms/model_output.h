@@ -26,12 +26,17 @@ inline std::vector<std::string> ModelAnswers(const std::string& script, const st
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::vector<std::string> answers;
+  std::string line;
   char buffer[1024];
+  // A line longer than the buffer comes in pieces: it ends at its newline.
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    std::string line = buffer;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+    line += buffer;
+    if (line.back() != '\n') continue;
+    line.pop_back();
     answers.push_back(line);
+    line.clear();
   }
+  if (!line.empty()) answers.push_back(line);
   if (pclose(pipe) != 0) return {};
   return answers;
 }
