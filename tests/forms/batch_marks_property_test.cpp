@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -133,11 +132,6 @@ class BatchMarksProperty : public datatest::DataTest {
   TempFolder folder_;
 };
 
-std::uint32_t SeedFromEnvironment() {
-  const char* text = std::getenv("ZORV_SEED");
-  return text != nullptr ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : std::random_device{}();
-}
-
 std::vector<BatchRound> RandomRounds(std::mt19937* random) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(*random); };
   std::vector<BatchRound> rounds(kRounds);
@@ -154,7 +148,7 @@ std::vector<BatchRound> RandomRounds(std::mt19937* random) {
 }
 
 TEST_F(BatchMarksProperty, OnlyThePrintedSalesAreMarkedAndMoveTheirStatus) {
-  const std::uint32_t seed = SeedFromEnvironment();
+  const std::uint32_t seed = formsmodel::ModelSeed();
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   const std::vector<BatchRound> rounds = RandomRounds(&random);

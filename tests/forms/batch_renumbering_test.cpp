@@ -4,7 +4,6 @@
 // the last one; and the delivery status an e-mailed record takes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -62,9 +61,7 @@ TEST(BatchRenumbering, NumbersWrapToOneAboveTheLargest) {
 // largest. The seed is ZORV_SEED when set, else random, and is shown on
 // failure.
 TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
-  const char* seedText = std::getenv("ZORV_SEED");
-  const std::uint32_t seed =
-      seedText != nullptr ? static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+  const std::uint32_t seed = formsmodel::ModelSeed();
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };

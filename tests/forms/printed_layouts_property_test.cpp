@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -249,11 +248,6 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   int sales_ = 0;
 };
 
-std::uint32_t SeedFromEnvironment() {
-  const char* text = std::getenv("ZORV_SEED");
-  return text != nullptr ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : std::random_device{}();
-}
-
 bool Inside(const PdfWord& word, const ModelWord& box) {
   return word.left >= box.left - kSlack && word.right <= box.right + kSlack && word.top >= box.top - kSlack &&
          word.bottom <= box.bottom + kSlack;
@@ -278,7 +272,7 @@ bool ReadsBackEqual(const std::string& path, std::int32_t formType, const FormLa
 }
 
 TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
-  const std::uint32_t seed = SeedFromEnvironment();
+  const std::uint32_t seed = formsmodel::ModelSeed();
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   TempFolder files;
