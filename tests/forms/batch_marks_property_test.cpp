@@ -24,6 +24,7 @@
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
 #include "forms/model_output.h"
+#include "forms/pdf_sales_fixture.h"
 #include "forms/pdf_words.h"
 #include "objects/batch_selection.h"
 #include "objects/field_dictionary.h"
@@ -55,18 +56,12 @@ std::string Joined(const std::vector<int>& values) {
   return text;
 }
 
-class BatchMarksProperty : public datatest::DataTest {
+class BatchMarksProperty : public formstest::PdfSalesTest {
  protected:
   void SetUp() override {
-    if (formstest::CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-    DataTest::SetUp();
-    win::headless::Reset();
-    OpenApplicationResourceFiles();
-    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
-    RegisterDataFields();
-    ASSERT_EQ(ProgramFailureFlag, 0);
+    PdfSalesTest::SetUp();
+    if (IsSkipped()) return;
     InstallFormsListCases();
-    OutputDestination = kOutputPdfFile;
     BatchSelection& selection = CurrentBatchSelection();
     selection.formGroup = kGroupSales;
     selection.salesStatusChoice = 0;
@@ -75,14 +70,7 @@ class BatchMarksProperty : public datatest::DataTest {
     CurrentBatchSelection() = BatchSelection{};
     FreeAllRecordLists();
     SetRecordListCase(kFormsRecordsList, nullptr);
-    SetFormPrintList({});
-    OutputDestination = kOutputPrinter;
-    ProgramFailureFlag = 0;
-    FreeFieldTables();
-    DisposeStandardFonts();
-    CloseResourceFiles();
-    win::headless::Reset();
-    DataTest::TearDown();
+    PdfSalesTest::TearDown();
   }
   // "statuses ...|printed ...|numbers ..." as the model answers.
   std::string Stored(const std::vector<int>& numbersPrinted) const {

@@ -101,7 +101,8 @@ TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
     std::string got = "order";
     for (const std::int32_t k : SortedByReference(records, b.references, b.width)) got += " " + std::to_string(k);
     got += "|numbers";
-    for (const std::int32_t number : NumbersFrom(b.next, records.size(), b.largest)) got += " " + std::to_string(number);
+    for (const std::int32_t number : NumbersFrom(b.next, records.size(), b.largest))
+      got += " " + std::to_string(number);
     EXPECT_EQ(got, answers[n]) << inputs[n];
   }
 }

@@ -24,6 +24,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/form_file.h"
+#include "forms/form_test_sales.h"
 #include "forms/model_output.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -226,15 +227,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       Put(r, sale_line::kDocument, sale);
       Put(r, sale_line::kPosition, static_cast<std::int32_t>(position));
     });
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeLine, line, sale_line::kSize);
-    std::int32_t text = 0;
-    std::memcpy(&text, r + sale_line::kDescriptionText, 4);
-    text = SetType2Text(1, kRecordTypeLine, line, text, description.c_str());
-    std::memcpy(r + sale_line::kDescriptionText, &text, 4);
-    MarkRecordChanged(kRecordTypeLine * 525, line);
-    ReleaseRecord(kRecordTypeLine, line);
-    EndUpdate();
+    formstest::DescribeSaleLine(line, description);
   }
 
   static int Pick(std::mt19937* random, int low, int high) {
@@ -267,7 +260,8 @@ bool ReadsBackEqual(const std::string& path, std::int32_t formType, const FormLa
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   FormFileHeader header;
   FormLayout read;
-  return ParseFormFileHeader(bytes.data(), bytes.size(), &header) && CheckFormFileHeader(&header, formType, true) == 0 &&
+  return ParseFormFileHeader(bytes.data(), bytes.size(), &header) &&
+         CheckFormFileHeader(&header, formType, true) == 0 &&
          DecodeFormFile(bytes.data(), bytes.size(), header, &read) && read == layout;
 }
 
