@@ -23,6 +23,7 @@
 #include "forms/designer/form_choices.h"
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
+#include "forms/pdf_sales_fixture.h"
 #include "forms/pdf_words.h"
 #include "forms/standard_layouts.h"
 #include "forms/text_layout_file.h"
@@ -49,18 +50,12 @@ using formstest::AnswerFileDialog;
 using formstest::CommandOutput;
 using formstest::NewSale;
 
-class BatchPrintRunTest : public datatest::DataTest {
+class BatchPrintRunTest : public formstest::PdfSalesTest {
  protected:
   void SetUp() override {
-    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-    DataTest::SetUp();
-    win::headless::Reset();
-    OpenApplicationResourceFiles();
-    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
-    RegisterDataFields();
-    ASSERT_EQ(ProgramFailureFlag, 0);
+    PdfSalesTest::SetUp();
+    if (IsSkipped()) return;
     InstallFormsListCases();
-    OutputDestination = kOutputPdfFile;
     const struct {
       const char* number;
       std::int16_t delivery;
@@ -75,14 +70,7 @@ class BatchPrintRunTest : public datatest::DataTest {
     CurrentBatchSelection() = BatchSelection{};
     FreeAllRecordLists();
     SetRecordListCase(kFormsRecordsList, nullptr);
-    SetFormPrintList({});
-    OutputDestination = kOutputPrinter;
-    ProgramFailureFlag = 0;
-    FreeFieldTables();
-    DisposeStandardFonts();
-    CloseResourceFiles();
-    win::headless::Reset();
-    DataTest::TearDown();
+    PdfSalesTest::TearDown();
   }
   std::vector<std::int16_t> Deliveries() const {
     std::vector<std::int16_t> statuses;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
+#include "forms/model_output.h"
 #include "objects/posted_cheques.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -51,6 +53,58 @@ TEST(BatchRenumbering, NumbersWrapToOneAboveTheLargest) {
   EXPECT_EQ(NumbersFrom(0, 2, kLargestChequeNumber), (Ids{1, 2}));
   EXPECT_EQ(NumbersFrom(999999999, 2, 999999999), (Ids{999999999, 1}));
   EXPECT_TRUE(NumbersFrom(5, 0, kLargestChequeNumber).empty());
+}
+
+// Random batches of references, against a model written apart from the
+// code (cheque_numbers_model.py): the order they are numbered in and the
+// numbers they take, for checks and receipts, next numbers near the
+// largest. The seed is ZORV_SEED when set, else random, and is shown on
+// failure.
+TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
+  const std::uint32_t seed = formsmodel::ModelSeed();
+  SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::string letters = "aAbBzZ-09";
+  struct Batch {
+    std::vector<std::string> references;
+    std::size_t width;
+    std::int32_t largest, next;
+  };
+  std::vector<Batch> batches;
+  std::vector<std::string> inputs;
+  for (int n = 0; n < 200; ++n) {
+    Batch b;
+    const bool cheques = pick(0, 1) == 0;
+    b.width = cheques ? kChequeReferenceWidth : 10;
+    b.largest = cheques ? kLargestChequeNumber : 999999999;
+    b.next = pick(0, 1) == 0 ? b.largest - pick(0, 5) : pick(1, 50);
+    std::string line = "width " + std::to_string(b.width) + " largest " + std::to_string(b.largest) + " next " +
+                       std::to_string(b.next) + "|";
+    for (int k = pick(0, 8); k > 0; --k) {
+      std::string reference;
+      const int shape = pick(0, 3);
+      for (int c = pick(shape == 0 ? 0 : 1, 11); c > 0; --c)
+        reference += shape == 1 ? letters[static_cast<std::size_t>(pick(0, 8))] : static_cast<char>('0' + pick(0, 9));
+      b.references.push_back(reference);
+      line += " " + (reference.empty() ? std::string("~") : reference);
+    }
+    batches.push_back(b);
+    inputs.push_back(line);
+  }
+  const std::vector<std::string> answers = formsmodel::ModelAnswers("cheque_numbers_model.py", inputs);
+  ASSERT_EQ(answers.size(), batches.size());
+  for (std::size_t n = 0; n < batches.size(); ++n) {
+    const Batch& b = batches[n];
+    Ids records;
+    for (std::size_t k = 0; k < b.references.size(); ++k) records.push_back(static_cast<std::int32_t>(k));
+    std::string got = "order";
+    for (const std::int32_t k : SortedByReference(records, b.references, b.width)) got += " " + std::to_string(k);
+    got += "|numbers";
+    for (const std::int32_t number : NumbersFrom(b.next, records.size(), b.largest))
+      got += " " + std::to_string(number);
+    EXPECT_EQ(got, answers[n]) << inputs[n];
+  }
 }
 
 TEST(BatchRenumbering, AnEmailedRecordsStatusMovesOn) {

@@ -33,6 +33,7 @@
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
 #include "printed_forms_fixture.h"
+#include "forms/form_test_sales.h"
 #include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "win/headless.h"
@@ -83,17 +84,6 @@ class PrintedFormValues : public formstest::PrintedFormsTest {
       Put(r, sale_line::kLocation, location);
     });
   }
-  static void Describe(std::int32_t line, const std::string& words) {
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeLine, line, sale_line::kSize);
-    std::int32_t text = 0;
-    std::memcpy(&text, r + sale_line::kDescriptionText, 4);
-    text = SetType2Text(1, kRecordTypeLine, line, text, words.c_str());
-    std::memcpy(r + sale_line::kDescriptionText, &text, 4);
-    MarkRecordChanged(kRecordTypeLine * 525, line);
-    ReleaseRecord(kRecordTypeLine, line);
-    EndUpdate();
-  }
   std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records, const FormLayout& layout,
                              const std::vector<std::int16_t>& fieldIds) {
     return PrintToWords(formType, records, layout, fieldIds);
@@ -135,7 +125,8 @@ TEST_F(PrintedFormValues, AnItemInvoiceShowsItsCompanyLinesAndTotal) {
     for (int n = 1; n <= 3; ++n) {
       amounts.push_back(cents(random) / 100.0);
       total += amounts.back();
-      Describe(Line(sale, n, n, amounts.back()), "Widget" + std::to_string(round) + "x" + std::to_string(n));
+      formstest::DescribeSaleLine(Line(sale, n, n, amounts.back()),
+                                  "Widget" + std::to_string(round) + "x" + std::to_string(n));
     }
     ASSERT_TRUE(BeginUpdate());
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);

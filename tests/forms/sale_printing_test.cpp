@@ -21,6 +21,7 @@
 #include "core/alerts.h"
 #include "core/resource_files.h"
 #include "services/printing_manager.h"
+#include "forms/pdf_sales_fixture.h"
 #include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "trade/sales_window_state.h"
@@ -35,32 +36,20 @@ namespace {
 using formstest::AnswerFileDialog;
 using formstest::CommandOutput;
 
-class SalePrintingTest : public datatest::DataTest {
+class SalePrintingTest : public formstest::PdfSalesTest {
  protected:
   void SetUp() override {
-    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-    DataTest::SetUp();
-    win::headless::Reset();
-    OpenApplicationResourceFiles();
-    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
-    RegisterDataFields();
-    ASSERT_EQ(ProgramFailureFlag, 0);
+    PdfSalesTest::SetUp();
+    if (IsSkipped()) return;
     InstallFormPrinting();
     WindowProcRegistry_Construct();
-    OutputDestination = kOutputPdfFile;
   }
   void TearDown() override {
     SalesWindow_State(0).recordId = 0;
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
     SetPrintMenuServices(PrintMenuServices{});
-    SetFormPrintList({});
-    OutputDestination = kOutputPrinter;
-    FreeFieldTables();
-    DisposeStandardFonts();
-    CloseResourceFiles();
-    win::headless::Reset();
-    DataTest::TearDown();
+    PdfSalesTest::TearDown();
   }
   std::int32_t NewSale(const char* number, std::int16_t layout) {
     std::vector<std::uint8_t> body(sale::kSize, 0);
