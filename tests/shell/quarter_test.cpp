@@ -1648,12 +1648,13 @@ std::string Trimmed(double hours) {
 }
 
 // The lines the invoice of the billed time shows, as the model writes
-// them: the customer, the activity's line (its hours, description and
-// amount), the invoice's total and the words of the salon's own layout.
+// them: the customer, the activity's line (its hours, description, rate
+// and amount), the invoice's total and the words of the salon's own layout.
 std::vector<std::string> InvoiceLines(const BilledTime& b) {
   const std::string amount = Dollars(BilledAmount(b));
   return {"Bill To: Ship To:", std::string(b.customer) + " " + b.customer,
-          Trimmed(b.hours) + " " + b.activityName + " " + amount, "Total: " + amount, kInvoiceThanks};
+          Trimmed(b.hours) + " " + b.activityName + " " + Dollars(b.rate) + " " + amount, "Total: " + amount,
+          kInvoiceThanks};
 }
 
 // The invoice's pages as a PDF file read back: one page, showing each
