@@ -310,7 +310,9 @@ TEST_F(Optimise, OptimisingOverAndOverWhileAnotherProgramOpensTheFileKeepsItWhol
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   constexpr int kOptimised = 12;
-  until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  // A second or two on a quiet machine; the bound is only for a stuck run,
+  // so a loaded one that refuses often still gets its twelve.
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   int optimised = 0, tried = 0;
   while (optimised < kOptimised && std::chrono::steady_clock::now() < until) {
     fs::remove(Beside("company.bak"));
