@@ -51,6 +51,7 @@
 #include "payroll/expense_category_edits.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_links.h"
 #include "payroll/standard_payroll_categories.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
@@ -551,6 +552,32 @@ TEST_F(ExpenseCategoryWindowTest, TypedValuesAreStoredByTheMode) {
   Type(window, kExpenseStateField, "ZZ", kExpenseKind);
   EXPECT_NE(ProgramFailureFlag, 0) << "no such state";
   EXPECT_EQ(ExpenseCategory_State(expense), 0);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// Wages are left out only of a percent of a basis record of the wages: a
+// radio that takes the basis elsewhere lets them go on both sides.
+TEST_F(ExpenseCategoryWindowTest, ABasisNoLongerAPercentOfTheWagesLetsGoOfTheWagesLeftOut) {
+  ASSERT_TRUE(BeginUpdate());
+  CreateBasisRecord("Gross Wages", false, false, false, false);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  EndUpdate();
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  ASSERT_TRUE(ExpenseCategory_HasAggregateBasis(expense));
+  ASSERT_TRUE(BeginUpdate());
+  LinkCategories(true, expense, overtime);
+  EndUpdate();
+  const struct {
+    std::uint32_t code;
+    std::vector<std::int32_t> leftOut;
+  } cases[] = {{1, {overtime}}, {2, {}}, {1, {}}};
+  for (const auto& c : cases) {
+    Click(window, kFirstBasisRadio + static_cast<std::int32_t>(c.code));
+    EXPECT_EQ(PayrollCategoryFrame_Code(expense, false), c.code);
+    EXPECT_EQ(LoadCategoryIdList72(expense), c.leftOut) << "basis code " << c.code;
+    EXPECT_EQ(LoadCategoryIdList71(overtime).empty(), c.leftOut.empty()) << "basis code " << c.code;
+  }
   EXPECT_FALSE(IsFileLocked());
 }
 
