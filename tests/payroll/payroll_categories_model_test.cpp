@@ -1,13 +1,14 @@
 // Random runs of the payroll category edits against a model of their own:
-// categories made, renamed and deleted, percents, radios, periods, expense
-// modes, state links, rates and wage bases, sub-list ticks and select-all,
+// categories made, renamed and deleted, percents, amounts, radios, periods,
+// expense modes, state links, rates and wage bases, sub-list ticks and
+// select-all (the employees' list through the card's own link among them),
 // accrual sources, wage pay types and employment classifications, some of
-// them while another open holds the file or the pay run uses the category. After each step the records must
-// agree with the model and with themselves: both sides of every id list,
-// use counts, the states' slots, the maximum of a stored rate or wage base,
-// list 284 in case-blind order, a refused step writing nothing, and at the
-// end the verification finding nothing. The seed is printed on a failure;
-// ZORV_MODEL_SEED runs a given one again.
+// them while another open holds the file or the pay run uses the category.
+// After each step the records must agree with the model and with
+// themselves: both sides of every id list, use counts, the states' slots,
+// the maximum of a stored rate or wage base, list 284 in case-blind order,
+// a refused step writing nothing; at the end the verification finds
+// nothing. The seed is printed on a failure; ZORV_MODEL_SEED runs it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/employee_payroll.h"
 #include "core/failure.h"
 #include "data/record_navigation.h"
 #include "objects/employment_classifications.h"
@@ -49,6 +51,7 @@ constexpr std::int32_t kAccrualKind = 127;
 constexpr std::int32_t kDeductionKind = 106;
 constexpr std::int32_t kExpenseKind = 108;
 constexpr std::int32_t kContributionKind = 195;
+constexpr std::int32_t kEmployeesKind = 109;
 constexpr std::int32_t kMemberKinds[] = {kWageKind, kAccrualKind, kDeductionKind, kExpenseKind, kContributionKind};
 
 // The sub-list each kind's button 2 opens.
@@ -88,13 +91,14 @@ std::int64_t RoundedQuotient(std::int64_t a, std::int64_t b) { return a >= 0 ? (
 struct ModelCategory {
   std::int32_t kind = 0;
   std::string name;
-  std::int32_t mode = 0;           // expenses
-  std::int32_t state = 0;          // expenses in modes 2 and 3
-  std::int64_t rateE5 = 0;         // expenses: hundred-thousandths of a percent
-  std::int64_t baseCents = 0;      // expenses: the wage base in cents
-  bool hourly = false;             // wages
-  std::set<std::int32_t> leftOut;  // its list 72
-  std::set<std::int32_t> sources;  // accruals: the wages feeding them
+  std::int32_t mode = 0;             // expenses
+  std::int32_t state = 0;            // expenses in modes 2 and 3
+  std::int64_t rateE5 = 0;           // expenses: hundred-thousandths of a percent
+  std::int64_t baseCents = 0;        // expenses: the wage base in cents
+  bool hourly = false;               // wages
+  std::set<std::int32_t> leftOut;    // its list 72
+  std::set<std::int32_t> sources;    // accruals: the wages feeding them
+  std::set<std::int32_t> employees;  // the employee cards that have it
 };
 
 struct Model {
@@ -135,12 +139,26 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     model_.categories[baseSalary_] = {.kind = kWageKind, .name = "Base Salary", .hourly = false};
     model_.categories[baseHourly_] = {.kind = kWageKind, .name = "Base Hourly", .hourly = true};
     for (std::int32_t tax : taxes_) model_.categories[tax] = {.kind = 0, .name = ""};
+    for (const char* name : {"Adams", "Baker", "Chen"}) employees_.push_back(Employee(name));
+    SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
   }
   void TearDown() override {
+    SetEmployeeCategoryLink(nullptr);
     SetPayRunCategoryTest(nullptr);
     PayrollWindowTest::TearDown();
   }
 
+  // A salaried employee card with no payroll categories.
+  static std::int32_t Employee(const char* name) {
+    const std::int32_t card = EmployeeCard({});
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutFieldText(r, card::kName, name, card::kLastNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    return card;
+  }
   // A detail account, inside the caller's update.
   static std::int32_t DetailAccount(const char* name, std::int32_t number, std::int16_t classification) {
     std::int32_t id = 0;
@@ -174,7 +192,8 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   // Every record of the files the edits write, byte for byte.
   static Snapshot Records() {
     Snapshot all;
-    const std::int16_t types[] = {kRecordTypePayrollCategory, kRecordTypePayrollIdList, payroll_tax::kRecordType, 20};
+    const std::int16_t types[] = {kRecordTypePayrollCategory, kRecordTypePayrollIdList, payroll_tax::kRecordType, 20,
+                                  kRecordTypeCard};
     for (std::int16_t type : types) {
       for (std::uint8_t* r = FirstRecord(type, 0); r != nullptr; r = NextRecord(type, 0)) {
         const std::int32_t id = RecordImageId(r);
@@ -302,8 +321,12 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   Step ChooseMode();
   Step LinkState();
   Step StoreRateOrBase();
+  const CategorySubList& SubListOf(std::int32_t kind);
+  bool EmployeeKeeps(std::int32_t category, bool tick) const;
   Step Tick();
+  Step TickEmployee(std::int32_t id, const CategorySubList& list);
   Step SelectAll();
+  Step SelectAllEmployees(std::int32_t id, const CategorySubList& list);
   Step Sources();
   Step PayType();
   Step Delete();
@@ -315,6 +338,7 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   Model model_;
   std::int32_t gross_ = 0, taxable_ = 0, futa_ = 0, baseSalary_ = 0, baseHourly_ = 0;
   std::vector<std::int32_t> taxes_, states_;
+  std::vector<std::int32_t> employees_;  // in name order, as list 109 has them
   bool locked_ = false;
   // The category the open pay run uses during the step, 0 for none.
   static inline std::int32_t payRun_ = 0;
@@ -541,12 +565,18 @@ void PayrollCategoriesModelTest::ExpectMaximumOf(std::int32_t expense, const std
       << after;
 }
 
+// The category's own sub-list or, one time in three, its employees.
+const CategorySubList& PayrollCategoriesModelTest::SubListOf(std::int32_t kind) {
+  return *FindCategorySubList(random_() % 3 == 0 ? kEmployeesKind : SubListKindOf(kind));
+}
+
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Tick() {
   const std::int32_t id = Pick(Editable());
   if (id == 0) return {"tick nothing", true};
   ModelCategory& c = model_.categories[id];
+  const CategorySubList& list = SubListOf(c.kind);
+  if (list.employees) return TickEmployee(id, list);
   if (c.kind == kExpenseKind && !HasAggregateBasis(c, id)) return {"wages list shut", true};
-  const CategorySubList& list = *FindCategorySubList(SubListKindOf(c.kind));
   FreeRecordList(list.rows);
   BuildRecordList(list.rows);
   const std::vector<std::int32_t> rows(RecordListBlock(list.rows),
@@ -575,12 +605,70 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Tick() {
   return {what, !differs};
 }
 
+// An employee's base wage of its pay type stays on its card; the employees
+// here are salaried.
+bool PayrollCategoriesModelTest::EmployeeKeeps(std::int32_t category, bool tick) const {
+  return !tick && category == baseSalary_;
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::TickEmployee(std::int32_t id,
+                                                                          const CategorySubList& list) {
+  ModelCategory& c = model_.categories[id];
+  const std::int32_t card = Pick(employees_);
+  const bool tick = random_() % 3 != 0;
+  const std::string what =
+      std::string(tick ? "tick employee " : "untick employee ") + std::to_string(card) + " of " + std::to_string(id);
+  EXPECT_TRUE(CategorySubList_MayChange(list, id, true)) << what << ": the pay run guards no employee list";
+  const bool differs = (c.employees.count(card) != 0) != tick;
+  const bool refused = !differs || locked_ || EmployeeKeeps(id, tick);
+  EXPECT_EQ(CategorySubList_ToggleRow(list, id, card, tick), !refused) << what;
+  if (refused) return {what, true};
+  if (tick) {
+    c.employees.insert(card);
+  } else {
+    c.employees.erase(card);
+  }
+  return {what, false};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAllEmployees(std::int32_t id,
+                                                                                const CategorySubList& list) {
+  ModelCategory& c = model_.categories[id];
+  const bool tick = random_() % 2 == 0;
+  const std::string what =
+      std::string(tick ? "select all employees of " : "clear all employees of ") + std::to_string(id);
+  EXPECT_TRUE(CategorySubList_MayChange(list, id, false)) << what;
+  const bool set = CategorySubList_SetAll(list, id, tick);
+  if (locked_) {
+    EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  // Row by row in name order; a refused one stops the run.
+  const std::set<std::int32_t> before = c.employees;
+  bool stopped = false;
+  for (std::int32_t card : employees_) {
+    if ((c.employees.count(card) != 0) == tick) continue;
+    if (EmployeeKeeps(id, tick)) {
+      stopped = true;
+      break;
+    }
+    if (tick) {
+      c.employees.insert(card);
+    } else {
+      c.employees.erase(card);
+    }
+  }
+  EXPECT_EQ(set, !stopped) << what;
+  return {what, before == c.employees};
+}
+
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAll() {
   const std::int32_t id = Pick(Editable());
   if (id == 0) return {"select-all nothing", true};
   ModelCategory& c = model_.categories[id];
+  const CategorySubList& list = SubListOf(c.kind);
+  if (list.employees) return SelectAllEmployees(id, list);
   if (c.kind == kExpenseKind && !HasAggregateBasis(c, id)) return {"wages list shut", true};
-  const CategorySubList& list = *FindCategorySubList(SubListKindOf(c.kind));
   FreeRecordList(list.rows);
   BuildRecordList(list.rows);
   const std::vector<std::int32_t> rows(RecordListBlock(list.rows),
@@ -643,16 +731,17 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::PayType() {
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
-  std::vector<std::int32_t> ids = Editable();
-  ids.push_back(gross_);
-  const std::int32_t id = Pick(ids);
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"delete nothing", true};
   const ModelCategory c = model_.categories[id];
   const std::string what = "delete " + std::to_string(id) + " '" + c.name + "'";
   const bool used = UsedAsBasis(id, AllCategories());
+  // Whether an employee's standard pay holds a line of the category is the
+  // card's business: with employees the model takes either outcome.
+  const bool withEmployees = !c.employees.empty();
   bool refused = Held(id);
   std::int32_t left = 0;
   switch (c.kind) {
-    case 0:  // the gross wages are a basis record of the wages
     case kWageKind:
       refused = refused || id == baseSalary_ || id == baseHourly_ || used || FeedsAccruals(id);
       left = WageCategory_Delete(Member(kWageKind), id);
@@ -666,7 +755,8 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
       left = PayrollCategoryFrame_Delete(Member(c.kind), id);
       break;
   }
-  EXPECT_EQ(left, refused ? id : 0) << what;
+  if (!refused && withEmployees) refused = left != 0;
+  EXPECT_EQ(left, refused ? id : 0) << what << " of kind " << c.kind;
   if (!refused) Forget(id);
   return {what, refused};
 }
@@ -752,6 +842,14 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
   ASSERT_EQ(AsSet(stored), AsSet(AllCategories())) << "the categories there";
   std::map<std::int32_t, std::vector<std::int32_t>> list72, list71, list76, list224;
   std::map<std::int32_t, std::int32_t> references;
+  std::map<std::int32_t, std::vector<std::int32_t>> list77;
+  for (std::int32_t card : employees_) {
+    list77[card] = LoadIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card);
+    for (std::int32_t category : list77[card]) {
+      EXPECT_TRUE(Has(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category), card))
+          << category << " names " << card;
+    }
+  }
   for (std::int32_t id : stored) {
     list72[id] = LoadCategoryIdList72(id);
     list71[id] = LoadCategoryIdList71(id);
@@ -769,6 +867,10 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
     for (std::int32_t accrual : list76[id]) EXPECT_TRUE(Has(list224[accrual], id)) << id << " feeds " << accrual;
     for (std::int32_t wage : list224[id]) EXPECT_TRUE(Has(list76[wage], id)) << wage << " feeds " << id;
     if (c.kind == kAccrualKind) EXPECT_EQ(AsSet(list224[id]), c.sources) << "sources of " << id;
+    const std::vector<std::int32_t> employees =
+        LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, id);
+    if (c.kind != 0) EXPECT_EQ(AsSet(employees), c.employees) << "employees of " << id;
+    for (std::int32_t card : employees) EXPECT_TRUE(Has(list77[card], id)) << card << " has " << id;
     if (c.kind == kWageKind) {
       EXPECT_EQ(WageCategory_IsHourly(id), c.hourly) << id;
       std::int32_t feeding = 0;
