@@ -40,8 +40,6 @@
 #include "payroll/payroll_tax_links.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll_window_fixture.h"
-#include "setup/record_file_checks.h"
-#include "setup/verification_pass.h"
 
 namespace datatest {
 namespace {
@@ -120,8 +118,8 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     payRun_ = 0;
     SetPayRunCategoryTest([](std::int32_t category) { return category != 0 && category == payRun_; });
     ASSERT_TRUE(BeginUpdate());
-    SetCompanyLinkedAccount(23, DetailAccount("Payroll Liabilities", 2100, 1));
-    SetCompanyLinkedAccount(21, DetailAccount("Payroll Taxes", 6100, 5));
+    SetCompanyLinkedAccount(23, MakeAccount("Payroll Liabilities", 2100, 1));
+    SetCompanyLinkedAccount(21, MakeAccount("Payroll Taxes", 6100, 5));
     gross_ = CreateBasisRecord("Gross Wages", false, false, false, false);
     taxable_ = CreateBasisRecord("Taxable Wages", false, false, false, false);
     futa_ = CreatePayrollCategory("Federal Unemployment", 0, CategoryCalculation{});
@@ -159,18 +157,6 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     EndUpdate();
     return card;
   }
-  // A detail account, inside the caller's update.
-  static std::int32_t DetailAccount(const char* name, std::int32_t number, std::int16_t classification) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeAccount, kKindAccount, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kNumber, number);
-    PutField<std::int16_t>(r, account::kClassification, classification);
-    PutField<std::int16_t>(r, account::kDetail, 1);
-    PutFieldText(r, account::kName, name, account::kNameLength);
-    ReleaseRecord(kRecordTypeAccount, id);
-    return id;
-  }
   static std::int32_t Long(std::int32_t category, int offset) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
     const auto value = GetField<std::int32_t>(r, offset);
@@ -204,25 +190,6 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     return all;
   }
 
-  // The problems the verification finds in the files the edits write.
-  static std::vector<std::string> VerifyProblems() {
-    static std::vector<std::string> problems;
-    problems.clear();
-    SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
-      if (alertId == kVerifyProblemAlert) {
-        problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
-      }
-      return 1;
-    });
-    std::int32_t count = 0;
-    const RecordFileCheck* rows = RecordFileChecks(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int16_t type = rows[i].recordType;
-      if (type == 20 || type == 23 || type == 24 || type == 25 || type == 26) CheckRecordFile(rows[i]);
-    }
-    SetAlertResponder(nullptr);
-    return problems;
-  }
 
   std::vector<std::int32_t> OfKind(std::int32_t kind) const {
     std::vector<std::int32_t> ids;
@@ -964,7 +931,7 @@ TEST_F(PayrollCategoriesModelTest, RandomEditsKeepTheRecordsAsTheModelHasThem) {
     if (step.refused) EXPECT_EQ(Differences(before, Records()), std::vector<std::string>{}) << after;
     ExpectAgreement(after);
   }
-  EXPECT_EQ(VerifyProblems(), std::vector<std::string>{});
+  EXPECT_EQ(VerifyProblems({20, 23, 24, 25, 26}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -111,18 +111,6 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
-  // A detail account, inside the caller's update.
-  static std::int32_t MakeAccount(const char* name, std::int32_t number, std::int16_t classification) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeAccount, kKindAccount, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kNumber, number);
-    PutField<std::int16_t>(r, account::kClassification, classification);
-    PutField<std::int16_t>(r, account::kDetail, 1);
-    PutFieldText(r, account::kName, name, account::kNameLength);
-    ReleaseRecord(kRecordTypeAccount, id);
-    return id;
-  }
 };
 
 TEST_F(PayrollCategoryWindowTest, OpeningIdZeroTwiceMakesTwoDeductionsAndTheShownIdOnlyComesToTheFront) {
