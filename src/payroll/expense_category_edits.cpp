@@ -139,6 +139,13 @@ bool ExpenseCategory_HasAggregateBasis(std::int32_t expense) {
          (PayrollCategory_GetFlags(basis) & payroll_category::kBasisRecordBit) != 0;
 }
 
+void ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(std::int32_t expense) {
+  if (expense == 0 || ExpenseCategory_HasAggregateBasis(expense) || LoadCategoryIdList72(expense).empty()) return;
+  if (BeginUpdate() == 0) return;
+  ForgetLeftOutWages(expense);
+  EndUpdate();
+}
+
 bool ExpenseCategory_StoreRate(const PayrollCategoryMember& member, std::int32_t expense, double rate) {
   if (rate > kLargestExpenseRate) return PayrollCategoryFrame_Refuse(member, kExpenseRateTooLarge);
   const double stored = ExpenseCategory_Rate(expense);

@@ -44,6 +44,10 @@ double ExpenseCategory_Maximum(std::int32_t expense);
 // left-out wages the expense keeps in its list 72.
 bool ExpenseCategory_HasAggregateBasis(std::int32_t expense);
 
+// An expense that no longer has an aggregate basis lets go of the wages
+// left out of it, in its own update; one without any writes nothing.
+void ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(std::int32_t expense);
+
 // Stores the rate; refused above 100 and in the open pay run.
 bool ExpenseCategory_StoreRate(const PayrollCategoryMember& member, std::int32_t expense, double rate);
 // Stores the wage base; refused in the open pay run.

@@ -240,6 +240,8 @@ void ExpenseCategoryWindow::EnableFields() {
 void ExpenseCategoryWindow::ShowCodes() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  // A basis changed away from a percent of a basis record drops its left-out wages.
+  ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(shown_);
   EnableFields();
   EnableAccountFields();
   const bool calculated = shown_ != 0 && ExpenseModeIsCalculated(ExpenseCategory_Mode(shown_));

@@ -46,6 +46,8 @@ constexpr int kRepairExpenseLinks = 0;
 constexpr std::int16_t kKindUnlinkedReference = 228;
 constexpr std::int16_t kKindWageReference = 224;
 constexpr int kLinkId = 16;
+constexpr int kLinkIds = 28;  // the list's 20 ids
+constexpr int kLinkSlots = 20;
 constexpr int kLinkTargetType = 24;
 constexpr int kPayLineCategory = 16;
 constexpr int kPayLineCard = 20;
@@ -121,14 +123,20 @@ void CheckRequiredBases(const std::uint8_t* r, bool (*allowed)(const std::uint8_
   }
 }
 
-// The number of wage references (type 25, kind 224) that name the category.
+// The number of slots of the accruals' wage lists (type 25, kind 224) that
+// name the category: each list belongs to an accrual and holds the wages
+// feeding it.
 std::int32_t CountWageReferences(std::int32_t category) {
   std::int32_t count = 0;
   std::int32_t position = 0;
   GetCurrentPosition(kRecordTypePayrollLink, kIdIndex, &position);
   for (std::uint8_t* r = FirstRecord(kRecordTypePayrollLink, kIdIndex); r != nullptr;
        r = NextRecord(kRecordTypePayrollLink, kIdIndex)) {
-    if (KindOf(r) == kKindWageReference && FieldAt<std::int32_t>(r, kLinkId) == category) ++count;
+    if (KindOf(r) == kKindWageReference) {
+      for (int slot = 0; slot < kLinkSlots; ++slot) {
+        if (FieldAt<std::int32_t>(r, kLinkIds + 4 * slot) == category) ++count;
+      }
+    }
     ReleaseRecord(kRecordTypePayrollLink, IdOf(r));
   }
   SetCurrentPosition(kRecordTypePayrollLink, kIdIndex, position);

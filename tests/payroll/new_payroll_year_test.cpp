@@ -147,24 +147,7 @@ class NewPayrollYearTest : public PayrollTest {
 
   // The problems the verification's checks of the card records, payroll
   // tax records and payroll history find.
-  static std::vector<std::string> VerifyProblems() {
-    static std::vector<std::string> problems;
-    problems.clear();
-    SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
-      if (alertId == kVerifyProblemAlert) {
-        problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
-      }
-      return 1;
-    });
-    std::int32_t count = 0;
-    const RecordFileCheck* rows = RecordFileChecks(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int16_t type = rows[i].recordType;
-      if (type == 12 || type == 23 || type == 26) CheckRecordFile(rows[i]);
-    }
-    SetAlertResponder(nullptr);
-    return problems;
-  }
+  static std::vector<std::string> VerifyProblems() { return PayrollTest::VerifyProblems({12, 23, 26}); }
 
   std::int32_t carrying_ = 0, plain_ = 0;
 };

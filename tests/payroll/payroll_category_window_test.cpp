@@ -51,6 +51,7 @@
 #include "payroll/expense_category_edits.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_links.h"
 #include "payroll/standard_payroll_categories.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
@@ -110,18 +111,6 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
-  // A detail account, inside the caller's update.
-  static std::int32_t MakeAccount(const char* name, std::int32_t number, std::int16_t classification) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeAccount, kKindAccount, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kNumber, number);
-    PutField<std::int16_t>(r, account::kClassification, classification);
-    PutField<std::int16_t>(r, account::kDetail, 1);
-    PutFieldText(r, account::kName, name, account::kNameLength);
-    ReleaseRecord(kRecordTypeAccount, id);
-    return id;
-  }
 };
 
 TEST_F(PayrollCategoryWindowTest, OpeningIdZeroTwiceMakesTwoDeductionsAndTheShownIdOnlyComesToTheFront) {
@@ -551,6 +540,32 @@ TEST_F(ExpenseCategoryWindowTest, TypedValuesAreStoredByTheMode) {
   Type(window, kExpenseStateField, "ZZ", kExpenseKind);
   EXPECT_NE(ProgramFailureFlag, 0) << "no such state";
   EXPECT_EQ(ExpenseCategory_State(expense), 0);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// Wages are left out only of a percent of a basis record of the wages: a
+// radio that takes the basis elsewhere lets them go on both sides.
+TEST_F(ExpenseCategoryWindowTest, ABasisNoLongerAPercentOfTheWagesLetsGoOfTheWagesLeftOut) {
+  ASSERT_TRUE(BeginUpdate());
+  CreateBasisRecord("Gross Wages", false, false, false, false);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  EndUpdate();
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  ASSERT_TRUE(ExpenseCategory_HasAggregateBasis(expense));
+  ASSERT_TRUE(BeginUpdate());
+  LinkCategories(true, expense, overtime);
+  EndUpdate();
+  const struct {
+    std::uint32_t code;
+    std::vector<std::int32_t> leftOut;
+  } cases[] = {{1, {overtime}}, {2, {}}, {1, {}}};
+  for (const auto& c : cases) {
+    Click(window, kFirstBasisRadio + static_cast<std::int32_t>(c.code));
+    EXPECT_EQ(PayrollCategoryFrame_Code(expense, false), c.code);
+    EXPECT_EQ(LoadCategoryIdList72(expense), c.leftOut) << "basis code " << c.code;
+    EXPECT_EQ(LoadCategoryIdList71(overtime).empty(), c.leftOut.empty()) << "basis code " << c.code;
+  }
   EXPECT_FALSE(IsFileLocked());
 }
 

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/string_lists.h"
 #include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -22,6 +25,8 @@
 #include "payroll/state_record_maker.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_rows.h"
+#include "setup/record_file_checks.h"
+#include "setup/verification_pass.h"
 #include "sys/ticks.h"
 
 namespace datatest {
@@ -132,6 +137,37 @@ class PayrollTest : public ObjectsTest {
     PutField<std::int32_t>(j, journal::kPayrollCategory, category);
     ReleaseRecord(kRecordTypeJournal, line);
     EndUpdate();
+  }
+  // A detail account, inside the caller's update.
+  static std::int32_t MakeAccount(const char* name, std::int32_t number, std::int16_t classification) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    PutFieldText(r, account::kName, name, account::kNameLength);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  // The problems the verification's checks of the record files of the
+  // types find.
+  static std::vector<std::string> VerifyProblems(std::initializer_list<std::int16_t> types) {
+    static std::vector<std::string> problems;
+    problems.clear();
+    SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
+      if (alertId == kVerifyProblemAlert) {
+        problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
+      }
+      return 1;
+    });
+    std::int32_t count = 0;
+    const RecordFileCheck* rows = RecordFileChecks(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (std::find(types.begin(), types.end(), rows[i].recordType) != types.end()) CheckRecordFile(rows[i]);
+    }
+    SetAlertResponder(nullptr);
+    return problems;
   }
   // Runs the steps while another open of the file holds its lock, so that
   // every update they begin is refused (the busy file's question answered

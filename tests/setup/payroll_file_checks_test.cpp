@@ -188,20 +188,29 @@ TEST_F(PayrollFileChecks, EachDamagedPayrollRecordGivesItsProblem) {
                          {{{16, 4, kMissing}, {24, 2, kRecordTypeCard}}}, 20);
 }
 
-// The default wage category counts the wage references that name it.
+// The default wage category counts the slots of the accruals' wage lists
+// that name it: a list belongs to its accrual and may name the wage twice.
 TEST_F(PayrollFileChecks, TheDefaultWagesCountTheirReferences) {
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* info = UseRecord(1, GetCompanyInfoRecord());
   PutField<std::int32_t>(info, kCompanyPayrollIdNOffset, wages_);
   ReleaseRecord(1, GetCompanyInfoRecord());
-  const std::int32_t reference = New(kLink, 224, 28);
-  Put<std::int32_t>(kLink, reference, 16, wages_);
+  const std::int32_t other = New(kCategory, 38, 140);
+  const std::int32_t reference = New(kLink, 224, 108);
+  Put<std::int32_t>(kLink, reference, 16, accruals_);
   Put<std::int16_t>(kLink, reference, 24, kCategory);
-  Put<std::int16_t>(kCategory, wages_, 84, 1);
+  Put<std::int32_t>(kLink, reference, 28, other);
+  Put<std::int32_t>(kLink, reference, 32, wages_);
+  Put<std::int32_t>(kLink, reference, 104, wages_);
+  const std::int32_t ownedByTheWage = New(kLink, 224, 28);
+  Put<std::int32_t>(kLink, ownedByTheWage, 16, wages_);
+  Put<std::int16_t>(kLink, ownedByTheWage, 24, kCategory);
+  Put<std::int16_t>(kCategory, wages_, 84, 2);
   EndUpdate();
   EXPECT_EQ(VerifyCompanyFile(), 1);
   EXPECT_EQ(setuptest::AllReported(), "");
-  ExpectDamage("default wages counting two", kCategory, wages_, {{{84, 2, 2}}}, 172);
+  ExpectDamage("default wages counting one", kCategory, wages_, {{{84, 2, 1}}}, 172);
+  ExpectDamage("default wages counting three", kCategory, wages_, {{{84, 2, 3}}}, 172);
   ExpectDamage("default wages counting below zero", kCategory, wages_, {{{84, 2, -1}}}, 172);
 }
 

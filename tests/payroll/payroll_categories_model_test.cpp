@@ -1,0 +1,938 @@
+// Random runs of the payroll category edits against a model of their own:
+// categories made, renamed and deleted, percents, amounts, radios, periods,
+// expense modes, state links, rates and wage bases, sub-list ticks and
+// select-all (the employees' list through the card's own link among them),
+// accrual sources, wage pay types and employment classifications, some of
+// them while another open holds the file or the pay run uses the category.
+// After each step the records must agree with the model and with
+// themselves: both sides of every id list, use counts, the states' slots,
+// the maximum of a stored rate or wage base, list 284 in case-blind order,
+// a refused step writing nothing; at the end the verification finds
+// nothing. The seed is printed on a failure; ZORV_MODEL_SEED runs it again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cards/employee_payroll.h"
+#include "core/failure.h"
+#include "data/record_navigation.h"
+#include "objects/employment_classifications.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_run.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_cases.h"
+#include "payroll/accrual_category_edits.h"
+#include "payroll/category_sub_lists.h"
+#include "payroll/contribution_category_edits.h"
+#include "payroll/expense_category_edits.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_frame.h"
+#include "payroll/payroll_category_links.h"
+#include "payroll/payroll_tax_links.h"
+#include "payroll/wage_category_edits.h"
+#include "payroll_window_fixture.h"
+
+namespace datatest {
+namespace {
+
+constexpr std::int32_t kWageKind = 104;
+constexpr std::int32_t kAccrualKind = 127;
+constexpr std::int32_t kDeductionKind = 106;
+constexpr std::int32_t kExpenseKind = 108;
+constexpr std::int32_t kContributionKind = 195;
+constexpr std::int32_t kEmployeesKind = 109;
+constexpr std::int32_t kMemberKinds[] = {kWageKind, kAccrualKind, kDeductionKind, kExpenseKind, kContributionKind};
+
+// The sub-list each kind's button 2 opens.
+std::int32_t SubListKindOf(std::int32_t kind) {
+  switch (kind) {
+    case kWageKind:
+      return 112;
+    case kAccrualKind:
+      return 128;
+    case kDeductionKind:
+      return 110;
+    case kExpenseKind:
+      return 111;
+    default:
+      return 196;
+  }
+}
+
+const char* const kNames[] = {"Overtime", "Bonus",    "Union Dues", "Health Plan", "Vacation",   "Sick Leave",
+                              "  Bonus ", "Overtime", "",           "   ",         "Commission", "State Unemployment"};
+const char* const kClassificationNames[] = {"Full Time",  "full time", "Part Time", " Seasonal ", "apprentice",
+                                            "Contractor", "",          "Temporary", "PART TIME"};
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+std::string Folded(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Round half away from zero of a / b, b > 0.
+std::int64_t RoundedQuotient(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+
+struct ModelCategory {
+  std::int32_t kind = 0;
+  std::string name;
+  std::int32_t mode = 0;             // expenses
+  std::int32_t state = 0;            // expenses in modes 2 and 3
+  std::int64_t rateE5 = 0;           // expenses: hundred-thousandths of a percent
+  std::int64_t baseCents = 0;        // expenses: the wage base in cents
+  bool hourly = false;               // wages
+  std::set<std::int32_t> leftOut;    // its list 72
+  std::set<std::int32_t> sources;    // accruals: the wages feeding them
+  std::set<std::int32_t> employees;  // the employee cards that have it
+};
+
+struct Model {
+  std::map<std::int32_t, ModelCategory> categories;
+  std::map<std::int32_t, std::string> classifications;
+};
+
+using Snapshot = std::map<std::pair<std::int16_t, std::int32_t>, std::vector<std::uint8_t>>;
+
+class PayrollCategoriesModelTest : public PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterCategorySubListProcedures();
+    InstallRecordListCases();
+    InstallPayrollListCases();
+  }
+  void SetUp() override {
+    PayrollWindowTest::SetUp();
+    payRun_ = 0;
+    SetPayRunCategoryTest([](std::int32_t category) { return category != 0 && category == payRun_; });
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(23, MakeAccount("Payroll Liabilities", 2100, 1));
+    SetCompanyLinkedAccount(21, MakeAccount("Payroll Taxes", 6100, 5));
+    gross_ = CreateBasisRecord("Gross Wages", false, false, false, false);
+    taxable_ = CreateBasisRecord("Taxable Wages", false, false, false, false);
+    futa_ = CreatePayrollCategory("Federal Unemployment", 0, CategoryCalculation{});
+    baseSalary_ = CreateWageCategory("Base Salary", false, false, 0, 1.0);
+    baseHourly_ = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+    SetCompanyLong(kCompanyPayrollIdNOffset, 648, baseSalary_);
+    SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly_);
+    EndUpdate();
+    taxes_ = {Category(payroll_category::kTaxes, "Federal Income"), Category(payroll_category::kTaxes, "State Income")};
+    states_ = {State("CA", "California", "CA-1", "CA-2"), State("OR", "Oregon", "OR-1", ""),
+               State("WA", "Washington", "", "")};
+    model_.categories[gross_] = {.kind = 0, .name = "Gross Wages"};
+    model_.categories[taxable_] = {.kind = 0, .name = "Taxable Wages"};
+    model_.categories[futa_] = {.kind = kExpenseKind, .name = "Federal Unemployment", .mode = 0};
+    model_.categories[baseSalary_] = {.kind = kWageKind, .name = "Base Salary", .hourly = false};
+    model_.categories[baseHourly_] = {.kind = kWageKind, .name = "Base Hourly", .hourly = true};
+    for (std::int32_t tax : taxes_) model_.categories[tax] = {.kind = 0, .name = ""};
+    for (const char* name : {"Adams", "Baker", "Chen"}) employees_.push_back(Employee(name));
+    SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
+  }
+  void TearDown() override {
+    SetEmployeeCategoryLink(nullptr);
+    SetPayRunCategoryTest(nullptr);
+    PayrollWindowTest::TearDown();
+  }
+
+  // A salaried employee card with no payroll categories.
+  static std::int32_t Employee(const char* name) {
+    const std::int32_t card = EmployeeCard({});
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutFieldText(r, card::kName, name, card::kLastNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    return card;
+  }
+  static std::int32_t Long(std::int32_t category, int offset) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+    const auto value = GetField<std::int32_t>(r, offset);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+    return value;
+  }
+  // A wage's count of the accruals its hours feed.
+  static std::int32_t AccrualCountOf(std::int32_t wage) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, wage, payroll_category::kFullSize);
+    const auto value = GetField<std::int16_t>(r, 84);
+    ReleaseRecord(kRecordTypePayrollCategory, wage);
+    return value;
+  }
+  static std::set<std::int32_t> AsSet(const std::vector<std::int32_t>& ids) { return {ids.begin(), ids.end()}; }
+  static bool Has(const std::vector<std::int32_t>& ids, std::int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+
+  // Every record of the files the edits write, byte for byte.
+  static Snapshot Records() {
+    Snapshot all;
+    const std::int16_t types[] = {kRecordTypePayrollCategory, kRecordTypePayrollIdList, payroll_tax::kRecordType, 20,
+                                  kRecordTypeCard};
+    for (std::int16_t type : types) {
+      for (std::uint8_t* r = FirstRecord(type, 0); r != nullptr; r = NextRecord(type, 0)) {
+        const std::int32_t id = RecordImageId(r);
+        all[{type, id}] = std::vector<std::uint8_t>(r, r + GetRecordSize(r));
+        ReleaseRecord(type, id);
+      }
+    }
+    return all;
+  }
+
+
+  std::vector<std::int32_t> OfKind(std::int32_t kind) const {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, c] : model_.categories) {
+      if (c.kind == kind) ids.push_back(id);
+    }
+    return ids;
+  }
+  std::vector<std::int32_t> Editable() const {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t kind : kMemberKinds) {
+      for (std::int32_t id : OfKind(kind)) ids.push_back(id);
+    }
+    return ids;
+  }
+  // The categories whose windows show a basis (and with limit a limit):
+  // deductions, accruals (no limit), calculated expenses and contributions.
+  std::vector<std::int32_t> Calculated(bool limit) const {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, c] : model_.categories) {
+      const bool shows = c.kind == kDeductionKind || c.kind == kContributionKind ||
+                         (c.kind == kAccrualKind && !limit) ||
+                         (c.kind == kExpenseKind && c.mode >= kFirstCalculatedExpenseMode);
+      if (shows) ids.push_back(id);
+    }
+    return ids;
+  }
+  // The radio as the category's window clicks it.
+  static bool ClickCode(std::int32_t kind, std::int32_t id, bool limit, std::uint32_t code) {
+    if (kind == kContributionKind) return ContributionCategory_SetCode(Member(kind), id, limit, code);
+    return PayrollCategoryFrame_SetCode(Member(kind), id, limit, code);
+  }
+  std::int32_t Pick(const std::vector<std::int32_t>& ids) { return ids.empty() ? 0 : ids[random_() % ids.size()]; }
+  static const PayrollCategoryMember& Member(std::int32_t kind) { return *FindPayrollCategoryMember(kind); }
+  // Whether another category names the category as its basis or limit.
+  static bool UsedAsBasis(std::int32_t category, const std::vector<std::int32_t>& all) {
+    return std::any_of(all.begin(), all.end(), [category](std::int32_t other) {
+      return other != category && (Long(other, payroll_category::kCalculationBasis) == category ||
+                                   Long(other, payroll_category::kLimitBasis) == category);
+    });
+  }
+  std::vector<std::int32_t> AllCategories() const {
+    std::vector<std::int32_t> ids;
+    for (const auto& entry : model_.categories) ids.push_back(entry.first);
+    return ids;
+  }
+  // An expense keeps wages left out of its basis only while it is a
+  // calculated expense worked out as a percent of a basis record.
+  static bool HasAggregateBasis(const ModelCategory& c, std::int32_t expense) {
+    if (c.mode < kFirstCalculatedExpenseMode || PayrollCategoryFrame_Code(expense, false) != 1) return false;
+    const std::int32_t basis = Long(expense, payroll_category::kCalculationBasis);
+    return basis != 0 && PayrollCategory_GetTypeCode(basis) == payroll_category::kWages &&
+           (static_cast<std::uint32_t>(Long(basis, payroll_category::kFlags)) & payroll_category::kBasisRecordBit) != 0;
+  }
+  // A new mode or state takes the rate and wage base the tax table gives,
+  // which the model does not keep.
+  void TakeRateAndBase(std::int32_t expense) {
+    ModelCategory& c = model_.categories[expense];
+    c.rateE5 = std::llround(ExpenseCategory_Rate(expense) * 1e5);
+    c.baseCents = std::llround(ExpenseCategory_WageBase(expense) * 100.0);
+  }
+  void ForgetLeftOutUnlessAggregate(std::int32_t expense) {
+    ModelCategory& c = model_.categories[expense];
+    if (c.kind == kExpenseKind && !HasAggregateBasis(c, expense)) c.leftOut.clear();
+  }
+  bool FeedsAccruals(std::int32_t wage) const {
+    return std::any_of(model_.categories.begin(), model_.categories.end(),
+                       [wage](const auto& entry) { return entry.second.sources.count(wage) != 0; });
+  }
+  std::int32_t SlotHolder(std::int32_t state, std::int32_t mode, std::int32_t except) const {
+    for (const auto& [id, c] : model_.categories) {
+      if (id != except && c.kind == kExpenseKind && c.mode == mode && c.state == state) return id;
+    }
+    return 0;
+  }
+  // A category leaves the model with every link naming it.
+  void Forget(std::int32_t category) {
+    model_.categories.erase(category);
+    for (auto& [id, c] : model_.categories) {
+      c.leftOut.erase(category);
+      c.sources.erase(category);
+    }
+  }
+
+  // One random step: what it did, and whether the model expects a change.
+  struct Step {
+    std::string what;
+    bool refused = false;  // the model expects the records untouched
+  };
+  Step RandomStep();
+  Step Create();
+  Step Rename();
+  Step StoreValue();
+  Step Radio();
+  Step Period();
+  Step ChooseMode();
+  Step LinkState();
+  Step StoreRateOrBase();
+  const CategorySubList& SubListOf(std::int32_t kind);
+  bool EmployeeKeeps(std::int32_t category, bool tick) const;
+  Step Tick();
+  Step TickEmployee(std::int32_t id, const CategorySubList& list);
+  Step SelectAll();
+  Step SelectAllEmployees(std::int32_t id, const CategorySubList& list);
+  Step Sources();
+  Step PayType();
+  Step Delete();
+  Step Classification();
+  void ExpectAgreement(const std::string& after);
+  void ExpectMaximumOf(std::int32_t expense, const std::string& after);
+
+  std::mt19937 random_;
+  Model model_;
+  std::int32_t gross_ = 0, taxable_ = 0, futa_ = 0, baseSalary_ = 0, baseHourly_ = 0;
+  std::vector<std::int32_t> taxes_, states_;
+  std::vector<std::int32_t> employees_;  // in name order, as list 109 has them
+  bool locked_ = false;
+  // The category the open pay run uses during the step, 0 for none.
+  static inline std::int32_t payRun_ = 0;
+  bool Held(std::int32_t id) const { return locked_ || id == payRun_; }
+};
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Create() {
+  const std::int32_t kind = kMemberKinds[random_() % std::size(kMemberKinds)];
+  const std::string name = Trimmed(kNames[random_() % std::size(kNames)]);
+  if (name.empty()) return {"create nothing", true};
+  std::int32_t id = 0;
+  if (BeginUpdate()) {
+    id = PayrollCategoryFrame_Create(Member(kind), name.c_str());
+    EndUpdate();
+  }
+  const std::string what = "create " + std::to_string(kind) + " '" + name + "'";
+  if (locked_) {
+    EXPECT_EQ(id, 0) << what;
+    return {what, true};
+  }
+  EXPECT_NE(id, 0) << what;
+  if (id == 0) return {what, true};
+  ModelCategory c{.kind = kind, .name = name};
+  if (kind == kExpenseKind) c.mode = 4;
+  if (kind == kWageKind) c.hourly = WageCategory_IsHourly(id);
+  if (kind == kAccrualKind) c.sources = AsSet(AccrualCategory_Sources(id));
+  model_.categories[id] = c;
+  return {what, false};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Rename() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"rename nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const std::string typed = kNames[random_() % std::size(kNames)];
+  const std::string name = Trimmed(typed);
+  const std::string what = "rename " + std::to_string(id) + " '" + c.name + "' to '" + typed + "'";
+  bool taken = false;
+  for (const auto& [other, o] : model_.categories) {
+    taken = taken || (other != id && o.kind == c.kind && o.name == name);
+  }
+  const bool refused = name.empty() || taken || locked_;
+  const bool same = name == c.name;
+  const bool renamed = PayrollCategoryFrame_Rename(Member(c.kind), id, typed.c_str());
+  if (refused && !same) EXPECT_FALSE(renamed) << what;
+  if (!refused) {
+    EXPECT_TRUE(renamed) << what;
+    c.name = name;
+  }
+  return {what, refused || same};
+}
+
+// A percent or an amount typed into the basis or limit, and the radio the
+// window then selects for a value other than 0.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::StoreValue() {
+  const bool limit = random_() % 2 == 0;
+  const std::int32_t id = Pick(Calculated(limit));
+  if (id == 0) return {"value nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const bool amount = random_() % 3 == 0;
+  std::int64_t e5 = random_() % 4 == 0 ? 1000'00000 + static_cast<std::int64_t>(random_() % 3)
+                                       : static_cast<std::int64_t>(random_() % 1100'00000);
+  if (random_() % 8 == 0) e5 = 0;
+  const double value = static_cast<double>(e5) / 1e5;
+  const std::string what = std::string(amount ? "amount " : "percent ") + std::to_string(id) +
+                           (limit ? " limit " : " basis ") + std::to_string(e5);
+  const bool differs = PayrollCategoryFrame_Value(id, limit, amount) != value;
+  const std::uint32_t codeBefore = PayrollCategoryFrame_Code(id, limit);
+  std::int32_t radio = 0;
+  const bool stored = amount ? PayrollCategoryFrame_StoreAmount(Member(c.kind), id, limit, value, &radio)
+                             : PayrollCategoryFrame_StorePercent(Member(c.kind), id, limit, value, &radio);
+  const bool tooLarge = !amount && e5 > 1000'00000;
+  if (tooLarge || (Held(id) && differs)) {
+    EXPECT_FALSE(stored) << what;
+    return {what, true};
+  }
+  if (Held(id)) return {what, true};
+  EXPECT_TRUE(stored) << what;
+  EXPECT_DOUBLE_EQ(PayrollCategoryFrame_Value(id, limit, amount), value) << what;
+  if (!limit && !amount && c.kind == kExpenseKind) c.rateE5 = e5;
+  const std::uint32_t implied = e5 == 0 ? codeBefore : (amount ? 2u : 1u);
+  if (radio != 0) ClickCode(c.kind, id, limit, static_cast<std::uint32_t>(radio - (limit ? 23 : 20)));
+  if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
+  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), implied) << what << ": the radio it implies";
+  const std::size_t leftOut = c.leftOut.size();
+  ForgetLeftOutUnlessAggregate(id);
+  return {what, !differs && implied == codeBefore && leftOut == c.leftOut.size()};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Radio() {
+  const bool limit = random_() % 2 == 0;
+  const std::int32_t id = Pick(Calculated(limit));
+  if (id == 0) return {"radio nothing", true};
+  ModelCategory& c = model_.categories[id];
+  // An expense is always worked out from something: no basis radio for 0.
+  const std::uint32_t lowest = c.kind == kExpenseKind && !limit ? 1u : 0u;
+  const std::uint32_t code = lowest + static_cast<std::uint32_t>(random_() % (3 - lowest));
+  const std::uint32_t before = PayrollCategoryFrame_Code(id, limit);
+  const std::string what = "radio " + std::to_string(id) + (limit ? " limit " : " basis ") + std::to_string(code);
+  const bool set = ClickCode(c.kind, id, limit, code);
+  if (Held(id)) {
+    if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
+    if (code != before) EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  EXPECT_TRUE(set) << what;
+  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), code) << what;
+  // The expense window shows the expense again after a click.
+  if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
+  const std::size_t leftOut = c.leftOut.size();
+  ForgetLeftOutUnlessAggregate(id);
+  return {what, code == before && leftOut == c.leftOut.size()};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Period() {
+  const bool limit = random_() % 2 == 0;
+  const std::int32_t id = Pick(Calculated(limit));
+  if (id == 0) return {"period nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const auto period = static_cast<std::int16_t>(random_() % (limit ? 3 : 4));
+  const std::int16_t before = PayrollCategoryFrame_Period(id, limit);
+  const std::string what = "period " + std::to_string(id) + (limit ? " limit " : " basis ") + std::to_string(period);
+  const bool set = PayrollCategoryFrame_SetPeriod(Member(c.kind), id, limit, period);
+  if (Held(id)) {
+    if (period != before) EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  EXPECT_TRUE(set) << what;
+  EXPECT_EQ(PayrollCategoryFrame_Period(id, limit), period) << what;
+  return {what, period == before};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ChooseMode() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id : OfKind(kExpenseKind)) {
+    if (model_.categories[id].mode >= kFirstChosenExpenseMode) ids.push_back(id);
+  }
+  const std::int32_t id = Pick(ids);
+  if (id == 0) return {"mode nothing", true};
+  ModelCategory& c = model_.categories[id];
+  // The mode pop-up offers modes 2 to 5.
+  const std::int32_t mode = 2 + static_cast<std::int32_t>(random_() % 4);
+  const std::string what = "mode " + std::to_string(id) + " " + std::to_string(c.mode) + " to " + std::to_string(mode);
+  const bool slotTaken = (mode == 2 || mode == 3) && c.state != 0 && SlotHolder(c.state, mode, id) != 0;
+  const bool refused = slotTaken || Held(id);
+  const bool chosen = ExpenseCategory_ChooseMode(Member(kExpenseKind), id, mode);
+  if (refused && mode != c.mode) EXPECT_FALSE(chosen) << what;
+  if (!refused) {
+    EXPECT_TRUE(chosen) << what;
+    const bool same = mode == c.mode;
+    c.mode = mode;
+    if (mode == 4 || mode == 5) c.state = 0;
+    ForgetLeftOutUnlessAggregate(id);
+    TakeRateAndBase(id);
+    return {what, same};
+  }
+  return {what, true};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::LinkState() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id : OfKind(kExpenseKind)) {
+    if (model_.categories[id].mode == 2 || model_.categories[id].mode == 3) ids.push_back(id);
+  }
+  const std::int32_t id = Pick(ids);
+  if (id == 0) return {"state nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const std::int32_t state = Pick(states_);
+  const std::string what = "state " + std::to_string(id) + " mode " + std::to_string(c.mode) + " " +
+                           std::to_string(c.state) + " to " + std::to_string(state);
+  const bool refused = SlotHolder(state, c.mode, id) != 0 || Held(id);
+  const bool linked = ExpenseCategory_LinkState(Member(kExpenseKind), id, state);
+  if (refused && state != c.state) EXPECT_FALSE(linked) << what;
+  if (!refused) {
+    EXPECT_TRUE(linked) << what;
+    const bool same = state == c.state;
+    c.state = state;
+    TakeRateAndBase(id);
+    return {what, same};
+  }
+  return {what, true};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::StoreRateOrBase() {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id : OfKind(kExpenseKind)) {
+    if (model_.categories[id].mode < kFirstCalculatedExpenseMode) ids.push_back(id);
+  }
+  const std::int32_t id = Pick(ids);
+  if (id == 0) return {"rate nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const bool rate = random_() % 2 == 0;
+  bool refused = false;
+  bool same = false;
+  std::string what = "expense " + std::to_string(id);
+  bool stored = false;
+  if (rate) {
+    const std::int64_t e5 = random_() % 8 == 0 ? 100'00000 + 1 : static_cast<std::int64_t>(random_() % 12'00000);
+    what += " rate " + std::to_string(e5);
+    same = e5 == c.rateE5;
+    refused = e5 > 100'00000 || (Held(id) && !same);
+    stored = ExpenseCategory_StoreRate(Member(kExpenseKind), id, static_cast<double>(e5) / 1e5);
+    if (!refused) c.rateE5 = e5;
+  } else {
+    const std::int64_t cents = static_cast<std::int64_t>(random_() % 200'000'00);
+    what += " wage base " + std::to_string(cents);
+    same = cents == c.baseCents;
+    refused = Held(id) && !same;
+    stored = ExpenseCategory_StoreWageBase(Member(kExpenseKind), id, static_cast<double>(cents) / 100.0);
+    if (!refused) c.baseCents = cents;
+  }
+  if (Held(id) && same) return {what, true};
+  EXPECT_EQ(stored, !refused) << what;
+  if (!refused) ExpectMaximumOf(id, what);
+  return {what, refused};
+}
+
+void PayrollCategoriesModelTest::ExpectMaximumOf(std::int32_t expense, const std::string& after) {
+  const ModelCategory& c = model_.categories[expense];
+  EXPECT_EQ(std::llround(ExpenseCategory_Rate(expense) * 1e5), c.rateE5) << after;
+  EXPECT_EQ(std::llround(ExpenseCategory_WageBase(expense) * 100.0), c.baseCents) << after;
+  // rate e-5 percent × base cents / 100 = cents × 10^-7.
+  EXPECT_EQ(std::llround(ExpenseCategory_Maximum(expense) * 100.0), RoundedQuotient(c.rateE5 * c.baseCents, 10'000'000))
+      << after;
+}
+
+// The category's own sub-list or, one time in three, its employees.
+const CategorySubList& PayrollCategoriesModelTest::SubListOf(std::int32_t kind) {
+  return *FindCategorySubList(random_() % 3 == 0 ? kEmployeesKind : SubListKindOf(kind));
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Tick() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"tick nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const CategorySubList& list = SubListOf(c.kind);
+  if (list.employees) return TickEmployee(id, list);
+  if (c.kind == kExpenseKind && !HasAggregateBasis(c, id)) return {"wages list shut", true};
+  FreeRecordList(list.rows);
+  BuildRecordList(list.rows);
+  const std::vector<std::int32_t> rows(RecordListBlock(list.rows),
+                                       RecordListBlock(list.rows) + RecordListCount(list.rows));
+  const std::int32_t row = Pick(rows);
+  if (row == 0) return {"tick no rows", true};
+  const bool tick = random_() % 3 != 0;
+  const std::string what = std::string(tick ? "tick " : "untick ") + std::to_string(row) + " in " +
+                           std::to_string(list.kind) + " of " + std::to_string(id);
+  // The pay run holds the category's links; the company's left-out
+  // category is not among the rows here.
+  const bool may = CategorySubList_MayChange(list, id, true);
+  EXPECT_EQ(may, id != payRun_) << what;
+  if (!may) return {what, true};
+  const bool changed = CategorySubList_ToggleRow(list, id, row, tick);
+  const bool differs = (c.leftOut.count(row) != 0) != tick;
+  if (locked_) {
+    EXPECT_FALSE(changed) << what;
+    return {what, true};
+  }
+  EXPECT_EQ(changed, differs) << what;
+  if (tick)
+    c.leftOut.insert(row);
+  else
+    c.leftOut.erase(row);
+  return {what, !differs};
+}
+
+// An employee's base wage of its pay type stays on its card; the employees
+// here are salaried.
+bool PayrollCategoriesModelTest::EmployeeKeeps(std::int32_t category, bool tick) const {
+  return !tick && category == baseSalary_;
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::TickEmployee(std::int32_t id,
+                                                                          const CategorySubList& list) {
+  ModelCategory& c = model_.categories[id];
+  const std::int32_t card = Pick(employees_);
+  const bool tick = random_() % 3 != 0;
+  const std::string what =
+      std::string(tick ? "tick employee " : "untick employee ") + std::to_string(card) + " of " + std::to_string(id);
+  EXPECT_TRUE(CategorySubList_MayChange(list, id, true)) << what << ": the pay run guards no employee list";
+  const bool differs = (c.employees.count(card) != 0) != tick;
+  const bool refused = !differs || locked_ || EmployeeKeeps(id, tick);
+  EXPECT_EQ(CategorySubList_ToggleRow(list, id, card, tick), !refused) << what;
+  if (refused) return {what, true};
+  if (tick) {
+    c.employees.insert(card);
+  } else {
+    c.employees.erase(card);
+  }
+  return {what, false};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAllEmployees(std::int32_t id,
+                                                                                const CategorySubList& list) {
+  ModelCategory& c = model_.categories[id];
+  const bool tick = random_() % 2 == 0;
+  const std::string what =
+      std::string(tick ? "select all employees of " : "clear all employees of ") + std::to_string(id);
+  EXPECT_TRUE(CategorySubList_MayChange(list, id, false)) << what;
+  const bool set = CategorySubList_SetAll(list, id, tick);
+  if (locked_) {
+    EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  // Row by row in name order; a refused one stops the run.
+  const std::set<std::int32_t> before = c.employees;
+  bool stopped = false;
+  for (std::int32_t card : employees_) {
+    if ((c.employees.count(card) != 0) == tick) continue;
+    if (EmployeeKeeps(id, tick)) {
+      stopped = true;
+      break;
+    }
+    if (tick) {
+      c.employees.insert(card);
+    } else {
+      c.employees.erase(card);
+    }
+  }
+  EXPECT_EQ(set, !stopped) << what;
+  return {what, before == c.employees};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAll() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"select-all nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const CategorySubList& list = SubListOf(c.kind);
+  if (list.employees) return SelectAllEmployees(id, list);
+  if (c.kind == kExpenseKind && !HasAggregateBasis(c, id)) return {"wages list shut", true};
+  FreeRecordList(list.rows);
+  BuildRecordList(list.rows);
+  const std::vector<std::int32_t> rows(RecordListBlock(list.rows),
+                                       RecordListBlock(list.rows) + RecordListCount(list.rows));
+  const bool tick = random_() % 2 == 0;
+  const std::string what = std::string(tick ? "select all " : "clear all ") + std::to_string(list.kind) + " of " +
+                           std::to_string(id) + " (" + std::to_string(rows.size()) + " rows)";
+  const bool may = CategorySubList_MayChange(list, id, false);
+  EXPECT_EQ(may, id != payRun_) << what;
+  if (!may) return {what, true};
+  const bool set = CategorySubList_SetAll(list, id, tick);
+  if (locked_) {
+    EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  EXPECT_TRUE(set) << what;
+  const std::set<std::int32_t> before = c.leftOut;
+  for (std::int32_t row : rows) {
+    if (tick)
+      c.leftOut.insert(row);
+    else
+      c.leftOut.erase(row);
+  }
+  return {what, before == c.leftOut};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Sources() {
+  const std::int32_t id = Pick(OfKind(kAccrualKind));
+  if (id == 0) return {"sources nothing", true};
+  ModelCategory& c = model_.categories[id];
+  std::vector<std::int32_t> wanted;
+  for (std::int32_t wage : OfKind(kWageKind)) {
+    if (model_.categories[wage].hourly && random_() % 2 == 0) wanted.push_back(wage);
+  }
+  std::string what = "sources of " + std::to_string(id) + ":";
+  for (std::int32_t wage : wanted) what += " " + std::to_string(wage);
+  const bool same = AsSet(wanted) == c.sources;
+  if (payRun_ != 0 && payRun_ != id) return {"sources with a wage in the pay run", true};
+  const bool set = AccrualCategory_SetSources(Member(kAccrualKind), id, wanted);
+  if (Held(id)) {
+    if (!same) EXPECT_FALSE(set) << what;
+    return {what, true};
+  }
+  EXPECT_TRUE(set) << what;
+  c.sources = AsSet(wanted);
+  return {what, same};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::PayType() {
+  const std::int32_t id = Pick(OfKind(kWageKind));
+  if (id == 0) return {"pay type nothing", true};
+  ModelCategory& c = model_.categories[id];
+  const bool hourly = !c.hourly;
+  const std::string what = std::string(hourly ? "hourly " : "salary ") + std::to_string(id);
+  const bool refused = id == baseSalary_ || id == baseHourly_ || (!hourly && FeedsAccruals(id)) || Held(id);
+  const bool set = WageCategory_SetHourly(id, hourly);
+  EXPECT_EQ(set, !refused) << what;
+  if (!refused) c.hourly = hourly;
+  return {what, refused};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"delete nothing", true};
+  const ModelCategory c = model_.categories[id];
+  const std::string what = "delete " + std::to_string(id) + " '" + c.name + "'";
+  const bool used = UsedAsBasis(id, AllCategories());
+  // Whether an employee's standard pay holds a line of the category is the
+  // card's business: with employees the model takes either outcome.
+  const bool withEmployees = !c.employees.empty();
+  bool refused = Held(id);
+  std::int32_t left = 0;
+  switch (c.kind) {
+    case kWageKind:
+      refused = refused || id == baseSalary_ || id == baseHourly_ || used || FeedsAccruals(id);
+      left = WageCategory_Delete(Member(kWageKind), id);
+      break;
+    case kExpenseKind:
+      refused = refused || c.mode < kFirstChosenExpenseMode;
+      left = ExpenseCategory_Delete(Member(kExpenseKind), id);
+      break;
+    default:
+      refused = refused || used;
+      left = PayrollCategoryFrame_Delete(Member(c.kind), id);
+      break;
+  }
+  if (!refused && withEmployees) refused = left != 0;
+  EXPECT_EQ(left, refused ? id : 0) << what << " of kind " << c.kind;
+  if (!refused) Forget(id);
+  return {what, refused};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Classification() {
+  const std::string typed = kClassificationNames[random_() % std::size(kClassificationNames)];
+  const std::string name = Trimmed(typed);
+  const bool taken = std::any_of(model_.classifications.begin(), model_.classifications.end(),
+                                 [&name](const auto& entry) { return entry.second == name; });
+  const int choice = static_cast<int>(random_() % 3);
+  if (choice == 2 && !model_.classifications.empty()) {
+    auto it = model_.classifications.begin();
+    std::advance(it, static_cast<long>(random_() % model_.classifications.size()));
+    const std::int32_t id = it->first;
+    const std::string what = "delete classification '" + it->second + "'";
+    NamedList_DeleteChecked(id);
+    if (!locked_) model_.classifications.erase(id);
+    return {what, locked_};
+  }
+  std::int32_t shown = 0;
+  if (choice == 1 && !model_.classifications.empty()) {
+    auto it = model_.classifications.begin();
+    std::advance(it, static_cast<long>(random_() % model_.classifications.size()));
+    shown = it->first;
+  }
+  const std::int32_t before = shown;
+  const std::string what =
+      (shown == 0 ? "new classification '" : "rename classification " + std::to_string(shown) + " to '") + typed + "'";
+  const bool unchanged = name.empty() || (shown != 0 && model_.classifications[shown] == name);
+  const bool refused = unchanged || taken || locked_;
+  Classification_TakeTypedName(&shown, typed.c_str());
+  if (refused) {
+    EXPECT_EQ(shown, before) << what;
+    return {what, true};
+  }
+  EXPECT_NE(shown, 0) << what;
+  if (shown != 0) model_.classifications[shown] = name;
+  return {what, false};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
+  switch (random_() % 16) {
+    case 0:
+    case 1:
+      return Create();
+    case 2:
+      return Rename();
+    case 3:
+      return StoreValue();
+    case 4:
+      return Radio();
+    case 5:
+      return Period();
+    case 6:
+      return ChooseMode();
+    case 7:
+      return LinkState();
+    case 8:
+      return StoreRateOrBase();
+    case 9:
+      return Tick();
+    case 10:
+      return SelectAll();
+    case 11:
+      return Sources();
+    case 12:
+      return PayType();
+    case 13:
+      return Delete();
+    default:
+      return Classification();
+  }
+}
+
+void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
+  SCOPED_TRACE(after);
+  std::vector<std::int32_t> stored;
+  for (std::uint8_t* r = FirstRecord(kRecordTypePayrollCategory, 0); r != nullptr;
+       r = NextRecord(kRecordTypePayrollCategory, 0)) {
+    stored.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypePayrollCategory, stored.back());
+  }
+  ASSERT_EQ(AsSet(stored), AsSet(AllCategories())) << "the categories there";
+  std::map<std::int32_t, std::vector<std::int32_t>> list72, list71, list76, list224;
+  std::map<std::int32_t, std::int32_t> references;
+  std::map<std::int32_t, std::vector<std::int32_t>> list77;
+  for (std::int32_t card : employees_) {
+    list77[card] = LoadIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card);
+    for (std::int32_t category : list77[card]) {
+      EXPECT_TRUE(Has(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category), card))
+          << category << " names " << card;
+    }
+  }
+  for (std::int32_t id : stored) {
+    list72[id] = LoadCategoryIdList72(id);
+    list71[id] = LoadCategoryIdList71(id);
+    list76[id] = LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, id);
+    list224[id] = AccrualCategory_Sources(id);
+    ++references[Long(id, payroll_category::kCalculationBasis)];
+    ++references[Long(id, payroll_category::kLimitBasis)];
+  }
+  for (std::int32_t id : stored) {
+    const ModelCategory& c = model_.categories[id];
+    if (c.kind != 0) EXPECT_EQ(std::string(PayrollCategory_GetName(id).c_str()), c.name) << id;
+    if (c.kind != 0 && c.kind != kContributionKind) EXPECT_EQ(AsSet(list72[id]), c.leftOut) << "left out by " << id;
+    for (std::int32_t b : list72[id]) EXPECT_TRUE(Has(list71[b], id)) << id << " leaves out " << b;
+    for (std::int32_t a : list71[id]) EXPECT_TRUE(Has(list72[a], id)) << a << " leaves out " << id;
+    for (std::int32_t accrual : list76[id]) EXPECT_TRUE(Has(list224[accrual], id)) << id << " feeds " << accrual;
+    for (std::int32_t wage : list224[id]) EXPECT_TRUE(Has(list76[wage], id)) << wage << " feeds " << id;
+    if (c.kind == kAccrualKind) EXPECT_EQ(AsSet(list224[id]), c.sources) << "sources of " << id;
+    const std::vector<std::int32_t> employees =
+        LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, id);
+    if (c.kind != 0) EXPECT_EQ(AsSet(employees), c.employees) << "employees of " << id;
+    for (std::int32_t card : employees) EXPECT_TRUE(Has(list77[card], id)) << card << " has " << id;
+    if (c.kind == kWageKind) {
+      EXPECT_EQ(WageCategory_IsHourly(id), c.hourly) << id;
+      std::int32_t feeding = 0;
+      for (const auto& [accrual, wages] : list224)
+        feeding += static_cast<std::int32_t>(std::count(wages.begin(), wages.end(), id));
+      EXPECT_EQ(AccrualCountOf(id), feeding) << "accruals fed by " << id;
+    }
+    EXPECT_EQ(Long(id, payroll_category::kUseCount), references[id]) << "use count of " << id;
+    if (c.kind == kExpenseKind) {
+      EXPECT_EQ(ExpenseCategory_Mode(id), c.mode) << id;
+      EXPECT_EQ(ExpenseCategory_State(id), ExpenseModeTakesState(c.mode) ? c.state : 0) << id;
+    }
+  }
+  for (std::int32_t state : states_) {
+    EXPECT_EQ(StateRecord_GetCategory(state, true), SlotHolder(state, 2, 0)) << "first slot of " << state;
+    EXPECT_EQ(StateRecord_GetCategory(state, false), SlotHolder(state, 3, 0)) << "second slot of " << state;
+  }
+  FreeRecordList(kClassificationsList);
+  BuildRecordList(kClassificationsList);
+  std::vector<std::int32_t> listed(RecordListBlock(kClassificationsList),
+                                   RecordListBlock(kClassificationsList) + RecordListCount(kClassificationsList));
+  std::vector<std::int32_t> sorted = listed;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::int32_t> expected;
+  for (const auto& entry : model_.classifications) expected.push_back(entry.first);
+  EXPECT_EQ(sorted, expected) << "list 284 holds every classification once";
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(std::string(Classification_GetName(listed[i]).c_str()), model_.classifications[listed[i]]);
+    if (i > 0) {
+      EXPECT_LE(Folded(Classification_GetName(listed[i - 1]).c_str()),
+                Folded(Classification_GetName(listed[i]).c_str()))
+          << "case-blind order at " << i;
+    }
+  }
+  EXPECT_FALSE(IsFileLocked());
+}
+
+std::uint32_t ModelSeed() {
+  if (const char* given = std::getenv("ZORV_MODEL_SEED"))
+    return static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10));
+  return std::random_device{}();
+}
+
+// Every record written, made or deleted between the two snapshots, with the
+// bytes that changed.
+std::vector<std::string> Differences(const Snapshot& before, const Snapshot& now) {
+  std::vector<std::string> found;
+  for (const auto& [key, bytes] : now) {
+    const std::string record = std::to_string(key.first) + "/" + std::to_string(key.second);
+    const auto was = before.find(key);
+    if (was == before.end()) {
+      found.push_back("made " + record);
+    } else if (was->second != bytes) {
+      std::string changed = "wrote " + record + " at";
+      for (std::size_t i = 0; i < std::min(bytes.size(), was->second.size()); ++i) {
+        if (bytes[i] != was->second[i]) changed += " " + std::to_string(i);
+      }
+      found.push_back(changed);
+    }
+  }
+  for (const auto& entry : before) {
+    if (now.count(entry.first) == 0) {
+      found.push_back("deleted " + std::to_string(entry.first.first) + "/" + std::to_string(entry.first.second));
+    }
+  }
+  return found;
+}
+
+TEST_F(PayrollCategoriesModelTest, RandomEditsKeepTheRecordsAsTheModelHasThem) {
+  const std::uint32_t seed = ModelSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (ZORV_MODEL_SEED runs it again)");
+  random_.seed(seed);
+  constexpr int kSteps = 400;
+  for (int n = 0; n < kSteps && !HasFailure(); ++n) {
+    const Snapshot before = Records();
+    ProgramFailureFlag = 0;
+    alertAnswer = 1;
+    locked_ = random_() % 12 == 0;
+    payRun_ = random_() % 8 == 0 ? Pick(Editable()) : 0;
+    std::string held = locked_ ? " (the file held elsewhere)" : "";
+    if (payRun_ != 0) held += " (" + std::to_string(payRun_) + " in the pay run)";
+    Step step;
+    if (locked_) {
+      WithTheFileLockedElsewhere([&] { step = RandomStep(); });
+      alertAnswer = 1;
+      locked_ = false;
+    } else {
+      step = RandomStep();
+    }
+    const std::string after = "step " + std::to_string(n) + ": " + step.what + held;
+    if (step.refused) EXPECT_EQ(Differences(before, Records()), std::vector<std::string>{}) << after;
+    ExpectAgreement(after);
+  }
+  EXPECT_EQ(VerifyProblems({20, 23, 24, 25, 26}), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace datatest
