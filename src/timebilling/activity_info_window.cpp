@@ -183,6 +183,7 @@ void ActivityInfoWindow::CopyActivityFlags() {
   if (state_.chargeable) {
     state_.useDescription = (GetField<std::uint32_t>(a, activity::kFlags) & activity::kUseDescription) != 0;
     state_.taxCode = GetField<std::int32_t>(a, activity::kTaxCode);
+    state_.incomeAccount = GetField<std::int32_t>(a, activity::kIncomeAccount);
   }
   ReleaseRecord(kRecordTypeItem, state_.activity);
 }
@@ -191,6 +192,7 @@ void ActivityInfoWindow::Clear() {
   ActivityInfoState kept;
   kept.useDescription = state_.useDescription;
   kept.taxCode = state_.taxCode;
+  kept.incomeAccount = state_.incomeAccount;
   state_ = kept;
   state_.comparisonYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
 }
@@ -527,7 +529,7 @@ bool ActivityInfoWindow::CommitIdentifier(const std::string& typed) {
   values.chargeable = state_.chargeable;
   values.inactive = state_.inactive;
   values.useDescription = state_.useDescription;
-  std::int32_t id = 0, account = 0, taxCode = state_.taxCode;
+  std::int32_t id = 0, account = state_.incomeAccount, taxCode = state_.taxCode;
   const bool made = InOwnUpdate([&] {
     std::uint8_t* a = CreateActivityRecord(&id, &account, &taxCode, values);
     if (a == nullptr) {
@@ -557,44 +559,6 @@ bool ActivityInfoWindow::ReplaceNewActivity(std::int32_t found) {
   return true;
 }
 
-bool ActivityInfoWindow::CommitName(const std::string& typed) {
-  if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
-  const std::int32_t id = state_.activity;
-  if (!InOwnUpdate([&] {
-        std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
-        if (a == nullptr) {
-          ProgramFailureFlag = 1;
-          return;
-        }
-        CopyUtf8TextToField(a + activity::kName, activity::kNameLength, typed.c_str());
-        ReleaseRecord(kRecordTypeItem, id);
-        NotifyActivityFieldChanged(id, kNameCode, false);
-      })) {
-    return false;
-  }
-  state_.edited = true;
-  return true;
-}
-
-bool ActivityInfoWindow::CommitRate(double rate) {
-  if (rate == ActivityRate(state_.activity)) return true;
-  const std::int32_t id = state_.activity;
-  if (!InOwnUpdate([&] {
-        std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
-        if (a == nullptr) {
-          ProgramFailureFlag = 1;
-          return;
-        }
-        PutField<double>(a, activity::kRate, rate);
-        ReleaseRecord(kRecordTypeItem, id);
-        NotifyActivityFieldChanged(id, kRateCode, false);
-      })) {
-    return false;
-  }
-  state_.edited = true;
-  return true;
-}
-
 template <typename Write>
 bool ActivityInfoWindow::WriteActivity(std::int16_t code, bool flag, Write write) {
   const std::int32_t id = state_.activity;
@@ -614,6 +578,18 @@ bool ActivityInfoWindow::WriteActivity(std::int16_t code, bool flag, Write write
   return true;
 }
 
+bool ActivityInfoWindow::CommitName(const std::string& typed) {
+  if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
+  return WriteActivity(kNameCode, false, [&](std::uint8_t* a) {
+    CopyUtf8TextToField(a + activity::kName, activity::kNameLength, typed.c_str());
+  });
+}
+
+bool ActivityInfoWindow::CommitRate(double rate) {
+  if (rate == ActivityRate(state_.activity)) return true;
+  return WriteActivity(kRateCode, false, [&](std::uint8_t* a) { PutField<double>(a, activity::kRate, rate); });
+}
+
 bool ActivityInfoWindow::CommitUnit(const std::string& typed) {
   if (state_.hourly || typed == ActivityRecordText(state_.activity, activity::kUnit)) return true;
   return WriteActivity(kUnitCode, false, [&](std::uint8_t* a) {
@@ -621,22 +597,52 @@ bool ActivityInfoWindow::CommitUnit(const std::string& typed) {
   });
 }
 
+bool ActivityInfoWindow::ChangeHourly(bool hourly) {
+  const std::int32_t id = state_.activity;
+  if (hourly == state_.hourly) return true;
+  if (id != 0 && !InOwnUpdate([&] {
+        CheckActivityHourlyChange(id, hourly);
+        if (ProgramFailureFlag == 0) Activity_SetHourly(id, hourly, activity::kRateOwn);
+      })) {
+    return false;
+  }
+  state_.hourly = hourly;
+  return true;
+}
+
+// Made chargeable, the activity takes the income account, tax code and
+// use-description bit the window last showed; made non-chargeable, the
+// window keeps them for that.
+bool ActivityInfoWindow::ChangeChargeable(bool chargeable) {
+  const std::int32_t id = state_.activity;
+  if (chargeable == state_.chargeable) return true;
+  if (id != 0) {
+    ChargeableValues values;
+    values.incomeAccount = state_.incomeAccount;
+    values.taxCode = state_.taxCode;
+    values.useDescription = state_.useDescription;
+    if (!InOwnUpdate([&] {
+          CheckActivityChargeableChange(id, chargeable);
+          if (ProgramFailureFlag != 0) return;
+          const std::int32_t stored = Activity_SetChargeable(id, chargeable, values);
+          if (chargeable) state_.incomeAccount = stored;
+        })) {
+      return false;
+    }
+  }
+  state_.chargeable = chargeable;
+  return true;
+}
+
 // Before the activity exists the type, status and inactive flag are only
-// chosen; afterwards the check boxes write at once. Changing an existing
-// activity's type or status is not offered.
+// chosen; afterwards each click writes at once.
 bool ActivityInfoWindow::ClickOption(std::int32_t control) {
   const bool existing = state_.activity != 0;
   switch (control) {
     case kActivityHourlyRadio:
-    case kActivityNotHourlyRadio:
-      if (existing) return false;
-      state_.hourly = control == kActivityHourlyRadio;
-      return true;
+    case kActivityNotHourlyRadio: return ChangeHourly(control == kActivityHourlyRadio);
     case kActivityChargeableRadio:
-    case kActivityNotChargeableRadio:
-      if (existing) return false;
-      state_.chargeable = control == kActivityChargeableRadio;
-      return true;
+    case kActivityNotChargeableRadio: return ChangeChargeable(control == kActivityChargeableRadio);
     case kActivityInactiveBox: {
       const bool inactive = !state_.inactive;
       if (existing && !WriteActivity(kInactiveCode, state_.chargeable, [&](std::uint8_t* a) {
@@ -708,6 +714,7 @@ bool ActivityInfoWindow::CommitIncomeAccount() {
       })) {
     return false;
   }
+  state_.incomeAccount = Activity_GetIncomeAccount(id);
   state_.edited = true;
   return true;
 }
@@ -724,11 +731,16 @@ std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {
     case kActivityNotChargeableRadio:
     case kActivityUseDescriptionBox:
     case kActivityInactiveBox:
-    case kActivityTaxableBox:
+    case kActivityTaxableBox: {
+      const AppWindowSlot* slot = CurrentSlot();
+      const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+      if (CommitCurrentField(1) == 0) return 1;
       ClickOption(GetControlId(control));
       ProgramFailureFlag = 0;
       ShowTab();
+      BeginEditField(edited != 0 && FieldEnabled(edited) ? edited : kActivityIdentifierField);
       return 1;
+    }
     case kActivityOkButton:
       if (CommitCurrentField(1) != 0) PostClose();
       return 1;

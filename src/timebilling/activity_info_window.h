@@ -3,7 +3,8 @@
 // type (hourly 2 or not 3), status (chargeable 4 or not 5), and the check
 // boxes use description 13, inactive 14 and taxable 15 (tax code 2, clear
 // 1), the last two shown for an existing chargeable activity. The type
-// and status are chosen before the activity is created. An activity is created as
+// and status are chosen before the activity is created and changed
+// afterwards unless a slip, sale or recurring line uses the activity. An activity is created as
 // soon as its identifier is typed into a new window, and every later edit
 // is written at once in its own update. Typing an existing activity's
 // identifier shows that activity; over a just-created activity nothing
@@ -51,6 +52,7 @@ struct ActivityInfoState {
   // Kept from the last activity shown, for the next one created.
   bool useDescription = false;
   std::int32_t taxCode = 0;
+  std::int32_t incomeAccount = 0;
   bool edited = false;  // loaded, or edited since it was created
   std::int32_t tab = kActivityProfileTab;
   std::int16_t comparisonYear = 0;  // the History tab's right-hand year
@@ -96,6 +98,8 @@ class ActivityInfoWindow : public WindowController {
   template <typename Write>
   bool WriteActivity(std::int16_t code, bool flag, Write write);
   void CopyActivityFlags();
+  bool ChangeHourly(bool hourly);
+  bool ChangeChargeable(bool chargeable);
   bool CommitHistoryCell(std::int32_t field, double value);
   // The fields, labels and controls of the tab and activity.
   void ShowTab();

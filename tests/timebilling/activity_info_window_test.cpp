@@ -298,7 +298,49 @@ TEST_F(ActivityInfoWindowTest, TheTypeStatusAndInactiveFlagChosenBeforeTheIdenti
   TypeInto(kActivityUnitField, "sheets");
   EXPECT_EQ(Stored(a).unit, "sheet") << "a unit is five characters";
   Click(kActivityHourlyRadio);
-  EXPECT_FALSE(Stored(a).hourly) << "an existing activity keeps its type";
+  EXPECT_TRUE(Stored(a).hourly);
+  EXPECT_EQ(Stored(a).unit, ActivityHourText()) << "an hourly unit is the hour";
+
+  SlipValues slip;
+  slip.activity = a;
+  slip.units = 1;
+  MakeSlip(slip);
+  const struct {
+    std::int32_t radio;
+    std::int16_t message;
+  } refused[] = {{kActivityNotHourlyRadio, 37}, {kActivityChargeableRadio, 32}};
+  for (const auto& r : refused) {
+    Shown().clear();
+    Click(r.radio);
+    ASSERT_EQ(Shown().size(), 1u) << r.radio;
+    EXPECT_EQ(Shown()[0], GetIndString(11000, r.message).c_str()) << r.radio;
+    EXPECT_TRUE(Stored(a).hourly) << "a slip keeps the type and status";
+    EXPECT_FALSE(Stored(a).chargeable);
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(r.radio, CurrentWindow), win::BM_GETCHECK, 0, 0), 0) << r.radio;
+  }
+}
+
+TEST_F(ActivityInfoWindowTest, AnActivityMadeChargeableTakesTheAccountAndTaxCodeLastShownAndLosesThemWhenMadeNonChargeable) {
+  lookuptest::AddLookupAccounts();
+  const std::int32_t account = lookuptest::AccountIds()[0];
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  TypeInto(kActivityIncomeAccountField, Account_GetNumberText(account, true).c_str());
+  Click(kActivityTaxableBox);
+  ASSERT_EQ(Activity_GetIncomeAccount(design_), account);
+
+  Click(kActivityNotChargeableRadio);
+  EXPECT_FALSE(Stored(design_).chargeable);
+  EXPECT_EQ(Activity_GetIncomeAccount(design_), 0);
+  EXPECT_EQ(Stored(design_).taxCode, 0);
+  EXPECT_FALSE(ControlVisible(kActivityTaxableBox));
+
+  Click(kActivityChargeableRadio);
+  EXPECT_TRUE(Stored(design_).chargeable);
+  EXPECT_EQ(Activity_GetIncomeAccount(design_), account) << "the account the window last showed";
+  EXPECT_EQ(Stored(design_).taxCode, 2);
+  EXPECT_TRUE(ControlVisible(kActivityTaxableBox));
+  EXPECT_EQ(w->State().activity, design_);
 }
 
 TEST_F(ActivityInfoWindowTest, ACheckBoxOfAnExistingChargeableActivityIsStoredAtOnceAndTheUnitOfAnHourlyOneIsNotTyped) {
