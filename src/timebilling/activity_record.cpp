@@ -96,6 +96,21 @@ bool HistoryQuestionRefuses(std::int16_t question) {
   return true;
 }
 
+// The uses that keep an activity as it is, in order: a slip (its message
+// given), a sale or purchase line, a recurring line, then history with
+// its question.
+void RefuseWhenUsed(std::int32_t id, std::int16_t slipText, std::int16_t historyQuestion) {
+  if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
+    Refused(slipText);
+  } else if (AnyRecordKeyed(kRecordTypeLine, kIndexLineItem, id)) {
+    Refused(kUsedByLineText);
+  } else if (AnyRecordKeyed(kRecordTypeRecurringLine, kIndexLineItem, id)) {
+    Refused(kUsedByRecurringText);
+  } else if (HasHistory(id)) {
+    HistoryQuestionRefuses(historyQuestion);
+  }
+}
+
 }  // namespace
 
 std::uint8_t* CreateActivityRecord(std::int32_t* id, std::int32_t* incomeAccount, std::int32_t* taxCode,
@@ -226,17 +241,10 @@ void CheckActivityHourlyChange(std::int32_t id, bool hourly) {
 }
 
 void CheckActivityChargeableChange(std::int32_t id, bool chargeable) {
-  const bool slip = AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id);
-  if (chargeable) {
-    if (slip) Refused(kSlipKeepsNotChargeableText);
-  } else if (slip) {
-    Refused(kSlipKeepsChargeableText);
-  } else if (AnyRecordKeyed(kRecordTypeLine, kIndexLineItem, id)) {
-    Refused(kUsedByLineText);
-  } else if (AnyRecordKeyed(kRecordTypeRecurringLine, kIndexLineItem, id)) {
-    Refused(kUsedByRecurringText);
-  } else if (HasHistory(id)) {
-    HistoryQuestionRefuses(kLosesHistoryQuestion);
+  if (!chargeable) {
+    RefuseWhenUsed(id, kSlipKeepsChargeableText, kLosesHistoryQuestion);
+  } else if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
+    Refused(kSlipKeepsNotChargeableText);
   }
 }
 
@@ -303,17 +311,7 @@ std::int32_t Activity_SetChargeable(std::int32_t id, bool chargeable, const Char
 
 void DeleteActivityHistory(std::int32_t id) { Type6Records_DeleteForOwner(kHistorySales, id); }
 
-void CheckActivityDeletable(std::int32_t id) {
-  if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
-    Refused(kUsedBySlipText);
-  } else if (AnyRecordKeyed(kRecordTypeLine, kIndexLineItem, id)) {
-    Refused(kUsedByLineText);
-  } else if (AnyRecordKeyed(kRecordTypeRecurringLine, kIndexLineItem, id)) {
-    Refused(kUsedByRecurringText);
-  } else if (HasHistory(id)) {
-    HistoryQuestionRefuses(kHasHistoryQuestion);
-  }
-}
+void CheckActivityDeletable(std::int32_t id) { RefuseWhenUsed(id, kUsedBySlipText, kHasHistoryQuestion); }
 
 void DeleteActivity(std::int32_t id) {
   const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
