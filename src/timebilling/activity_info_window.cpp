@@ -45,21 +45,29 @@ constexpr std::int16_t kActivityTexts = 11000;
 constexpr std::int16_t kEmptyIdentifierItem = 21;
 constexpr std::int16_t kIdentifierTakenItem = 22;
 constexpr std::int16_t kActivityGoneItem = 31;
+constexpr std::int16_t kInactiveWarningItem = 39;
 constexpr std::int16_t kShowAndClose = 1;
 constexpr std::int16_t kAllActivitiesLookup = 136;
 constexpr std::int32_t kTextCharacters = 30;
 constexpr std::int16_t kNameCode = 2;
 constexpr std::int16_t kRateCode = 8;
+constexpr std::int16_t kUseDescriptionCode = 4;
+constexpr std::int16_t kTaxCodeCode = 10;
+constexpr std::int16_t kUnitCode = 11;
+constexpr std::int16_t kInactiveCode = 12;
+constexpr std::int32_t kUnitCharacters = 5;
+constexpr std::int32_t kUntaxed = 1;
+constexpr std::int32_t kTaxed = 2;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kOpenTable = 16;
 // The layout's labels: the Profile tab's first, then the History tab's.
-constexpr std::int32_t kProfileLabels = 4;
+constexpr std::int32_t kProfileLabels = 5;
 constexpr std::int32_t kHistoryHeadingItem = 30;
 constexpr std::int32_t kYearHeadingItem = 14;
 
 bool IsProfileField(std::int32_t field) {
   return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField ||
-         field == kActivityIncomeAccountField;
+         field == kActivityIncomeAccountField || field == kActivityUnitField;
 }
 
 // Today's fiscal year index (1 the current year) and period.
@@ -161,12 +169,31 @@ void ActivityInfoWindow::Load(std::int32_t activityId) {
   state_.identifier = ActivityRecordText(activityId, activity::kIdentifier);
   state_.hourly = IsHourlyActivity(activityId);
   state_.chargeable = IsChargeableActivity(activityId);
+  CopyActivityFlags();
   state_.edited = true;
   state_.comparisonYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
 }
 
+// The inactive flag, and a chargeable activity's use-description bit and
+// tax code, as stored.
+void ActivityInfoWindow::CopyActivityFlags() {
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, state_.activity, activity::kSize);
+  if (a == nullptr) return;
+  state_.inactive = GetField<std::int16_t>(a, activity::kInactive) != 0;
+  if (state_.chargeable) {
+    state_.useDescription = (GetField<std::uint32_t>(a, activity::kFlags) & activity::kUseDescription) != 0;
+    state_.taxCode = GetField<std::int32_t>(a, activity::kTaxCode);
+    state_.incomeAccount = GetField<std::int32_t>(a, activity::kIncomeAccount);
+  }
+  ReleaseRecord(kRecordTypeItem, state_.activity);
+}
+
 void ActivityInfoWindow::Clear() {
-  state_ = ActivityInfoState{};
+  ActivityInfoState kept;
+  kept.useDescription = state_.useDescription;
+  kept.taxCode = state_.taxCode;
+  kept.incomeAccount = state_.incomeAccount;
+  state_ = kept;
   state_.comparisonYear = static_cast<std::int16_t>(GetCurrentFiscalYear() - 1);
 }
 
@@ -193,6 +220,7 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
     case kHistoryIdentifierField: return state_.identifier.c_str();
     case kActivityNameField:
     case kHistoryNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
+    case kActivityUnitField: return ActivityRecordText(state_.activity, activity::kUnit).c_str();
     case kActivityRateField:
       return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
     case kComparisonYearField:
@@ -228,6 +256,7 @@ bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
   switch (field) {
     case kActivityIdentifierField: return true;
     case kActivityNameField: return shown;
+    case kActivityUnitField: return shown && !state_.hourly;
     case kActivityRateField:
     case kActivityIncomeAccountField: return shown && state_.chargeable;
     case kBackClickField:
@@ -286,6 +315,7 @@ void ActivityInfoWindow::ShowTab() {
   }
   RebuildFieldRegions();
   const bool profile = state_.tab == kActivityProfileTab;
+  const bool chargeableShown = profile && state_.activity != 0 && state_.chargeable;
   for (std::int32_t i = 0; i < slot.itemCount; ++i) SetItemState(i, (i < kProfileLabels) == profile ? 1 : 0, 0, 0);
   struct ControlState {
     std::int32_t id;
@@ -295,6 +325,13 @@ void ActivityInfoWindow::ShowTab() {
       {kActivityProfileTab, true, true, profile},
       {kActivityHistoryTab, true, state_.activity != 0 && state_.chargeable, !profile},
       {kActivityNewButton, profile, true, false},
+      {kActivityHourlyRadio, profile, true, state_.hourly},
+      {kActivityNotHourlyRadio, profile, true, !state_.hourly},
+      {kActivityChargeableRadio, profile, true, state_.chargeable},
+      {kActivityNotChargeableRadio, profile, true, !state_.chargeable},
+      {kActivityUseDescriptionBox, chargeableShown, true, state_.useDescription},
+      {kActivityInactiveBox, profile, true, state_.inactive},
+      {kActivityTaxableBox, chargeableShown, true, state_.taxCode == kTaxed},
   };
   for (const ControlState& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, own)) {
@@ -416,6 +453,7 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t field = slot->editFieldId;
   // Editing the other fields waits for the activity to exist.
   if (field != kActivityIdentifierField && state_.activity == 0) return 0;
+  if (field == kActivityUnitField && state_.hourly) return 0;
   EditString = FieldText(field);
   ActivityHistoryCellPlace cell;
   if (ActivityHistory_CellOfField(field, &cell)) {
@@ -430,7 +468,7 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
     std::int32_t unused = 0;
     AccountField_Handle(1, Activity_GetIncomeAccount(state_.activity), -1, &unused, "", true, false);
   } else {
-    AllowTextKeys(kTextCharacters);
+    AllowTextKeys(field == kActivityUnitField ? kUnitCharacters : kTextCharacters);
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -448,6 +486,7 @@ std::int32_t ActivityInfoWindow::OnFieldEditEnd(std::int32_t failed) {
     case kActivityNameField: ok = CommitName(typed.c_str()); break;
     case kActivityRateField: ok = CommitRate(RoundToDecimals(4, ParseDouble(typed.c_str(), -1))); break;
     case kActivityIncomeAccountField: ok = CommitIncomeAccount(); break;
+    case kActivityUnitField: ok = CommitUnit(typed.c_str()); break;
     default: ok = CommitHistoryCell(slot->editFieldId, ParseDouble(typed.c_str(), -1)); break;
   }
   if (!ok && slot->editFieldId == kActivityIncomeAccountField) return 0;
@@ -488,7 +527,9 @@ bool ActivityInfoWindow::CommitIdentifier(const std::string& typed) {
   values.identifier = typed.c_str();
   values.hourly = state_.hourly;
   values.chargeable = state_.chargeable;
-  std::int32_t id = 0, account = 0, taxCode = 0;
+  values.inactive = state_.inactive;
+  values.useDescription = state_.useDescription;
+  std::int32_t id = 0, account = state_.incomeAccount, taxCode = state_.taxCode;
   const bool made = InOwnUpdate([&] {
     std::uint8_t* a = CreateActivityRecord(&id, &account, &taxCode, values);
     if (a == nullptr) {
@@ -518,8 +559,8 @@ bool ActivityInfoWindow::ReplaceNewActivity(std::int32_t found) {
   return true;
 }
 
-bool ActivityInfoWindow::CommitName(const std::string& typed) {
-  if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
+template <typename Write>
+bool ActivityInfoWindow::WriteActivity(std::int16_t code, bool flag, Write write) {
   const std::int32_t id = state_.activity;
   if (!InOwnUpdate([&] {
         std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
@@ -527,9 +568,9 @@ bool ActivityInfoWindow::CommitName(const std::string& typed) {
           ProgramFailureFlag = 1;
           return;
         }
-        CopyUtf8TextToField(a + activity::kName, activity::kNameLength, typed.c_str());
+        write(a);
         ReleaseRecord(kRecordTypeItem, id);
-        NotifyActivityFieldChanged(id, kNameCode, false);
+        NotifyActivityFieldChanged(id, code, flag);
       })) {
     return false;
   }
@@ -537,23 +578,106 @@ bool ActivityInfoWindow::CommitName(const std::string& typed) {
   return true;
 }
 
+bool ActivityInfoWindow::CommitName(const std::string& typed) {
+  if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
+  return WriteActivity(kNameCode, false, [&](std::uint8_t* a) {
+    CopyUtf8TextToField(a + activity::kName, activity::kNameLength, typed.c_str());
+  });
+}
+
 bool ActivityInfoWindow::CommitRate(double rate) {
   if (rate == ActivityRate(state_.activity)) return true;
+  return WriteActivity(kRateCode, false, [&](std::uint8_t* a) { PutField<double>(a, activity::kRate, rate); });
+}
+
+bool ActivityInfoWindow::CommitUnit(const std::string& typed) {
+  if (state_.hourly || typed == ActivityRecordText(state_.activity, activity::kUnit)) return true;
+  return WriteActivity(kUnitCode, false, [&](std::uint8_t* a) {
+    CopyUtf8TextToField(a + activity::kUnit, activity::kUnitLength, typed.c_str());
+  });
+}
+
+bool ActivityInfoWindow::ChangeHourly(bool hourly) {
   const std::int32_t id = state_.activity;
-  if (!InOwnUpdate([&] {
-        std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
-        if (a == nullptr) {
-          ProgramFailureFlag = 1;
-          return;
-        }
-        PutField<double>(a, activity::kRate, rate);
-        ReleaseRecord(kRecordTypeItem, id);
-        NotifyActivityFieldChanged(id, kRateCode, false);
+  if (hourly == state_.hourly) return true;
+  if (id != 0 && !InOwnUpdate([&] {
+        CheckActivityHourlyChange(id, hourly);
+        if (ProgramFailureFlag == 0) Activity_SetHourly(id, hourly, activity::kRateOwn);
       })) {
     return false;
   }
-  state_.edited = true;
+  state_.hourly = hourly;
   return true;
+}
+
+// Made chargeable, the activity takes the income account, tax code and
+// use-description bit the window last showed; made non-chargeable, the
+// window keeps them for that.
+bool ActivityInfoWindow::ChangeChargeable(bool chargeable) {
+  const std::int32_t id = state_.activity;
+  if (chargeable == state_.chargeable) return true;
+  if (id != 0) {
+    ChargeableValues values;
+    values.incomeAccount = state_.incomeAccount;
+    values.taxCode = state_.taxCode;
+    values.useDescription = state_.useDescription;
+    if (!InOwnUpdate([&] {
+          CheckActivityChargeableChange(id, chargeable);
+          if (ProgramFailureFlag != 0) return;
+          const std::int32_t stored = Activity_SetChargeable(id, chargeable, values);
+          if (chargeable) state_.incomeAccount = stored;
+        })) {
+      return false;
+    }
+  }
+  state_.chargeable = chargeable;
+  return true;
+}
+
+// Before the activity exists the type, status and inactive flag are only
+// chosen; afterwards each click writes at once.
+bool ActivityInfoWindow::ClickOption(std::int32_t control) {
+  const bool existing = state_.activity != 0;
+  switch (control) {
+    case kActivityHourlyRadio:
+    case kActivityNotHourlyRadio: return ChangeHourly(control == kActivityHourlyRadio);
+    case kActivityChargeableRadio:
+    case kActivityNotChargeableRadio: return ChangeChargeable(control == kActivityChargeableRadio);
+    case kActivityInactiveBox: {
+      const bool inactive = !state_.inactive;
+      if (existing && !WriteActivity(kInactiveCode, state_.chargeable, [&](std::uint8_t* a) {
+            PutField<std::int16_t>(a, activity::kInactive, inactive ? 1 : 0);
+          })) {
+        return false;
+      }
+      state_.inactive = inactive;
+      if (inactive) AlertFromStringList(kActivityTexts, kInactiveWarningItem);
+      return true;
+    }
+    case kActivityUseDescriptionBox: {
+      if (!existing || !state_.chargeable) return false;
+      const bool use = !state_.useDescription;
+      if (!WriteActivity(kUseDescriptionCode, false, [&](std::uint8_t* a) {
+            const std::uint32_t flags = GetField<std::uint32_t>(a, activity::kFlags) & ~activity::kUseDescription;
+            PutField<std::uint32_t>(a, activity::kFlags, flags | (use ? activity::kUseDescription : 0));
+          })) {
+        return false;
+      }
+      state_.useDescription = use;
+      return true;
+    }
+    case kActivityTaxableBox: {
+      if (!existing || !state_.chargeable) return false;
+      const std::int32_t taxCode = state_.taxCode == kTaxed ? kUntaxed : kTaxed;
+      if (!WriteActivity(kTaxCodeCode, false,
+                         [&](std::uint8_t* a) { PutField<std::int32_t>(a, activity::kTaxCode, taxCode); })) {
+        return false;
+      }
+      state_.taxCode = taxCode;
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // A typed month figure of the shown activity's year; other fields store
@@ -590,6 +714,7 @@ bool ActivityInfoWindow::CommitIncomeAccount() {
       })) {
     return false;
   }
+  state_.incomeAccount = Activity_GetIncomeAccount(id);
   state_.edited = true;
   return true;
 }
@@ -600,6 +725,22 @@ std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {
     case kActivityHistoryTab:
       if (!SelectTab(GetControlId(control))) ShowTab();
       return 1;
+    case kActivityHourlyRadio:
+    case kActivityNotHourlyRadio:
+    case kActivityChargeableRadio:
+    case kActivityNotChargeableRadio:
+    case kActivityUseDescriptionBox:
+    case kActivityInactiveBox:
+    case kActivityTaxableBox: {
+      const AppWindowSlot* slot = CurrentSlot();
+      const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+      if (CommitCurrentField(1) == 0) return 1;
+      ClickOption(GetControlId(control));
+      ProgramFailureFlag = 0;
+      ShowTab();
+      BeginEditField(edited != 0 && FieldEnabled(edited) ? edited : kActivityIdentifierField);
+      return 1;
+    }
     case kActivityOkButton:
       if (CommitCurrentField(1) != 0) PostClose();
       return 1;

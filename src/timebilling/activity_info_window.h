@@ -1,5 +1,10 @@
 // The activity information window (kind 153), its Profile fields: the
-// identifier, name, rate and income account of one activity. An activity is created as
+// identifier, name, rate, income account and unit of one activity, its
+// type (hourly 2 or not 3), status (chargeable 4 or not 5), and the check
+// boxes use description 13, inactive 14 and taxable 15 (tax code 2, clear
+// 1), the last two shown for an existing chargeable activity. The type
+// and status are chosen before the activity is created and changed
+// afterwards unless a slip, sale or recurring line uses the activity. An activity is created as
 // soon as its identifier is typed into a new window, and every later edit
 // is written at once in its own update. Typing an existing activity's
 // identifier shows that activity; over a just-created activity nothing
@@ -24,6 +29,15 @@ constexpr std::int32_t kActivityNameField = 4;
 constexpr std::int32_t kActivityRateField = 8;
 // The income account's number; a chargeable activity's only.
 constexpr std::int32_t kActivityIncomeAccountField = 6;
+// A non-hourly activity's unit of measure.
+constexpr std::int32_t kActivityUnitField = 7;
+constexpr std::int32_t kActivityHourlyRadio = 2;
+constexpr std::int32_t kActivityNotHourlyRadio = 3;
+constexpr std::int32_t kActivityChargeableRadio = 4;
+constexpr std::int32_t kActivityNotChargeableRadio = 5;
+constexpr std::int32_t kActivityUseDescriptionBox = 13;
+constexpr std::int32_t kActivityInactiveBox = 14;
+constexpr std::int32_t kActivityTaxableBox = 15;
 constexpr std::int32_t kActivityOkButton = 1;
 constexpr std::int32_t kActivityNewButton = 10;
 constexpr std::int32_t kActivityProfileTab = 11;
@@ -34,6 +48,11 @@ struct ActivityInfoState {
   std::string identifier;     // the shown activity's identifier
   bool hourly = true;
   bool chargeable = true;
+  bool inactive = false;
+  // Kept from the last activity shown, for the next one created.
+  bool useDescription = false;
+  std::int32_t taxCode = 0;
+  std::int32_t incomeAccount = 0;
   bool edited = false;  // loaded, or edited since it was created
   std::int32_t tab = kActivityProfileTab;
   std::int16_t comparisonYear = 0;  // the History tab's right-hand year
@@ -71,6 +90,16 @@ class ActivityInfoWindow : public WindowController {
   void Clear();
   bool CommitName(const std::string& typed);
   bool CommitRate(double rate);
+  bool CommitUnit(const std::string& typed);
+  // A type, status or check box clicked; false when refused.
+  bool ClickOption(std::int32_t control);
+  // Writes one field of the shown activity in its own update with its
+  // change mark and notices (the field code of the activity record).
+  template <typename Write>
+  bool WriteActivity(std::int16_t code, bool flag, Write write);
+  void CopyActivityFlags();
+  bool ChangeHourly(bool hourly);
+  bool ChangeChargeable(bool chargeable);
   bool CommitHistoryCell(std::int32_t field, double value);
   // The fields, labels and controls of the tab and activity.
   void ShowTab();

@@ -27,6 +27,11 @@ constexpr std::int16_t kHourText = 26;
 constexpr std::int16_t kUsedBySlipText = 33;
 constexpr std::int16_t kUsedByLineText = 34;
 constexpr std::int16_t kUsedByRecurringText = 35;
+constexpr std::int16_t kSlipKeepsNotChargeableText = 32;
+constexpr std::int16_t kLosesHistoryQuestion = 36;
+constexpr std::int16_t kSlipKeepsHourlyText = 37;
+constexpr std::int16_t kSlipKeepsNotHourlyText = 38;
+constexpr std::int16_t kSlipKeepsChargeableText = 40;
 constexpr std::int16_t kHistoryQuestionAlert = 1599;
 constexpr std::int16_t kRecordTypeLine = 16;
 constexpr std::int16_t kRecordTypeRecurringLine = 22;
@@ -84,11 +89,26 @@ bool Refused(std::int16_t item) {
   return true;
 }
 
-bool HistoryQuestionRefuses() {
-  ParamText(GetIndString(kTexts, kHasHistoryQuestion).c_str(), "", "", "");
+bool HistoryQuestionRefuses(std::int16_t question) {
+  ParamText(GetIndString(kTexts, question).c_str(), "", "", "");
   if (ShowAlert(kHistoryQuestionAlert, 0) != 2) return false;
   ProgramFailureFlag = 1;
   return true;
+}
+
+// The uses that keep an activity as it is, in order: a slip (its message
+// given), a sale or purchase line, a recurring line, then history with
+// its question.
+void RefuseWhenUsed(std::int32_t id, std::int16_t slipText, std::int16_t historyQuestion) {
+  if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
+    Refused(slipText);
+  } else if (AnyRecordKeyed(kRecordTypeLine, kIndexLineItem, id)) {
+    Refused(kUsedByLineText);
+  } else if (AnyRecordKeyed(kRecordTypeRecurringLine, kIndexLineItem, id)) {
+    Refused(kUsedByRecurringText);
+  } else if (HasHistory(id)) {
+    HistoryQuestionRefuses(historyQuestion);
+  }
 }
 
 }  // namespace
@@ -202,19 +222,96 @@ std::int32_t Activity_GetIncomeAccount(std::int32_t id) {
   return account;
 }
 
-void DeleteActivityHistory(std::int32_t id) { Type6Records_DeleteForOwner(kHistorySales, id); }
+namespace {
 
-void CheckActivityDeletable(std::int32_t id) {
+// Stores the value at the offset and marks its field when it changed.
+template <typename T>
+void PutChanged(std::uint8_t* a, int offset, T value, std::int32_t mark, std::int32_t id) {
+  if (GetField<T>(a, offset) == value) return;
+  PutField<T>(a, offset, value);
+  MarkRecordChanged(mark, id);
+}
+
+}  // namespace
+
+void CheckActivityHourlyChange(std::int32_t id, bool hourly) {
   if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
-    Refused(kUsedBySlipText);
-  } else if (AnyRecordKeyed(kRecordTypeLine, kIndexLineItem, id)) {
-    Refused(kUsedByLineText);
-  } else if (AnyRecordKeyed(kRecordTypeRecurringLine, kIndexLineItem, id)) {
-    Refused(kUsedByRecurringText);
-  } else if (HasHistory(id)) {
-    HistoryQuestionRefuses();
+    Refused(hourly ? kSlipKeepsNotHourlyText : kSlipKeepsHourlyText);
   }
 }
+
+void CheckActivityChargeableChange(std::int32_t id, bool chargeable) {
+  if (!chargeable) {
+    RefuseWhenUsed(id, kSlipKeepsChargeableText, kLosesHistoryQuestion);
+  } else if (AnyRecordKeyed(kRecordTypeActivitySlip, activity_slip::kIndexActivity, id)) {
+    Refused(kSlipKeepsNotChargeableText);
+  }
+}
+
+void Activity_SetHourly(std::int32_t id, bool hourly, std::int16_t rateSource) {
+  std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return;
+  PutField<std::int16_t>(a, activity::kHourly, hourly ? 1 : 0);
+  MarkRecordChanged(2656, id);
+  const std::string unit = hourly ? ActivityHourText() : std::string();
+  if (unit != reinterpret_cast<const char*>(a + activity::kUnit)) {
+    std::memset(a + activity::kUnit, 0, activity::kUnitLength);
+    CopyUtf8TextToField(a + activity::kUnit, activity::kUnitLength, unit.c_str());
+    MarkRecordChanged(2648, id);
+  }
+  const bool chargeable = GetField<std::int16_t>(a, activity::kChargeable) != 0;
+  PutChanged<std::int16_t>(a, activity::kRateSource, chargeable && hourly ? rateSource : activity::kRateOwn, 2657, id);
+  ReleaseRecord(kRecordTypeItem, id);
+  void* block = nullptr;
+  AppendSlipParameter(&block, 605, 0);
+  NotifyListUpdate(kActivitiesWindowList, block, false);
+  NotifySlipWindows(kSlipWindowKind, 1215, id);
+  NotifySlipWindows(kActivityWindowKind, 1212, id);
+  NotifyLists(kHourlyLists, 2);
+  NotifySlipWindows(kTimesheetWindowKind, 1338, id);
+}
+
+std::int32_t Activity_SetChargeable(std::int32_t id, bool chargeable, const ChargeableValues& values) {
+  std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return 0;
+  PutField<std::int16_t>(a, activity::kChargeable, chargeable ? 1 : 0);
+  MarkRecordChanged(2644, id);
+  const bool hourly = GetField<std::int16_t>(a, activity::kHourly) != 0;
+  std::int32_t account = 0;
+  if (chargeable) {
+    const std::int32_t wanted = values.incomeAccount;
+    if (wanted != 0 && TakesPostings(wanted) && !Account_IsUnusable(wanted) && !Account_IsForeignCurrency(wanted)) {
+      account = wanted;
+    }
+    PutChanged<std::int32_t>(a, activity::kIncomeAccount, account, 2637, id);
+    PutChanged<std::int32_t>(a, activity::kTaxCode, values.taxCode, 2642, id);
+    const std::uint32_t flags = GetField<std::uint32_t>(a, activity::kFlags) & ~activity::kUseDescription;
+    PutChanged<std::uint32_t>(a, activity::kFlags, flags | (values.useDescription ? activity::kUseDescription : 0),
+                              2643, id);
+    PutChanged<std::int16_t>(a, activity::kRateSource, hourly ? values.rateSource : activity::kRateOwn, 2657, id);
+  } else {
+    DeleteActivityHistory(id);
+    PutChanged<std::int32_t>(a, activity::kIncomeAccount, 0, 2637, id);
+    PutChanged<std::int32_t>(a, activity::kTaxCode, 0, 2642, id);
+    PutChanged<double>(a, activity::kRate, 0, 2628, id);
+    PutChanged<std::uint32_t>(a, activity::kFlags, GetField<std::uint32_t>(a, activity::kFlags) & ~activity::kUseDescription,
+                              2643, id);
+    PutChanged<std::int16_t>(a, activity::kRateSource, activity::kRateOwn, 2657, id);
+  }
+  ReleaseRecord(kRecordTypeItem, id);
+  if (!chargeable) {
+    NotifySlipWindows(kSalesWindowKind, 1281, id);
+    NotifySlipWindows(kKind131, 1230, id);
+  }
+  NotifyLists(kChargeableLists, 4);
+  NotifySlipWindows(kSlipWindowKind, 1215, id);
+  NotifySlipWindows(kActivityWindowKind, 1212, id);
+  return account;
+}
+
+void DeleteActivityHistory(std::int32_t id) { Type6Records_DeleteForOwner(kHistorySales, id); }
+
+void CheckActivityDeletable(std::int32_t id) { RefuseWhenUsed(id, kUsedBySlipText, kHasHistoryQuestion); }
 
 void DeleteActivity(std::int32_t id) {
   const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);

@@ -83,6 +83,32 @@ bool Activity_SetIncomeAccount(std::int32_t id, std::int32_t account);
 // The stored income account, 0 for none.
 std::int32_t Activity_GetIncomeAccount(std::int32_t id);
 
+// The checks before an existing activity's type or status changes; the
+// first that refuses shows its message (list 11000) and sets the failure
+// flag. A slip for the activity keeps its type (38 to hourly, 37 from it)
+// and its status (32 to chargeable, 40 from it); a sale or purchase line
+// (34) or a recurring line (35) keeps it chargeable, and so does button 2
+// of question 36 in alert 1599 when it has history.
+void CheckActivityHourlyChange(std::int32_t id, bool hourly);
+void CheckActivityChargeableChange(std::int32_t id, bool chargeable);
+
+// Changes an existing activity's hourly flag with its marks and notices:
+// the unit becomes the hour text or empty, the rate source the given one
+// while the activity is also chargeable, else the activity's own rate.
+void Activity_SetHourly(std::int32_t id, bool hourly, std::int16_t rateSource);
+
+// What an activity made chargeable takes from the window.
+struct ChargeableValues {
+  std::int32_t incomeAccount = 0;  // stored when it takes postings, else 0
+  std::int32_t taxCode = 0;
+  bool useDescription = false;
+  std::int16_t rateSource = activity::kRateOwn;  // used when hourly
+};
+// Changes an existing activity's chargeable flag with its marks and
+// notices. Made non-chargeable, it loses its history, income account, tax
+// code, rate and use-description bit. Gives the income account stored.
+std::int32_t Activity_SetChargeable(std::int32_t id, bool chargeable, const ChargeableValues& values);
+
 // Deletes the activity's sales history records (code 9).
 void DeleteActivityHistory(std::int32_t id);
 // Runs the delete checks in order; the first that refuses shows its

@@ -147,6 +147,12 @@ std::int32_t ColumnOfArrow(std::int32_t cell, std::int32_t layout) {
   return -1;
 }
 
+// The column of a look-up button in the layout, -1 for none of it.
+std::int32_t ColumnOfListButton(std::int32_t button, std::int32_t layout) {
+  if (button < kTimesheetFirstListButton || button > kTimesheetLastListButton) return -1;
+  return ColumnOfArrow(button - kTimesheetFirstListButton + kCategoryArrow, layout);
+}
+
 std::int32_t GroupCount() { return RecordListCount(kTimesheetGroupsList) / kSlipGroupSlots; }
 
 // Slot 0 is the row's first entry, 1 to 7 the days; 0 past the lines.
@@ -386,6 +392,11 @@ void TimesheetWindow::SetHeadings() {
   }
   for (const std::int32_t item : kLayoutZeroItems) SetItemState(item - 1, state.layoutMode == 0 ? 1 : 0, 0, 0);
   for (const std::int32_t item : kLayoutOneItems) SetItemState(item - 1, state.layoutMode == 1 ? 1 : 0, 0, 0);
+  for (std::int32_t button = kTimesheetFirstListButton; button <= kTimesheetLastListButton; ++button) {
+    if (win::HWND h = FindChildWindowById(button, ControllerWindowIndex())) {
+      win::ShowWindow(h, ColumnOfListButton(button, state.layoutMode) >= 0 ? win::SW_SHOW : win::SW_HIDE);
+    }
+  }
   InvalidateWindowClient(ControllerWindowIndex());
 }
 
@@ -867,7 +878,12 @@ std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
       return 1;
     case kTimesheetPreviousWeek:
     case kTimesheetNextWeek: StepWeek(id == kTimesheetNextWeek); return 1;
-    default: break;
+    default:
+      if (id >= kTimesheetFirstListButton && id <= kTimesheetLastListButton) {
+        ShowColumnList(id);
+        return 1;
+      }
+      break;
   }
   if (CommitCurrentField(1) == 0) return 1;
   switch (id) {
@@ -925,10 +941,23 @@ std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (column >= 0) listed = id - cell + CellOfLayout(column, state.layoutMode);
   }
   if (listed != 0) {
-    if (CommitCurrentField(1) != 0 && BeginEditField(listed) != 0) PostShowListCommand();
+    ShowListOf(listed);
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
+}
+
+void TimesheetWindow::ShowListOf(std::int32_t field) {
+  if (CommitCurrentField(1) != 0 && BeginEditField(field) != 0) PostShowListCommand();
+}
+
+void TimesheetWindow::ShowColumnList(std::int32_t button) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t column = ColumnOfListButton(button, state.layoutMode);
+  const std::int32_t edited = slot != nullptr ? slot->editFieldId : 0;
+  if (column < 0 || edited < kGridFirstCellId) return;
+  const std::int32_t cell = (edited - kGridFirstCellId) % kTimesheetCellsPerRow;
+  ShowListOf(edited - cell + CellOfLayout(column, state.layoutMode));
 }
 
 std::int32_t TimesheetWindow::OnButtonHit(std::int32_t id) {

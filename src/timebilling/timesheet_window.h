@@ -31,6 +31,11 @@ constexpr std::int32_t kTimesheetStandardHours = 16388;
 constexpr std::int32_t kTimesheetErase = 16389;
 constexpr std::int32_t kTimesheetChooseWeek = 16393;
 constexpr std::int32_t kTimesheetPrint = 16394;
+// The look-up buttons of the row in edit, one a pop-up arrow: 16399 and
+// 16400 the category (layout 0, 1), 16401 the activity, 16402 and 16403
+// the job, 16404 the customer.
+constexpr std::int32_t kTimesheetFirstListButton = 16399;
+constexpr std::int32_t kTimesheetLastListButton = 16404;
 constexpr std::int32_t kTimesheetLineDeleteItem = 10;  // the Edit menu's line item
 
 // Cells of a row.
@@ -117,6 +122,10 @@ class TimesheetWindow : public WindowController {
   void Rebuild();
   void RefreshCells();
   void SetHeadings();
+  // The look-up list of the field, put in edit.
+  void ShowListOf(std::int32_t field);
+  // The list button's column in the row in edit; nothing without one.
+  void ShowColumnList(std::int32_t button);
   void UpdateTotals();
   std::int32_t RowOfCell(std::int32_t fieldId) const;
   std::int32_t CurrentRow() const;

@@ -248,3 +248,146 @@ TEST_F(ActivityInfoWindowTest, ChangesElsewhereReadTheActivityAgainAndADeletedOn
 }
 
 }  // namespace
+
+namespace {
+
+struct StoredFlags {
+  bool hourly, chargeable, inactive, useDescription;
+  std::int32_t taxCode;
+  std::string unit;
+};
+
+StoredFlags Stored(std::int32_t id) {
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return {};
+  StoredFlags f{GetField<std::int16_t>(a, activity::kHourly) != 0,
+                GetField<std::int16_t>(a, activity::kChargeable) != 0,
+                GetField<std::int16_t>(a, activity::kInactive) != 0,
+                (GetField<std::uint32_t>(a, activity::kFlags) & activity::kUseDescription) != 0,
+                GetField<std::int32_t>(a, activity::kTaxCode),
+                reinterpret_cast<const char*>(a + activity::kUnit)};
+  ReleaseRecord(kRecordTypeItem, id);
+  return f;
+}
+
+bool ControlVisible(std::int32_t id) {
+  win::HWND h = FindChildWindowById(id, CurrentWindow);
+  return h != nullptr && win::IsWindowVisible(h);
+}
+
+}  // namespace
+
+TEST_F(ActivityInfoWindowTest, TheTypeStatusAndInactiveFlagChosenBeforeTheIdentifierAreCreatedWithIt) {
+  ActivityInfoWindow* w = Open();
+  EXPECT_FALSE(ControlVisible(kActivityUseDescriptionBox)) << "not before the activity exists";
+  EXPECT_FALSE(ControlVisible(kActivityTaxableBox));
+  Click(kActivityNotHourlyRadio);
+  Click(kActivityNotChargeableRadio);
+  Click(kActivityInactiveBox);
+  ASSERT_EQ(Shown().size(), 1u) << "making an activity inactive warns";
+  EXPECT_EQ(Shown()[0], GetIndString(11000, 39).c_str());
+  TypeInto(kActivityIdentifierField, "COPIES");
+  const std::int32_t a = w->State().activity;
+  ASSERT_TRUE(Exists(a));
+  const StoredFlags f = Stored(a);
+  EXPECT_FALSE(f.hourly);
+  EXPECT_FALSE(f.chargeable);
+  EXPECT_TRUE(f.inactive);
+  EXPECT_FALSE(ControlVisible(kActivityTaxableBox)) << "a non-chargeable activity has no tax code";
+
+  TypeInto(kActivityUnitField, "sheets");
+  EXPECT_EQ(Stored(a).unit, "sheet") << "a unit is five characters";
+  Click(kActivityHourlyRadio);
+  EXPECT_TRUE(Stored(a).hourly);
+  EXPECT_EQ(Stored(a).unit, ActivityHourText()) << "an hourly unit is the hour";
+
+  SlipValues slip;
+  slip.activity = a;
+  slip.units = 1;
+  MakeSlip(slip);
+  const struct {
+    std::int32_t radio;
+    std::int16_t message;
+  } refused[] = {{kActivityNotHourlyRadio, 37}, {kActivityChargeableRadio, 32}};
+  for (const auto& r : refused) {
+    Shown().clear();
+    Click(r.radio);
+    ASSERT_EQ(Shown().size(), 1u) << r.radio;
+    EXPECT_EQ(Shown()[0], GetIndString(11000, r.message).c_str()) << r.radio;
+    EXPECT_TRUE(Stored(a).hourly) << "a slip keeps the type and status";
+    EXPECT_FALSE(Stored(a).chargeable);
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(r.radio, CurrentWindow), win::BM_GETCHECK, 0, 0), 0) << r.radio;
+  }
+}
+
+TEST_F(ActivityInfoWindowTest, AnActivityMadeChargeableTakesTheAccountAndTaxCodeLastShownAndLosesThemWhenMadeNonChargeable) {
+  lookuptest::AddLookupAccounts();
+  const std::int32_t account = lookuptest::AccountIds()[0];
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  TypeInto(kActivityIncomeAccountField, Account_GetNumberText(account, true).c_str());
+  Click(kActivityTaxableBox);
+  ASSERT_EQ(Activity_GetIncomeAccount(design_), account);
+
+  Click(kActivityNotChargeableRadio);
+  EXPECT_FALSE(Stored(design_).chargeable);
+  EXPECT_EQ(Activity_GetIncomeAccount(design_), 0);
+  EXPECT_EQ(Stored(design_).taxCode, 0);
+  EXPECT_FALSE(ControlVisible(kActivityTaxableBox));
+
+  Click(kActivityChargeableRadio);
+  EXPECT_TRUE(Stored(design_).chargeable);
+  EXPECT_EQ(Activity_GetIncomeAccount(design_), account) << "the account the window last showed";
+  EXPECT_EQ(Stored(design_).taxCode, 2);
+  EXPECT_TRUE(ControlVisible(kActivityTaxableBox));
+  EXPECT_EQ(w->State().activity, design_);
+}
+
+TEST_F(ActivityInfoWindowTest, ACheckBoxOfAnExistingChargeableActivityIsStoredAtOnceAndTheUnitOfAnHourlyOneIsNotTyped) {
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  ASSERT_EQ(w->State().activity, design_);
+  EXPECT_TRUE(ControlVisible(kActivityUseDescriptionBox));
+  EXPECT_TRUE(ControlVisible(kActivityTaxableBox));
+  const std::string hourUnit = Stored(design_).unit;
+  ProgramFailureFlag = 0;
+  GetKindController(kActivityInfoKind)->BeginEditField(kActivityUnitField);
+  EXPECT_NE(EditingField(), kActivityUnitField) << "an hourly activity's unit is the hour";
+
+  struct Case {
+    std::int32_t box;
+    bool useDescription, inactive;
+    std::int32_t taxCode;
+  };
+  const Case cases[] = {
+      {kActivityUseDescriptionBox, true, false, 0},
+      {kActivityTaxableBox, true, false, 2},
+      {kActivityInactiveBox, true, true, 2},
+      {kActivityTaxableBox, true, true, 1},
+      {kActivityUseDescriptionBox, false, true, 1},
+      {kActivityInactiveBox, false, false, 1},
+      {kActivityTaxableBox, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    Click(c.box);
+    const StoredFlags f = Stored(design_);
+    EXPECT_EQ(f.useDescription, c.useDescription) << c.box;
+    EXPECT_EQ(f.inactive, c.inactive) << c.box;
+    EXPECT_EQ(f.taxCode, c.taxCode) << c.box;
+    EXPECT_TRUE(f.hourly && f.chargeable);
+    EXPECT_EQ(f.unit, hourUnit);
+    Focus();
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(c.box, CurrentWindow), win::BM_GETCHECK, 0, 0) != 0,
+              c.box == kActivityTaxableBox ? c.taxCode == 2
+              : c.box == kActivityInactiveBox ? c.inactive
+                                              : c.useDescription)
+        << c.box;
+  }
+
+  Click(kActivityNewButton);
+  EXPECT_FALSE(w->State().inactive);
+  TypeInto(kActivityIdentifierField, "AUDIT");
+  const StoredFlags next = Stored(w->State().activity);
+  EXPECT_EQ(next.taxCode, 2) << "a new activity takes the tax code last shown";
+  EXPECT_FALSE(next.inactive);
+}

@@ -193,3 +193,112 @@ TEST_F(ActivityRecords, HistoryAsksFirstAndADeletionTakesItAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActivityChanges : public ActivityRecords {
+ protected:
+  static bool Refuses(void (*check)(std::int32_t, bool), std::int32_t id, bool to) {
+    ProgramFailureFlag = 0;
+    Shown().clear();
+    check(id, to);
+    const bool refused = ProgramFailureFlag != 0;
+    ProgramFailureFlag = 0;
+    return refused;
+  }
+};
+
+}  // namespace
+
+TEST_F(ActivityChanges, EachUseKeepsTheTypeOrStatusWithItsOwnMessage) {
+  struct Case {
+    const char* what;
+    std::int16_t recordType, kind;
+    int offset;
+    bool hourly, chargeable;
+    void (*check)(std::int32_t, bool);
+    bool to;
+    std::int16_t message;  // 0: allowed
+  };
+  const auto hourlyCheck = &CheckActivityHourlyChange;
+  const auto chargeableCheck = &CheckActivityChargeableChange;
+  const Case cases[] = {
+      {"slip, to non-hourly", kRecordTypeActivitySlip, activity_slip::kKindSlip, activity_slip::kActivity, true, true,
+       hourlyCheck, false, 37},
+      {"slip, to hourly", kRecordTypeActivitySlip, activity_slip::kKindSlip, activity_slip::kActivity, false, true,
+       hourlyCheck, true, 38},
+      {"slip, to chargeable", kRecordTypeActivitySlip, activity_slip::kKindSlip, activity_slip::kActivity, true, false,
+       chargeableCheck, true, 32},
+      {"slip, to non-chargeable", kRecordTypeActivitySlip, activity_slip::kKindSlip, activity_slip::kActivity, true,
+       true, chargeableCheck, false, 40},
+      {"sale line, to non-chargeable", 16, 11, 60, true, true, chargeableCheck, false, 34},
+      {"recurring line, to non-chargeable", 22, 11, 52, true, true, chargeableCheck, false, 35},
+      {"sale line, to non-hourly", 16, 11, 60, true, true, hourlyCheck, false, 0},
+      {"recurring line, to hourly", 22, 11, 52, false, true, hourlyCheck, true, 0},
+  };
+  for (const Case& c : cases) {
+    ActivityValues v;
+    v.hourly = c.hourly;
+    v.chargeable = c.chargeable;
+    const std::int32_t id = MakeActivity(v);
+    const std::int32_t unused = MakeActivity(v);
+    MakeUse(c.recordType, c.kind, c.offset, id);
+    EXPECT_EQ(Refuses(c.check, id, c.to), c.message != 0) << c.what;
+    if (c.message != 0) {
+      ASSERT_EQ(Shown().size(), 1u) << c.what;
+      EXPECT_EQ(Shown()[0], Item(c.message)) << c.what;
+    }
+    EXPECT_FALSE(Refuses(c.check, unused, c.to)) << c.what << ": an activity nothing uses";
+    EXPECT_TRUE(Shown().empty()) << c.what;
+  }
+}
+
+TEST_F(ActivityChanges, HistoryAsksBeforeTheActivityBecomesNonChargeableWhichClearsWhatOnlyChargeableOnesKeep) {
+  ActivityValues v;
+  v.rate = 85;
+  const std::int32_t id = MakeActivity(v);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t history = Type6Record_FindOrCreate(kHistorySales, id, 1);
+  ChargeableValues kept;
+  kept.taxCode = 2;
+  kept.useDescription = true;
+  kept.rateSource = activity::kRateFromCustomer;
+  Activity_SetChargeable(id, true, kept);
+  EndUpdate();
+  ASSERT_NE(history, 0);
+  EXPECT_EQ(Value<std::int32_t>(id, activity::kTaxCode), 2);
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kRateSource), activity::kRateFromCustomer);
+
+  Answer() = 2;
+  EXPECT_TRUE(Refuses(&CheckActivityChargeableChange, id, false)) << "button 2 keeps it chargeable";
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], Item(36));
+  Answer() = 1;
+  EXPECT_FALSE(Refuses(&CheckActivityChargeableChange, id, false));
+
+  ASSERT_TRUE(BeginUpdate());
+  Activity_SetChargeable(id, false, kept);
+  EndUpdate();
+  EXPECT_EQ(UseRecord(kRecordTypeHistory, history), nullptr) << "a non-chargeable activity has no history";
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kChargeable), 0);
+  EXPECT_EQ(Value<std::int32_t>(id, activity::kTaxCode), 0);
+  EXPECT_EQ(Value<double>(id, activity::kRate), 0);
+  EXPECT_EQ(Value<std::uint32_t>(id, activity::kFlags) & activity::kUseDescription, 0u);
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kRateSource), activity::kRateOwn);
+}
+
+TEST_F(ActivityChanges, AChangedTypeSetsTheUnitAndTheRateSource) {
+  const std::int32_t id = MakeActivity();
+  ASSERT_TRUE(BeginUpdate());
+  Activity_SetHourly(id, false, activity::kRateFromEmployee);
+  EndUpdate();
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kHourly), 0);
+  EXPECT_EQ(Text(id, activity::kUnit, activity::kUnitLength), "") << "a non-hourly activity's unit is its own";
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kRateSource), activity::kRateOwn) << "only hourly ones take a card's rate";
+
+  ASSERT_TRUE(BeginUpdate());
+  Activity_SetHourly(id, true, activity::kRateFromEmployee);
+  EndUpdate();
+  EXPECT_EQ(Text(id, activity::kUnit, activity::kUnitLength), ActivityHourText());
+  EXPECT_EQ(Value<std::int16_t>(id, activity::kRateSource), activity::kRateFromEmployee);
+}

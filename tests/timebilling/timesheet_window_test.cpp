@@ -577,4 +577,45 @@ TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) 
   SetAppEventEnvironment(environment);
 }
 
+// A look-up button puts its column's cell of the row in edit in edit and
+// asks for the cell's list; the buttons of the other layout are hidden.
+TEST_F(TimesheetWindowTest, ALookUpButtonAsksForTheListOfItsColumnInTheRowInEdit) {
+  static std::vector<std::int32_t> commands;
+  commands.clear();
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  Entry(DayNumberOf(2026, 12, 15), 4);
+  OpenKind(kTimesheetWindowKind);
+  const bool payrollOnly = TimesheetNow().layoutMode == 1;
+  struct Case {
+    std::int32_t button, cell;  // cell -1: hidden in this layout
+  };
+  const std::vector<Case> cases =
+      payrollOnly ? std::vector<Case>{{16399, -1}, {16400, 1}, {16401, -1}, {16402, -1}, {16403, 4}, {16404, -1}}
+                  : std::vector<Case>{{16399, 0}, {16400, -1}, {16401, 2}, {16402, 3}, {16403, -1}, {16404, 5}};
+  ChooseEmployee();
+  ASSERT_EQ(Sheet()->RowCount(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button);
+    Focus();
+    win::HWND button = FindChildWindowById(c.button, CurrentWindow);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, c.cell >= 0);
+    if (c.cell < 0) continue;
+    ASSERT_NE(Sheet()->BeginEditField(Day(0, 3)), 0);
+    commands.clear();
+    Click(c.button);
+    EXPECT_EQ(EditingField(), Cell(0, c.cell));
+    EXPECT_EQ(commands, std::vector<std::int32_t>{(203 << 16) + 16});
+  }
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(kTimesheetEmployeeField), 0);
+  commands.clear();
+  Click(payrollOnly ? 16400 : 16399);
+  EXPECT_TRUE(commands.empty()) << "no row in edit";
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+}
+
 }  // namespace
