@@ -10,6 +10,7 @@
 #include "cards/card_creation.h"
 #include "cards/card_deletion.h"
 #include "cards/card_fields.h"
+#include "cards/card_merge.h"
 #include "cards/card_notifications.h"
 #include "cards/card_services.h"
 #include "cards/card_terms.h"
@@ -532,6 +533,9 @@ void CardWindow::ShowPageItems() {
       win::ShowWindow(h, offered && CardPageOfControl(control) == page_ ? win::SW_SHOW : win::SW_HIDE);
     }
   }
+  if (win::HWND merge = FindChildWindowById(kCardMailMergeButton, own)) {
+    win::EnableWindow(merge, card_ > 0 && CardMerge_Available() ? win::TRUE : win::FALSE);
+  }
   ShowPayrollControls(own);
   for (std::int32_t page = 0; page < kCardPageCount; ++page) {
     win::HWND tab = FindChildWindowById(kFirstPageTab + page, own);
@@ -696,6 +700,11 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
     case kPaymentDetailsButton:
       OpenSmallWindow(kPaymentDetailsWindowKind);
       return 1;
+    case kCardMailMergeButton:
+      // The edit closes: a value handed while no field is edited is the
+      // template chosen.
+      if (CommitCurrentField(1) != 0) mergeAsked_ = CardMerge_Start(card_, kCardWindowKind);
+      return 1;
     case kVisitButton:
       CommitCurrentField(1);
       OpenCardWebAddress(FieldText(kWebField).c_str());
@@ -758,9 +767,17 @@ void CardWindow::Delete() {
   }
 }
 
-// A tax code chosen in the lookup list goes into the field's edit.
+// A tax code chosen in the lookup list goes into the field's edit; the
+// template chosen for the card's mail merge runs the merge.
 std::int32_t CardWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool merge = mergeAsked_ && slot != nullptr && slot->editFieldId == 0;
+  mergeAsked_ = false;
+  if (merge) {
+    CardMerge_Run(card_, value);
+    return 1;
+  }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }

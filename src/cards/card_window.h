@@ -3,7 +3,8 @@
 // edited in a copy on the window's pages and recorded with OK; a new card
 // is created from the copy. The contact-log and jobs pages list the card's
 // entries and jobs. Delete runs the deletion checks, Visit opens the
-// card's web address. An employee's payroll details (sub-pages of page 2),
+// card's web address, Mail Merge merges the recorded card into a
+// word-processor template (card_merge.h). An employee's payroll details (sub-pages of page 2),
 // its pay details (page 3) and a card's history amounts (page 6) are
 // stored as each field is left.
 #pragma once
@@ -118,6 +119,7 @@ constexpr std::int32_t kLaterYearButton = 16399;
 constexpr std::int32_t kInactiveCheckBox = 121;
 constexpr std::int32_t kDeleteCardButton = 16390;
 constexpr std::int32_t kVisitButton = 16391;
+constexpr std::int32_t kCardMailMergeButton = 16392;
 constexpr std::int32_t kCreditButton = 16393;
 constexpr std::int32_t kIdentifiersButton = 16394;
 constexpr std::int32_t kContactLogButton = 16395;
@@ -264,6 +266,8 @@ class CardWindow : public WindowController {
   std::int32_t payrollRecord_ = 0;    // the window's copy of the standard pay chain
   std::int32_t payrollCategory_ = 0;  // and of its tracking category
   std::int32_t payrollTop_ = 0;       // the payroll lists' first visible row
+  // The merge template list is open for this window's card.
+  bool mergeAsked_ = false;
 };
 
 // Opens the card window on a card; 0 a new customer, -n a new card of

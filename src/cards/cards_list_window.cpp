@@ -7,6 +7,7 @@
 #include "cards/cards_filter_window.h"
 #include "cards/combine_cards_window.h"
 #include "cards/card_fields.h"
+#include "cards/card_merge.h"
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "core/alerts.h"
@@ -21,6 +22,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/report_print_order.h"
+#include "win/controls.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "windows/event_queues.h"
@@ -104,6 +106,15 @@ void CardsListWindow::Rebuild() {
   RefreshList(1);
   InvalidateWindowClient(own);
   CurrentWindow = saved;
+  OfferMailMerge();
+}
+
+void CardsListWindow::OfferMailMerge() {
+  const std::int32_t own = ControllerWindowIndex();
+  win::HWND merge = own == -1 ? nullptr : FindChildWindowById(kCardsMailMergeButton, own);
+  if (merge == nullptr) return;
+  const bool offered = RecordListCount(kCardsListRows) > 0 && CardMerge_Available();
+  win::EnableWindow(merge, offered ? win::TRUE : win::FALSE);
 }
 
 void CardsListWindow::Search(const char* text) {
@@ -202,6 +213,10 @@ std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
       CommitCurrentField(1);
       PostAppEvent(kOpenKindForValueQueue, kCardsFilterWindowKind, 0);
       return 1;
+    case kCardsMailMergeButton:
+      CommitCurrentField(1);
+      mergeAsked_ = CardMerge_Start(SelectedRecord(), kCardsListWindowKind);
+      return 1;
     default:
       return ListWindowController::OnItemHit(control);
   }
@@ -215,6 +230,15 @@ std::int32_t CardsListWindow::OnPrint() {
   order.subKey = kCardListReportKey;
   order.listNumber = kCardsListRows;
   RunReportPrintOrder(order);
+  return 1;
+}
+
+// The template chosen for the selected card's mail merge runs the merge.
+std::int32_t CardsListWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (!mergeAsked_) return ListWindowController::AcceptHandedRecord(text, value, queryOnly);
+  if (queryOnly != 0) return 1;
+  mergeAsked_ = false;
+  CardMerge_Run(SelectedRecord(), value);
   return 1;
 }
 

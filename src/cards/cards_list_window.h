@@ -1,7 +1,9 @@
 // The cards list (kind 41): the cards of record list 22 by name with their
 // card ID and type, a tab pop-up (all cards or one card type), the search
 // text and its field, and New, Open, Combine, Filter (the filter window),
-// Print (the card list report of the cards shown) and Close.
+// Print (the card list report of the cards shown), Mail Merge (the
+// selected card into a word-processor template, card_merge.h; offered
+// while the list holds a card and a word processor can merge) and Close.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ constexpr std::int32_t kCardsSearchFieldPopup = 10;
 constexpr std::int32_t kCardsCountField = 3;
 constexpr std::int32_t kCombineButton = 16392;
 constexpr std::int32_t kFilterButton = 16401;
+constexpr std::int32_t kCardsMailMergeButton = 16403;
 constexpr std::int32_t kCardsListColumns = 3;
 
 class CardsListWindow : public ListWindowController {
@@ -32,6 +35,7 @@ class CardsListWindow : public ListWindowController {
   // The whole row shows the selection.
   ColumnRange SelectionBand() override { return {0, LastColumn()}; }
   sys::CString FieldText(std::int32_t fieldId) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // Takes the search text as typed so far and rebuilds the rows.
   void Search(const char* text);
@@ -41,4 +45,8 @@ class CardsListWindow : public ListWindowController {
 
  private:
   void CombineSelected();
+  void OfferMailMerge();
+
+  // The merge template list is open for the selected card.
+  bool mergeAsked_ = false;
 };

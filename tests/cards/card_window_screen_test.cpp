@@ -23,9 +23,13 @@
 #include "cards/identifier_descriptions.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/card_deletion.h"
+#include "cards/card_merge.h"
 #include "cards/payment_details.h"
 #include "cards/payment_details_window.h"
 #include "cards_fixture.h"
+#include "merge_test_support.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
@@ -313,6 +317,103 @@ TEST_F(CardWindowScreenTest, TheCardsListPrintsTheCardsItShows) {
   EXPECT_EQ(std::make_tuple(orders[0].reportId, orders[0].group, orders[0].subKey, orders[0].listNumber),
             std::make_tuple(348, -1, 3, 22));
   EXPECT_EQ(RecordListCount(kCardsListRows), 1) << "the rows the report runs over";
+}
+
+// The Mail Merge of the card window and of the cards list: offered only
+// while a word processor can merge, it opens the merge template list for
+// its own window, and the template handed back runs the card merge report
+// of that one card into the word processor. A value handed to the card
+// window while a field is edited after the list was cancelled is the
+// field's lookup choice, not a template.
+TEST_F(CardWindowScreenTest, MailMergeRunsTheCardMergeReportOfTheOneCardIntoTheChosenTemplate) {
+  static std::vector<ReportPrintOrder> orders;
+  static std::vector<std::int32_t> askingKinds;
+  orders.clear();
+  askingKinds.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  SetMergeTemplateChooser([](std::int32_t askingKind) {
+    askingKinds.push_back(askingKind);
+    return true;
+  });
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  MakeCard(1, "Acme");
+  const std::int32_t bolt = MakeCard(2, "Bolt Supply");
+  struct Case {
+    std::int32_t kind;
+    std::int32_t button;
+  } cases[] = {{kCardWindowKind, kCardMailMergeButton}, {kCardsListWindowKind, kCardsMailMergeButton}};
+  const auto open = [&](const Case& c) {
+    if (c.kind == kCardWindowKind) {
+      ProcTable_Dispatch(kCardWindowKind, bolt);
+      Pump();
+    } else {
+      ProcTable_Dispatch(kCardsListWindowKind, 0);
+      Pump();
+      ClickField(kCardsListWindowKind, 4001 + kCardsListColumns);
+      ASSERT_EQ(static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind))->SelectedRecord(), bolt);
+    }
+    ASSERT_NE(Own(c.kind), -1);
+    ASSERT_NE(FindChildWindowById(c.button, Own(c.kind)), nullptr);
+  };
+  // The cards list's button is pressed through its controller: a headless
+  // click on that row of buttons does not reach it after a row was clicked.
+  const auto press = [&](const Case& c) {
+    if (c.kind == kCardWindowKind) {
+      ClickButton(c.kind, c.button);
+      return;
+    }
+    CurrentWindow = Own(c.kind);
+    GetKindController(c.kind)->OnItemHit(FindChildWindowById(c.button, Own(c.kind)));
+    Pump();
+  };
+  const auto close = [&](const Case& c) {
+    DisposeAppWindow(Own(c.kind));
+    Pump();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    open(c);
+    EXPECT_FALSE(win::IsWindowEnabled(FindChildWindowById(c.button, Own(c.kind))));
+    press(c);
+    EXPECT_TRUE(askingKinds.empty()) << "no word processor can merge";
+    close(c);
+  }
+  mergetest::AddMergeTargets({"ZORV.WORD", "ZORV.WRDPRF"}, folder.Native("merge.sh"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    askingKinds.clear();
+    orders.clear();
+    open(c);
+    EXPECT_TRUE(win::IsWindowEnabled(FindChildWindowById(c.button, Own(c.kind))));
+    press(c);
+    EXPECT_EQ(askingKinds, std::vector<std::int32_t>{c.kind});
+    EXPECT_TRUE(orders.empty());
+    PostAppEvent(kHandValueQueue, c.kind, 2);
+    Pump();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].reportId, kCardMergeReport);
+    EXPECT_EQ(orders[0].destination, kReportOrderToWordProcessor);
+    EXPECT_EQ(orders[0].mergeTemplate, 2);
+    EXPECT_EQ(orders[0].filterSlot, 0);
+    EXPECT_EQ(orders[0].filterRecords, std::vector<std::int32_t>{bolt});
+    PostAppEvent(kHandValueQueue, c.kind, 1);
+    Pump();
+    EXPECT_EQ(orders.size(), 1u) << "one template merges once";
+    close(c);
+  }
+  orders.clear();
+  open(cases[0]);
+  ClickButton(kCardWindowKind, kCardMailMergeButton);
+  ClickField(kCardWindowKind, kCardNameField);
+  PostAppEvent(kHandValueQueue, kCardWindowKind, 1);
+  Pump();
+  EXPECT_TRUE(orders.empty()) << "a value handed to an edited field merged";
+  SetReportPrintRunner(nullptr);
+  SetMergeTemplateChooser(nullptr);
 }
 
 TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {
