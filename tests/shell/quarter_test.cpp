@@ -2193,6 +2193,9 @@ TEST_F(QuarterTest, APayRunKilledWhileRecordingLeavesNothingAndRecordsAgain) {
   });
   // The file verifies once this program has it to itself.
   after.Do("stop the second program", [&watcher] { watcher.Kill(); });
+  // A database server ends a killed program's session only once it sees
+  // the connection gone, which a loaded machine can take a while to do.
+  after.WaitUntil("the second program's session ended", [] { return CountUsers() < 2; }, 60000);
   ps::VerifyTheFile(after);
   ps::Quit(after);
   EXPECT_EQ(after.Run(quarter.companyFile), 0);
