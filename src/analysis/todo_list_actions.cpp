@@ -39,7 +39,6 @@ namespace {
 
 constexpr std::int32_t kFollowUpField = 7356;
 constexpr std::int32_t kReceivablesTab = 0;
-constexpr std::int16_t kMergeFeature = 8;
 constexpr std::int32_t kBillSide = 1;
 constexpr double kLeastPayment = 0.01;
 constexpr std::int32_t kPurchasesKind = 27;
@@ -177,10 +176,18 @@ IntArray& ToDoList_PendingList() { return pending; }
 
 bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 0 && tab <= 8; }
 
-ReportPrintOrder ToDoList_ReceivablesOrder() {
+namespace {
+
+std::vector<std::int32_t> MarkedSalesCustomers() {
   std::vector<std::int32_t> customers;
   for (const std::int32_t sale : MarkedIds()) customers.push_back(PaymentDocument_Read(sale).card);
-  ReportPrintOrder order = CardMergeOrder(customers);
+  return customers;
+}
+
+}  // namespace
+
+ReportPrintOrder ToDoList_ReceivablesOrder() {
+  ReportPrintOrder order = CardMergeOrder(MarkedSalesCustomers());
   order.askDestination = true;
   return order;
 }
@@ -278,18 +285,14 @@ void ToDoList_ClearFollowUps() {
 }
 
 bool ToDoList_StartReceivablesMerge() {
-  if (CheckFeatureRestricted(kMergeFeature, true)) return false;
+  if (CheckFeatureRestricted(kMailMergeFeature, true)) return false;
   return OpenMergeTemplateChooser(kToDoListKind);
 }
 
 bool ToDoList_MergeChoice(std::int32_t entry) {
   FreeIntArray(pending);
   ProgramFailureFlag = 0;
-  ReportPrintOrder order = ToDoList_ReceivablesOrder();
-  order.askDestination = false;
-  order.destination = kReportOrderToWordProcessor;
-  order.mergeTemplate = entry;
-  const bool ran = RunReportPrintOrder(order);
+  const bool ran = RunCardMerge(MarkedSalesCustomers(), entry);
   if (ran) ReplaceMarksWithPending();
   FreeIntArray(pending);
   return ran;

@@ -5,26 +5,15 @@
 #include "objects/user_restrictions.h"
 #include "services/merge_driver.h"
 
-namespace {
-
-constexpr std::int16_t kMergeFeature = 8;
-
-}  // namespace
-
 bool CardMerge_Available() {
   MergeDriver driver;
   return !MergingTargetIds(driver).empty();
 }
 
 bool CardMerge_Start(std::int32_t card, std::int32_t askingKind) {
-  if (CheckFeatureRestricted(kMergeFeature, true)) return false;
+  if (CheckFeatureRestricted(kMailMergeFeature, true)) return false;
   if (card <= 0 || !CardMerge_Available()) return false;
   return OpenMergeTemplateChooser(askingKind);
 }
 
-bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber) {
-  ReportPrintOrder order = CardMergeOrder({card});
-  order.destination = kReportOrderToWordProcessor;
-  order.mergeTemplate = templateNumber;
-  return !order.filterRecords.empty() && RunReportPrintOrder(order);
-}
+bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber) { return RunCardMerge({card}, templateNumber); }

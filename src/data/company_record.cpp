@@ -521,16 +521,7 @@ void SetUserLayout(std::int16_t side, std::int16_t layout) {
     ProgramFailureFlag = 0;
     return;
   }
-  if (std::uint8_t* record = UseRecord(kRecordTypeSystem, id)) {
-    const int offset = kUserLayoutOffset + 2 * side;
-    if (Read<std::int16_t>(record, offset) != layout) {
-      Write<std::int16_t>(record, offset, layout);
-      MarkRecordChanged(703 + side, id);
-    }
-    ReleaseRecord(kRecordTypeSystem, id);
-  } else {
-    MarkUpdateForAbort();
-  }
+  SetUserSettingsShort(kUserLayoutOffset + 2 * side, 703 + side, layout);
   ScheduleSettingsCacheRefresh();
   EndUpdate();
 }

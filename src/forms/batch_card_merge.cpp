@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int16_t kMergeFeature = 8;
-
 std::vector<std::int32_t> MarkedInListOrder(const std::vector<std::int32_t>& marked) {
   const std::int32_t* block = RecordListBlock(kFormsRecordsList);
   const std::vector<std::int32_t> listed =
@@ -30,7 +28,7 @@ bool CardMergeBatch_Start(const std::vector<std::int32_t>& marked) {
     AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
     return false;
   }
-  if (CheckFeatureRestricted(kMergeFeature, true)) return false;
+  if (CheckFeatureRestricted(kMailMergeFeature, true)) return false;
   MergeDriver driver;
   if (MergingTargetIds(driver).empty()) {
     ReportPrintOrder order = CardMergeOrder(cards);
@@ -42,8 +40,5 @@ bool CardMergeBatch_Start(const std::vector<std::int32_t>& marked) {
 }
 
 bool CardMergeBatch_Merge(const std::vector<std::int32_t>& marked, std::int32_t templateNumber) {
-  ReportPrintOrder order = CardMergeOrder(MarkedInListOrder(marked));
-  order.destination = kReportOrderToWordProcessor;
-  order.mergeTemplate = templateNumber;
-  return !order.filterRecords.empty() && RunReportPrintOrder(order);
+  return RunCardMerge(MarkedInListOrder(marked), templateNumber);
 }

@@ -25,6 +25,13 @@ ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards) {
   return order;
 }
 
+bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber) {
+  ReportPrintOrder order = CardMergeOrder(cards);
+  order.destination = kReportOrderToWordProcessor;
+  order.mergeTemplate = templateNumber;
+  return !order.filterRecords.empty() && RunReportPrintOrder(order);
+}
+
 void SetReportPrintRunner(ReportPrintRunner runner) { gRunner = runner; }
 
 bool RunReportPrintOrder(const ReportPrintOrder& order) { return gRunner != nullptr && gRunner(order); }

@@ -86,6 +86,10 @@ struct ReportPrintOrder {
 // List's receivables and the forms batch's card merge run it.
 constexpr std::int32_t kCardMergeReport = 250;
 ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards);
+// Merges the cards' report into the word processor with the template
+// chosen (its number in the merge template list); false with no card or
+// when the report did not run.
+bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber);
 
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);
 void SetReportPrintRunner(ReportPrintRunner runner);

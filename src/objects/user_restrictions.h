@@ -23,6 +23,8 @@ constexpr std::int16_t kFeatureRestrictionList = 20044;
 constexpr std::int16_t kFeatureRestrictionItem = 22;
 // The contact log windows (kinds 42 and 43) are guarded by feature key 42.
 constexpr std::int16_t kRestrictedJournalFeature = 42;
+// Mail merges into a word processor are guarded by feature key 8.
+constexpr std::int16_t kMailMergeFeature = 8;
 
 // Whether bit n of a 256-bit restriction set is set (false outside 0..255).
 bool IsRestrictionBitSet(const std::uint8_t set[kRestrictionSetBytes], std::int32_t n);
