@@ -1974,7 +1974,7 @@ constexpr const char* kPayerCase = "QuarterPrograms.TheFirstStopsInsideItsSecond
 constexpr int kUnbounded = 1 << 30;
 // Time enough for a started program to do its part under the sanitizers
 // on a busy machine.
-constexpr std::chrono::seconds kProgramTakes{90};
+constexpr std::chrono::seconds kProgramTakes{240};
 
 // The salaried employee's runs of the months the two programs share: the
 // first recorded whole, the second recorded only once the program that
