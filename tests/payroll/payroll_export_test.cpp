@@ -220,16 +220,18 @@ class PayrollExportBooksTest : public PayrollExportTest {
 TEST_F(PayrollExportBooksTest, RandomHistoryExportsAsTheModelReadsIt) {
   TaxFormsPeriod year{2026};
   TaxFormsPeriod quarter{2026, kPeriodQuarter, 0, 1};
+  TaxFormsPeriod may{2026, kPeriodMonth, 4};
   for (const Period& p : {Period{"the year", year, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
                                  {"2026", "0", "0", "01/01/2026", "12/31/2026"}},
-                          Period{"quarter 2", quarter, {3, 4, 5}, {"2026", "2", "0", "04/01/2026", "06/30/2026"}}}) {
+                          Period{"quarter 2", quarter, {3, 4, 5}, {"2026", "2", "0", "04/01/2026", "06/30/2026"}},
+                          Period{"May", may, {4}, {"2026", "0", "5", "05/01/2026", "05/31/2026"}}}) {
     ExpectModelReads(p, "history");
   }
 }
 
-// Paychecks of the two employees with history on four days: a range that
-// is not whole months reads them alone; a form that reads paychecks over
-// whole months adds the history's wages.
+// Paychecks of the two employees with history on four days: a range or a
+// day that is not whole months reads them alone; a form that reads
+// paychecks over whole months, or the whole year, adds the history's wages.
 TEST_F(PayrollExportBooksTest, RandomPaychecksExportAsTheModelReadsIt) {
   std::int32_t set = 1000;
   for (const DayNumber day : {DayNumberOf(2026, 3, 6), DayNumberOf(2026, 3, 20), DayNumberOf(2026, 4, 3),
@@ -283,8 +285,14 @@ TEST_F(PayrollExportBooksTest, RandomPaychecksExportAsTheModelReadsIt) {
   months.firstDay = DayNumberOf(2026, 3, 1);
   months.lastDay = DayNumberOf(2026, 4, 30);
   months.formPeriodFlag = kFormFromPaychecks;
+  TaxFormsPeriod day{2026, kPeriodDay, 0, 0, DayNumberOf(2026, 3, 20), 0, 0, kFormChosenPeriod, 0};
+  TaxFormsPeriod year{2026};
+  year.formPeriodFlag = kFormFromPaychecks;
   for (const Period& p : {Period{"15 March to 10 April", range, {2, 3}, {"2026", "0", "0", "03/15/2026", "04/10/2026"}},
-                          Period{"March and April", months, {2, 3}, {"2026", "0", "0", "03/01/2026", "04/30/2026"}}}) {
+                          Period{"March and April", months, {2, 3}, {"2026", "0", "0", "03/01/2026", "04/30/2026"}},
+                          Period{"20 March", day, {2}, {"2026", "0", "0", "03/20/2026", "03/20/2026"}},
+                          Period{"the year", year, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                 {"2026", "0", "0", "01/01/2026", "12/31/2026"}}}) {
     ExpectModelReads(p, "paychecks");
   }
 }
