@@ -92,6 +92,7 @@ class CardFileChecks : public VerifyTest {
     // The vendor's reporting link and the employee's link, each naming its card.
     vendorLink_ = New(kHistoryType, 47);
     Put<std::int32_t>(kHistoryType, vendorLink_, 16, cards_[2]);
+    Put<std::int32_t>(kHistoryType, vendorLink_, 264, NewOwned(kRecordTypeText2, kTextKind, kHistoryType, vendorLink_));
     Put<std::int16_t>(kRecordTypeCard, cards_[2], 318, 1);
     Put<std::int32_t>(kRecordTypeCard, cards_[2], 328, vendorLink_);
     employeeLink_ = New(kHistoryType, 44);
@@ -149,7 +150,7 @@ TEST_F(CardFileChecks, EachDamagedCardOrHistoryGivesItsProblem) {
   constexpr std::int64_t missing = 9999;
   // Values that stand for ids of the company.
   constexpr std::int64_t kCustomerCard = -1, kHistoryRecord = -2, kVendorsAddress = -3, kAnAccount = -4,
-                         kCustomersTerms = -5, kPersonalCard = -6;
+                         kCustomersTerms = -5, kPersonalCard = -6, kCustomersNotes = -7;
   struct Case {
     const char* what;
     Target target;
@@ -184,6 +185,10 @@ TEST_F(CardFileChecks, EachDamagedCardOrHistoryGivesItsProblem) {
       {"employee link's card not an employee", kEmployeeLink, {16, 4, kCustomerCard}, 52, 0},
       {"employee link's text missing", kEmployeeLink, {220, 4, missing}, 49, 0},
       {"vendor link's card not a vendor", kVendorLink, {16, 4, kPersonalCard}, 52, 0},
+      {"vendor link's text missing", kVendorLink, {264, 4, missing}, 49, 0},
+      {"employee link of another kind", kEmployee, {304, 4, kHistoryRecord}, 56, 0},
+      {"employee link no longer named by its card", kEmployee, {304, 4, 0}, 53, 0},
+      {"employee link's text of another owner", kEmployeeLink, {220, 4, kCustomersNotes}, 53, 0},
   };
   for (const Case& c : cases) {
     std::int16_t type = kRecordTypeCard;
@@ -202,6 +207,7 @@ TEST_F(CardFileChecks, EachDamagedCardOrHistoryGivesItsProblem) {
     if (patch.value == kAnAccount) patch.value = company_.checking;
     if (patch.value == kCustomersTerms) patch.value = FieldOfRecord<std::int32_t>(kRecordTypeCard, cards_[1], 164, &found);
     if (patch.value == kPersonalCard) patch.value = cards_[4];
+    if (patch.value == kCustomersNotes) patch.value = FieldOfRecord<std::int32_t>(kRecordTypeCard, cards_[1], 160, &found);
     ExpectDamage(c.what, type, id, patch, c.code, c.repair);
   }
 }
