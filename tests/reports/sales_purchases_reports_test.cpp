@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dates.h"
@@ -64,6 +65,7 @@ constexpr std::int32_t kInventoryValuation = 55;
 constexpr std::int32_t kItemStatus = 249;
 constexpr std::int32_t kSalesByItem = 76;
 constexpr std::int32_t kSalesTaxSummary = 78;
+constexpr std::int32_t kSalesTaxDetail = 107;
 constexpr std::int32_t kCategoryTransactions = 121;
 constexpr std::int32_t kVendorPayments = 124;
 constexpr std::int32_t kJobBudgets = 139;
@@ -79,6 +81,10 @@ constexpr std::int32_t kTaxGroup = 1;
 // Columns of the layouts (0-based start, width).
 constexpr std::size_t kTaxColumns[4] = {12, 25, 37, 50};
 constexpr std::size_t kTaxWidths[4] = {12, 11, 12, 11};
+// The tax detail's number and its sales, collected, purchases and paid columns.
+constexpr std::size_t kDetailNumber[2] = {2, 8};
+constexpr std::size_t kDetailColumns[4] = {32, 45, 56, 69};
+constexpr std::size_t kDetailWidths[4] = {12, 10, 12, 10};
 constexpr std::size_t kValueColumn = 47;
 constexpr int kPeriods[3] = {30, 60, 90};
 // A tax code type whose purchases count as tax paid.
@@ -154,6 +160,15 @@ int ModelBucket(DayNumber date, DayNumber agingDate) {
   return days <= kPeriods[2] ? 2 : 3;
 }
 
+struct TaxSale {
+  std::int32_t code;
+  bool purchase;
+  DayNumber date;
+  Cents amount;
+  Cents tax;
+  std::string number;
+};
+
 class SalesPurchasesReports : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
@@ -196,8 +211,10 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
     });
   }
 
-  static std::int32_t DocumentRecord(std::int16_t side, std::int32_t card, DayNumber date, Cents due, Cents total) {
+  static std::int32_t DocumentRecord(std::int16_t side, std::int32_t card, DayNumber date, Cents due, Cents total,
+                                     const std::string& number = std::string()) {
     return Make(kRecordTypeDocument, side, sale::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, sale::kNumber, number.c_str(), sale::kNumberLength);
       std::int32_t year = 0;
       std::int16_t period = 0;
       Date_ToFiscalPeriod(date, false, &year, &period);
@@ -210,6 +227,57 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
       PutField<double>(r, sale::kBalanceDue, static_cast<double>(due) / 100);
       PutField<double>(r, sale::kSubtotal, static_cast<double>(total) / 100);
     });
+  }
+
+  // Forty posted sales and purchases of the first five months, each with one
+  // tax record under one of three codes at 5%; the codes in the order made.
+  // A purchase's record holds its amounts times the sign given (the
+  // purchases window stores them negative).
+  static std::vector<TaxSale> RandomTaxBooks(std::mt19937& random, std::vector<std::int32_t>* codes,
+                                             Cents purchaseSign = 1) {
+    EXPECT_TRUE(BeginUpdate());
+    const char* texts[] = {"ST", "CT", "LT"};
+    for (const char* text : texts) {
+      codes->push_back(Make(kRecordTypeTaxCode, tax_code::kNewKind, tax_code::kSize, [&](std::uint8_t* r) {
+        PutFieldText(r, tax_code::kCode, text, tax_code::kCodeLength);
+        PutField<std::int16_t>(r, tax_code::kType, kStandardCodeType);
+        PutField<double>(r, tax_code::kRate, 5);
+      }));
+    }
+    std::vector<TaxSale> sales;
+    for (int i = 0; i < 40; ++i) {
+      TaxSale s{(*codes)[random() % codes->size()], random() % 3 == 0,
+                Day(1, 1) + static_cast<DayNumber>(random() % 150), static_cast<Cents>(random() % 200000), 0,
+                "N" + std::to_string(1000 + i)};
+      s.tax = s.amount * 5 / 100;
+      const std::int16_t side = s.purchase ? 23 : 22;
+      const std::int32_t document = DocumentRecord(side, 0, s.date, 0, s.amount + s.tax, s.number);
+      Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+        std::int32_t year = 0;
+        std::int16_t period = 0;
+        Date_ToFiscalPeriod(s.date, false, &year, &period);
+        PutField<std::int16_t>(r, journal::kJournalClass, static_cast<std::int16_t>(s.purchase ? 3 : 0));
+        PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+        PutField<std::int16_t>(r, journal::kPeriod, period);
+        PutField<DayNumber>(r, journal::kDate, s.date);
+        PutField<std::int16_t>(r, journal::kSourceKind, static_cast<std::int16_t>(s.purchase ? 31 : 30));
+        PutField<std::int32_t>(r, journal::kDocument, document);
+        PutField<double>(r, journal::kAmount, static_cast<double>(s.amount + s.tax) / 100);
+        PutField<std::uint32_t>(r, journal::kFlags, s.purchase ? 0 : journal::kCredit);
+      });
+      const Cents sign = s.purchase ? purchaseSign : 1;
+      Make(kRecordTypeTaxSummary, kRecordTypeDocument, 88, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, 56, document);
+        PutField<std::int32_t>(r, 60, s.code);
+        PutField<double>(r, 16, static_cast<double>(sign * s.amount) / 100);
+        PutField<double>(r, 24, static_cast<double>(sign * s.amount) / 100);
+        PutField<double>(r, 32, static_cast<double>(sign * s.tax) / 100);
+        PutField<double>(r, 40, 5);
+      });
+      sales.push_back(s);
+    }
+    EndUpdate();
+    return sales;
   }
 
   // Random cards of the kind with random documents of the side; the model's
@@ -298,57 +366,10 @@ TEST_F(SalesPurchasesReports, AgingColumnsEqualTheModel) {
   CheckAging(kPayablesAgingSummary, kPurchasesGroup, card::kVendor, 23, -1);
 }
 
-struct TaxSale {
-  std::int32_t code;
-  bool purchase;
-  DayNumber date;
-  Cents amount;
-  Cents tax;
-};
-
 TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
   std::mt19937 random(78);
-  ASSERT_TRUE(BeginUpdate());
   std::vector<std::int32_t> codes;
-  const char* texts[] = {"ST", "CT", "LT"};
-  for (const char* text : texts) {
-    codes.push_back(Make(kRecordTypeTaxCode, tax_code::kNewKind, tax_code::kSize, [&](std::uint8_t* r) {
-      PutFieldText(r, tax_code::kCode, text, tax_code::kCodeLength);
-      PutField<std::int16_t>(r, tax_code::kType, kStandardCodeType);
-      PutField<double>(r, tax_code::kRate, 5);
-    }));
-  }
-  std::vector<TaxSale> sales;
-  for (int i = 0; i < 40; ++i) {
-    TaxSale s{codes[random() % codes.size()], random() % 3 == 0, Day(1, 1) + static_cast<DayNumber>(random() % 150),
-              static_cast<Cents>(random() % 200000), 0};
-    s.tax = s.amount * 5 / 100;
-    const std::int16_t side = s.purchase ? 23 : 22;
-    const std::int32_t document = DocumentRecord(side, 0, s.date, 0, s.amount + s.tax);
-    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
-      std::int32_t year = 0;
-      std::int16_t period = 0;
-      Date_ToFiscalPeriod(s.date, false, &year, &period);
-      PutField<std::int16_t>(r, journal::kJournalClass, static_cast<std::int16_t>(s.purchase ? 3 : 0));
-      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
-      PutField<std::int16_t>(r, journal::kPeriod, period);
-      PutField<DayNumber>(r, journal::kDate, s.date);
-      PutField<std::int16_t>(r, journal::kSourceKind, static_cast<std::int16_t>(s.purchase ? 31 : 30));
-      PutField<std::int32_t>(r, journal::kDocument, document);
-      PutField<double>(r, journal::kAmount, static_cast<double>(s.amount + s.tax) / 100);
-      PutField<std::uint32_t>(r, journal::kFlags, s.purchase ? 0 : journal::kCredit);
-    });
-    Make(kRecordTypeTaxSummary, kRecordTypeDocument, 88, [&](std::uint8_t* r) {
-      PutField<std::int32_t>(r, 56, document);
-      PutField<std::int32_t>(r, 60, s.code);
-      PutField<double>(r, 16, static_cast<double>(s.amount) / 100);
-      PutField<double>(r, 24, static_cast<double>(s.amount) / 100);
-      PutField<double>(r, 32, static_cast<double>(s.tax) / 100);
-      PutField<double>(r, 40, 5);
-    });
-    sales.push_back(s);
-  }
-  EndUpdate();
+  const std::vector<TaxSale> sales = RandomTaxBooks(random, &codes);
   for (int round = 0; round < 3; ++round) {
     DayNumber from = Day(1, 1) + static_cast<DayNumber>(random() % 150);
     DayNumber to = Day(1, 1) + static_cast<DayNumber>(random() % 150);
@@ -387,6 +408,72 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     std::multiset<Figures> wantRows;
     for (const auto& [code, figures] : wantOfCode) wantRows.insert(figures);
     EXPECT_EQ(gotRows, wantRows) << "round " << round;
+    ProgramFailureFlag = 0;
+  }
+}
+
+// The detail prints each record of the range under its code, codes in the
+// order of their texts: a sale's amount and tax collected, or a purchase's
+// amount and tax paid (stored negative, printed as paid), with each code's
+// totals and the report's (none for a range without records).
+TEST_F(SalesPurchasesReports, TaxDetailPrintsEachRecordUnderItsCodeOnItsSide) {
+  std::mt19937 random(107);
+  std::vector<std::int32_t> codes;
+  const std::vector<TaxSale> sales = RandomTaxBooks(random, &codes, -1);
+  const std::map<std::int32_t, std::string> codeTexts = {{codes[0], "ST"}, {codes[1], "CT"}, {codes[2], "LT"}};
+  using Figures = std::array<Cents, 4>;  // sales, tax collected, purchases, tax paid
+  using Row = std::tuple<std::string, std::string, Figures>;  // code, number, figures
+  for (int round = 0; round < 3; ++round) {
+    DayNumber from = Day(1, 1) + static_cast<DayNumber>(random() % 150);
+    DayNumber to = Day(1, 1) + static_cast<DayNumber>(random() % 150);
+    if (from > to) std::swap(from, to);
+    std::multiset<Row> wantRows;
+    std::map<std::string, Figures> wantOfCode;
+    Figures wantTotal = {};
+    for (const TaxSale& s : sales) {
+      if (s.date < from || s.date > to) continue;
+      Figures figures = {};
+      figures[s.purchase ? 2 : 0] = s.amount;
+      figures[s.purchase ? 3 : 1] = s.tax;
+      wantRows.insert({codeTexts.at(s.code), s.number, figures});
+      for (Figures* sums : {&wantOfCode[codeTexts.at(s.code)], &wantTotal}) {
+        for (int k = 0; k < 4; ++k) (*sums)[k] += figures[k];
+      }
+    }
+    std::vector<std::string> wantCodes;
+    std::vector<Figures> wantSums;
+    for (const auto& [code, sums] : wantOfCode) {
+      wantCodes.push_back(code);
+      wantSums.push_back(sums);
+    }
+    if (!wantRows.empty()) wantSums.push_back(wantTotal);
+
+    Prepare(kSalesTaxDetail, kTaxGroup);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    std::multiset<Row> gotRows;
+    std::vector<std::string> gotCodes;
+    std::vector<Figures> gotSums;
+    for (const std::string& line : RenderReportBodyLines()) {
+      const std::string code = From(line, 0, 4);
+      const std::string number = From(line, kDetailNumber[0], kDetailNumber[1]);
+      Figures figures = {};
+      bool any = false;
+      for (int k = 0; k < 4; ++k) {
+        figures[k] = CentsAt(line, kDetailColumns[k], kDetailWidths[k]);
+        any = any || From(line, kDetailColumns[k], kDetailWidths[k]).find('.') != std::string::npos;
+      }
+      if (!code.empty() && number.empty()) {
+        gotCodes.push_back(code);
+      } else if (!number.empty()) {
+        gotRows.insert({gotCodes.empty() ? std::string() : gotCodes.back(), number, figures});
+      } else if (any) {
+        gotSums.push_back(figures);
+      }
+    }
+    EXPECT_EQ(gotCodes, wantCodes) << "round " << round;
+    EXPECT_EQ(gotRows, wantRows) << "round " << round;
+    EXPECT_EQ(gotSums, wantSums) << "round " << round;
     ProgramFailureFlag = 0;
   }
 }

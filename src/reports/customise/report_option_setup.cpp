@@ -323,6 +323,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 350:
     case 352:
     case 353:
+    case 361:
     case 363:
     case 398:
     case 405:
