@@ -29,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "payroll/payroll_start_window.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/list/report_list_window.h"
 #include "services/restore_command.h"
 #include "services/spell_engine.h"
@@ -129,6 +130,9 @@ void ResetSessionGlobals() {
   DestroyIntlSettings();
   GetIntlSettings();
   SetTodayAndCalendarDate();
+  // The session's first report that takes the last one's dates takes the
+  // month to date.
+  ResetPreviousRequest();
   CompanyFile.userId = 0;
   // A new session starts without entries; reopening the file for exclusive
   // access inside a session keeps them for the session report.

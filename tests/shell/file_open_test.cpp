@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/dates.h"
 #include "core/failure.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
@@ -18,6 +19,9 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/report_request.h"
 #include "scoped_env.h"
 #include "services/spell_checker.h"
 #include "shell/sign_on_window.h"
@@ -138,6 +142,25 @@ TEST_F(FileOpenTest, TheClosedFilesSpellingSessionEndsWithIt) {
   Open("");
   ASSERT_TRUE(SpellChecker().IsReady());
   EXPECT_EQ(SpellDictionaryLoads(), loads + 1);
+}
+
+// A session's first report that takes the dates of the report before, the
+// sales tax detail among them, starts at the month to date, as the opening
+// of a file leaves the last report's options, not at the dates of a report
+// of another session.
+TEST_F(FileOpenTest, ANewSessionsFirstReportTakesTheMonthToDate) {
+  constexpr std::int16_t kTaxReportList = 361;
+  constexpr std::int32_t kSalesTaxDetail = 107;
+  PreviousRequest = ReportRequest{};
+  PreviousRequest.fromDate = DayNumberOf(2019, 3, 1);
+  PreviousRequest.toDate = DayNumberOf(2019, 3, 31);
+  ResetSessionGlobals();
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  SetUpReportOptions(kTaxReportList, kSalesTaxDetail, 0);
+  EXPECT_EQ(CurrentReportRequest.fromDate, DayNumberOf(today.year, today.month, 1));
+  EXPECT_EQ(CurrentReportRequest.toDate, TodayDayNumber);
+  CurrentReportRequest = ReportRequest{};
 }
 
 }  // namespace
