@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "core/port_text_style.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/account_budgets_window.h"
@@ -15,14 +14,7 @@
 #include "objects/user_restrictions.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
-#include "win/headless.h"
-#include "windows/control_drawing.h"
-#include "windows/event_queues.h"
-#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
-#include "windows/window_closing.h"
-#include "windows/window_opening.h"
-#include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
 namespace {
@@ -39,37 +31,16 @@ class AccountPeriodDrill : public objectstest::ObjectsTest, public window_test::
  protected:
   void SetUp() override {
     objectstest::ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    WindowProcRegistry_Destruct();
-    RegisterAccountBudgetsProcedures();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    window_test::OpenKindWindows(RegisterAccountBudgetsProcedures);
     RegisterDataFields();
     kind = kAccountBudgetsKind;
-    ClearAppEventQueues();
     ProgramFailureFlag = 0;
   }
   void TearDown() override {
     UserRestrictions = {};
     ProgramFailureFlag = 0;
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
+    window_test::CloseKindWindows();
     FreeFieldTables();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
     CurrentReportRequest = ReportRequest{};
     SelectedBudget = BudgetSelection{};
     objectstest::ObjectsTest::TearDown();
