@@ -115,7 +115,25 @@ void StoreBudget(std::int32_t account, std::int32_t year, std::int32_t month, do
   if (change != 0) AddToAccountPeriodField(account, change, BudgetField(year, month), false);
 }
 
+struct OpeningPreset {
+  bool pending = false;
+  std::int32_t set = 0;
+  std::int32_t year = 0;
+};
+OpeningPreset NextOpening;
+
+void TakeOpeningPreset(std::int32_t* set) {
+  if (!NextOpening.pending) return;
+  *set = NextOpening.set;
+  SelectedBudget.year = NextOpening.year;
+  NextOpening.pending = false;
+}
+
 }  // namespace
+
+void AccountBudgets_PresetNextOpening(std::int32_t set, std::int32_t year) {
+  NextOpening = OpeningPreset{true, set == 1 ? 1 : 0, year == 1 ? 1 : 0};
+}
 
 std::int32_t AccountBudgetsWindow::OnOpen() { return OnOpenWithRecord(0, 1); }
 
@@ -123,6 +141,7 @@ std::int32_t AccountBudgetsWindow::OnOpenWithRecord(std::int32_t parameter, std:
   if (doOpen == 0) return 0;
   if (WindowController::OnOpen() == 0) return 0;
   set_ = GetPreferenceValue(kSetPreference) == 1 ? 1 : 0;
+  TakeOpeningPreset(&set_);
   SelectedBudget.account = parameter > 0 ? parameter : 0;
   bool selectFirst = true;
   if (SelectedBudget.account != 0) {

@@ -25,6 +25,10 @@ struct BudgetSelection {
 };
 extern BudgetSelection SelectedBudget;
 
+// The account set (1 the balance-sheet accounts) and budget year the window
+// takes at its next opening, once; a report row drilling into it sets them.
+void AccountBudgets_PresetNextOpening(std::int32_t set, std::int32_t year);
+
 class AccountBudgetsWindow : public WindowController {
  public:
   static constexpr std::int32_t kYearPopup = 13;

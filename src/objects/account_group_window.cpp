@@ -2,6 +2,8 @@
 #include "objects/account_group_window.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "core/alerts.h"
@@ -13,7 +15,9 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "objects/account_balances.h"
 #include "objects/account_group_lists.h"
 #include "objects/display_names.h"
@@ -58,6 +62,16 @@ constexpr std::int32_t kFirstLastingItem = 20;
 constexpr std::int32_t kThreeGroupFields[] = {113, 114, 115, 116, 117, 118, 119, 120};
 constexpr std::int32_t kTwoGroupFields[] = {125, 126, 127, 128, 129, 130, 131};
 constexpr std::int32_t kCommonFields[] = {kStatusField, kFromNameField, kFromBalanceField, kToNameField};
+// The introduction's accounts of roles 0, 1 and 2: typed by number into the
+// first field, the name shown in the second.
+constexpr std::int32_t kFirstRoleField = 132;
+constexpr std::int32_t kFirstRoleNameField = 135;
+constexpr std::int32_t kRoleCount = 3;
+constexpr std::int32_t kFirstIntroductionItem = 10;
+constexpr std::int32_t kLastIntroductionItem = 12;
+constexpr std::int32_t kUnknownNumberItem = 55;
+// An account number as typed: "1-1100".
+constexpr std::int32_t kAccountNumberLength = 6;
 
 sys::CString Amount(double x) { return FormatAmount(x, 0); }
 
@@ -93,9 +107,10 @@ bool IsAccountInCurrency(std::int32_t account) {
 
 std::int32_t ComparedRole(std::int32_t mode) { return mode == kThreeGroupMode ? 0 : 1; }
 
-// Display items 1 to 5 belong to mode 101, 14 to 17 to mode 102, the others
-// below 20 to both analysis modes.
+// Display items 1 to 5 belong to mode 101, 14 to 17 to mode 102, 10 to 12
+// to the introduction, the others below 20 to both analysis modes.
 bool IsItemShownInMode(std::int32_t id, std::int32_t mode) {
+  if (id >= kFirstIntroductionItem && id <= kLastIntroductionItem) return mode == kIntroductionMode;
   if (id >= 1 && id <= 5) return mode == kThreeGroupMode;
   if (id >= 14 && id <= 17) return mode == kTwoGroupMode;
   return mode != kIntroductionMode;
@@ -114,6 +129,45 @@ bool IsUnderShownLabel(std::int32_t fieldId) {
     }
   }
   return false;
+}
+
+// The fields of the introduction and those of the analysis modes share the
+// window's lower part: only the fields of the mode shown take clicks.
+bool IsIntroductionField(std::int32_t id) { return id >= kFirstRoleField && id < kFirstRoleNameField + kRoleCount; }
+
+bool IsFieldOfMode(std::int32_t id, std::int32_t mode) {
+  if (IsIntroductionField(id)) return mode == kIntroductionMode;
+  if (id == kStatusField || (id >= 113 && id <= 131)) return mode != kIntroductionMode;
+  return true;
+}
+
+// The role whose account the introduction field types, else -1.
+std::int32_t RoleOfField(std::int32_t fieldId) {
+  const std::int32_t role = fieldId - kFirstRoleField;
+  return role >= 0 && role < kRoleCount ? role : -1;
+}
+
+std::int32_t EditFieldId() {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr ? slot->editFieldId : 0;
+}
+
+// The account of a typed number ("1-1100", "11100"); 0 for blanks,
+// -1 when no account has the number.
+std::int32_t AccountOfTypedNumber(const char* typed) {
+  sys::CString text(typed);
+  text.TrimLeft();
+  text.TrimRight();
+  if (text.IsEmpty()) return 0;
+  const sys::CString number = NormalizeAccountNumberText(text.c_str(), true);
+  if (number.GetLength() < 3) return -1;
+  std::uint8_t key[6];
+  const auto classification = static_cast<std::int16_t>(number.GetAt(0) - '1');
+  const std::int32_t digits = std::atoi(number.Mid(2).c_str());
+  std::memcpy(key, &classification, 2);
+  std::memcpy(key + 2, &digits, 4);
+  const std::int32_t found = FindRecordId(kRecordTypeAccount, account::kIndexByNumber, key, 6, kRelationEqual);
+  return found != 0 ? found : -1;
 }
 
 }  // namespace
@@ -232,15 +286,49 @@ std::int32_t AccountGroupAnalysisWindow::OnItemHit(win::HWND control) {
   }
 }
 
+std::int32_t AccountGroupAnalysisWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force,
+                                                          std::int32_t recordId) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 1;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  const bool ofMode = IsFieldOfMode(id, mode_);
+  SetFieldEnabled(fieldIndex, ofMode ? 1 : 0, force, recordId, CurrentWindow);
+  // The introduction's boxes leave the analysis modes' place to their fields.
+  if (IsIntroductionField(id)) SetFieldHidden(fieldIndex, ofMode ? 0 : 1, 0, CurrentWindow);
+  return 1;
+}
+
 std::int32_t AccountGroupAnalysisWindow::OnFieldEditBegin(sys::CString& text) {
-  text = Amount(std::fabs(ActiveSet().proposal));
-  AllowAmountKeys(kAmountLength, 2, false);
+  if (RoleOfField(EditFieldId()) >= 0) {
+    text = FieldText(EditFieldId());
+    AllowTextKeys(kAccountNumberLength);
+  } else {
+    text = Amount(std::fabs(ActiveSet().proposal));
+    AllowAmountKeys(kAmountLength, 2, false);
+  }
   return WindowController::OnFieldEditBegin(text);
 }
 
 std::int32_t AccountGroupAnalysisWindow::OnFieldEditEnd(std::int32_t failed) {
-  if (failed == 0 && mode_ != kIntroductionMode) ActiveSet().proposal = ParseDouble(EditString.c_str(), 2);
+  const std::int32_t role = RoleOfField(EditFieldId());
+  if (failed == 0 && role >= 0) {
+    failed = DesignateTypedAccount(role) ? 0 : 1;
+  } else if (failed == 0 && mode_ != kIntroductionMode) {
+    ActiveSet().proposal = ParseDouble(EditString.c_str(), 2);
+  }
   return WindowController::OnFieldEditEnd(failed);
+}
+
+bool AccountGroupAnalysisWindow::DesignateTypedAccount(std::int32_t role) {
+  const std::int32_t account = AccountOfTypedNumber(EditString.c_str());
+  if (account < 0) {
+    ShowParamAlert(kAnalysisTexts, kUnknownNumberItem, EditString.c_str(), "", "", "");
+    return false;
+  }
+  if (account != 0 && !CheckAnalysisAccount(account, role, true)) return false;
+  DesignatedAnalysisAccounts[role] = account;
+  InvalidateField(FindFieldIndexById(kFirstRoleNameField + role, CurrentWindow), 0, CurrentWindow);
+  return true;
 }
 
 bool AccountGroupAnalysisWindow::Transfer() {
@@ -301,7 +389,7 @@ bool AccountGroupAnalysisWindow::ConfirmTransfer(double amount, double balance) 
 
 sys::CString AccountGroupAnalysisWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kHeadingField) return Item(23 + mode_ - kIntroductionMode);
-  if (mode_ == kIntroductionMode) return sys::CString();
+  if (mode_ == kIntroductionMode) return IntroductionText(fieldId);
   AccountGroupValueSet& set = ActiveSet();
   const std::vector<double>& v = set.values;
   const sys::CString suffix = Item(mode_ == kThreeGroupMode ? 53 : 54);
@@ -336,6 +424,14 @@ sys::CString AccountGroupAnalysisWindow::FieldText(std::int32_t fieldId) {
   return sys::CString();
 }
 
+sys::CString AccountGroupAnalysisWindow::IntroductionText(std::int32_t fieldId) {
+  const std::int32_t typedRole = RoleOfField(fieldId);
+  const std::int32_t namedRole = RoleOfField(fieldId - kFirstRoleNameField + kFirstRoleField);
+  const std::int32_t account = ReturnNull(typedRole >= 0 ? typedRole : namedRole);
+  if ((typedRole < 0 && namedRole < 0) || !AccountExists(account)) return sys::CString();
+  return typedRole >= 0 ? Account_GetNumberText(account, true) : Account_GetName(account);
+}
+
 std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   auto draw = [this](std::int32_t id) {
@@ -345,7 +441,11 @@ std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
     DrawTextJustified(FieldText(id).c_str(), 0, &rect);
   };
   draw(kHeadingField);
-  for (std::int32_t id : kCommonFields) draw(id);
+  // The introduction's labels lie under the analysis fields: those are left
+  // undrawn there.
+  for (std::int32_t id : kCommonFields) {
+    if (mode_ != kIntroductionMode || !IsUnderShownLabel(id)) draw(id);
+  }
   // The other mode's fields share rectangles with this mode's fields: they
   // draw empty first, which erases them, except where this mode shows a
   // label (showing it erased the place already).
@@ -356,10 +456,15 @@ std::int32_t AccountGroupAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t id : three ? std::span<const std::int32_t>(kThreeGroupFields) : kTwoGroupFields) draw(id);
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && slot->editFieldId != kAmountField) draw(kAmountField);
-  // The introduction shows its picture over the erased analysis fields.
+  // The introduction shows its picture and its accounts over the erased
+  // analysis fields.
   if (mode_ == kIntroductionMode && FindFieldIndexById(kPictureField, CurrentWindow) >= 0) {
     const gdi::RECT rect = GetFieldRectById(kPictureField, CurrentWindow);
     DrawPictureInRect(2, kIntroductionPicture, &rect, 0, true);
+  }
+  for (std::int32_t role = 0; mode_ == kIntroductionMode && role < kRoleCount; ++role) {
+    draw(kFirstRoleNameField + role);
+    if (slot != nullptr && slot->editFieldId != kFirstRoleField + role) draw(kFirstRoleField + role);
   }
   return 1;
 }

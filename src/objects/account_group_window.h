@@ -6,7 +6,10 @@
 // transfer proposal.
 //
 // The two accounts an analysis compares are the designated accounts of its
-// roles; an account missing or in another currency stops the mode with a
+// roles, which the introduction takes typed by number for the program's
+// run: the account compared with groups 1 to 3 (role 0), the one compared
+// with groups 4 and 5 (role 1) and the one money is transferred from or to
+// (role 2). An account missing or in another currency stops the mode with a
 // message. Texts: string lists 15500 (labels and messages) and 15501
 // (status messages).
 #pragma once
@@ -51,11 +54,13 @@ class AccountGroupAnalysisWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // The window shows no record: the fields of the mode shown take clicks,
+  // the others none.
+  std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  // Printing needs the report requests, which the program does not have
-  // yet: the print command is refused.
+  // No report of the analysis is defined: the print command is refused.
   std::int32_t OnPrint() override { return 0; }
 
   // Moves to a mode; an analysis mode first checks its two accounts and
@@ -76,6 +81,12 @@ class AccountGroupAnalysisWindow : public WindowController {
 
  private:
   void ShowModeControls();
+  // The typed account becomes the role's designated account (blanks clear
+  // it); an unknown number or an account the role cannot use is refused
+  // with its message.
+  bool DesignateTypedAccount(std::int32_t role);
+  // The number or name of a role's account on the introduction.
+  sys::CString IntroductionText(std::int32_t fieldId);
   // Asks before a transfer the user may not want; false to stop.
   bool ConfirmTransfer(double amount, double balance);
   void Recompute();

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -19,6 +20,7 @@
 #include "objects/account_balances.h"
 #include "objects/account_group_lists.h"
 #include "objects/account_group_window.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
@@ -222,6 +224,79 @@ TEST_F(AccountGroupWindowTest, EachModeShowsItsGroupsBalancesAndProposal) {
   Settle();
   EXPECT_EQ(std::string(w->FieldText(113).c_str()), Amount(45));
   EXPECT_EQ(std::string(w->FieldText(123).c_str()), Amount(35)) << "115 against 80";
+}
+
+// The introduction takes each role's account typed by number, shows its
+// name, refuses a number no account has and clears a role left blank; the
+// analyses then run on the accounts typed, and the proposal takes a typed
+// amount.
+TEST_F(AccountGroupWindowTest, TheIntroductionTakesTheAccountsEachAnalysisUsesByNumber) {
+  MakeAccounts();
+  for (const auto& [id, number] : {std::pair{compared, 1100}, std::pair{other, 1200}}) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, id, account::kSize), account::kNumber, number);
+    ReleaseRecord(kRecordTypeAccount, id);
+    EndUpdate();
+  }
+  AccountGroupAnalysisWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  window_test::KindWindowDriver driver{kAccountGroupAnalysisKind};
+  auto typeInto = [&](std::int32_t field, const char* text) {
+    driver.Type(field, text);
+    CurrentWindow = FindWindowSlot(kAccountGroupAnalysisKind);
+    w->CommitCurrentField(1);
+    Settle();
+    CurrentWindow = FindWindowSlot(kAccountGroupAnalysisKind);
+  };
+  struct Case {
+    std::int32_t field;
+    const char* typed;
+    std::int32_t role;
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {132, "1-1100", 0, "Operating Account", false},
+      {133, "11100", 1, "Operating Account", false},
+      {134, "1-1200", 2, "Savings Account", false},
+      {134, "1-9999", 2, "Savings Account", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    alerts.clear();
+    alertTexts.clear();
+    typeInto(c.field, c.typed);
+    const std::int32_t want = c.name == std::string("Savings Account") ? other : compared;
+    EXPECT_EQ(ReturnNull(c.role), want);
+    EXPECT_EQ(std::string(w->FieldText(c.field + 3).c_str()), c.name);
+    ASSERT_EQ(alerts.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      sys::CString message = GetIndString(kAnalysisTexts, 55);
+      SubstituteParams(message, "1-9999", "", "", "");
+      EXPECT_EQ(alertTexts[0], message.c_str());
+      EXPECT_NE(ProgramFailureFlag, 0) << "the edit stays open";
+      ProgramFailureFlag = 0;
+      typeInto(c.field, "1-1200");
+    }
+  }
+  EXPECT_EQ(std::string(w->FieldText(132).c_str()), Account_GetNumberText(compared, true).c_str());
+  Picture("account_groups_accounts.png");
+  ASSERT_TRUE(w->ChooseMode(kThreeGroupMode));
+  EXPECT_EQ(std::string(w->FieldText(120).c_str()), Amount(20));
+  // The proposed amount takes a typed amount in its place.
+  typeInto(123, "12.5");
+  EXPECT_DOUBLE_EQ(w->ActiveSet().proposal, 12.5);
+  ASSERT_TRUE(w->ChooseMode(kTwoGroupMode));
+  EXPECT_EQ(std::string(w->FieldText(131).c_str()), Amount(80));
+  // A role typed blank has no account again.
+  ASSERT_TRUE(w->ChooseMode(kIntroductionMode));
+  typeInto(132, "");
+  EXPECT_EQ(ReturnNull(0), 0);
+  alerts.clear();
+  alertTexts.clear();
+  EXPECT_FALSE(w->ChooseMode(kThreeGroupMode));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alertTexts[0], GetIndString(kAnalysisTexts, 30).c_str());
 }
 
 TEST_F(AccountGroupWindowTest, TheTransferAsksWhatItsChecksAskAndHandsTheProposalOn) {

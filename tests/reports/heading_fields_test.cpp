@@ -129,6 +129,39 @@ TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
   }
 }
 
+// Reports 24, 26 and 116 name their months in the current fiscal year
+// whatever the dates' years; 9, 84 and 85 move an undated heading a year
+// only when their headings are shifted, not by the chosen fiscal year.
+TEST_F(HeadingFieldsTest, ThePeriodHeadingsYearFollowsTheReportNumbersRule) {
+  struct Case {
+    std::int32_t reportNumber;
+    DayNumber from, to;
+    std::int32_t firstPeriod, lastPeriod, fiscalYear, groupingStyle;
+    std::string heading;
+  };
+  const Case cases[] = {
+      {24, DayNumberOf(2025, 3, 1), DayNumberOf(2025, 5, 31), 0, 0, 1, 0, "March 2024 to May 2024"},
+      {26, DayNumberOf(2022, 12, 1), DayNumberOf(2023, 1, 31), 0, 0, 1, 0, "December 2023 to January 2024"},
+      {116, 0, 0, 1, 3, 0, 0, "July 2023 to September 2023"},
+      {84, 0, 0, 1, 3, 2, 0, "July 2023 to September 2023"},
+      {85, 0, 0, 1, 3, 1, 2, "July 2024 to September 2024"},
+      {9, 0, 0, 11, 12, 0, 2, "May 2025 to June 2025"},
+      {84, DayNumberOf(2024, 3, 1), DayNumberOf(2024, 5, 31), 0, 0, 1, 2, "March 2024 to May 2024"},
+      {8, 0, 0, 1, 3, 2, 0, "July 2024 to September 2024"},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.reportNumber = c.reportNumber;
+    CurrentReportRequest.fromDate = c.from;
+    CurrentReportRequest.toDate = c.to;
+    CurrentReportRequest.firstPeriod = c.firstPeriod;
+    CurrentReportRequest.lastPeriod = c.lastPeriod;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.groupingStyle = c.groupingStyle;
+    EXPECT_EQ(Text(25260), c.heading) << "report " << c.reportNumber << " periods " << c.firstPeriod << "-"
+                                      << c.lastPeriod << " year " << c.fiscalYear;
+  }
+}
+
 // The integrity check's summary words its date range its own way, whatever
 // place the catalogue gives it; no other report does, even at that place.
 // The check summary words its range its own way; the session journal,

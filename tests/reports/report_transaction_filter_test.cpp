@@ -118,17 +118,10 @@ class ReportFilterWindow : public objectstest::ObjectsTest, public window_test::
  protected:
   void SetUp() override {
     objectstest::ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    WindowProcRegistry_Destruct();
-    InstallRecordListServices();
-    RegisterReportTransactionFilterProcedures();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    window_test::OpenKindWindows([] {
+      InstallRecordListServices();
+      RegisterReportTransactionFilterProcedures();
+    });
     SetAlertResponder([](std::int16_t id) -> std::int16_t {
       alertsShown.push_back(id);
       return 1;
@@ -136,25 +129,13 @@ class ReportFilterWindow : public objectstest::ObjectsTest, public window_test::
     alertsShown.clear();
     kind = kReportTransactionFilterKind;
     CurrentReportRequest = ReportRequest{};
-    ClearAppEventQueues();
     ProgramFailureFlag = 0;
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
     ProgramFailureFlag = 0;
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
+    window_test::CloseKindWindows();
     FreeAllRecordLists();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
     CurrentReportRequest = ReportRequest{};
     SetFlag(kPrefMultiCurrency, 0);
     objectstest::ObjectsTest::TearDown();

@@ -12,7 +12,9 @@
 
 #include "bin_folder.h"
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/fatal.h"
+#include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
@@ -155,6 +157,39 @@ struct KindWindowDriver {
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Slot()].hwnd, PicturePath(name).c_str()));
   }
 };
+
+// The windows of kinds over a company file the caller's fixture holds: a
+// headless display with the default fonts and colours, an empty window
+// table and registry with the kinds registerKinds enters, the dialog
+// manager and a frame; CloseKindWindows takes it all down again.
+inline void OpenKindWindows(void (*registerKinds)()) {
+  win::headless::Reset();
+  SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  InitStandardColours();
+  ResetWindowTable();
+  ClearFieldLinkIndex();
+  WindowProcRegistry_Destruct();
+  registerKinds();
+  WindowProcRegistry_Construct();
+  InstallDialogManager();
+  MakeFrame();
+  ClearAppEventQueues();
+}
+
+inline void CloseKindWindows() {
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  WindowProcRegistry_Destruct();
+  ClearKindProcRegistrations();
+  ClearControllerClasses();
+  ClearFieldLinkIndex();
+  ClearAppEventQueues();
+  SetPort(nullptr);
+  DisposeAllPortRecords();
+  DisposeStandardFonts();
+  FrameWindow = nullptr;
+  MdiClientWindow = nullptr;
+  win::headless::Reset();
+}
 
 class WindowTest : public ::testing::Test {
  protected:

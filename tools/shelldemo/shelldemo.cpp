@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
@@ -156,6 +157,8 @@ bool MakeAccounts(const DemoAccount (&accounts)[N]) {
     PutField<std::int16_t>(r, account::kType, a.type);
     PutField<std::int16_t>(r, account::kBanking, a.type == 1 ? 1 : 0);
     PutField<std::int16_t>(r, account::kDetail, 1);
+    // Numbered in the order made, so the analysis can take them typed.
+    PutField<std::int32_t>(r, account::kNumber, 1100 + 10 * static_cast<std::int32_t>(MadeAccounts.size()));
     std::strcpy(reinterpret_cast<char*>(r) + account::kName, a.name);
     ReleaseRecord(kRecordTypeAccount, id);
     MadeAccounts.push_back(id);
@@ -372,6 +375,8 @@ int main(int argc, char** argv) {
     Pump();
     win::MSG msg;
     while (FindWindowSlot(kind) >= 0 && win::GetMessage(&msg, nullptr, 0, 0) > 0) {
+      // Each message starts with the failure flag clear, as in the program.
+      ProgramFailureFlag = 0;
       if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);

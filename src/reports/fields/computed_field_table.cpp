@@ -922,7 +922,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26416, MultiCurrencyField, 0, 3, 1, 0, 0},
     {26088, SearchIdToWriteBackField, 0, 17, 255, 0, 0},
     {26089, SearchIdFromWriteBackField, 0, 17, 255, 0, 0},
-    {26092, WindowKindField<228>, 0, 4, 2, 0, 0},
+    {26092, AccountPeriodKindField, 0, 4, 2, 0, 0},
     {26202, AccountPeriodOrAccountKindField, 0, 4, 2, 0, 0},
     {26329, ListVariantField, 0, 3, 1, 0, 0},
     {26414, EarlyColumnOrNoSelectionField, 0, 3, 1, 0, 0},

@@ -13,10 +13,12 @@
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
 #include "inventory/items_register.h"
+#include "ledger/account_budgets_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/fiscal_periods.h"
 #include "objects/reversal.h"
 #include "objects/transaction_lines.h"
+#include "objects/window_kinds.h"
 #include "windows/event_queues.h"
 #include "reports/fields/report_request.h"
 
@@ -25,6 +27,7 @@ namespace {
 constexpr std::int16_t kAccountWindowKind = 16;
 constexpr std::int16_t kFindTransactionsKind = 57;
 constexpr std::int16_t kAccountPeriodKind = 228;
+constexpr std::int32_t kBalanceSheetBudgetsReport = 84;
 constexpr std::int16_t kReceivablesAnalysisKind = 52;
 constexpr std::int16_t kItemWindowKind = 34;
 constexpr std::int16_t kActivityWindowKind = 153;
@@ -159,6 +162,16 @@ bool DrillsIntoSearch(std::int32_t id, char* out) {
   return out[0] != 0 && CurrentReportRequest.fiscalYear > 0;
 }
 
+// Unless the user is barred from the budgets window, its next opening
+// shows the balance-sheet accounts for the balance-sheet budgets (and report
+// 6) and the next budget year when the report's headings are shifted a year.
+void PresetAccountPeriodWindow() {
+  if (IsWindowKindRestricted(kAccountPeriodKind, false)) return;
+  const ReportRequest& r = CurrentReportRequest;
+  const bool balanceSheet = r.reportNumber == kBalanceSheetBudgetsReport || r.reportNumber == 6;
+  AccountBudgets_PresetNextOpening(balanceSheet ? 1 : 0, r.groupingStyle == 2 ? 1 : 0);
+}
+
 }  // namespace
 
 void NegativeIdField(std::int32_t id, char* out) { PutFlag(out, id < 0); }
@@ -209,15 +222,23 @@ void WindowKindField(std::int32_t /*id*/, char* out) {
 }
 template void WindowKindField<16>(std::int32_t, char*);
 template void WindowKindField<40>(std::int32_t, char*);
-template void WindowKindField<228>(std::int32_t, char*);
 
 void AccountOrSearchKindField(std::int32_t /*id*/, char* out) {
   PutShort(out, CurrentReportRequest.fiscalYear != 0 ? kFindTransactionsKind : kAccountWindowKind);
 }
 
-void AccountPeriodOrAccountKindField(std::int32_t /*id*/, char* out) {
+void AccountPeriodKindField(std::int32_t /*id*/, char* out) {
+  PresetAccountPeriodWindow();
+  PutShort(out, kAccountPeriodKind);
+}
+
+void AccountPeriodOrAccountKindField(std::int32_t id, char* out) {
   const std::int32_t v = CurrentReportRequest.variant;
-  PutShort(out, v == 1 || v == 3 ? kAccountPeriodKind : kAccountWindowKind);
+  if (v == 1 || v == 3) {
+    AccountPeriodKindField(id, out);
+  } else {
+    PutShort(out, kAccountWindowKind);
+  }
 }
 
 void ItemDrillKindField(std::int32_t id, char* out) {

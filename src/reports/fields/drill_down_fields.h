@@ -5,9 +5,9 @@
 // document, any other entry window on the transaction's first line), and
 // the fields that write a value back into the find-transactions search.
 //
-// The account, account period and card windows of this program take no
-// page preset for their next opening, so the fields that name them only
-// give the window kind.
+// The account and card windows of this program take no page preset for
+// their next opening, so the fields that name them only give the window
+// kind.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,11 @@ void ToDoTabDrillField(std::int32_t id, char* out);
 template <std::int16_t Kind>
 void WindowKindField(std::int32_t id, char* out);
 void AccountOrSearchKindField(std::int32_t id, char* out);
+// The budgets window, its next opening preset from the report (the
+// balance-sheet set for report 84 or 6, the next year for headings shifted
+// a year); the second as the first for variants 1 and 3, else the account
+// window.
+void AccountPeriodKindField(std::int32_t id, char* out);
 void AccountPeriodOrAccountKindField(std::int32_t id, char* out);
 void ItemDrillKindField(std::int32_t id, char* out);
 void JournalEntryRecordField(std::int32_t id, char* out);

@@ -151,11 +151,28 @@ std::int16_t HeadingMonth(std::int32_t dateMonth, std::int32_t period) {
   return period >= 1 ? MonthOfPeriod(period) : 0;
 }
 
+// Reports whose period heading names the months of the current fiscal year,
+// whatever years their dates lie in.
+bool HeadingKeepsTheCurrentYear() {
+  const std::int32_t number = Request().reportNumber;
+  return number == 24 || number == 26 || number == 116;
+}
+
+// The shift of an undated heading: reports 9, 84 and 85 (the account budget
+// reports) move a year only when their headings are shifted; every other
+// report follows the chosen fiscal year.
+std::int32_t UndatedYearShift() {
+  const std::int32_t number = Request().reportNumber;
+  if (number == 9 || number == 84 || number == 85) return Request().groupingStyle > 1 ? 1 : 0;
+  return YearShift();
+}
+
 // A date's own year; without a date, the month's year in the chosen
 // fiscal year.
 std::int32_t HeadingYear(std::int32_t dateYear, std::int16_t month) {
+  if (HeadingKeepsTheCurrentYear()) return YearOfMonth(month);
   if (dateYear > 0) return dateYear;
-  return YearOfMonth(month) + YearShift();
+  return YearOfMonth(month) + UndatedYearShift();
 }
 
 }  // namespace
