@@ -11,10 +11,12 @@
 // form designer, sent to a PDF file and by e-mail to a mail server
 // stand-in on this machine, the statement run, the To Do List's overdue
 // invoice and its customer exported, the receivables analysis, her
-// payment, the quarter's payroll register and summary, balance sheet and
-// profit and loss printed to PDF, the quarter's payroll handed to the
-// forms viewer for the quarterly federal return, the W-2s and the W-3
-// printed from the year's pay and the next payroll year's first paycheck
+// payment, the stock a sale took below its minimum level ordered again
+// from the To Do List, the quarter's payroll register and summary, balance
+// sheet and profit and loss printed to PDF and their figures in the
+// business analysis, the quarter's payroll handed to the forms viewer for
+// the quarterly federal return, the W-2s and the W-3 printed from the
+// year's pay and the next payroll year's first paycheck
 // are each checked against the test's own model.
 //
 // A second case keeps a second program open on a company of its own and
@@ -48,6 +50,9 @@
 #include "bin_folder.h"
 #include "analysis/aging_analysis.h"
 #include "analysis/aging_analysis_window.h"
+#include "analysis/analysis_periods.h"
+#include "analysis/balance_sheet_analysis.h"
+#include "analysis/profit_loss_analysis.h"
 #include "analysis/todo_list_marks.h"
 #include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
@@ -65,6 +70,7 @@
 #include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/toolbox_windows.h"
 #include "data/updates.h"
@@ -86,6 +92,7 @@
 #include "objects/list_window_controller.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "objects/record_lists.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_lines.h"
@@ -1463,6 +1470,17 @@ char ClassificationOf(const std::string& account) {
   return digit != number.end() ? *digit : '?';
 }
 
+// The model's net profit: income less cost of sales and expenses.
+double ModelProfit(const Quarter& quarter) {
+  double profit = 0;
+  for (const auto& [name, balance] : quarter.balances) {
+    const char classification = ClassificationOf(name);
+    if (std::string("456789").find(classification) == std::string::npos) continue;
+    profit += classification == '4' || classification == '8' ? balance : -balance;
+  }
+  return Cents(profit);
+}
+
 // The statement printed for the quarter: each account of its kind the
 // model posted to on a line of its name with the model's balance, and the
 // profit and loss's last line the model's income less its expenses.
@@ -1482,12 +1500,10 @@ void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& st
       shown += "\n  " + LineLabel(line);
       for (const double amount : amounts) shown += " " + Fixed2(amount);
     }
-    double profit = 0;
     for (const auto& [name, balance] : quarter.balances) {
       const std::string& account = name;
       const char classification = ClassificationOf(account);
       if (std::string(statement.classifications).find(classification) == std::string::npos) continue;
-      profit += classification == '4' || classification == '8' ? balance : -balance;
       const auto line = std::find_if(lines.begin(), lines.end(), [&account](const auto& l) {
         return l.first.size() > account.size() && l.first.ends_with(" " + account);
       });
@@ -1504,10 +1520,126 @@ void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& st
                                    [&statement](const auto& l) { return l.first == statement.profitLine; });
     ASSERT_TRUE(line != lines.end() && !line->second.empty())
         << "the " << statement.name << ": no line of " << statement.profitLine << "; it shows:" << shown;
-    EXPECT_NEAR(line->second.back(), Cents(profit), 0.001)
+    EXPECT_NEAR(line->second.back(), ModelProfit(quarter), 0.001)
         << "the " << statement.name << ": " << statement.profitLine << " is " << line->second.back()
-        << ", the model's " << Cents(profit);
+        << ", the model's " << ModelProfit(quarter);
   });
+}
+
+// ---- The business analysis at the quarter's end ----
+
+// Analysis > Profit & Loss Analysis over the quarter's periods and Balance
+// Sheet Analysis at its last one, each chosen in the analysis period
+// dialog: a drag along its row of period boxes from the first period to
+// the last (a click for the one period of the balance sheet), OK.
+constexpr win::UINT kBalanceSheetAnalysisCommand = 20907;
+constexpr win::UINT kProfitLossAnalysisCommand = 20908;
+constexpr std::int32_t kAnalysisPeriodsButton = 0x400A;
+constexpr std::int32_t kAnalysisPeriodsOkButton = 1;
+
+// The dialog's box of the period: a row of 13 boxes from field 1 or of 12
+// from field 21, as the company's year has periods.
+std::int32_t PeriodBox(std::int32_t kind, int period) {
+  return (AnalysisPeriodBoxCount(kind, CompanyFiscal.periodCount) == 13 ? 1 : 21) + period - 1;
+}
+
+win::POINT MiddleOfField(std::int32_t kind, std::int32_t field) {
+  const std::int32_t slot = FindWindowSlot(kind);
+  win::RECT r = GetFieldRectById(field, slot);
+  ClientRectToScreen(AppWindows[slot].hwnd, &r);
+  return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ChooseAnalysisPeriods(Script& s, std::int32_t kind, int first, int last) {
+  ps::ClickItem(s, [kind] { return ps::WindowOfKind(kind); }, kAnalysisPeriodsButton);
+  ps::WaitForFrontKind(s, kAnalysisPeriodsKind);
+  s.Do("drag along the period boxes", [kind, first, last] {
+    win::headless::InjectMouseMove(MiddleOfField(kAnalysisPeriodsKind, PeriodBox(kind, first)));
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+    for (int period = first + 1; period <= last; ++period) {
+      win::headless::InjectMouseMove(MiddleOfField(kAnalysisPeriodsKind, PeriodBox(kind, period)));
+    }
+    win::headless::InjectMouseButton(win::VK_LBUTTON, false);
+  });
+  s.WaitUntil("the periods chosen", [first, last] {
+    return AnalysisPeriodSelection.working.start == first && AnalysisPeriodSelection.working.end == last;
+  });
+  ps::Picture(s, "quarter_analysis_periods_" + std::to_string(kind) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAnalysisPeriodsKind); }, kAnalysisPeriodsOkButton);
+  ps::WaitForKindClosed(s, kAnalysisPeriodsKind);
+  ps::WaitForFrontKind(s, kind);
+}
+
+// The amount the analysis shows of each account, by account.
+using ShownAmounts = std::map<std::int32_t, double>;
+
+// The rows of the analysis's record list, the window's whole list.
+std::vector<std::int32_t> AnalysisRows(std::int16_t list) {
+  const std::int32_t* rows = RecordListBlock(list);
+  return rows != nullptr ? std::vector<std::int32_t>(rows, rows + RecordListCount(list)) : std::vector<std::int32_t>{};
+}
+
+// Each account of the classifications the model posted to shows the
+// model's balance (as a positive figure, whichever side it stands on).
+void ExpectTheAnalysisShows(const Quarter& quarter, const std::string& step, const std::string& classifications,
+                            const ShownAmounts& shown) {
+  for (const auto& [name, balance] : quarter.balances) {
+    if (classifications.find(ClassificationOf(name)) == std::string::npos) continue;
+    const auto row = shown.find(AccountOfName(name));
+    if (row == shown.end()) {
+      ADD_FAILURE() << step << ": no row of " << name << ", the model's " << balance;
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(row->second), std::fabs(balance), 0.001)
+        << step << ": " << name << " is " << row->second << ", the model's " << balance;
+  }
+}
+
+void LookAtTheProfitAndLossAnalysis(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kProfitLossAnalysisCommand);
+  ps::WaitForFrontKind(s, kProfitLossAnalysisKind);
+  ChooseAnalysisPeriods(s, kProfitLossAnalysisKind, kQuarterFirstPeriod, kQuarterLastPeriod);
+  s.WaitUntil("the quarter analysed", [] {
+    return ProfitLossAnalysisNow().first == kQuarterFirstPeriod && ProfitLossAnalysisNow().last == kQuarterLastPeriod;
+  });
+  ps::Picture(s, "quarter_profit_loss_analysis.png");
+  s.Do("the profit and loss analysis against the model", [&quarter] {
+    ShownAmounts shown;
+    double profit = 0;
+    bool profitShown = false;
+    for (const std::int32_t id : AnalysisRows(kProfitLossRows)) {
+      const ProfitLossRow row = ProfitLoss_Row(id, ProfitLossAnalysisNow());
+      if (!row.shown || !row.amounts) continue;
+      if (id == kProfitLossNetProfitRow) {
+        profit = row.figures.range;
+        profitShown = true;
+      } else if (!row.profit) {
+        shown[row.account] = row.figures.range;
+      }
+    }
+    ExpectTheAnalysisShows(quarter, "the profit and loss analysis", "456789", shown);
+    ASSERT_TRUE(profitShown) << "the profit and loss analysis: no net profit row";
+    EXPECT_NEAR(profit, ModelProfit(quarter), 0.001)
+        << "the profit and loss analysis: the net profit is " << profit << ", the model's " << ModelProfit(quarter);
+  });
+  CloseFrontWindow(s, kProfitLossAnalysisKind);
+}
+
+void LookAtTheBalanceSheetAnalysis(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kBalanceSheetAnalysisCommand);
+  ps::WaitForFrontKind(s, kBalanceSheetAnalysisKind);
+  ChooseAnalysisPeriods(s, kBalanceSheetAnalysisKind, kQuarterLastPeriod, kQuarterLastPeriod);
+  s.WaitUntil("the quarter's end analysed", [] { return BalanceSheetAnalysisNow().period == kQuarterLastPeriod; });
+  ps::Picture(s, "quarter_balance_sheet_analysis.png");
+  s.Do("the balance sheet analysis against the model", [&quarter] {
+    ShownAmounts shown;
+    for (const std::int32_t id : AnalysisRows(kBalanceSheetRows)) {
+      const BalanceSheetRow row = BalanceSheet_Row(id, BalanceSheetAnalysisNow());
+      if (row.shown && row.amounts && !row.header && !row.total) shown[row.account] = row.balance;
+    }
+    ExpectTheAnalysisShows(quarter, "the balance sheet analysis", "123", shown);
+  });
+  CloseFrontWindow(s, kBalanceSheetAnalysisKind);
 }
 
 // ---- The quarter's payroll handed to the forms viewer ----
@@ -2610,6 +2742,8 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   CheckBalances(first, quarter, "after the paycheck was reversed");
   PrintTheStatement(first, quarter, kBalanceSheet);
   PrintTheStatement(first, quarter, kProfitAndLoss);
+  LookAtTheProfitAndLossAnalysis(first, quarter);
+  LookAtTheBalanceSheetAnalysis(first, quarter);
   PrintThePayrollRegister(first, quarter);
   PrintThePayrollSummary(first, quarter);
   ExportTheQuartersPayroll(first, quarter, program);
