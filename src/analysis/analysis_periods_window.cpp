@@ -202,15 +202,17 @@ void AnalysisPeriodsWindow::DragTo(const AnalysisPeriodRow& row, std::int32_t cl
   if (period >= 0) SelectRange(clicked, period);
 }
 
+// The mouse is read at least once, so a drag already over when the press
+// is read still ends where the button came up.
 void AnalysisPeriodsWindow::TrackPeriods(std::int32_t field) {
   const std::int32_t clicked = PickPeriod(field);
   const AnalysisPeriodRow row = ShownRow();
   MousePoint mouse;
   MousePoint_Init(&mouse);
-  while (StillDown()) {
+  do {
     GetMouse(&mouse.at);
     DragTo(row, clicked, gdi::POINT{*mouse.h, *mouse.v});
-  }
+  } while (StillDown());
 }
 
 std::int32_t AnalysisPeriodsWindow::OnFieldHit(std::int32_t fieldIndex) {

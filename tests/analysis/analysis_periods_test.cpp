@@ -3,13 +3,16 @@
 // layout whose boxes have no width keeps the clicked period), a drag back
 // along the row that ends in order, the balance sheet analysis's single
 // period, the sales analysis's views that follow its rows, and OK and
-// Cancel on the committed copy.
+// Cancel on the committed copy; a drag the window reads only once it is
+// over ends where the button came up.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_periods.h"
 #include "analysis/analysis_periods_window.h"
 #include "analysis/analysis_window_fixture.h"
 #include "core/company_links.h"
+#include "win/headless.h"
+#include "windows/control_drawing.h"
 #include "win/controls.h"
 
 namespace {
@@ -142,6 +145,26 @@ TEST_F(AnalysisPeriodsWindowTest, ADragBackAlongTheRowEndsInOrder) {
   Click(6);
   EXPECT_EQ(AnalysisPeriodSelection.working.start, 6);
   EXPECT_EQ(AnalysisPeriodSelection.working.end, 6);
+}
+
+// A busy program reads the press on a box only once the drag along the
+// row and the release are over: the range still ends at the box where the
+// button came up.
+TEST_F(AnalysisPeriodsWindowTest, ADragOverBeforeTheWindowReadsItEndsWhereTheButtonCameUp) {
+  Open(kProfitLossAnalysisKind, {.start = 1, .end = 1});
+  const auto screen = [](std::int32_t field) {
+    win::RECT r = GetFieldRectById(field, CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  win::headless::InjectMouseMove(screen(5));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseMove(screen(6));
+  win::headless::InjectMouseMove(screen(7));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(AnalysisPeriodSelection.working.start, 5);
+  EXPECT_EQ(AnalysisPeriodSelection.working.end, 7);
 }
 
 TEST_F(AnalysisPeriodsWindowTest, TheBalanceSheetAnalysisTakesOnlyTheClickedPeriod) {

@@ -9,9 +9,14 @@
 #include "core/alerts.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "ledger/accounts_list_window.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "setup/new_company_assistant.h"
 #include "setup/new_company_settings.h"
 #include "setup/preferences_window.h"
@@ -207,6 +212,27 @@ void SaveThePdfFile(Script& s, const std::string& path) {
     std::fclose(file);
     EXPECT_STREQ(start, "%PDF");
   });
+}
+
+void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked) {
+  s.Do("set a box", [window, box, ticked] {
+    win::HWND control = win::GetDlgItem(window(), box);
+    ASSERT_NE(control, nullptr) << box;
+    if ((win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED) == ticked) return;
+    const win::RECT r = ScreenRect(control);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  });
+}
+
+std::int32_t DocumentsAt(std::int16_t kind, std::int16_t status) {
+  std::int32_t n = 0;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeDocument, 1); r != nullptr; r = NextRecord(kRecordTypeDocument, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool counts = RecordImageKind(r) == kind && GetField<std::int16_t>(r, sale::kStatus) == status;
+    ReleaseRecord(kRecordTypeDocument, id);
+    n += counts ? 1 : 0;
+  }
+  return n;
 }
 
 }  // namespace program_script

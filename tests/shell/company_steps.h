@@ -2,6 +2,8 @@
 // company file and make one through the welcome window's New.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ void VerifyTheFile(Script& s);
 // Setup > Preferences, the first tab: other users' changes refresh this
 // program's windows.
 void TurnOnOthersChanges(Script& s);
+// A click on the window's check box when it does not show the state
+// wanted (a new item starts with the boxes of the one before).
+void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked);
+// The stored sales or purchases (document kind 22 or 23) at a status (0
+// quote, 1 order, 2 open).
+std::int32_t DocumentsAt(std::int16_t kind, std::int16_t status);
 // The name the front file dialog shows, empty when there is none.
 std::string FileNameShown();
 // The Print dialog's PDF file printer clicked, and Return.

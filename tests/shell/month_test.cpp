@@ -121,10 +121,12 @@ namespace {
 using program_script::Script;
 namespace ps = program_script;
 using ps::CloseFrontWindow;
+using ps::DocumentsAt;
 using ps::OpenTimed;
 using ps::PassTheSessionReportOffer;
 using ps::Quit;
 using ps::ReadAccountTabs;
+using ps::SetBox;
 using ps::TypeIntoField;
 using ps::TypeOver;
 
@@ -407,18 +409,6 @@ void SetTheSalesTaxRate(Script& s) {
   CloseFrontWindow(s, kTaxCodesListKind);
 }
 
-// A click on the check box when it does not show the state wanted (a new
-// item starts with the boxes of the one before).
-void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked) {
-  s.Do("set a box", [window, box, ticked] {
-    win::HWND control = win::GetDlgItem(window(), box);
-    ASSERT_NE(control, nullptr) << box;
-    if ((win::SendMessage(control, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED) == ticked) return;
-    const win::RECT r = ps::ScreenRect(control);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  });
-}
-
 // The item window's boxes, ticked by clicks before the number is typed;
 // then the number and name, the accounts its boxes need and, on the
 // selling details, its price.
@@ -626,18 +616,6 @@ constexpr std::int32_t kPayBillsAmountField = 223;
 constexpr double kScarvesBought = 20;
 constexpr double kScarfCost = 11.50;
 constexpr double kEarlyPaymentDiscount = 4.60;
-
-// The stored sales or purchases at a status (0 quote, 1 order, 2 open).
-std::int32_t DocumentsAt(std::int16_t kind, std::int16_t status) {
-  std::int32_t n = 0;
-  for (std::uint8_t* r = FirstRecord(kRecordTypeDocument, 1); r != nullptr; r = NextRecord(kRecordTypeDocument, 1)) {
-    const std::int32_t id = RecordImageId(r);
-    const bool counts = RecordImageKind(r) == kind && GetField<std::int16_t>(r, sale::kStatus) == status;
-    ReleaseRecord(kRecordTypeDocument, id);
-    n += counts ? 1 : 0;
-  }
-  return n;
-}
 
 constexpr win::UINT kSalesRegisterCommand = 21110;
 constexpr win::UINT kPurchasesRegisterCommand = 21210;

@@ -11,10 +11,13 @@
 // form designer, sent to a PDF file and by e-mail to a mail server
 // stand-in on this machine, the statement run, the To Do List's overdue
 // invoice and its customer exported, the receivables analysis, her
-// payment, the quarter's payroll register and summary, balance sheet and
-// profit and loss printed to PDF, the W-2s and the W-3 printed from the
-// year's pay and the next payroll year's first paycheck are each checked
-// against the test's own model.
+// payment, the stock a sale took below its minimum level ordered again
+// from the To Do List, the quarter's payroll register and summary, balance
+// sheet and profit and loss printed to PDF and their figures in the
+// business analysis, the quarter's payroll handed to the forms viewer for
+// the quarterly federal return, the W-2s and the W-3 printed from the
+// year's pay and the next payroll year's first paycheck
+// are each checked against the test's own model.
 //
 // A second case keeps a second program open on a company of its own and
 // kills the first by kill -9 inside the recording of a pay run. The first
@@ -47,6 +50,9 @@
 #include "bin_folder.h"
 #include "analysis/aging_analysis.h"
 #include "analysis/aging_analysis_window.h"
+#include "analysis/analysis_periods.h"
+#include "analysis/balance_sheet_analysis.h"
+#include "analysis/profit_loss_analysis.h"
 #include "analysis/todo_list_marks.h"
 #include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
@@ -64,6 +70,7 @@
 #include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/toolbox_windows.h"
 #include "data/updates.h"
@@ -75,6 +82,9 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "inventory/item_editing.h"
+#include "inventory/item_window.h"
+#include "inventory/items_list_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/transaction_search.h"
@@ -82,6 +92,9 @@
 #include "objects/list_window_controller.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/sale_purchase_document.h"
+#include "objects/sale_purchase_records.h"
 #include "objects/transaction_lines.h"
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
@@ -95,6 +108,7 @@
 #include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/recorded_paycheck.h"
+#include "payroll/tax_forms_window.h"
 #include "payroll/w2_setup_window.h"
 #include "program_process.h"
 #include "program_script.h"
@@ -124,6 +138,7 @@
 #include "timebilling/timesheet_window.h"
 #include "trade/payment_window.h"
 #include "trade/sales_window.h"
+#include "trade/sales_window_state.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -455,14 +470,22 @@ struct Quarter {
   int checksWritten = 0;
   // What each customer owes, by name.
   std::map<std::string, double> owedByCustomer;
+  // The units of each item on hand, by number.
+  std::map<std::string, double> onHand;
   // Each recorded paycheck's figures, by pay date and employee.
   std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
 
-  // Each employee's paychecks of the year summed, by name.
+  // Each employee's paychecks of the year summed, by name, and of each
+  // month (1 January) by month and name.
   std::map<std::string, PaycheckFigures> yearToDate;
-  void Count(const std::string& who, const PaycheckFigures& f, double sign) {
-    PaycheckFigures& y = yearToDate[who];
+  std::map<int, std::map<std::string, PaycheckFigures>> byMonth;
+  void Count(const std::string& who, const PaycheckFigures& f, double sign, int month) {
+    Add(yearToDate[who], f, sign);
+    Add(byMonth[month][who], f, sign);
+  }
+  static void Add(PaycheckFigures& y, const PaycheckFigures& f, double sign) {
     y.gross = Cents(y.gross + sign * f.gross);
+    y.net = Cents(y.net + sign * f.net);
     y.federal = Cents(y.federal + sign * f.federal);
     y.socialSecurity = Cents(y.socialSecurity + sign * f.socialSecurity);
     y.medicare = Cents(y.medicare + sign * f.medicare);
@@ -474,9 +497,9 @@ struct Quarter {
   }
 
   // A reversal takes the paycheck's postings back out and its wages out of
-  // the year.
-  void Reverse(const Employee& employee, const PaycheckFigures& f) {
-    Count(employee.name, f, -1);
+  // the year and the month it is dated in.
+  void Reverse(const Employee& employee, const PaycheckFigures& f, int month) {
+    Count(employee.name, f, -1, month);
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
     yearWages[employee.name] -= f.gross;
     balances[kWagesAccount] -= f.gross;
@@ -891,7 +914,7 @@ PaidRun ReviewThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
 void ModelPostsTheRun(Quarter& quarter, const PayRun& run, const std::map<std::string, PaycheckFigures>& paid) {
   for (const auto& [who, figures] : paid) {
     quarter.Post(figures, std::atoi(run.payDate));
-    quarter.Count(who, figures, 1);
+    quarter.Count(who, figures, 1, std::atoi(run.payDate));
   }
   quarter.paychecks[run.payDate] = paid;
   quarter.checksWritten += static_cast<int>(paid.size());
@@ -1031,7 +1054,7 @@ void ReverseThePaycheck(Script& s, Quarter& quarter) {
   ps::WaitForKindClosed(s, kPayEmployeeKind);
   CloseFrontWindow(s, kFindTransactionsKind);
   s.Do("the model reverses it", [&quarter] {
-    quarter.Reverse(kHourly, quarter.paychecks[kReversedPayDate][kHourly.name]);
+    quarter.Reverse(kHourly, quarter.paychecks[kReversedPayDate][kHourly.name], std::atoi(kReversalDate));
   });
 }
 
@@ -1152,6 +1175,7 @@ void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
     EXPECT_EQ(GetCurrentPayrollYear(), kPayrollYear + 1);
     quarter.yearWages.clear();
     quarter.yearToDate.clear();
+    quarter.byMonth.clear();
   });
 }
 
@@ -1446,6 +1470,17 @@ char ClassificationOf(const std::string& account) {
   return digit != number.end() ? *digit : '?';
 }
 
+// The model's net profit: income less cost of sales and expenses.
+double ModelProfit(const Quarter& quarter) {
+  double profit = 0;
+  for (const auto& [name, balance] : quarter.balances) {
+    const char classification = ClassificationOf(name);
+    if (std::string("456789").find(classification) == std::string::npos) continue;
+    profit += classification == '4' || classification == '8' ? balance : -balance;
+  }
+  return Cents(profit);
+}
+
 // The statement printed for the quarter: each account of its kind the
 // model posted to on a line of its name with the model's balance, and the
 // profit and loss's last line the model's income less its expenses.
@@ -1465,12 +1500,10 @@ void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& st
       shown += "\n  " + LineLabel(line);
       for (const double amount : amounts) shown += " " + Fixed2(amount);
     }
-    double profit = 0;
     for (const auto& [name, balance] : quarter.balances) {
       const std::string& account = name;
       const char classification = ClassificationOf(account);
       if (std::string(statement.classifications).find(classification) == std::string::npos) continue;
-      profit += classification == '4' || classification == '8' ? balance : -balance;
       const auto line = std::find_if(lines.begin(), lines.end(), [&account](const auto& l) {
         return l.first.size() > account.size() && l.first.ends_with(" " + account);
       });
@@ -1487,10 +1520,335 @@ void PrintTheStatement(Script& s, Quarter& quarter, const FinancialStatement& st
                                    [&statement](const auto& l) { return l.first == statement.profitLine; });
     ASSERT_TRUE(line != lines.end() && !line->second.empty())
         << "the " << statement.name << ": no line of " << statement.profitLine << "; it shows:" << shown;
-    EXPECT_NEAR(line->second.back(), Cents(profit), 0.001)
+    EXPECT_NEAR(line->second.back(), ModelProfit(quarter), 0.001)
         << "the " << statement.name << ": " << statement.profitLine << " is " << line->second.back()
-        << ", the model's " << Cents(profit);
+        << ", the model's " << ModelProfit(quarter);
   });
+}
+
+// ---- The business analysis at the quarter's end ----
+
+// Analysis > Profit & Loss Analysis over the quarter's periods and Balance
+// Sheet Analysis at its last one, each chosen in the analysis period
+// dialog: a drag along its row of period boxes from the first period to
+// the last (a click for the one period of the balance sheet), OK.
+constexpr win::UINT kBalanceSheetAnalysisCommand = 20907;
+constexpr win::UINT kProfitLossAnalysisCommand = 20908;
+constexpr std::int32_t kAnalysisPeriodsButton = 0x400A;
+constexpr std::int32_t kAnalysisPeriodsOkButton = 1;
+
+// The dialog's box of the period: a row of 13 boxes from field 1 or of 12
+// from field 21, as the company's year has periods.
+std::int32_t PeriodBox(std::int32_t kind, int period) {
+  return (AnalysisPeriodBoxCount(kind, CompanyFiscal.periodCount) == 13 ? 1 : 21) + period - 1;
+}
+
+win::POINT MiddleOfField(std::int32_t kind, std::int32_t field) {
+  const std::int32_t slot = FindWindowSlot(kind);
+  win::RECT r = GetFieldRectById(field, slot);
+  ClientRectToScreen(AppWindows[slot].hwnd, &r);
+  return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ChooseAnalysisPeriods(Script& s, std::int32_t kind, int first, int last) {
+  ps::ClickItem(s, [kind] { return ps::WindowOfKind(kind); }, kAnalysisPeriodsButton);
+  ps::WaitForFrontKind(s, kAnalysisPeriodsKind);
+  s.Do("drag along the period boxes", [kind, first, last] {
+    win::headless::InjectMouseMove(MiddleOfField(kAnalysisPeriodsKind, PeriodBox(kind, first)));
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+    for (int period = first + 1; period <= last; ++period) {
+      win::headless::InjectMouseMove(MiddleOfField(kAnalysisPeriodsKind, PeriodBox(kind, period)));
+    }
+    win::headless::InjectMouseButton(win::VK_LBUTTON, false);
+  });
+  s.WaitUntil("the periods chosen", [first, last] {
+    return AnalysisPeriodSelection.working.start == first && AnalysisPeriodSelection.working.end == last;
+  });
+  ps::Picture(s, "quarter_analysis_periods_" + std::to_string(kind) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAnalysisPeriodsKind); }, kAnalysisPeriodsOkButton);
+  ps::WaitForKindClosed(s, kAnalysisPeriodsKind);
+  ps::WaitForFrontKind(s, kind);
+}
+
+// The amount the analysis shows of each account, by account.
+using ShownAmounts = std::map<std::int32_t, double>;
+
+// The rows of the analysis's record list, the window's whole list.
+std::vector<std::int32_t> AnalysisRows(std::int16_t list) {
+  const std::int32_t* rows = RecordListBlock(list);
+  return rows != nullptr ? std::vector<std::int32_t>(rows, rows + RecordListCount(list)) : std::vector<std::int32_t>{};
+}
+
+// Each account of the classifications the model posted to shows the
+// model's balance (as a positive figure, whichever side it stands on).
+void ExpectTheAnalysisShows(const Quarter& quarter, const std::string& step, const std::string& classifications,
+                            const ShownAmounts& shown) {
+  for (const auto& [name, balance] : quarter.balances) {
+    if (classifications.find(ClassificationOf(name)) == std::string::npos) continue;
+    const auto row = shown.find(AccountOfName(name));
+    if (row == shown.end()) {
+      ADD_FAILURE() << step << ": no row of " << name << ", the model's " << balance;
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(row->second), std::fabs(balance), 0.001)
+        << step << ": " << name << " is " << row->second << ", the model's " << balance;
+  }
+}
+
+void LookAtTheProfitAndLossAnalysis(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kProfitLossAnalysisCommand);
+  ps::WaitForFrontKind(s, kProfitLossAnalysisKind);
+  ChooseAnalysisPeriods(s, kProfitLossAnalysisKind, kQuarterFirstPeriod, kQuarterLastPeriod);
+  s.WaitUntil("the quarter analysed", [] {
+    return ProfitLossAnalysisNow().first == kQuarterFirstPeriod && ProfitLossAnalysisNow().last == kQuarterLastPeriod;
+  });
+  ps::Picture(s, "quarter_profit_loss_analysis.png");
+  s.Do("the profit and loss analysis against the model", [&quarter] {
+    ShownAmounts shown;
+    double profit = 0;
+    bool profitShown = false;
+    for (const std::int32_t id : AnalysisRows(kProfitLossRows)) {
+      const ProfitLossRow row = ProfitLoss_Row(id, ProfitLossAnalysisNow());
+      if (!row.shown || !row.amounts) continue;
+      if (id == kProfitLossNetProfitRow) {
+        profit = row.figures.range;
+        profitShown = true;
+      } else if (!row.profit) {
+        shown[row.account] = row.figures.range;
+      }
+    }
+    ExpectTheAnalysisShows(quarter, "the profit and loss analysis", "456789", shown);
+    ASSERT_TRUE(profitShown) << "the profit and loss analysis: no net profit row";
+    EXPECT_NEAR(profit, ModelProfit(quarter), 0.001)
+        << "the profit and loss analysis: the net profit is " << profit << ", the model's " << ModelProfit(quarter);
+  });
+  CloseFrontWindow(s, kProfitLossAnalysisKind);
+}
+
+void LookAtTheBalanceSheetAnalysis(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kBalanceSheetAnalysisCommand);
+  ps::WaitForFrontKind(s, kBalanceSheetAnalysisKind);
+  ChooseAnalysisPeriods(s, kBalanceSheetAnalysisKind, kQuarterLastPeriod, kQuarterLastPeriod);
+  s.WaitUntil("the quarter's end analysed", [] { return BalanceSheetAnalysisNow().period == kQuarterLastPeriod; });
+  ps::Picture(s, "quarter_balance_sheet_analysis.png");
+  s.Do("the balance sheet analysis against the model", [&quarter] {
+    ShownAmounts shown;
+    for (const std::int32_t id : AnalysisRows(kBalanceSheetRows)) {
+      const BalanceSheetRow row = BalanceSheet_Row(id, BalanceSheetAnalysisNow());
+      if (row.shown && row.amounts && !row.header && !row.total) shown[row.account] = row.balance;
+    }
+    ExpectTheAnalysisShows(quarter, "the balance sheet analysis", "123", shown);
+  });
+  CloseFrontWindow(s, kBalanceSheetAnalysisKind);
+}
+
+// ---- The quarter's payroll handed to the forms viewer ----
+
+// Payroll > Payroll Tax Forms hands the payroll of a form's period to the
+// forms viewer, a program of its own installed in a Forms folder beside
+// the program. Here the program's folder is one of the test's own: links
+// to the program's files, and a Forms folder holding a forms list of a
+// federal annual and quarterly form and a stand-in viewer, which notes
+// what it is started with.
+constexpr win::UINT kPayrollTaxFormsCommand = 21507;
+constexpr const char* kFormsList =
+    "F940\tForm 940\tFederal\t940\t\t\t2\t0\tEmployer's annual federal unemployment tax return\r\n"
+    "F941\tForm 941\tFederal\t941\t\t\t3\t0\tEmployer's quarterly federal tax return\r\n";
+constexpr int kQuarterlyReturnRow = 1;
+constexpr const char* kQuarterlyReturnName = "F941";
+constexpr const char* kViewerStandIn =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.tmp\" && mv \"$(dirname \"$0\")/started.tmp\" "
+    "\"$(dirname \"$0\")/started\"\n";
+constexpr int kQuarterlyReturnQuarter = 1;  // the quarter pop-up's first entry
+constexpr const char* kEmployerIdTyped = "12 345 6789";
+constexpr const char* kEmployerId = "12-3456789";
+
+// The program's folder while the case runs, the program's own again after.
+class ProgramFolderWithTheFormsViewer {
+ public:
+  explicit ProgramFolderWithTheFormsViewer(const std::string& folder) : folder_(folder + "/program/") {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_ + "Forms");
+    for (const fs::directory_entry& entry : fs::directory_iterator(TestBinFolder())) {
+      fs::create_symlink(entry.path(), folder_ + entry.path().filename().string());
+    }
+    std::ofstream(FormsFolder() + "/forms.txt", std::ios::binary) << kFormsList;
+    std::ofstream(FormsFolder() + "/formsviewer", std::ios::binary) << kViewerStandIn;
+    fs::permissions(FormsFolder() + "/formsviewer", fs::perms::owner_all);
+    SetResourceFolder(folder_.c_str());
+  }
+  ~ProgramFolderWithTheFormsViewer() { SetResourceFolder(TestBinFolder().c_str()); }
+  ProgramFolderWithTheFormsViewer(const ProgramFolderWithTheFormsViewer&) = delete;
+  ProgramFolderWithTheFormsViewer& operator=(const ProgramFolderWithTheFormsViewer&) = delete;
+  std::string FormsFolder() const { return folder_ + "Forms"; }
+
+ private:
+  std::string folder_;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The export's lines, each a list of its fields: lines end in CR LF,
+// fields are parted by tabs.
+std::vector<std::vector<std::string>> ExportLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find("\r\n", at), text.size());
+    std::vector<std::string> fields;
+    for (std::size_t f = at;;) {
+      const std::size_t tab = std::min(text.find('\t', f), end);
+      fields.push_back(text.substr(f, tab - f));
+      if (tab == end) break;
+      f = tab + 1;
+    }
+    lines.push_back(fields);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A value of the settings file the viewer is started with, by its key.
+std::string SettingOf(const std::string& settings, const std::string& key) {
+  const std::size_t at = settings.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 2;
+  std::string value = settings.substr(from, settings.find('\n', from) - from);
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  return value;
+}
+
+// A month's end as the export writes its dates: month and day in two
+// digits, the year in four.
+std::string ExportMonthEnd(int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%d", month, kDays[month - 1], kPayrollYear);
+  return text;
+}
+
+// A month's totals the quarterly return is filled from, as the model has
+// them: the wages (every wage is subject to federal income tax, social
+// security, under its wage base, and Medicare), the net pay, the federal
+// tax withheld, the social security and the Medicare taxes each of the
+// employee's and the employer's share together, and the federal
+// unemployment the employer owes.
+struct ReturnFigure {
+  const char* figure;
+  double amount;
+};
+std::vector<ReturnFigure> ModelReturnFigures(const PaycheckFigures& m) {
+  return {{"gross wages", m.gross},
+          {"net pay", m.net},
+          {"social security wages", m.gross},
+          {"social security", Cents(m.socialSecurity + m.employerSocialSecurity)},
+          {"Medicare wages", m.gross},
+          {"Medicare", Cents(m.medicare + m.employerMedicare)},
+          {"federal wages", m.gross},
+          {"federal withholding", m.federal},
+          {"federal unemployment", m.federalUnemployment}};
+}
+
+// Where a totals line writes those figures, by field from the tag's (0),
+// for the company's and for an employee's month.
+constexpr std::size_t kCompanyTotalsFields[] = {3, 4, 6, 7, 8, 9, 10, 11, 13};
+constexpr std::size_t kEmployeeTotalsFields[] = {2, 4, 5, 6, 7, 8, 9, 10, 17};
+constexpr std::size_t kCompanyMonthField = 2;
+constexpr std::size_t kEmployeeMonthField = 1;
+// An employee's line: the first name of an individual's card, the name.
+constexpr std::size_t kEmployeeFirstNameField = 1;
+constexpr std::size_t kEmployeeNameField = 3;
+
+PaycheckFigures MonthOfTheCompany(const std::map<std::string, PaycheckFigures>& month) {
+  PaycheckFigures sum;
+  for (const auto& [who, figures] : month) Quarter::Add(sum, figures, 1);
+  return sum;
+}
+
+// The totals line of the tag for the month (and, for an employee's, under
+// the employee's line) against the model's month.
+void ExpectTheMonthTotals(const std::vector<std::vector<std::string>>& lines, const std::string& who, int month,
+                          const PaycheckFigures& modelled) {
+  const bool company = who.empty();
+  const std::string monthEnd = ExportMonthEnd(month);
+  const std::string step = "the quarterly return's " + (company ? std::string("company") : who) + " totals of " +
+                           monthEnd;
+  std::string employee;
+  const std::vector<std::string>* totals = nullptr;
+  for (const auto& line : lines) {
+    if (line[0] == "EMPLOYEE" && line.size() > kEmployeeNameField) {
+      const std::string& first = line[kEmployeeFirstNameField];
+      employee = (first.empty() ? "" : first + " ") + line[kEmployeeNameField];
+    }
+    const bool mine = company ? line[0] == "COMPANY TOTALS" && line.size() > kCompanyMonthField &&
+                                    line[kCompanyMonthField] == monthEnd
+                              : line[0] == "EMPLOYEE TOTALS" && employee == who && line.size() > kEmployeeMonthField &&
+                                    line[kEmployeeMonthField] == monthEnd;
+    if (mine) totals = &line;
+  }
+  ASSERT_NE(totals, nullptr) << step << ": no line";
+  const std::vector<ReturnFigure> figures = ModelReturnFigures(modelled);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const std::size_t field = company ? kCompanyTotalsFields[i] : kEmployeeTotalsFields[i];
+    const std::string shown = field < totals->size() ? (*totals)[field] : "(none)";
+    EXPECT_EQ(shown, Fixed2(figures[i].amount))
+        << step << ": " << figures[i].figure << " is " << shown << ", the model's " << Fixed2(figures[i].amount);
+  }
+}
+
+// Payroll > Payroll Tax Forms: the employer identification number typed,
+// the quarterly return's row, the first quarter, Print: the program writes
+// the quarter's payroll and starts the viewer on it. The settings the
+// viewer gets name the form, the number and the file; the file's period is
+// the quarter, and each month's totals of the company and of each employee
+// are the model's.
+void ExportTheQuartersPayroll(Script& s, Quarter& quarter, const ProgramFolderWithTheFormsViewer& program) {
+  const std::string started = program.FormsFolder() + "/started";
+  const auto window = [] { return dynamic_cast<TaxFormsWindow*>(GetKindController(kTaxFormsKind)); };
+  ps::ChooseMenuCommand(s, kPayrollTaxFormsCommand);
+  ps::WaitForFrontKind(s, kTaxFormsKind);
+  TypeIntoField(s, kTaxFormsKind, kTaxFormsEmployerIdField, kEmployerIdTyped);
+  ps::ClickListRow(s, kTaxFormsKind, [] { return kQuarterlyReturnRow; }, 1, 1);
+  s.WaitUntil("the quarterly return chosen", [window] {
+    return window() != nullptr && window()->Selected() == kQuarterlyReturnRow;
+  });
+  ps::ChoosePopupEntry(s, kTaxFormsKind, kTaxFormsQuarterField, kQuarterlyReturnQuarter);
+  ps::Picture(s, "quarter_tax_forms.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTaxFormsKind); }, kTaxFormsPrintButton);
+  s.Do("the forms viewer started", [started] {
+    for (int i = 0; i < 200 && !std::filesystem::exists(started); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(std::filesystem::exists(started)) << "the forms viewer was not started";
+  });
+  s.Do("the quarter's payroll against the model", [&quarter, &program, started] {
+    const std::string settingsPath = program.FormsFolder() + "/viewer.ini";
+    EXPECT_EQ(FileText(started), "--settings=" + settingsPath + "\n") << "the viewer's argument";
+    const std::string settings = "\n" + FileText(settingsPath);
+    EXPECT_EQ(SettingOf(settings, "Form"), kQuarterlyReturnName) << "the form the viewer is started on";
+    EXPECT_EQ(SettingOf(settings, "EmployerID"), kEmployerId) << "the employer identification number";
+    const std::string exported = SettingOf(settings, "PayrollFile");
+    ASSERT_FALSE(exported.empty()) << "the settings name no payroll file:" << settings;
+    const auto lines = ExportLines(FileText(exported));
+    // The file and its private folder go once read.
+    std::error_code ignored;
+    std::filesystem::remove(exported, ignored);
+    std::filesystem::remove(std::filesystem::path(exported).parent_path(), ignored);
+    ASSERT_FALSE(lines.empty()) << exported << " is empty";
+    const std::vector<std::string> period{"PERIOD", std::to_string(kPayrollYear), "1", "0", "01/01/2026",
+                                          "03/31/2026"};
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), period) != lines.end())
+        << "the quarterly return's period line " << testing::PrintToString(period);
+    for (int month = kQuarterFirstPeriod; month <= kQuarterLastPeriod; ++month) {
+      const auto& paid = quarter.byMonth[month];
+      ExpectTheMonthTotals(lines, "", month, MonthOfTheCompany(paid));
+      for (const auto& [who, figures] : paid) ExpectTheMonthTotals(lines, who, month, figures);
+    }
+  });
+  CloseFrontWindow(s, kTaxFormsKind);
 }
 
 // ---- Time billed and the statement run ----
@@ -1541,15 +1899,16 @@ void AddTheActivity(Script& s, const BilledTime& b) {
   CloseFrontWindow(s, kActivitiesListKind);
 }
 
-// Cards list > New: the customer's card with her e-mail address.
-void AddTheCustomer(Script& s, const BilledTime& b) {
+// Cards list > New: a card of the type (the entry of its pop-up) and name,
+// with the e-mail address unless it is empty.
+void AddTheCard(Script& s, int type, const std::string& name, const std::string& email) {
   ps::ChooseMenuCommand(s, kCardsListCommand);
   ps::WaitForFrontKind(s, kCardsListWindowKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kCardsListWindowKind); }, kNewButtonId);
   ps::WaitForFrontKind(s, kCardWindowKind);
-  ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, kCustomerType);
-  TypeIntoField(s, kCardWindowKind, kCardNameField, b.customer);
-  TypeIntoField(s, kCardWindowKind, kEmailField, b.email);
+  ps::ChoosePopupEntry(s, kCardWindowKind, kCardTypeField, type);
+  TypeIntoField(s, kCardWindowKind, kCardNameField, name);
+  if (!email.empty()) TypeIntoField(s, kCardWindowKind, kEmailField, email);
   ps::ClickItem(s, CardWindow, kOkButtonId);
   ps::WaitForKindClosed(s, kCardWindowKind);
   CloseFrontWindow(s, kCardsListWindowKind);
@@ -1939,6 +2298,245 @@ void ReceiveThePayment(Script& s, Quarter& quarter, const BilledTime& b) {
   });
 }
 
+// ---- Stock sold below its minimum level and ordered again ----
+
+// The salon sells a shampoo it buys from its supplier and keeps in stock at
+// a minimum level, ordered in lots: a bill brings the first stock in at its
+// cost, a sale takes it below the minimum, and the To Do List's reorder
+// tab orders the lots that cover the shortfall.
+constexpr win::UINT kItemsListCommand = 20404;
+constexpr win::UINT kEnterPurchasesCommand = 21202;
+constexpr win::UINT kEnterSalesCommand = 21102;
+constexpr int kVendorType = 2;  // the card type pop-up's second entry
+constexpr std::int32_t kDocumentLayoutButton = 7;
+constexpr int kItemLayoutEntry = 2;  // of the layout pop-up
+constexpr std::int32_t kDocumentRecordButton = 10;
+constexpr std::int32_t kReorderTab = 7;
+constexpr std::int16_t kPurchaseKind = 23;  // a stored purchase's document kind
+constexpr std::int32_t kToDoZoomColumn = 0;
+// The item window's fields: its number, the cost of sales, income and
+// asset accounts, the minimum level, supplier and reorder lot of the
+// buying details and the price of the selling details.
+constexpr std::int32_t kItemNumberField = 1;
+constexpr std::int32_t kItemAccountFields[] = {4, 10, 16};
+constexpr std::int32_t kItemMinimumField = 52;
+constexpr std::int32_t kItemSupplierField = 54;
+constexpr std::int32_t kItemLotField = 59;
+constexpr std::int32_t kItemPriceField = 60;
+constexpr const char* kInventoryAccount = "Inventory";
+constexpr const char* kProductSalesAccount = "Product Sales";
+constexpr const char* kProductCostAccount = "Cost of Products Sold";
+constexpr const char* kPayablesAccount = "Accounts Payable";
+
+struct StockedItem {
+  const char* number;
+  const char* name;
+  const char* supplier;
+  double price;
+  double cost;
+  double minimum;
+  double lot;
+  double bought;
+  const char* billDate;
+  double sold;
+  const char* saleDate;
+};
+const StockedItem kShampoo{"SHAMPOO-1", "Salon Shampoo", "Northern Salon Supply", 18.00, 6.00, 10, 12, 15,
+                           "3/2/2026", 8, "3/24/2026"};
+
+// What the model orders: whole lots covering what the stock lacks of its
+// minimum level.
+double ModelReorder(const StockedItem& item, double onHand) {
+  const double lots = std::ceil((item.minimum - onHand) / item.lot);
+  return lots > 0 ? lots * item.lot : 0;
+}
+
+std::string Units(double units) { return FormatGroupedNumberTrimmed(units, 3).c_str(); }
+
+std::int32_t ItemOfNumber(const std::string& number) {
+  return RecordOfName(kRecordTypeItem, [](std::int32_t id) { return Item_GetNumber(id); }, number);
+}
+
+// Lists > Items, New: bought, sold and kept in stock, untaxed both ways;
+// the number and name, the accounts by the numbers the accounts list shows;
+// on the buying details the supplier, the minimum level and the lot, on
+// the selling details the price.
+void AddTheStockedItem(Script& s, const StockedItem& item) {
+  const auto window = [] { return ps::WindowOfKind(kItemWindowKind); };
+  ps::ChooseMenuCommand(s, kItemsListCommand);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kItemsListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kItemWindowKind);
+  for (const int box : {kItemBoughtBox, kItemSoldBox, kItemInventoriedBox}) ps::SetBox(s, window, box, true);
+  ps::ClickField(s, kItemWindowKind, [] { return kItemNumberField; }, 1);
+  ps::TypeOver(s, item.number);
+  ps::Type(s, item.name);
+  ps::Tab(s);
+  const char* const accounts[] = {kProductCostAccount, kProductSalesAccount, kInventoryAccount};
+  for (std::size_t i = 0; i < std::size(accounts); ++i) {
+    const std::int32_t field = kItemAccountFields[i];
+    const std::string name = accounts[i];
+    ps::ClickField(s, kItemWindowKind, [field] { return field; }, 1);
+    ps::Type(s, [name] { return std::string(Account_GetNumberText(AccountOfName(name), true).c_str()); });
+    ps::Tab(s);
+  }
+  ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewBuying));
+  s.WaitUntil("the buying details", [] { return ItemState().view == kItemViewBuying; });
+  TypeIntoField(s, kItemWindowKind, kItemSupplierField, item.supplier);
+  TypeIntoField(s, kItemWindowKind, kItemMinimumField, Units(item.minimum));
+  TypeIntoField(s, kItemWindowKind, kItemLotField, Units(item.lot));
+  ps::SetBox(s, window, kItemBuyingTaxBox, false);
+  ps::Picture(s, "quarter_item_buying.png");
+  ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewSelling));
+  s.WaitUntil("the selling details", [] { return ItemState().view == kItemViewSelling; });
+  TypeIntoField(s, kItemWindowKind, kItemPriceField, Fixed2(item.price));
+  ps::SetBox(s, window, kItemSellingTaxBox, false);
+  s.Do("the item as typed", [item] {
+    const ItemWindowState& state = ItemState();
+    EXPECT_EQ(Item_GetNumber(state.item), item.number);
+    EXPECT_EQ(state.supplier, CardOfName(item.supplier)) << "the item's supplier";
+    EXPECT_EQ(state.restockLevel, item.minimum) << "the item's minimum level";
+    EXPECT_EQ(state.reorderQuantity, item.lot) << "the item's reorder lot";
+    EXPECT_EQ(state.basePrice, item.price) << "the item's price";
+  });
+  CloseFrontWindow(s, kItemWindowKind);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  CloseFrontWindow(s, kItemsListKind);
+}
+
+// The sales or purchases window of the side on its item layout, chosen
+// from the layout button's pop-up.
+void ChooseTheItemLayout(Script& s, std::int32_t kind) {
+  ps::ClickItem(s, [kind] { return ps::WindowOfKind(kind); }, kDocumentLayoutButton);
+  ps::Press(s, win::VK_HOME);
+  for (int i = 1; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the item layout", [kind] { return SalesWindow_State(SalesWindow_SideOfKind(kind)).layout == kLayoutItem; });
+}
+
+// Enter Sales or Enter Purchases: the card, the item layout, the bill's
+// or invoice's stage, the date and one line of the item: the units, the
+// item, and the price when one is typed (else the one the window proposes
+// must be the model's), what is paid today; Record.
+struct StockLine {
+  std::int32_t kind;
+  const char* card;
+  const char* date;
+  double units;
+  double price;
+  bool priceTyped;
+  double paidToday;
+};
+
+std::int32_t LineCell(std::int32_t kind, std::int32_t column) {
+  return GridRowFirstCellId(0, FindWindowSlot(kind)) + column;
+}
+
+void RecordTheStockLine(Script& s, const StockedItem& item, const StockLine& line, const std::string& picture) {
+  const std::int32_t kind = line.kind;
+  const std::int32_t side = SalesWindow_SideOfKind(kind);
+  ps::ChooseMenuCommand(s, kind == kSalesWindowKind ? kEnterSalesCommand : kEnterPurchasesCommand);
+  ps::WaitForFrontKind(s, kind);
+  ps::Type(s, line.card);
+  ps::Tab(s);
+  ChooseTheItemLayout(s, kind);
+  ps::ChoosePopupEntry(s, kind, kSalesStagePopupField, kStageInvoice + 1);
+  s.WaitUntil("the invoice's stage", [side] { return SalesWindow_State(side).stage == kStageInvoice; });
+  TypeTheDate(s, kind, kSalesDateField, line.date);
+  ps::ClickField(s, kind, [kind] { return LineCell(kind, kSalesColumnQuantity); }, 1);
+  ps::TypeOver(s, Units(line.units));
+  ps::ClickField(s, kind, [kind] { return LineCell(kind, kSalesColumnItem); }, 1);
+  ps::TypeOver(s, item.number);
+  if (line.priceTyped) {
+    ps::ClickField(s, kind, [kind] { return LineCell(kind, kSalesColumnPrice); }, 1);
+    ps::TypeOver(s, Fixed2(line.price));
+  }
+  if (line.paidToday != 0) TypeIntoField(s, kind, kSalesPaidTodayField, Fixed2(line.paidToday));
+  s.Do("the line against the model", [side, line, picture] {
+    const SalePurchaseDocument& d = SalesWindow_State(side).document;
+    ASSERT_FALSE(d.lines.empty()) << picture;
+    EXPECT_NEAR(d.lines[0].Price, line.price, 0.00001) << picture << ": the price " << d.lines[0].Price
+                                                        << ", the model's " << line.price;
+    EXPECT_NEAR(std::fabs(d.lines[0].Amount), Cents(line.units * line.price), 0.001) << picture << ": the line's amount";
+    EXPECT_NEAR(d.header.TaxTotal, 0, 0.001) << picture << ": no tax on the untaxed item";
+  });
+  ps::Picture(s, picture);
+  auto lines = std::make_shared<std::int32_t>(0);
+  s.Do("note the journal", [lines] { *lines = GetRecordCount(kRecordTypeJournal); });
+  ps::ClickItem(s, [kind] { return ps::WindowOfKind(kind); }, kDocumentRecordButton);
+  s.WaitUntil("the transaction recorded", [lines] { return GetRecordCount(kRecordTypeJournal) > *lines; });
+  CloseFrontWindow(s, kind);
+}
+
+// The supplier's bill of the first stock, at its cost, which is owed to
+// the supplier; then a customer buys some of it and pays at once: the
+// stock leaves at its cost.
+void BuyAndSellTheStock(Script& s, Quarter& quarter, const StockedItem& item, const BilledTime& customer) {
+  RecordTheStockLine(s, item, {kPurchasesWindowKind, item.supplier, item.billDate, item.bought, item.cost, true, 0},
+                     "quarter_stock_bill.png");
+  s.Do("the model takes the stock in", [&quarter, item] {
+    const double value = Cents(item.bought * item.cost);
+    quarter.balances[kInventoryAccount] += value;
+    quarter.balances[kPayablesAccount] += value;
+    quarter.onHand[item.number] += item.bought;
+  });
+  const double total = Cents(item.sold * item.price);
+  RecordTheStockLine(s, item, {kSalesWindowKind, customer.customer, item.saleDate, item.sold, item.price, false, total},
+                     "quarter_stock_sale.png");
+  s.Do("the model sells the stock", [&quarter, item, total] {
+    const double cost = Cents(item.sold * item.cost);
+    quarter.balances[kUndepositedAccount] += total;
+    quarter.balances[kProductSalesAccount] += total;
+    quarter.balances[kProductCostAccount] += cost;
+    quarter.balances[kInventoryAccount] -= cost;
+    quarter.onHand[item.number] -= item.sold;
+  });
+}
+
+// Sales > To Do List, the reorder tab: the item below its minimum level
+// listed with what is on hand; its zoom arrow opens a purchase order to its
+// supplier for the model's lots at the last cost, which Record keeps
+// (nothing posts). With the order counted the item is no longer listed.
+void ReorderTheStock(Script& s, Quarter& quarter, const StockedItem& item) {
+  ps::ChooseMenuCommand(s, kToDoListCommand);
+  ps::WaitForFrontKind(s, kToDoListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kToDoListKind); }, kToDoFirstTabButton + kReorderTab);
+  s.WaitUntil("the item to reorder listed", [] { return !ListedRecords(kToDoListKind).empty(); });
+  ps::Picture(s, "quarter_todo_reorder.png");
+  s.Do("the item to reorder against the model", [&quarter, item] {
+    const std::vector<std::int32_t> rows = ListedRecords(kToDoListKind);
+    ASSERT_EQ(rows.size(), 1u) << "one item to reorder";
+    EXPECT_EQ(rows[0], ItemOfNumber(item.number));
+    const ToDoRowTexts shown = ToDoList_RowTexts(kReorderTab, rows[0], TodayDayNumber);
+    EXPECT_EQ(shown[1].c_str(), std::string(item.name)) << "the item to reorder";
+    EXPECT_EQ(shown[2].c_str(), Units(quarter.onHand[item.number]))
+        << "the units on hand, the model's " << quarter.onHand[item.number];
+  });
+  ps::ClickListRow(s, kToDoListKind, [] { return 0; }, kToDoZoomColumn, 1);
+  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  s.Do("the purchase order against the model", [&quarter, item] {
+    const SalesWindowState& state = SalesWindow_State(1);
+    const SalePurchaseDocument& d = state.document;
+    const double units = ModelReorder(item, quarter.onHand[item.number]);
+    EXPECT_EQ(state.stage, kStageOrder) << "the reorder is a purchase order";
+    EXPECT_EQ(d.header.CardId, CardOfName(item.supplier)) << "the order goes to the item's supplier";
+    ASSERT_FALSE(d.lines.empty()) << "the order's lines";
+    EXPECT_EQ(d.lines[0].ItemId, ItemOfNumber(item.number));
+    EXPECT_NEAR(std::fabs(d.lines[0].Quantity), units, 0.0001) << "the units ordered, the model's " << units;
+    EXPECT_NEAR(d.lines[0].Price, item.cost, 0.00001) << "the order's price: the last cost";
+    EXPECT_NEAR(std::fabs(d.header.Subtotal), Cents(units * item.cost), 0.001) << "the order's total";
+  });
+  ps::Picture(s, "quarter_reorder.png");
+  auto orders = std::make_shared<std::int32_t>(0);
+  s.Do("count the orders", [orders] { *orders = ps::DocumentsAt(kPurchaseKind, kStatusOrder); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the order recorded", [orders] { return ps::DocumentsAt(kPurchaseKind, kStatusOrder) == *orders + 1; });
+  CloseFrontWindow(s, kPurchasesWindowKind);
+  ps::WaitForFrontKind(s, kToDoListKind);
+  s.WaitUntil("nothing left to reorder", [] { return ListedRecords(kToDoListKind).empty(); });
+  CloseFrontWindow(s, kToDoListKind);
+}
+
 // The machine's mail settings: straight to the mail server stand-in on
 // this machine, which may be talked to without a secure connection.
 constexpr const char* kInternetSettingsKey = "Software\\Zorv\\Internet";
@@ -2101,6 +2699,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   const StandIn mailServer("smtp_stub.py", {mailFolder.Path(), "plain"});
   const ScopedEnv registry("ZORV_REGISTRY_DIR", (folder_.Path() + "/registry").c_str());
   SendMailTo(mailServer);
+  const ProgramFolderWithTheFormsViewer program(folder_.Path());
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
@@ -2122,7 +2721,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   }
   CustomiseTheInvoice(first);
   AddTheActivity(first, kConsultation);
-  AddTheCustomer(first, kConsultation);
+  AddTheCard(first, kCustomerType, kConsultation.customer, kConsultation.email);
   EnterTheSlip(first, kConsultation);
   BillTheTime(first, quarter, kConsultation);
   CheckBalances(first, quarter, "after the time was billed");
@@ -2133,12 +2732,21 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   EmailTheInvoice(first, quarter, kConsultation, mailFolder.Path());
   ReceiveThePayment(first, quarter, kConsultation);
   CheckBalances(first, quarter, "after the customer paid");
+  AddTheCard(first, kVendorType, kShampoo.supplier, "");
+  AddTheStockedItem(first, kShampoo);
+  BuyAndSellTheStock(first, quarter, kShampoo, kConsultation);
+  CheckBalances(first, quarter, "after the stock was bought and sold");
+  ReorderTheStock(first, quarter, kShampoo);
+  CheckBalances(first, quarter, "after the stock was ordered again");
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
   PrintTheStatement(first, quarter, kBalanceSheet);
   PrintTheStatement(first, quarter, kProfitAndLoss);
+  LookAtTheProfitAndLossAnalysis(first, quarter);
+  LookAtTheBalanceSheetAnalysis(first, quarter);
   PrintThePayrollRegister(first, quarter);
   PrintThePayrollSummary(first, quarter);
+  ExportTheQuartersPayroll(first, quarter, program);
   PrintTheW2s(first, quarter);
   PrintTheW3(first, quarter);
   StartTheNewPayrollYear(first, quarter);
