@@ -237,15 +237,15 @@ constexpr std::int32_t kEmployeeLabel = 0;
 constexpr std::int32_t kFirstListHeading = 16;
 constexpr std::int32_t kListColumnLines = 11300;
 
-// The slip area is light yellow; under the preference a row's activity and
-// notes cells grow to several lines while edited.
+// The slip area is light yellow; under the preference a row's notes cell
+// grows to several lines while edited. The activity cell keeps its size, as
+// a grown editor would cover the cell's own pop-up arrow.
 void PrepareSlipLayout(bool notesOnLines) {
   SetFieldColour(kSlipAreaField, kSlipAreaColour, 0);
   AppWindowSlot* slot = CurrentSlot();
   for (std::int32_t i = 0; notesOnLines && slot != nullptr && i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
-    const std::int32_t column = (id - kGridFirstCellId) % slip_cell::kPerRow;
-    if (id >= kGridFirstCellId && (column == slip_cell::kActivity || column == slip_cell::kNotes)) {
+    if (id >= kGridFirstCellId && (id - kGridFirstCellId) % slip_cell::kPerRow == slip_cell::kNotes) {
       slot->fields[i].flags |= kFieldEditGrows;
     }
   }
@@ -810,7 +810,7 @@ std::int32_t ActivitySlipWindow::AcceptHandedRecord(sys::CString& text, std::int
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  const std::int32_t field = slot->editFieldId;
+  const std::int32_t field = FieldOfCell(slot->editFieldId);
   if (field != kSlipEmployeeField && field != kSlipCustomerField && field != kSlipActivityField &&
       field != kSlipJobField && field != kSlipPayrollCategoryField) {
     return 0;

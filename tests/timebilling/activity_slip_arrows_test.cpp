@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/text_fields.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/lookup_test_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "timebilling/activity_slip_record.h"
@@ -242,6 +244,74 @@ TEST_F(ActivitySlipArrowsTest, TheCardsLabelNamesItsKindAndOnlyTheSingleViewHasT
   EXPECT_FALSE(IsFieldUsableById(kSlipAreaField, slot)) << "clicks go to the fields over it";
   Click(kSlipListViewRadio);
   EXPECT_TRUE(IsFieldHiddenById(kSlipAreaField, slot));
+}
+
+// The list view with the real look-up lists, chosen from with the keyboard.
+class ActivitySlipListChoiceTest : public timebillingtest::TimeBillingWindowTest {
+ protected:
+  void SetUp() override {
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows([] {
+      RegisterActivitySlipWindow();
+      RegisterLookupListProcedures();
+    });
+    cast_ = timebillingtest::MakeSlipCast();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = lookuptest::LookupMenuCommand;
+    SetAppEventEnvironment(environment);
+    ClearAppEventQueues();
+    OpenKind(kActivitySlipKind);
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    TimeBillingWindowTest::TearDown();
+    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
+      WindowController** slot = KindControllerSlot(kind);
+      delete *slot;
+      *slot = nullptr;
+    }
+  }
+  timebillingtest::SlipCast cast_;
+};
+
+// The record chosen in the look-up list a row's arrow opened goes into that
+// cell of the row, and the arrow of the cell the choice left in edit opens
+// that cell's list.
+TEST_F(ActivitySlipListChoiceTest, TheRecordChosenInARowsListGoesIntoItsCell) {
+  auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kSlipEmployeeField), 0);
+  SetHandedLookupRecord(cast_.employee);
+  Type("Ruth Ames");
+  Click(kSlipListViewRadio);
+  ASSERT_TRUE(w->InListView());
+  const auto listOpen = [] { return FindWindowSlot(kLookupListKind) >= 0 || FindWindowSlot(kLookupListLaterKind) >= 0; };
+  const struct {
+    std::int32_t arrow, listed;
+    std::string text;
+  } choices[] = {
+      {slip_cell::kCustomerArrow, slip_cell::kCustomer, "Acme Stores"},
+      {slip_cell::kActivityArrow, slip_cell::kActivity, "ADMIN"},
+  };
+  for (const auto& c : choices) {
+    Focus();
+    win::RECT r = GetFieldRectById(w->CellOf(0, c.arrow), CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    ASSERT_TRUE(listOpen()) << "the look-up list opened for " << c.text;
+    const std::int32_t list = std::max(FindWindowSlot(kLookupListKind), FindWindowSlot(kLookupListLaterKind));
+    ClickControl(FindChildWindowById(kLookupUseButton, list));
+    Settle();
+    Focus();
+    EXPECT_FALSE(listOpen());
+    EXPECT_EQ(std::string(w->FieldText(w->CellOf(0, c.listed)).c_str()), c.text);
+  }
+  EXPECT_EQ(w->State().customer, cast_.customer);
+  EXPECT_EQ(w->State().activity, cast_.admin) << "the list's first activity";
+  EXPECT_EQ(std::string(w->FieldText(w->CellOf(0, slip_cell::kRate)).c_str()), "") << "ADMIN bills nothing";
 }
 
 }  // namespace

@@ -865,8 +865,8 @@ TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpe
 
 // A row's notes are edited on one line, their line break shown as a space,
 // and are kept as they were when only tabbed through; under preference 774
-// the row's activity and notes cells grow and the notes take several
-// lines, as the single view's notes always do.
+// the row's notes cell grows and takes several lines, as the single view's
+// notes always do.
 TEST_F(ActivitySlipListTest, ARowsNotesTakeSeveralLinesOnlyUnderThePreference) {
   const std::int32_t slip = StoredSlip();
   ASSERT_TRUE(BeginUpdate());
@@ -886,8 +886,8 @@ TEST_F(ActivitySlipListTest, ARowsNotesTakeSeveralLinesOnlyUnderThePreference) {
   for (const auto& c : cases) {
     SetPreferenceValue(774, c.preference ? 1 : 0);
     ActivitySlipWindow* w = OpenList();
-    EXPECT_EQ(grows(slip_cell::kActivity), c.preference);
     EXPECT_EQ(grows(slip_cell::kNotes), c.preference);
+    EXPECT_FALSE(grows(slip_cell::kActivity)) << "its editor would cover its pop-up arrow";
     EXPECT_FALSE(grows(slip_cell::kUnits));
     ASSERT_NE(w->BeginEditField(Cell(0, kNotes)), 0);
     EXPECT_EQ(CurrentSlot()->editLineCount, c.lines) << c.preference;
