@@ -46,6 +46,7 @@
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_decorations.h"
@@ -237,11 +238,13 @@ constexpr std::int32_t kEmployeeLabel = 0;
 constexpr std::int32_t kFirstListHeading = 16;
 constexpr std::int32_t kListColumnLines = 11300;
 
-// The slip area is light yellow; under the preference a row's notes cell
-// grows to several lines while edited. The activity cell keeps its size, as
-// a grown editor would cover the cell's own pop-up arrow.
+// The slip area is light yellow, the pay check box on it too; under the
+// preference a row's notes cell grows to several lines while edited. The
+// activity cell keeps its size, as a grown editor would cover the cell's
+// own pop-up arrow.
 void PrepareSlipLayout(bool notesOnLines) {
   SetFieldColour(kSlipAreaField, kSlipAreaColour, 0);
+  if (win::HWND box = FindChildWindowById(kSlipPayCheckBox, CurrentWindow)) SetControlBackColour(box, kSlipAreaColour);
   AppWindowSlot* slot = CurrentSlot();
   for (std::int32_t i = 0; notesOnLines && slot != nullptr && i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;

@@ -220,8 +220,8 @@ TEST_F(ActivitySlipArrowsTest, ARowsPopUpArrowsAndTheListButtonsAskForTheListOfT
 }
 
 // The card's label says Vendor for a vendor's slips and Employee for an
-// employee's; the single view's slip area is light yellow and the list
-// view has none.
+// employee's; the single view's slip area is light yellow, under the pay
+// check box too, and the list view has none.
 TEST_F(ActivitySlipArrowsTest, TheCardsLabelNamesItsKindAndOnlyTheSingleViewHasTheYellowSlipArea) {
   std::int32_t vendor = 0;
   ASSERT_TRUE(BeginUpdate());
@@ -242,6 +242,8 @@ TEST_F(ActivitySlipArrowsTest, TheCardsLabelNamesItsKindAndOnlyTheSingleViewHasT
   EXPECT_EQ(field.colour, win::RGB(255, 255, 176));
   EXPECT_FALSE(IsFieldHiddenById(kSlipAreaField, slot));
   EXPECT_FALSE(IsFieldUsableById(kSlipAreaField, slot)) << "clicks go to the fields over it";
+  EXPECT_NE(win::GetProp(FindChildWindowById(kSlipPayCheckBox, slot), "BACKCOLOR"), nullptr)
+      << "the pay check box stands on the yellow area";
   Click(kSlipListViewRadio);
   EXPECT_TRUE(IsFieldHiddenById(kSlipAreaField, slot));
 }
