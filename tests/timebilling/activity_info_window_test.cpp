@@ -35,24 +35,16 @@ class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
       RegisterActivityInfoWindow();
       RegisterLookupListProcedures();
     });
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = lookuptest::LookupMenuCommand;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(lookuptest::LookupMenuCommand);
     ActivityValues d;
     d.identifier = "DESIGN";
     design_ = MakeActivity(d);
     ClearAppEventQueues();
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(nullptr);
     TimeBillingWindowTest::TearDown();
-    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
-      WindowController** slot = KindControllerSlot(kind);
-      delete *slot;
-      *slot = nullptr;
-    }
+    timebillingtest::DeleteLookupListWindows();
     SetRecordListCase(lookuptest::kAccountLookupList, nullptr);
   }
   static ActivityInfoWindow* Window() {

@@ -43,18 +43,14 @@ class ActivitySlipArrowsTest : public timebillingtest::TimeBillingWindowTest {
     TimeBillingWindowTest::SetUp();
     SetUpWindows(RegisterSlipWindowAndStandIns);
     cast_ = timebillingtest::MakeSlipCast();
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn([](std::int32_t command) { commands.push_back(command); });
     opened.clear();
     commands.clear();
     ClearAppEventQueues();
     OpenKind(kActivitySlipKind);
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(nullptr);
     TimeBillingWindowTest::TearDown();
   }
   static ActivitySlipWindow* Window() {
@@ -258,22 +254,14 @@ class ActivitySlipListChoiceTest : public timebillingtest::TimeBillingWindowTest
       RegisterLookupListProcedures();
     });
     cast_ = timebillingtest::MakeSlipCast();
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = lookuptest::LookupMenuCommand;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(lookuptest::LookupMenuCommand);
     ClearAppEventQueues();
     OpenKind(kActivitySlipKind);
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(nullptr);
     TimeBillingWindowTest::TearDown();
-    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
-      WindowController** slot = KindControllerSlot(kind);
-      delete *slot;
-      *slot = nullptr;
-    }
+    timebillingtest::DeleteLookupListWindows();
   }
   timebillingtest::SlipCast cast_;
 };
