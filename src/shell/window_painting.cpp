@@ -233,9 +233,11 @@ void PaintAppWindow(std::int32_t n) {
     const int savedState = SaveDCState(dc);
     const AppWindowSlot& slot = AppWindows[n];
     if (!slot.fullRedraw && !PaintsOwnBackground(slot.kind)) FillBackground(slot, dc);
+    // A coloured field is the background of the fields over it, whose
+    // white and grey boxes are painted on top.
+    FillFieldColours();
     FillRegion(dc, slot.frameRegion, win::GetSysColor(win::COLOR_WINDOW));
     FillRegion(dc, slot.fillRegion, kFilledFieldColour);
-    FillFieldColours();
     DrawFieldPictures();
     DrawDisplayItems();
     PaintEditControl(slot, dc);

@@ -23,6 +23,7 @@
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "objects/record_lookup.h"
 #include "timebilling/activity_history_tab.h"
 #include "timebilling/activity_record.h"
@@ -51,6 +52,7 @@ constexpr std::int16_t kAllActivitiesLookup = 136;
 constexpr std::int32_t kTextCharacters = 30;
 constexpr std::int16_t kNameCode = 2;
 constexpr std::int16_t kRateCode = 8;
+constexpr std::int16_t kRateSourceCode = 7;
 constexpr std::int16_t kUseDescriptionCode = 4;
 constexpr std::int16_t kTaxCodeCode = 10;
 constexpr std::int16_t kUnitCode = 11;
@@ -68,6 +70,12 @@ constexpr std::int32_t kYearHeadingItem = 14;
 bool IsProfileField(std::int32_t field) {
   return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField ||
          field == kActivityIncomeAccountField || field == kActivityUnitField;
+}
+
+// The tax code's look-up field, arrow and zoom arrow, never open: the
+// taxable check box sets the code.
+bool IsTaxCodeField(std::int32_t field) {
+  return field == kActivityTaxCodeField || field == kActivityTaxCodeField + 1 || field == kActivityTaxCodeZoom;
 }
 
 // Today's fiscal year index (1 the current year) and period.
@@ -130,9 +138,9 @@ std::int32_t ActivityInfoWindow::OnOpenWithRecord(std::int32_t activityId, std::
 }
 
 // Told of changes elsewhere: a deleted activity closes the window with its
-// message; one whose chargeable or hourly flag another window changed is
-// read again, its tabs and fields following, and the edit goes on where it
-// still may.
+// message; one whose type, status, rate source or check boxes another
+// window changed is read again, its tabs and fields following, and the
+// edit goes on where it still may.
 std::int32_t ActivityInfoWindow::OnRefresh() {
   const std::int32_t activityId = state_.activity;
   if (activityId == 0) return 1;
@@ -140,7 +148,7 @@ std::int32_t ActivityInfoWindow::OnRefresh() {
     ShowOptionalListMessage(kActivityTexts, kActivityGoneItem, kActivityInfoKind, kShowAndClose);
     return 1;
   }
-  if (IsChargeableActivity(activityId) == state_.chargeable && IsHourlyActivity(activityId) == state_.hourly) {
+  if (ShowsStoredOptions()) {
     InvalidateWindowClient(ControllerWindowIndex());
     return 1;
   }
@@ -180,12 +188,30 @@ void ActivityInfoWindow::CopyActivityFlags() {
   const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, state_.activity, activity::kSize);
   if (a == nullptr) return;
   state_.inactive = GetField<std::int16_t>(a, activity::kInactive) != 0;
+  if (state_.chargeable && state_.hourly) state_.rateSource = GetField<std::int16_t>(a, activity::kRateSource);
   if (state_.chargeable) {
     state_.useDescription = (GetField<std::uint32_t>(a, activity::kFlags) & activity::kUseDescription) != 0;
     state_.taxCode = GetField<std::int32_t>(a, activity::kTaxCode);
     state_.incomeAccount = GetField<std::int32_t>(a, activity::kIncomeAccount);
   }
   ReleaseRecord(kRecordTypeItem, state_.activity);
+}
+
+// The type and status radios, the rate source of a chargeable hourly
+// activity and the check boxes as the record holds them.
+bool ActivityInfoWindow::ShowsStoredOptions() const {
+  const std::int32_t id = state_.activity;
+  if (IsChargeableActivity(id) != state_.chargeable || IsHourlyActivity(id) != state_.hourly) return false;
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return false;
+  bool same = (GetField<std::int16_t>(a, activity::kInactive) != 0) == state_.inactive;
+  if (state_.chargeable) {
+    same = same && ((GetField<std::uint32_t>(a, activity::kFlags) & activity::kUseDescription) != 0) == state_.useDescription;
+    same = same && (GetField<std::int32_t>(a, activity::kTaxCode) == kTaxed) == (state_.taxCode == kTaxed);
+  }
+  if (state_.chargeable && state_.hourly) same = same && GetField<std::int16_t>(a, activity::kRateSource) == state_.rateSource;
+  ReleaseRecord(kRecordTypeItem, id);
+  return same;
 }
 
 void ActivityInfoWindow::Clear() {
@@ -218,6 +244,7 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
   switch (fieldId) {
     case kActivityIdentifierField:
     case kHistoryIdentifierField: return state_.identifier.c_str();
+    case kActivityTaxCodeField: return state_.chargeable ? GetTaxCodeName(state_.taxCode).c_str() : "";
     case kActivityNameField:
     case kHistoryNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
     case kActivityUnitField: return ActivityRecordText(state_.activity, activity::kUnit).c_str();
@@ -239,7 +266,9 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
 // --- The tabs --------------------------------------------------------------------------------
 
 bool ActivityInfoWindow::FieldOfTab(std::int32_t field) const {
-  return IsProfileField(field) == (state_.tab == kActivityProfileTab);
+  const bool profile = state_.tab == kActivityProfileTab;
+  if (IsTaxCodeField(field)) return profile && state_.activity != 0 && state_.chargeable;
+  return IsProfileField(field) == profile;
 }
 
 bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
@@ -257,7 +286,8 @@ bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
     case kActivityIdentifierField: return true;
     case kActivityNameField: return shown;
     case kActivityUnitField: return shown && !state_.hourly;
-    case kActivityRateField:
+    // An hourly activity's own rate is typed; the others come from the cards.
+    case kActivityRateField: return shown && state_.chargeable && (!state_.hourly || state_.rateSource == activity::kRateOwn);
     case kActivityIncomeAccountField: return shown && state_.chargeable;
     case kBackClickField:
     case kForwardClickField:
@@ -316,6 +346,7 @@ void ActivityInfoWindow::ShowTab() {
   RebuildFieldRegions();
   const bool profile = state_.tab == kActivityProfileTab;
   const bool chargeableShown = profile && state_.activity != 0 && state_.chargeable;
+  const bool rateSources = profile && state_.chargeable && state_.hourly;
   for (std::int32_t i = 0; i < slot.itemCount; ++i) SetItemState(i, (i < kProfileLabels) == profile ? 1 : 0, 0, 0);
   struct ControlState {
     std::int32_t id;
@@ -329,6 +360,9 @@ void ActivityInfoWindow::ShowTab() {
       {kActivityNotHourlyRadio, profile, true, !state_.hourly},
       {kActivityChargeableRadio, profile, true, state_.chargeable},
       {kActivityNotChargeableRadio, profile, true, !state_.chargeable},
+      {kActivityEmployeeRateRadio, rateSources, true, state_.rateSource == activity::kRateFromEmployee},
+      {kActivityCustomerRateRadio, rateSources, true, state_.rateSource == activity::kRateFromCustomer},
+      {kActivityOwnRateRadio, rateSources, true, state_.rateSource == activity::kRateOwn},
       {kActivityUseDescriptionBox, chargeableShown, true, state_.useDescription},
       {kActivityInactiveBox, profile, true, state_.inactive},
       {kActivityTaxableBox, chargeableShown, true, state_.taxCode == kTaxed},
@@ -529,6 +563,7 @@ bool ActivityInfoWindow::CommitIdentifier(const std::string& typed) {
   values.chargeable = state_.chargeable;
   values.inactive = state_.inactive;
   values.useDescription = state_.useDescription;
+  values.rateSource = state_.rateSource;
   std::int32_t id = 0, account = state_.incomeAccount, taxCode = state_.taxCode;
   const bool made = InOwnUpdate([&] {
     std::uint8_t* a = CreateActivityRecord(&id, &account, &taxCode, values);
@@ -602,7 +637,7 @@ bool ActivityInfoWindow::ChangeHourly(bool hourly) {
   if (hourly == state_.hourly) return true;
   if (id != 0 && !InOwnUpdate([&] {
         CheckActivityHourlyChange(id, hourly);
-        if (ProgramFailureFlag == 0) Activity_SetHourly(id, hourly, activity::kRateOwn);
+        if (ProgramFailureFlag == 0) Activity_SetHourly(id, hourly, state_.rateSource);
       })) {
     return false;
   }
@@ -621,6 +656,7 @@ bool ActivityInfoWindow::ChangeChargeable(bool chargeable) {
     values.incomeAccount = state_.incomeAccount;
     values.taxCode = state_.taxCode;
     values.useDescription = state_.useDescription;
+    values.rateSource = state_.rateSource;
     if (!InOwnUpdate([&] {
           CheckActivityChargeableChange(id, chargeable);
           if (ProgramFailureFlag != 0) return;
@@ -634,8 +670,33 @@ bool ActivityInfoWindow::ChangeChargeable(bool chargeable) {
   return true;
 }
 
-// Before the activity exists the type, status and inactive flag are only
-// chosen; afterwards each click writes at once.
+// An hourly chargeable activity's rate comes from the employee's card, the
+// customer's or its own; a rate from a card clears the activity's own.
+bool ActivityInfoWindow::ChangeRateSource(std::int16_t source) {
+  const std::int32_t id = state_.activity;
+  if (source == state_.rateSource || !state_.chargeable || !state_.hourly) return true;
+  if (id != 0 && !InOwnUpdate([&] {
+        std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+        if (a == nullptr) {
+          ProgramFailureFlag = 1;
+          return;
+        }
+        PutField<std::int16_t>(a, activity::kRateSource, source);
+        const bool clearsRate = source != activity::kRateOwn && GetField<double>(a, activity::kRate) != 0;
+        if (clearsRate) PutField<double>(a, activity::kRate, 0);
+        ReleaseRecord(kRecordTypeItem, id);
+        NotifyActivityFieldChanged(id, kRateSourceCode, false);
+        if (clearsRate) NotifyActivityFieldChanged(id, kRateCode, false);
+      })) {
+    return false;
+  }
+  state_.rateSource = source;
+  if (id != 0) state_.edited = true;
+  return true;
+}
+
+// Before the activity exists the type, status, rate source and inactive
+// flag are only chosen; afterwards each click writes at once.
 bool ActivityInfoWindow::ClickOption(std::int32_t control) {
   const bool existing = state_.activity != 0;
   switch (control) {
@@ -643,6 +704,9 @@ bool ActivityInfoWindow::ClickOption(std::int32_t control) {
     case kActivityNotHourlyRadio: return ChangeHourly(control == kActivityHourlyRadio);
     case kActivityChargeableRadio:
     case kActivityNotChargeableRadio: return ChangeChargeable(control == kActivityChargeableRadio);
+    case kActivityEmployeeRateRadio: return ChangeRateSource(activity::kRateFromEmployee);
+    case kActivityCustomerRateRadio: return ChangeRateSource(activity::kRateFromCustomer);
+    case kActivityOwnRateRadio: return ChangeRateSource(activity::kRateOwn);
     case kActivityInactiveBox: {
       const bool inactive = !state_.inactive;
       if (existing && !WriteActivity(kInactiveCode, state_.chargeable, [&](std::uint8_t* a) {
@@ -729,6 +793,9 @@ std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {
     case kActivityNotHourlyRadio:
     case kActivityChargeableRadio:
     case kActivityNotChargeableRadio:
+    case kActivityEmployeeRateRadio:
+    case kActivityCustomerRateRadio:
+    case kActivityOwnRateRadio:
     case kActivityUseDescriptionBox:
     case kActivityInactiveBox:
     case kActivityTaxableBox: {

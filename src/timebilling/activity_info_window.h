@@ -1,6 +1,7 @@
 // The activity information window (kind 153), its Profile fields: the
 // identifier, name, rate, income account and unit of one activity, its
-// type (hourly 2 or not 3), status (chargeable 4 or not 5), and the check
+// type (hourly 2 or not 3), status (chargeable 4 or not 5), the rate
+// source of a chargeable hourly activity (6-8), and the check
 // boxes use description 13, inactive 14 and taxable 15 (tax code 2, clear
 // 1), the last two shown for an existing chargeable activity. The type
 // and status are chosen before the activity is created and changed
@@ -35,6 +36,14 @@ constexpr std::int32_t kActivityHourlyRadio = 2;
 constexpr std::int32_t kActivityNotHourlyRadio = 3;
 constexpr std::int32_t kActivityChargeableRadio = 4;
 constexpr std::int32_t kActivityNotChargeableRadio = 5;
+// The rate source of a chargeable hourly activity: the employee's rate,
+// the customer's or its own.
+constexpr std::int32_t kActivityEmployeeRateRadio = 6;
+constexpr std::int32_t kActivityCustomerRateRadio = 7;
+constexpr std::int32_t kActivityOwnRateRadio = 8;
+// The tax code (its arrow 33) and its zoom arrow, never open.
+constexpr std::int32_t kActivityTaxCodeField = 32;
+constexpr std::int32_t kActivityTaxCodeZoom = 37;
 constexpr std::int32_t kActivityUseDescriptionBox = 13;
 constexpr std::int32_t kActivityInactiveBox = 14;
 constexpr std::int32_t kActivityTaxableBox = 15;
@@ -49,6 +58,7 @@ struct ActivityInfoState {
   bool hourly = true;
   bool chargeable = true;
   bool inactive = false;
+  std::int16_t rateSource = 0;  // a chargeable hourly activity's
   // Kept from the last activity shown, for the next one created.
   bool useDescription = false;
   std::int32_t taxCode = 0;
@@ -100,6 +110,8 @@ class ActivityInfoWindow : public WindowController {
   void CopyActivityFlags();
   bool ChangeHourly(bool hourly);
   bool ChangeChargeable(bool chargeable);
+  bool ChangeRateSource(std::int16_t source);
+  bool ShowsStoredOptions() const;
   bool CommitHistoryCell(std::int32_t field, double value);
   // The fields, labels and controls of the tab and activity.
   void ShowTab();

@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -37,12 +38,15 @@
 #include "timebilling/slip_recording.h"
 #include "timebilling/time_billing_windows.h"
 #include "win/controls.h"
+#include "windows/control_drawing.h"
 #include "win/timers.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_decorations.h"
@@ -61,8 +65,13 @@ constexpr std::int16_t kPaidWarningAlert = 647;
 constexpr std::int16_t kPaidAsWages = 1 << 4;
 constexpr std::int32_t kSlipIdCharacters = 8;
 constexpr std::int32_t kNotesLength = 255;
+constexpr std::int32_t kNotesLines = 3;
+constexpr std::int16_t kNotesOnLinesPreference = 774;
+constexpr win::COLORREF kSlipAreaColour = win::RGB(255, 255, 176);
 
 // Items of list 11300.
+constexpr std::int16_t kEmployeeLabelItem = 5;
+constexpr std::int16_t kVendorLabelItem = 49;
 constexpr std::int16_t kJobLabelItem = 9;
 constexpr std::int16_t kTotalsLabelItem = 10;
 constexpr std::int16_t kStartItem = 19;
@@ -191,11 +200,59 @@ bool IsListViewField(std::int32_t field) {
          field >= kGridFirstCellId;
 }
 
+// The pop-up arrow cells of a row and the list buttons, each with the
+// column whose look-up list it shows.
+constexpr struct {
+  std::int32_t arrow, button, listed;
+} kListArrows[] = {
+    {slip_cell::kCustomerArrow, kSlipRowListButtons[0], slip_cell::kCustomer},
+    {slip_cell::kActivityArrow, kSlipRowListButtons[1], slip_cell::kActivity},
+    {slip_cell::kJobArrow, kSlipRowListButtons[2], slip_cell::kJob},
+};
+
+// The column an arrow cell's column or a button shows the list of; 0 for neither.
+std::int32_t ListedColumnOfArrow(std::int32_t column) {
+  for (const auto& a : kListArrows) {
+    if (a.arrow == column) return a.listed;
+  }
+  return 0;
+}
+
+std::int32_t ListedColumnOfButton(std::int32_t id) {
+  for (const auto& a : kListArrows) {
+    if (a.button == id) return a.listed;
+  }
+  return 0;
+}
+
+// A row's units take an activity, its rate and job a chargeable one.
+bool IsColumnOpen(const SlipListRow& row, std::int32_t column) {
+  if (column == slip_cell::kUnits) return row.activity != 0;
+  if (column == slip_cell::kRate || column == slip_cell::kJob) return IsChargeableActivity(row.activity);
+  return true;
+}
+
 // The column headings follow the single view's sixteen labels, of which
 // the first names the employee in both views.
 constexpr std::int32_t kEmployeeLabel = 0;
 constexpr std::int32_t kFirstListHeading = 16;
 constexpr std::int32_t kListColumnLines = 11300;
+
+// The slip area is light yellow, the pay check box on it too; under the
+// preference a row's notes cell grows to several lines while edited. The
+// activity cell keeps its size, as a grown editor would cover the cell's
+// own pop-up arrow.
+void PrepareSlipLayout(bool notesOnLines) {
+  SetFieldColour(kSlipAreaField, kSlipAreaColour, 0);
+  if (win::HWND box = FindChildWindowById(kSlipPayCheckBox, CurrentWindow)) SetControlBackColour(box, kSlipAreaColour);
+  AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; notesOnLines && slot != nullptr && i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id >= kGridFirstCellId && (id - kGridFirstCellId) % slip_cell::kPerRow == slip_cell::kNotes) {
+      slot->fields[i].flags |= kFieldEditGrows;
+    }
+  }
+}
 
 ProgramTime Now() {
   ProgramTime now = 0;
@@ -259,7 +316,9 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   listView_ = false;
   rows_.clear();
   currentRow_ = -1;
+  notesOnLines_ = GetPreferenceValue(kNotesOnLinesPreference) != 0;
   if (WindowController::OnOpen() == 0) return 0;
+  PrepareSlipLayout(notesOnLines_);
   SetActivitySlipHeldCategory(HeldCategory);
   ShowTitle();
   Redraw();
@@ -270,7 +329,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
 std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_t /*doOpen*/) {
   const bool wasOpen = ControllerWindowIndex() != -1;
   if (wasOpen) {
-    if (slip != 0 && slip == state_.slip) return 1;
+    if (slip != 0 && slip == state_.slip && !listView_) return 1;
     if (!RecordPending()) {
       BeginEditField(CurrentSlot() != nullptr ? CurrentSlot()->focusFieldId : kSlipEmployeeField);
       return 1;
@@ -447,7 +506,62 @@ std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   DrawShownFieldTexts(*this, IsRightAligned);
   if (listView_) DrawListColumnLines(kListColumnLines, kSlipList);
   DrawZoomArrows();
+  if (listView_) DrawListArrows();
   return 1;
+}
+
+// A row's pop-up arrows, pressed while their cell is edited.
+void ActivitySlipWindow::DrawListArrows() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    const std::int32_t column = (field.id - kGridFirstCellId) % slip_cell::kPerRow;
+    const std::int32_t listed = ListedColumnOfArrow(column);
+    if (field.id < kGridFirstCellId || listed == 0 || (field.flags & kFieldHidden) != 0) continue;
+    const bool pressed = slot->editFieldId == field.id - column + listed;
+    if ((field.flags & kFieldEnabled) != 0) {
+      DrawPopupArrowButton(pressed, &field.rect);
+    } else {
+      DrawPopupArrowButtonGrey(false, &field.rect);
+    }
+  }
+}
+
+// The pop-up arrows of the row of a cell follow its edit.
+void ActivitySlipWindow::InvalidateRowArrows(std::int32_t cellId) const {
+  const std::int32_t row = RowOfCell(cellId);
+  if (!listView_ || row < 0) return;
+  for (const auto& a : kListArrows) InvalidateFieldById(CellOf(row, a.arrow), 0);
+}
+
+void ActivitySlipWindow::ShowListOf(std::int32_t field) {
+  if (field == 0 || !IsFieldUsableById(field, CurrentWindow) || CommitCurrentField(1) == 0) return;
+  if (BeginEditField(field) != 0) PostShowListCommand();
+}
+
+void ActivitySlipWindow::OpenZoomed(ZoomTarget zoom) {
+  if (zoom.record != 0 && CommitCurrentField(1) != 0) PostAppEvent(kOpenKindForValueQueue, zoom.kind, zoom.record);
+}
+
+// The row of the cell in edit, else the row taken into the slip, else the
+// empty last row.
+std::int32_t ActivitySlipWindow::RowInEdit() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t edited = slot != nullptr ? RowOfCell(slot->editFieldId) : -1;
+  if (edited >= 0) return edited;
+  return currentRow_ >= 0 ? currentRow_ : static_cast<std::int32_t>(rows_.size()) - 1;
+}
+
+// The list buttons act on the row in edit: 42 opens its slip, the others
+// show the look-up list of its customer, activity or job.
+void ActivitySlipWindow::ListButton(std::int32_t id) {
+  if (!listView_) return;
+  const std::int32_t row = RowInEdit();
+  if (id == kSlipRowZoomButton) {
+    OpenZoomed(ZoomOf(CellOf(row, slip_cell::kZoom)));
+  } else {
+    ShowListOf(CellOf(row, ListedColumnOfButton(id)));
+  }
 }
 
 ActivitySlipWindow::ZoomTarget ActivitySlipWindow::ZoomOf(std::int32_t field) const {
@@ -490,13 +604,17 @@ std::int32_t ActivitySlipWindow::OnFieldHit(std::int32_t fieldIndex) {
   }
   for (const std::int32_t arrow : kSlipLookupArrows) {
     if (id != arrow) continue;
-    if (!IsFieldUsableById(id - 1, CurrentWindow) || CommitCurrentField(1) == 0) return 1;
-    if (BeginEditField(id - 1) != 0) PostShowListCommand();
+    ShowListOf(id - 1);
+    return 1;
+  }
+  const std::int32_t column = (id - kGridFirstCellId) % slip_cell::kPerRow;
+  if (listView_ && id >= kGridFirstCellId && ListedColumnOfArrow(column) != 0) {
+    ShowListOf(id - column + ListedColumnOfArrow(column));
     return 1;
   }
   const ZoomTarget zoom = ZoomOf(id);
   if (zoom.kind == 0) return WindowController::OnFieldHit(fieldIndex);
-  if (zoom.record != 0 && CommitCurrentField(1) != 0) PostAppEvent(kOpenKindForValueQueue, zoom.kind, zoom.record);
+  OpenZoomed(zoom);
   return 1;
 }
 
@@ -517,6 +635,7 @@ std::int32_t ActivitySlipWindow::OnFieldEditBegin(sys::CString& text) {
   }
   EditString = FieldText(field);
   BeginField(field);
+  InvalidateRowArrows(id);
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
 }
@@ -547,7 +666,8 @@ void ActivitySlipWindow::BeginField(std::int32_t fieldId) {
     case kSlipBilledAmountField: AllowAmountKeys(15, 2, false); break;
     case kSlipNotesField: {
       sys::CString notes = state_.notes.c_str();
-      TextField_Handle(1, &notes, 1, kNotesLength);
+      if (!NotesOnLines()) notes = LineBreaksToSpaces(notes);
+      TextField_Handle(1, &notes, NotesOnLines() ? kNotesLines : 1, kNotesLength);
       break;
     }
     default: break;
@@ -559,6 +679,7 @@ std::int32_t ActivitySlipWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
   const std::int32_t employee = state_.employee;
+  InvalidateRowArrows(id);
   if (failed == 0 && ProgramFailureFlag == 0 && !CommitField(FieldOfCell(id))) ProgramFailureFlag = 1;
   if (failed != 0 || ProgramFailureFlag != 0) return 0;
   if (listView_) KeepRow();
@@ -675,6 +796,8 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
     case kSlipNotesField: {
       sys::CString notes = EditString;
       TextField_Handle(0, &notes, 1, kNotesLength);
+      // Notes edited on one line keep their line breaks unless retyped.
+      if (!NotesOnLines() && notes == LineBreaksToSpaces(sys::CString(s.notes.c_str()))) break;
       if (s.notes == notes.c_str()) break;
       s.notes = notes.c_str();
       s.notesChanged = true;
@@ -690,7 +813,7 @@ std::int32_t ActivitySlipWindow::AcceptHandedRecord(sys::CString& text, std::int
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  const std::int32_t field = slot->editFieldId;
+  const std::int32_t field = FieldOfCell(slot->editFieldId);
   if (field != kSlipEmployeeField && field != kSlipCustomerField && field != kSlipActivityField &&
       field != kSlipJobField && field != kSlipPayrollCategoryField) {
     return 0;
@@ -1064,6 +1187,10 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
     case kSlipPayCheckBox: TogglePay(); return 1;
     case kSlipSingleViewRadio: ShowView(false); return 1;
     case kSlipListViewRadio: ShowView(true); return 1;
+    case kSlipRowZoomButton:
+    case kSlipRowListButtons[0]:
+    case kSlipRowListButtons[1]:
+    case kSlipRowListButtons[2]: ListButton(GetControlId(control)); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
@@ -1240,10 +1367,11 @@ void ActivitySlipWindow::ShowViewFields() const {
     if (id < kGridFirstCellId) continue;
     const std::int32_t row = RowOfCell(id);
     const std::int32_t column = (id - kGridFirstCellId) % slip_cell::kPerRow;
-    bool enabled = listView_ && row >= 0 && row < static_cast<std::int32_t>(rows_.size());
-    const std::int32_t activityId = enabled ? rows_[row].activity : 0;
-    if (column == slip_cell::kUnits) enabled = enabled && activityId != 0;
-    if (column == slip_cell::kRate || column == slip_cell::kJob) enabled = enabled && IsChargeableActivity(activityId);
+    const bool inRows = listView_ && row >= 0 && row < static_cast<std::int32_t>(rows_.size());
+    // A pop-up arrow shows on the rows there are and opens as its cell does.
+    const std::int32_t listed = ListedColumnOfArrow(column);
+    if (listed != 0) SetFieldHidden(i, inRows ? 0 : 1, 0, own);
+    const bool enabled = inRows && IsColumnOpen(rows_[row], listed != 0 ? listed : column);
     SetFieldEnabledById(id, enabled ? 1 : 0, 0, own);
   }
   for (std::int32_t i = 0; i < slot.itemCount; ++i) {
@@ -1251,8 +1379,16 @@ void ActivitySlipWindow::ShowViewFields() const {
     const bool shown = i == kEmployeeLabel || (i >= kFirstListHeading) == listView_;
     flags = shown ? (flags | kItemShown) : (flags & ~kItemShown);
   }
+  // The card's label says what kind of card does the work.
+  if (slot.itemCount > kEmployeeLabel) {
+    const bool vendor = IsCardOfType(state_.employee, kKindVendorCard);
+    slot.items[kEmployeeLabel].id = vendor ? kVendorLabelItem : kEmployeeLabelItem;
+  }
   for (const std::int32_t id : {kSlipStopwatchButton, kSlipClearButton, kSlipPayCheckBox}) {
     if (win::HWND button = FindChildWindowById(id, own)) win::ShowWindow(button, listView_ ? win::SW_HIDE : win::SW_SHOW);
+  }
+  for (const std::int32_t id : {kSlipRowZoomButton, kSlipRowListButtons[0], kSlipRowListButtons[1], kSlipRowListButtons[2]}) {
+    if (win::HWND button = FindChildWindowById(id, own)) win::ShowWindow(button, listView_ ? win::SW_SHOW : win::SW_HIDE);
   }
   const std::int32_t list = FindControlIndex(kSlipList, own);
   if (list >= 0) {

@@ -15,7 +15,11 @@
 // is edited is the slip being edited; it is checked and recorded when the
 // edit leaves the row by the keyboard (forward from its last cell, back
 // from its date), when another row is clicked, or by Record. A row's zoom
-// arrow opens its slip in the single-slip view.
+// arrow opens its slip in the single-slip view, and the pop-up arrows of
+// its customer, activity and job show their look-up lists; the buttons
+// under the list do the same for the row in edit. While preference 774 is
+// set, a row's notes are edited on several lines; else on one, with their
+// line breaks shown as spaces.
 //
 // Texts are list 11300 of the time-billing file; the labels of the layout
 // are its items (field id − 141).
@@ -88,7 +92,16 @@ constexpr std::int32_t kUnits = 7;
 constexpr std::int32_t kRate = 8;
 constexpr std::int32_t kNotes = 9;
 constexpr std::int32_t kJob = 10;
+constexpr std::int32_t kCustomerArrow = 13;
+constexpr std::int32_t kActivityArrow = 14;
+constexpr std::int32_t kJobArrow = 15;
 }  // namespace slip_cell
+// The list view's buttons: the row in edit opened in the single view, and
+// the look-up lists of its customer, activity and job.
+constexpr std::int32_t kSlipRowZoomButton = 42;
+constexpr std::int32_t kSlipRowListButtons[] = {50, 51, 52};
+// The slip area, light yellow in the single view.
+constexpr std::int32_t kSlipAreaField = 102;
 
 constexpr std::int32_t kSlipRecordButton = 1;
 constexpr std::int32_t kSlipCancelButton = 2;
@@ -184,6 +197,15 @@ class ActivitySlipWindow : public WindowController {
   };
   ZoomTarget ZoomOf(std::int32_t field) const;
   void DrawZoomArrows() const;
+  void OpenZoomed(ZoomTarget zoom);
+  // A field's look-up list, the field then edited.
+  void ShowListOf(std::int32_t field);
+  void DrawListArrows() const;
+  void InvalidateRowArrows(std::int32_t cellId) const;
+  std::int32_t RowInEdit() const;
+  void ListButton(std::int32_t id);
+  // The single view's notes take several lines; a row's only under the preference.
+  bool NotesOnLines() const { return !listView_ || notesOnLines_; }
   void WarnWhenPaid() const;
   bool LoadSlip(std::int32_t slip);
   bool Save();
@@ -224,6 +246,7 @@ class ActivitySlipWindow : public WindowController {
   bool closeAfterRecording_ = false;
   bool openedFresh_ = false;  // opened by its menu item: the pay check box stays enabled
   bool listView_ = false;
+  bool notesOnLines_ = false;  // preference 774, read at open
   std::vector<SlipListRow> rows_;
   std::int32_t currentRow_ = -1;   // the row taken into the slip; -1 for none
   std::int32_t recordedSlip_ = 0;  // the slip Save last recorded

@@ -516,6 +516,12 @@ void TimesheetWindow::SetArrowStates() {
   }
 }
 
+// On a button no cell is in edit, so no arrow shows.
+std::int32_t TimesheetWindow::OnFocusMoved(std::int32_t fieldId) {
+  SetArrowStates();
+  return WindowController::OnFocusMoved(fieldId);
+}
+
 // The edit's entry: a day cell's entry, else its row's first entry.
 std::int32_t TimesheetWindow::CurrentEntry() const {
   const AppWindowSlot* slot = CurrentSlot();

@@ -93,6 +93,8 @@ class TimesheetWindow : public WindowController {
   // Edit item 10 deletes the current line's entries that an erase may.
   std::int32_t OnLineCommand(std::int32_t item) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The pop-up arrows follow the keyboard focus, off the grid too.
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t OnRefresh() override;

@@ -169,6 +169,23 @@ TEST_F(AppWindowProcTest, ArrowFieldsAreDrawnRaisedWhileEnabledAndGreyedOtherwis
   EXPECT_EQ(colours().size(), 1u) << "nothing while hidden";
 }
 
+// A coloured field lying under others is their background: the framed
+// field over it stays white, the rest of its area takes its colour.
+TEST_F(AppWindowProcTest, AColouredFieldIsTheBackgroundOfTheFramedFieldsOverIt) {
+  const std::int32_t n = Open(kTestKind);
+  ASSERT_GE(n, 0);
+  CurrentWindow = n;
+  FieldEntry& area = Field(n, 4);
+  const win::RECT framed = Field(n, 3).rect;
+  area.rect = win::RECT{framed.left - 10, framed.top - 10, framed.right + 20, framed.bottom + 6};
+  area.flags &= ~(kFieldFramed | kFieldTypeMask | kFieldEnabled);
+  RebuildFieldRegions();
+  SetFieldColour(4, kRed, 0);
+  Repaint(n);
+  EXPECT_EQ(Pixel(n, (framed.left + framed.right) / 2, framed.top + 3), kWhite) << "inside the framed field";
+  EXPECT_EQ(Pixel(n, framed.right + 8, framed.top + 3), kRedPixel) << "the area beside it";
+}
+
 TEST_F(AppWindowProcTest, AWindowThatPaintsItselfKeepsItsBackgroundAndTheActivationEventGoesOut) {
   const std::int32_t n = Open(kTestKind);
   ASSERT_GE(n, 0);

@@ -35,24 +35,16 @@ class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
       RegisterActivityInfoWindow();
       RegisterLookupListProcedures();
     });
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = lookuptest::LookupMenuCommand;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(lookuptest::LookupMenuCommand);
     ActivityValues d;
     d.identifier = "DESIGN";
     design_ = MakeActivity(d);
     ClearAppEventQueues();
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(nullptr);
     TimeBillingWindowTest::TearDown();
-    for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
-      WindowController** slot = KindControllerSlot(kind);
-      delete *slot;
-      *slot = nullptr;
-    }
+    timebillingtest::DeleteLookupListWindows();
     SetRecordListCase(lookuptest::kAccountLookupList, nullptr);
   }
   static ActivityInfoWindow* Window() {
@@ -390,4 +382,124 @@ TEST_F(ActivityInfoWindowTest, ACheckBoxOfAnExistingChargeableActivityIsStoredAt
   const StoredFlags next = Stored(w->State().activity);
   EXPECT_EQ(next.taxCode, 2) << "a new activity takes the tax code last shown";
   EXPECT_FALSE(next.inactive);
+}
+
+namespace {
+
+std::int16_t StoredRateSource(std::int32_t id) {
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return -1;
+  const std::int16_t source = GetField<std::int16_t>(a, activity::kRateSource);
+  ReleaseRecord(kRecordTypeItem, id);
+  return source;
+}
+
+double StoredRate(std::int32_t id) {
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+  if (a == nullptr) return -1;
+  const double rate = GetField<double>(a, activity::kRate);
+  ReleaseRecord(kRecordTypeItem, id);
+  return rate;
+}
+
+bool Checked(std::int32_t id) {
+  return win::SendMessage(FindChildWindowById(id, CurrentWindow), win::BM_GETCHECK, 0, 0) != 0;
+}
+
+}  // namespace
+
+// A chargeable hourly activity takes its rate from the employee's card,
+// the customer's or its own; a card's rate clears the activity's own and
+// closes the rate field. The choice goes with a type change and into an
+// activity created after it. The tax code's field is shown, never open.
+TEST_F(ActivityInfoWindowTest, TheRateSourceOfAChargeableHourlyActivityIsItsOwnOrACardsWhichClearsItsRate) {
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  ASSERT_EQ(w->State().activity, design_);
+  for (const std::int32_t radio : {kActivityEmployeeRateRadio, kActivityCustomerRateRadio, kActivityOwnRateRadio}) {
+    EXPECT_TRUE(ControlVisible(radio)) << radio;
+  }
+  EXPECT_TRUE(Checked(kActivityOwnRateRadio));
+  const std::int32_t slot = FindWindowSlot(kActivityInfoKind);
+  for (const std::int32_t field : {kActivityTaxCodeField, kActivityTaxCodeField + 1, kActivityTaxCodeZoom}) {
+    EXPECT_FALSE(IsFieldHiddenById(field, slot)) << field;
+    EXPECT_FALSE(IsFieldUsableById(field, slot)) << field;
+  }
+  TypeInto(kActivityRateField, "12.5");
+  ASSERT_EQ(StoredRate(design_), 12.5);
+
+  const struct {
+    std::int32_t radio;
+    const char* typedRate;
+    std::int16_t source;
+    double rate;
+    bool rateOpen;
+  } steps[] = {
+      {kActivityEmployeeRateRadio, nullptr, activity::kRateFromEmployee, 0, false},
+      {kActivityOwnRateRadio, "20", activity::kRateOwn, 20, true},
+      {kActivityCustomerRateRadio, nullptr, activity::kRateFromCustomer, 0, false},
+      {kActivityCustomerRateRadio, nullptr, activity::kRateFromCustomer, 0, false},
+  };
+  for (const auto& s : steps) {
+    Click(s.radio);
+    if (s.typedRate != nullptr) TypeInto(kActivityRateField, s.typedRate);
+    EXPECT_EQ(StoredRateSource(design_), s.source) << s.radio;
+    EXPECT_EQ(StoredRate(design_), s.rate) << s.radio;
+    EXPECT_EQ(IsFieldUsableById(kActivityRateField, slot), s.rateOpen) << s.radio;
+    EXPECT_TRUE(Checked(s.radio)) << s.radio;
+  }
+
+  Click(kActivityNotHourlyRadio);
+  EXPECT_EQ(StoredRateSource(design_), activity::kRateOwn) << "a non-hourly activity bills its own rate";
+  EXPECT_FALSE(ControlVisible(kActivityCustomerRateRadio));
+  EXPECT_TRUE(IsFieldUsableById(kActivityRateField, slot));
+  Click(kActivityHourlyRadio);
+  EXPECT_EQ(StoredRateSource(design_), activity::kRateFromCustomer) << "the source the window shows";
+
+  Click(kActivityNotChargeableRadio);
+  EXPECT_TRUE(IsFieldHiddenById(kActivityTaxCodeField, slot)) << "a non-chargeable activity has no tax code";
+  EXPECT_FALSE(ControlVisible(kActivityEmployeeRateRadio));
+  Click(kActivityNewButton);
+  Click(kActivityEmployeeRateRadio);
+  TypeInto(kActivityIdentifierField, "AUDIT");
+  EXPECT_EQ(StoredRateSource(w->State().activity), activity::kRateFromEmployee);
+}
+
+// Another window's change to the rate source or a check box reads the
+// activity again, so the window's radios and boxes show what is stored.
+TEST_F(ActivityInfoWindowTest, ARateSourceOrCheckBoxChangedElsewhereIsShownAtTheRefresh) {
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  ASSERT_EQ(w->State().activity, design_);
+  const std::int32_t edited = EditingField();
+  const struct {
+    const char* what;
+    void (*change)(std::uint8_t* a);
+    std::int32_t control;
+    bool checked;
+  } cases[] = {
+      {"rate source", [](std::uint8_t* a) { PutField<std::int16_t>(a, activity::kRateSource, 1); },
+       kActivityCustomerRateRadio, true},
+      {"inactive", [](std::uint8_t* a) { PutField<std::int16_t>(a, activity::kInactive, 1); }, kActivityInactiveBox,
+       true},
+      {"use description",
+       [](std::uint8_t* a) { PutField<std::uint32_t>(a, activity::kFlags, activity::kUseDescription); },
+       kActivityUseDescriptionBox, true},
+      {"tax code", [](std::uint8_t* a) { PutField<std::int32_t>(a, activity::kTaxCode, 2); }, kActivityTaxableBox,
+       true},
+      {"tax code back", [](std::uint8_t* a) { PutField<std::int32_t>(a, activity::kTaxCode, 1); },
+       kActivityTaxableBox, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    c.change(UseRecordAtLeast(kRecordTypeItem, design_, activity::kSize));
+    ReleaseRecord(kRecordTypeItem, design_);
+    EndUpdate();
+    PostAppEvent(7, kActivityInfoKind);
+    Settle();
+    Focus();
+    EXPECT_EQ(Checked(c.control), c.checked) << c.what;
+  }
+  EXPECT_EQ(w->State().rateSource, activity::kRateFromCustomer);
+  EXPECT_EQ(EditingField(), edited) << "the edit goes on";
 }

@@ -1,11 +1,13 @@
 // The activity slip window's arrows, clicked as a person would: each zoom
 // arrow opens the window of its record only while that record is set, each
 // look-up arrow makes its field the edited one and asks for its look-up
-// list; beside the rate, a chargeable activity's unit.
+// list; beside the rate, a chargeable activity's unit. In the list view, a
+// row's pop-up arrows and the buttons under the list; the card's label.
 #include "timebilling/activity_slip_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "data/text_fields.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/lookup_test_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "timebilling/activity_slip_record.h"
 #include "timebilling/time_billing_windows.h"
 
 namespace {
@@ -39,18 +43,14 @@ class ActivitySlipArrowsTest : public timebillingtest::TimeBillingWindowTest {
     TimeBillingWindowTest::SetUp();
     SetUpWindows(RegisterSlipWindowAndStandIns);
     cast_ = timebillingtest::MakeSlipCast();
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn([](std::int32_t command) { commands.push_back(command); });
     opened.clear();
     commands.clear();
     ClearAppEventQueues();
     OpenKind(kActivitySlipKind);
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
+    timebillingtest::SetMenuCommandStandIn(nullptr);
     TimeBillingWindowTest::TearDown();
   }
   static ActivitySlipWindow* Window() {
@@ -161,6 +161,147 @@ TEST_F(ActivitySlipArrowsTest, BesideTheRateAChargeableActivityShowsItsUnit) {
     EXPECT_EQ(std::string(Window()->FieldText(kSlipRateUnitField).c_str()), c.shown) << c.identifier;
   }
   EXPECT_FALSE(GetIndString(kActivitySlipTexts, 36).IsEmpty()) << "a word goes before the unit";
+}
+
+// In the list view a row's pop-up arrows and the buttons under the list
+// ask for the look-up list of the customer, activity or job of the row in
+// edit, making that cell the edited one. A greyed arrow asks for nothing,
+// rows past the last show none, and Open Slip shows the row's slip in the
+// single view.
+TEST_F(ActivitySlipArrowsTest, ARowsPopUpArrowsAndTheListButtonsAskForTheListOfTheRowsCell) {
+  const std::int32_t slip = timebillingtest::MakeSlip({cast_.consulting, 2, 75, cast_.customer, cast_.employee});
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  Click(kSlipListViewRadio);
+  ActivitySlipWindow* w = Window();
+  ASSERT_TRUE(w->InListView());
+  ASSERT_EQ(w->Rows().size(), 2u);
+  auto cell = [this, w](std::int32_t row, std::int32_t column) {
+    Focus();
+    return w->CellOf(row, column);
+  };
+  const std::vector<std::int32_t> showList{(203 << 16) + 16};
+  const struct {
+    std::int32_t arrow, button, listed;
+  } columns[] = {
+      {slip_cell::kCustomerArrow, kSlipRowListButtons[0], slip_cell::kCustomer},
+      {slip_cell::kActivityArrow, kSlipRowListButtons[1], slip_cell::kActivity},
+      {slip_cell::kJobArrow, kSlipRowListButtons[2], slip_cell::kJob},
+  };
+  for (const auto& c : columns) {
+    commands.clear();
+    ClickField(cell(0, c.arrow));
+    EXPECT_EQ(EditingField(), cell(0, c.listed)) << "arrow " << c.arrow;
+    EXPECT_EQ(commands, showList) << "arrow " << c.arrow;
+    ASSERT_NE(w->BeginEditField(cell(0, slip_cell::kDate)), 0);
+    commands.clear();
+    Click(c.button);
+    EXPECT_EQ(EditingField(), cell(0, c.listed)) << "button " << c.button;
+    EXPECT_EQ(commands, showList) << "button " << c.button;
+  }
+  const std::int32_t slot = FindWindowSlot(kActivitySlipKind);
+  EXPECT_FALSE(IsFieldHiddenById(cell(1, slip_cell::kJobArrow), slot));
+  EXPECT_FALSE(IsFieldUsableById(cell(1, slip_cell::kJobArrow), slot)) << "the empty row has no chargeable activity";
+  commands.clear();
+  ClickField(cell(1, slip_cell::kJobArrow));
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(IsFieldHiddenById(cell(2, slip_cell::kCustomerArrow), slot)) << "no row there";
+
+  ASSERT_NE(w->BeginEditField(cell(0, slip_cell::kUnits)), 0);
+  Click(kSlipRowZoomButton);
+  EXPECT_FALSE(w->InListView());
+  EXPECT_EQ(w->State().slip, slip);
+  for (const std::int32_t button : {kSlipRowZoomButton, kSlipRowListButtons[0]}) {
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(button, slot))) << "the single view has no " << button;
+  }
+}
+
+// The card's label says Vendor for a vendor's slips and Employee for an
+// employee's; the single view's slip area is light yellow, under the pay
+// check box too, and the list view has none.
+TEST_F(ActivitySlipArrowsTest, TheCardsLabelNamesItsKindAndOnlyTheSingleViewHasTheYellowSlipArea) {
+  std::int32_t vendor = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&vendor, 2, "Bay Typing", "", false, false, false);
+  EndUpdate();
+  const std::int32_t slot = FindWindowSlot(kActivitySlipKind);
+  auto label = [slot] { return GetIndString(kActivitySlipTexts, AppWindows[slot].items[0].id); };
+  EXPECT_EQ(label(), "Employee");
+  Choose(kSlipEmployeeField, vendor, "Bay Typing");
+  EXPECT_EQ(label(), "Vendor");
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  EXPECT_EQ(label(), "Employee");
+
+  const std::int32_t area = FindFieldIndexById(kSlipAreaField, slot);
+  ASSERT_GE(area, 0);
+  const FieldEntry& field = AppWindows[slot].fields[area];
+  EXPECT_NE(field.flags & kFieldHasColour, 0u);
+  EXPECT_EQ(field.colour, win::RGB(255, 255, 176));
+  EXPECT_FALSE(IsFieldHiddenById(kSlipAreaField, slot));
+  EXPECT_FALSE(IsFieldUsableById(kSlipAreaField, slot)) << "clicks go to the fields over it";
+  EXPECT_NE(win::GetProp(FindChildWindowById(kSlipPayCheckBox, slot), "BACKCOLOR"), nullptr)
+      << "the pay check box stands on the yellow area";
+  Click(kSlipListViewRadio);
+  EXPECT_TRUE(IsFieldHiddenById(kSlipAreaField, slot));
+}
+
+// The list view with the real look-up lists, chosen from with the keyboard.
+class ActivitySlipListChoiceTest : public timebillingtest::TimeBillingWindowTest {
+ protected:
+  void SetUp() override {
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows([] {
+      RegisterActivitySlipWindow();
+      RegisterLookupListProcedures();
+    });
+    cast_ = timebillingtest::MakeSlipCast();
+    timebillingtest::SetMenuCommandStandIn(lookuptest::LookupMenuCommand);
+    ClearAppEventQueues();
+    OpenKind(kActivitySlipKind);
+  }
+  void TearDown() override {
+    timebillingtest::SetMenuCommandStandIn(nullptr);
+    TimeBillingWindowTest::TearDown();
+    timebillingtest::DeleteLookupListWindows();
+  }
+  timebillingtest::SlipCast cast_;
+};
+
+// The record chosen in the look-up list a row's arrow opened goes into that
+// cell of the row, and the arrow of the cell the choice left in edit opens
+// that cell's list.
+TEST_F(ActivitySlipListChoiceTest, TheRecordChosenInARowsListGoesIntoItsCell) {
+  auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kSlipEmployeeField), 0);
+  SetHandedLookupRecord(cast_.employee);
+  Type("Ruth Ames");
+  Click(kSlipListViewRadio);
+  ASSERT_TRUE(w->InListView());
+  const auto listOpen = [] { return FindWindowSlot(kLookupListKind) >= 0 || FindWindowSlot(kLookupListLaterKind) >= 0; };
+  const struct {
+    std::int32_t arrow, listed;
+    std::string text;
+  } choices[] = {
+      {slip_cell::kCustomerArrow, slip_cell::kCustomer, "Acme Stores"},
+      {slip_cell::kActivityArrow, slip_cell::kActivity, "ADMIN"},
+  };
+  for (const auto& c : choices) {
+    Focus();
+    win::RECT r = GetFieldRectById(w->CellOf(0, c.arrow), CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    ASSERT_TRUE(listOpen()) << "the look-up list opened for " << c.text;
+    const std::int32_t list = std::max(FindWindowSlot(kLookupListKind), FindWindowSlot(kLookupListLaterKind));
+    ClickControl(FindChildWindowById(kLookupUseButton, list));
+    Settle();
+    Focus();
+    EXPECT_FALSE(listOpen());
+    EXPECT_EQ(std::string(w->FieldText(w->CellOf(0, c.listed)).c_str()), c.text);
+  }
+  EXPECT_EQ(w->State().customer, cast_.customer);
+  EXPECT_EQ(w->State().activity, cast_.admin) << "the list's first activity";
+  EXPECT_EQ(std::string(w->FieldText(w->CellOf(0, slip_cell::kRate)).c_str()), "") << "ADMIN bills nothing";
 }
 
 }  // namespace

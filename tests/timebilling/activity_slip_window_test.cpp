@@ -31,6 +31,7 @@
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
 #include "timebilling/time_billing_windows.h"
+#include "windows/field_validation.h"
 
 namespace {
 
@@ -860,6 +861,49 @@ TEST_F(ActivitySlipListTest, AChangedStoredRowIsRecordedUnderItsIdAndItsArrowOpe
   EXPECT_EQ(Text(kSlipUnitsField), "4.00");
   EXPECT_EQ(win::SendMessage(FindChildWindowById(kSlipSingleViewRadio, CurrentWindow), win::BM_GETCHECK, 0, 0),
             win::BST_CHECKED);
+}
+
+// A row's notes are edited on one line, their line break shown as a space,
+// and are kept as they were when only tabbed through; under preference 774
+// the row's notes cell grows and takes several lines, as the single view's
+// notes always do.
+TEST_F(ActivitySlipListTest, ARowsNotesTakeSeveralLinesOnlyUnderThePreference) {
+  const std::int32_t slip = StoredSlip();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes = SetType2Text(1, kRecordTypeActivitySlip, slip, 0, "Met\rthe client");
+  EndUpdate();
+  SetSlipValue<std::int32_t>(slip, activity_slip::kNotes, notes);
+  auto grows = [this](std::int32_t column) {
+    Focus();
+    const std::int32_t index = FindFieldIndexById(Cell(0, column), CurrentWindow);
+    return (CurrentSlot()->fields[index].flags & kFieldEditGrows) != 0;
+  };
+  const struct {
+    bool preference;
+    std::int32_t lines;
+    const char* edited;
+  } cases[] = {{false, 1, "Met the client"}, {true, 3, "Met\rthe client"}};
+  for (const auto& c : cases) {
+    SetPreferenceValue(774, c.preference ? 1 : 0);
+    ActivitySlipWindow* w = OpenList();
+    EXPECT_EQ(grows(slip_cell::kNotes), c.preference);
+    EXPECT_FALSE(grows(slip_cell::kActivity)) << "its editor would cover its pop-up arrow";
+    EXPECT_FALSE(grows(slip_cell::kUnits));
+    ASSERT_NE(w->BeginEditField(Cell(0, kNotes)), 0);
+    EXPECT_EQ(CurrentSlot()->editLineCount, c.lines) << c.preference;
+    EXPECT_EQ(std::string(EditString.c_str()), c.edited) << c.preference;
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    EXPECT_FALSE(w->State().changed) << c.preference;
+    Click(kSlipRecordButton);
+    Click(kSlipCancelButton);
+    EXPECT_EQ(std::string(GetType2Text(1, SlipValue<std::int32_t>(slip, activity_slip::kNotes)).c_str()),
+              "Met\rthe client");
+  }
+  SetPreferenceValue(774, 0);
+  ActivitySlipWindow* w = OpenOn(slip);
+  ASSERT_NE(w->BeginEditField(kSlipNotesField), 0);
+  EXPECT_EQ(CurrentSlot()->editLineCount, 3) << "the single view's notes";
 }
 
 }  // namespace

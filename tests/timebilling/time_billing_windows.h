@@ -10,6 +10,7 @@
 
 #include "cards/card_creation.h"
 #include "core/port_text_style.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
 #include "objects/report_print_order.h"
 #include "objects/type_ahead.h"
@@ -23,6 +24,22 @@
 #include "windows/window_test_support.h"
 
 namespace timebillingtest {
+
+// The program's menu commands go to the stand-in given; nullptr for none.
+inline void SetMenuCommandStandIn(void (*command)(std::int32_t)) {
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = command;
+  SetAppEventEnvironment(environment);
+}
+
+// The look-up list windows a test opened are forgotten with it.
+inline void DeleteLookupListWindows() {
+  for (std::int32_t kind : {kLookupListKind, kLookupListLaterKind, kLookupListMultiKind}) {
+    WindowController** slot = KindControllerSlot(kind);
+    delete *slot;
+    *slot = nullptr;
+  }
+}
 
 // What the slip windows' tests work with: the employee Ruth Ames, the
 // customer Acme Stores and the activities CONSULT (hourly, chargeable at

@@ -577,6 +577,39 @@ TEST_F(TimesheetWindowTest, TheCellInEditShowsItsPopUpArrowWhichAsksForItsList) 
   SetAppEventEnvironment(environment);
 }
 
+// The pop-up arrow follows the keyboard: tabbing from the entry row's
+// category onto the buttons under the grid leaves no cell in edit and no
+// arrow shown, and tabbing back shows the category's arrow again.
+TEST_F(TimesheetWindowTest, TheArrowsFollowTheFocusOffTheGridOntoAButtonAndBack) {
+  Entry(DayNumberOf(2026, 12, 15), 4);
+  OpenKind(kTimesheetWindowKind);
+  const std::int32_t category = TimesheetNow().layoutMode == 1 ? 1 : 0;
+  const std::int32_t arrow = 40 + category;
+  ChooseEmployee();
+  ASSERT_EQ(Sheet()->RowCount(), 2);
+  const auto shown = [this, arrow] {
+    Focus();
+    std::vector<std::int32_t> ids;
+    for (std::int32_t row = 0; row < 3; ++row) {
+      if (!IsFieldHiddenById(Cell(row, arrow), CurrentWindow)) ids.push_back(Cell(row, arrow));
+    }
+    return ids;
+  };
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Cell(1, category)), 0);
+  ASSERT_EQ(shown(), std::vector<std::int32_t>{Cell(1, arrow)});
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_LT(EditingField(), kGridFirstCellId) << "the focus is on a button";
+  EXPECT_TRUE(shown().empty());
+  win::headless::InjectKey(win::VK_SHIFT, true);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::InjectKey(win::VK_SHIFT, false);
+  Settle();
+  EXPECT_EQ(EditingField(), Cell(1, category));
+  EXPECT_EQ(shown(), std::vector<std::int32_t>{Cell(1, arrow)});
+}
+
 // A look-up button puts its column's cell of the row in edit in edit and
 // asks for the cell's list; the buttons of the other layout are hidden.
 TEST_F(TimesheetWindowTest, ALookUpButtonAsksForTheListOfItsColumnInTheRowInEdit) {

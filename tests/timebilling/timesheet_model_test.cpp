@@ -1,0 +1,230 @@
+// Random timesheet work against a model of its own. The model knows only
+// the timesheet's rules: an entry holds its row's values and texts, its
+// day and its hours in hundredths; entries with equal values and texts
+// share a line, across weeks, and any difference keeps them apart; new
+// hours replace an entry's, and 0 hours delete it and an erase deletes a
+// week's entries, except entries payroll has taken (status 2 and above); copying a week adds the
+// latest earlier week's entries day by day. Steps: entries typed, hours
+// changed (to 0 too), the pay run's statuses set as the pay run would,
+// weeks erased and copied. After each step the employee's entries, their
+// hours and lines, and each week's day and week totals are the model's.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "timebilling/activity_slip_record.h"
+#include "timebilling/record_list_slips.h"
+#include "timebilling/slip_records.h"
+#include "timebilling/timesheet_entries.h"
+#include "timebilling/timesheet_writes.h"
+
+namespace {
+
+using timebillingtest::Shown;
+using timebillingtest::SlipValue;
+
+constexpr std::int32_t kEmployee = 7;
+constexpr int kWeeks = 4;
+constexpr int kSteps = 160;
+
+struct ModelEntry {
+  std::tuple<std::int32_t, std::int32_t, std::int32_t, std::string, std::string> row;  // category, job, customer, texts
+  int week = 0, day = 0;
+  std::int64_t cents = 0;
+  std::uint32_t status = 0;
+};
+
+DayNumber WeekStart(int week) { return DayNumberOf(2026, 11, 30) + 7 * week; }  // Mondays
+
+class TimesheetModel : public timebillingtest::TimeBillingTest {
+ protected:
+  void SetUp() override {
+    TimeBillingTest::SetUp();
+    InstallSlipListCases();
+  }
+  static std::vector<std::int32_t> Groups(int week) {
+    SlipListSettings& s = SlipListSettingsNow();
+    s.groupEmployee = kEmployee;
+    s.groupStart = WeekStart(week);
+    s.groupEnd = WeekStart(week) + 6;
+    FreeRecordList(kTimesheetGroupsList);
+    BuildRecordList(kTimesheetGroupsList);
+    const std::int32_t* block = RecordListBlock(kTimesheetGroupsList);
+    return block == nullptr ? std::vector<std::int32_t>{}
+                            : std::vector<std::int32_t>(block, block + RecordListCount(kTimesheetGroupsList));
+  }
+  static bool Exists(std::int32_t id) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    if (s != nullptr) ReleaseRecord(kRecordTypeActivitySlip, id);
+    return s != nullptr;
+  }
+  static std::vector<std::int32_t> StoredEntries() {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = 1; id < 2000; ++id) {
+      if (GetKey(kRecordTypeActivitySlip, id) != 0) ids.push_back(id);
+    }
+    return ids;
+  }
+
+  // Checks the file against the model after the step named.
+  void Check(const std::map<std::int32_t, ModelEntry>& model, const std::string& step) {
+    SCOPED_TRACE(step);
+    std::vector<std::int32_t> expected;
+    for (const auto& [id, e] : model) expected.push_back(id);
+    ASSERT_EQ(StoredEntries(), expected);
+    for (const auto& [id, e] : model) {
+      EXPECT_EQ(std::llround(SlipValue<double>(id, activity_slip::kUnits) * 100), e.cents) << id;
+      EXPECT_EQ(SlipValue<DayNumber>(id, activity_slip::kDate), WeekStart(e.week) + e.day) << id;
+    }
+    for (const auto& [a, ea] : model) {
+      for (const auto& [b, eb] : model) {
+        if (a >= b) continue;
+        const bool sameLine = SlipValue<std::int32_t>(a, activity_slip::kTimesheetLine) ==
+                              SlipValue<std::int32_t>(b, activity_slip::kTimesheetLine);
+        EXPECT_EQ(sameLine, ea.row == eb.row) << a << " and " << b;
+      }
+    }
+    for (int week = 0; week < kWeeks; ++week) {
+      std::int64_t days[7] = {};
+      std::int64_t total = 0;
+      for (const auto& [id, e] : model) {
+        if (e.week != week) continue;
+        days[e.day] += e.cents;
+        total += e.cents;
+      }
+      const std::vector<std::int32_t> groups = Groups(week);
+      const TimesheetTotals t = Timesheet_SumTotals(groups.data(), static_cast<std::int32_t>(groups.size()));
+      for (int d = 0; d < 7; ++d) EXPECT_EQ(std::llround(t.days[d] * 100), days[d]) << "week " << week << " day " << d;
+      EXPECT_EQ(std::llround(t.week * 100), total) << "week " << week;
+    }
+  }
+};
+
+TEST_F(TimesheetModel, RandomEntriesChangesErasesAndCopiesKeepTheModelsLinesHoursAndTotals) {
+  std::mt19937 random(0x87);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::int32_t categories[] = {5, 6};
+  const std::int32_t jobs[] = {0, 4};
+  const std::int32_t customers[] = {0, 3};
+  const char* firsts[] = {"", "Site visit", "Call"};
+  const char* seconds[] = {"", "Late"};
+  std::map<std::int32_t, ModelEntry> model;
+  for (int step = 0; step < kSteps; ++step) {
+    const int what = model.empty() ? 0 : pick(10);
+    std::string name;
+    if (what < 5) {
+      ModelEntry e;
+      TimesheetRowValues row;
+      row.category = categories[pick(2)];
+      row.job = jobs[pick(2)];
+      row.customer = customers[pick(2)];
+      row.first = firsts[pick(3)];
+      row.second = seconds[pick(2)];
+      e.row = {row.category, row.job, row.customer, row.first, row.second};
+      e.week = pick(kWeeks);
+      e.day = pick(7);
+      e.cents = 25 * (1 + pick(40));
+      ASSERT_TRUE(BeginUpdate());
+      const std::int32_t id = Timesheet_CreateSlip(row, kEmployee, WeekStart(e.week) + e.day, e.cents / 100.0);
+      EndUpdate();
+      ASSERT_NE(id, 0);
+      model[id] = e;
+      name = "entry " + std::to_string(id) + " typed";
+    } else {
+      auto it = model.begin();
+      std::advance(it, pick(static_cast<int>(model.size())));
+      const std::int32_t id = it->first;
+      ModelEntry& e = it->second;
+      if (what < 7) {
+        const std::int64_t cents = pick(3) == 0 ? 0 : 25 * (1 + pick(40));
+        ASSERT_TRUE(BeginUpdate());
+        Timesheet_ChangeHours(id, cents / 100.0);
+        EndUpdate();
+        if (cents != 0) {
+          e.cents = cents;
+        } else if (e.status < 2) {
+          model.erase(it);
+        }
+        name = "hours of " + std::to_string(id) + " to " + std::to_string(cents);
+      } else if (what == 7) {
+        e.status = static_cast<std::uint32_t>(pick(4));
+        ASSERT_TRUE(BeginUpdate());
+        std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+        const std::uint32_t flags = GetField<std::uint32_t>(s, activity_slip::kPayrollFlags);
+        PutField<std::uint32_t>(s, activity_slip::kPayrollFlags, (flags & ~activity_slip::kPayrollStatusMask) | e.status);
+        ReleaseRecord(kRecordTypeActivitySlip, id);
+        EndUpdate();
+        name = "payroll status of " + std::to_string(id) + " to " + std::to_string(e.status);
+      } else if (what == 8) {
+        const int week = e.week;
+        const std::vector<std::int32_t> groups = Groups(week);
+        ASSERT_TRUE(BeginUpdate());
+        Timesheet_EraseRows(groups.data(), static_cast<std::int32_t>(groups.size()));
+        EndUpdate();
+        for (auto m = model.begin(); m != model.end();) {
+          m = m->second.week == week && m->second.status < 2 ? model.erase(m) : std::next(m);
+        }
+        name = "week " + std::to_string(week) + " erased";
+      } else {
+        const int week = pick(kWeeks);
+        int latest = -1;
+        for (const auto& [other, o] : model) {
+          if (o.week < week && o.week > latest) latest = o.week;
+        }
+        const std::map<std::int32_t, ModelEntry> before = model;
+        ASSERT_TRUE(BeginUpdate());
+        Timesheet_CopyPreviousWeek(kEmployee, WeekStart(week), 0);
+        EndUpdate();
+        if (latest >= 0) {
+          std::vector<std::int32_t> made;
+          for (const std::int32_t stored : StoredEntries()) {
+            if (before.count(stored) == 0) made.push_back(stored);
+          }
+          std::vector<ModelEntry> copies;
+          for (const auto& [other, o] : before) {
+            if (o.week != latest) continue;
+            ModelEntry copy = o;
+            copy.week = week;
+            copy.status = 0;
+            copies.push_back(copy);
+          }
+          ASSERT_EQ(made.size(), copies.size()) << "copies of week " << latest << " into " << week;
+          // Copies are made in the order of the index of date, so each is
+          // matched to the model's copy of its day and row.
+          for (const std::int32_t id : made) {
+            const TimesheetRowValues row = Timesheet_RowValuesOf(id);
+            const std::int32_t day = SlipValue<DayNumber>(id, activity_slip::kDate) - WeekStart(week);
+            const std::int64_t cents = std::llround(SlipValue<double>(id, activity_slip::kUnits) * 100);
+            bool matched = false;
+            for (auto c = copies.begin(); c != copies.end() && !matched; ++c) {
+              if (c->day == day && c->cents == cents &&
+                  c->row == std::make_tuple(row.category, row.job, row.customer, row.first, row.second)) {
+                model[id] = *c;
+                copies.erase(c);
+                matched = true;
+              }
+            }
+            ASSERT_TRUE(matched) << "copy " << id << " is no entry of week " << latest;
+          }
+        }
+        Shown().clear();
+        name = "week " + std::to_string(latest) + " copied into " + std::to_string(week);
+      }
+    }
+    Check(model, name);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+}
+
+}  // namespace
