@@ -97,6 +97,30 @@ bool ReadHistory(std::int32_t id, KeptHistory* history) {
   return true;
 }
 
+// The value kept for the key in a kept run; read, and kept, when new.
+// Outside a kept run it is read each time.
+template <class Map, class Key, class Read>
+typename Map::mapped_type Kept(Map& map, const Key& key, Read read) {
+  if (!kept.keeping) return read();
+  const auto found = map.find(key);
+  if (found != map.end()) return found->second;
+  return map[key] = read();
+}
+
+// The same for a record that may be missing (read false), which is not kept.
+template <class Map, class Read>
+bool KeptRecord(Map& map, std::int32_t id, typename Map::mapped_type* out, Read read) {
+  if (!kept.keeping) return read(id, out);
+  const auto found = map.find(id);
+  if (found != map.end()) {
+    *out = found->second;
+    return true;
+  }
+  if (!read(id, out)) return false;
+  map[id] = *out;
+  return true;
+}
+
 }  // namespace
 
 void BeginKeptTaxTables() {
@@ -112,57 +136,27 @@ void EndKeptTaxTables() {
 }
 
 KeptTax TaxTables_TaxOfCode(const char* code) {
-  if (!kept.keeping) return ReadTax(PayrollTax_FindByCode(code));
   const std::string padded = PaddedCode(code);
-  const auto found = kept.taxOfCode.find(padded);
-  const std::int32_t id = found != kept.taxOfCode.end() ? found->second
-                                                        : kept.taxOfCode[padded] = PayrollTax_FindByCode(padded.c_str());
-  return TaxTables_Tax(id);
+  return TaxTables_Tax(Kept(kept.taxOfCode, padded, [&] { return PayrollTax_FindByCode(padded.c_str()); }));
 }
 
 KeptTax TaxTables_Tax(std::int32_t id) {
-  if (!kept.keeping || id <= 0) return ReadTax(id);
-  const auto found = kept.taxes.find(id);
-  if (found != kept.taxes.end()) return found->second;
-  return kept.taxes[id] = ReadTax(id);
+  return Kept(kept.taxes, id, [&] { return ReadTax(id); });
 }
 
 std::vector<std::int32_t> TaxTables_RowIds(std::int32_t tax, std::int16_t kind, std::int32_t group) {
-  if (!kept.keeping) return ReadRowIds(tax, kind, group);
-  const RowsKey key{tax, kind, group};
-  const auto found = kept.rowIds.find(key);
-  if (found != kept.rowIds.end()) return found->second;
-  return kept.rowIds[key] = ReadRowIds(tax, kind, group);
+  return Kept(kept.rowIds, RowsKey{tax, kind, group}, [&] { return ReadRowIds(tax, kind, group); });
 }
 
 bool TaxTables_Row(std::int32_t id, KeptTaxRow* row) {
-  if (!kept.keeping) return ReadRow(id, row);
-  const auto found = kept.rows.find(id);
-  if (found != kept.rows.end()) {
-    *row = found->second;
-    return true;
-  }
-  if (!ReadRow(id, row)) return false;
-  kept.rows[id] = *row;
-  return true;
+  return KeptRecord(kept.rows, id, row, ReadRow);
 }
 
 std::int32_t TaxTables_HistoryRecord(std::int32_t employee, std::int32_t category, std::int16_t selector) {
-  if (!kept.keeping) return FindPayrollHistoryRecord(employee, category, selector);
-  const HistoryKey key{employee, category, selector};
-  const auto found = kept.historyOf.find(key);
-  if (found != kept.historyOf.end()) return found->second;
-  return kept.historyOf[key] = FindPayrollHistoryRecord(employee, category, selector);
+  return Kept(kept.historyOf, HistoryKey{employee, category, selector},
+              [&] { return FindPayrollHistoryRecord(employee, category, selector); });
 }
 
 bool TaxTables_History(std::int32_t id, KeptHistory* history) {
-  if (!kept.keeping) return ReadHistory(id, history);
-  const auto found = kept.history.find(id);
-  if (found != kept.history.end()) {
-    *history = found->second;
-    return true;
-  }
-  if (!ReadHistory(id, history)) return false;
-  kept.history[id] = *history;
-  return true;
+  return KeptRecord(kept.history, id, history, ReadHistory);
 }
