@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -125,10 +126,27 @@ std::int32_t EmployeeListEntry(std::int32_t employee) {
   return entry;
 }
 
+// The categories' codes and the employees' list entries of one listing,
+// each read once: the listing reads one snapshot and changes nothing.
+struct ListingLookups {
+  std::map<std::int32_t, std::int16_t> codes;
+  std::map<std::int32_t, std::int32_t> entries;
+
+  std::int16_t CodeOf(std::int32_t category) {
+    const auto found = codes.find(category);
+    return found != codes.end() ? found->second : codes[category] = PayrollCategory_GetTypeCode(category);
+  }
+  std::int32_t EntryOf(std::int32_t employee) {
+    const auto found = entries.find(employee);
+    return found != entries.end() ? found->second : entries[employee] = EmployeeListEntry(employee);
+  }
+};
+
 // A paycheck line owed under one of the codes, as a line of the payment:
 // on the other side, paying that line; *code takes its category's code.
 bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, std::int32_t id,
-                   const std::vector<std::int16_t>& codes, std::int16_t* code, TransactionLine* out) {
+                   const std::vector<std::int16_t>& codes, ListingLookups* lookups, std::int16_t* code,
+                   TransactionLine* out) {
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
   const DayNumber date = GetField<DayNumber>(r, journal::kDate);
@@ -146,9 +164,9 @@ bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, st
       std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
     return false;
   }
-  *code = PayrollCategory_GetTypeCode(category);
+  *code = lookups->CodeOf(category);
   if (std::find(codes.begin(), codes.end(), *code) == codes.end()) return false;
-  out->windowValue3 = EmployeeListEntry(out->card);
+  out->windowValue3 = lookups->EntryOf(out->card);
   out->payrollCategory = category;
   out->valueA = id;
   out->valueE = kLiabilityPaymentLine;
@@ -348,13 +366,14 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
     const std::vector<std::int32_t> ids = PayrollJournalLines(*model);
     const auto count = static_cast<std::int32_t>(ids.size());
     JournalLineCopies copies;
+    ListingLookups lookups;
     for (std::int32_t first = 0; first < count; first += kLinesReadAtOnce) {
       copies.Read(ids.data() + first, std::min(kLinesReadAtOnce, count - first));
       for (std::int32_t i = first; i < first + kLinesReadAtOnce && i < count; ++i) {
         const std::int32_t id = ids[static_cast<std::size_t>(i)];
         TransactionLine line{};
         std::int16_t code = 0;
-        if (!ReadLiability(*model, copies.Find(id), id, codes, &code, &line)) continue;
+        if (!ReadLiability(*model, copies.Find(id), id, codes, &lookups, &code, &line)) continue;
         passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
       }
     }
