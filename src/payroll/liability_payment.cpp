@@ -378,12 +378,10 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
       }
     }
     EndHeldReads();
-    for (const std::vector<TransactionLine>& pass : passes) {
-      for (const TransactionLine& line : pass) {
-        const std::int32_t n = AppendLine(&model->liabilities);
-        model->liabilities[n] = line;
-      }
-    }
+    std::vector<TransactionLine> listed;
+    for (const std::vector<TransactionLine>& pass : passes) listed.insert(listed.end(), pass.begin(), pass.end());
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed.size() * sizeof(TransactionLine)));
+    std::copy(listed.begin(), listed.end(), model->liabilities);
   }
   PayLiabilities_GroupRows(*model, rows);
 }
