@@ -14,6 +14,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
+#include "payroll/remembered_value.h"
 #include "payroll/tax_table_rows.h"
 
 namespace {
@@ -98,13 +99,9 @@ bool ReadHistory(std::int32_t id, KeptHistory* history) {
 }
 
 // The value kept for the key in a kept run; read, and kept, when new.
-// Outside a kept run it is read each time.
 template <class Map, class Key, class Read>
 typename Map::mapped_type Kept(Map& map, const Key& key, Read read) {
-  if (!kept.keeping) return read();
-  const auto found = map.find(key);
-  if (found != map.end()) return found->second;
-  return map[key] = read();
+  return RememberedValue(kept.keeping, map, key, read);
 }
 
 // The same for a record that may be missing (read false), which is not kept.

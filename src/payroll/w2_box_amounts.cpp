@@ -23,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
+#include "payroll/remembered_value.h"
 #include "payroll/tax_table_rows.h"
 
 namespace {
@@ -77,10 +78,7 @@ BoxRun boxRun;
 // The value remembered for the key in a box run; read, and remembered there, when new.
 template <class Map, class Key, class Read>
 typename Map::mapped_type Remembered(Map& map, const Key& key, Read read) {
-  if (!boxRun.remembering) return read();
-  const auto found = map.find(key);
-  if (found != map.end()) return found->second;
-  return map[key] = read();
+  return RememberedValue(boxRun.remembering, map, key, read);
 }
 
 std::int32_t HistoryRecord(std::int32_t employee, std::int32_t category, std::int16_t selector) {
