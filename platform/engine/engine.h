@@ -328,6 +328,13 @@ int DMSyncFile(DMHandle db);  // every committed update made durable now
 // Holds nest; the last hold 0 ends the snapshot, so that the next read and
 // poll see what other programs committed meanwhile.
 int DMHoldReads(DMHandle db, std::int16_t hold);
+// A number that moves whenever what this program's reads see may differ
+// from what they saw when it was last given: its own writes and aborted
+// updates, and other programs' commits once its read snapshot shows them.
+// It is asked inside the snapshot the reads share (a held one is not
+// ended), so the reads that follow see what the number stands for. No two
+// files or openings give the same number.
+int DMGetChangeCount(DMHandle db, std::uint64_t* count);
 
 // ---- Records ----
 // The used record's buffer, or null (kDMErrNotFound for a missing record).

@@ -172,6 +172,10 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
+  // Names the snapshot the reads share, beginning it when none is held and
+  // ending nothing: two reads under one name see the same rows but for
+  // this connection's own writes.
+  virtual bool SnapshotName(std::string* name) = 0;
   virtual bool IntegrityCheck(bool* sound) = 0;
   // Whether each commit waits for the disk; when not, commits stay whole and
   // in order (a killed program loses none) and reach the disk at DurableNow,
@@ -420,6 +424,10 @@ struct Db {
   // levels are all ended.
   Err updateFailure = 0;
   std::uint64_t writeStamp = 0;
+  // DMGetChangeCount's number and what it was given for.
+  std::uint64_t changeCount = 0;
+  std::uint64_t changeCountStamp = 0;
+  std::string changeCountSnapshot;
   // What the event rows this program wrote since it last pruned the read
   // ones count (EventPages).
   std::uint64_t eventsUnpruned = 0;

@@ -515,6 +515,14 @@ class PostgresStore final : public Store {
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
     return LastEventSeq(version);  // on a connection made again, when it was lost
   }
+  // The server's own name of the shared snapshot: the transactions it
+  // shows as ended, so the same name means the same rows.
+  bool SnapshotName(std::string* name) override {
+    Params p;
+    Result r = Read("SELECT pg_current_snapshot()::text", p);
+    *name = r.Ok() && r.Rows() == 1 ? r.Text(0, 0) : std::string();
+    return r.Ok();
+  }
   // Consistency checks in SQL: each type's count and next id agree with its
   // records, and every index holds one row per record, each naming one.
   bool IntegrityCheck(bool* sound) override {

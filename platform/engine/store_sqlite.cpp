@@ -769,6 +769,13 @@ class SqliteStore final : public Store {
     seenVersion_ = *version;
     return true;
   }
+  // The pager's data version read inside the shared snapshot: it moves
+  // when a snapshot shows another connection's commit.
+  bool SnapshotName(std::string* name) override {
+    Use u = R("PRAGMA data_version");
+    *name = u.Row() ? std::to_string(u.ColInt(0)) : std::string();
+    return u.Ok();
+  }
   bool IntegrityCheck(bool* sound) override {
     *sound = false;
     if (!FlushAllWaiting()) return false;

@@ -32,8 +32,10 @@
 //      refused until the program aborts every level, and nothing of the
 //      update reaches the file.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "engine/engineInt.h"
@@ -239,6 +241,24 @@ int DMHoldReads(DMHandle handle, std::int16_t hold) {
     const bool edge = hold != 0 ? db.readHolds == 1 : db.readHolds == 0;
     if (edge && db.txnLevel == 0) db.store->EndRead();
     if (db.readHolds == 0) db.heldBodies = HeldBodies{};
+    return 0;
+  });
+}
+
+int DMGetChangeCount(DMHandle handle, std::uint64_t* count) {
+  // Shared by every file the program opens, so that a number never repeats.
+  static std::atomic<std::uint64_t> lastCount{0};
+  *count = 0;
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    std::string snapshot;
+    if (!db.store->SnapshotName(&snapshot)) return StoreFailure(db);
+    if (db.changeCount == 0 || db.changeCountStamp != db.writeStamp || db.changeCountSnapshot != snapshot) {
+      db.changeCount = ++lastCount;
+      db.changeCountStamp = db.writeStamp;
+      db.changeCountSnapshot = std::move(snapshot);
+    }
+    *count = db.changeCount;
     return 0;
   });
 }

@@ -238,6 +238,12 @@ void EndHeldReads() {
   if (IsCompanyFileOpen()) DMHoldReads(CompanyFile.db, 0);
 }
 
+std::uint64_t FileChangeCount() {
+  std::uint64_t count = 0;
+  if (!IsCompanyFileOpen() || !DMGetChangeCount(CompanyFile.db, &count)) return 0;
+  return count;
+}
+
 std::int32_t IsInTransaction() {
   if (!IsCompanyFileOpen()) return 0;
   return TestingCall(DMIsInTransaction(CompanyFile.db), 1255, kOpIsInTransaction);

@@ -61,6 +61,12 @@ void EndDeferredSyncs();
 // next read and look see what others committed meanwhile.
 void BeginHeldReads();
 void EndHeldReads();
+// A number that moves whenever what the next reads see may differ from what
+// they saw when it was last given: this program's writes and aborted
+// updates, and other programs' commits once the read snapshot shows them
+// (inside held reads, the held snapshot's). Never the same for two files;
+// 0 when no file is open or the engine cannot tell.
+std::uint64_t FileChangeCount();
 // Marks the open update as failed: EndUpdate aborts it.
 void MarkUpdateForAbort();
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/rounding.h"
@@ -20,6 +19,7 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/journal_line_copies.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
@@ -153,31 +153,6 @@ std::vector<std::int32_t> KindLineIds(std::int16_t kind, FiscalPlace start, DayN
   return ids;
 }
 
-// Copies of the lines of the ids, read many at once; each copy at least a
-// whole line long (zero past the stored bytes), found by its id.
-class LineCopies {
- public:
-  void Read(const std::int32_t* ids, std::int32_t count) {
-    bytes_.clear();
-    places_.clear();
-    VisitRecords(kRecordTypeJournal, ids, count, [this](const std::uint8_t* r, std::int32_t length) {
-      const std::size_t place = bytes_.size();
-      const auto stored = static_cast<std::size_t>(std::max<std::int32_t>(length, 0));
-      bytes_.resize(place + std::max<std::size_t>(stored, journal::kSize), 0);
-      std::memcpy(bytes_.data() + place, r, stored);
-      places_[GetField<std::int32_t>(r, 8)] = place;
-    });
-  }
-  const std::uint8_t* Find(std::int32_t id) const {
-    const auto found = places_.find(id);
-    return found == places_.end() ? nullptr : bytes_.data() + found->second;
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::unordered_map<std::int32_t, std::size_t> places_;
-};
-
 DayNumber LastDayOf(std::int32_t month, std::int32_t year) { return DayNumberOf(year, month, DaysInMonth(month, year)); }
 
 bool StartsBefore(DayNumber start, std::int32_t startFlag, DayNumber limit, std::int32_t limitFlag) {
@@ -191,7 +166,7 @@ bool StartsBefore(DayNumber start, std::int32_t startFlag, DayNumber limit, std:
 void PeriodActivityScan::Scan() {
   const FiscalPlace end = PlaceOf(endDate, rangeCheck);
   const FiscalPlace start = PlaceOf(startDate, startYearEnd);
-  LineCopies copies;
+  JournalLineCopies copies;
   for (std::int16_t kind = firstJournal; kind < journalLimit; ++kind) {
     const std::vector<std::int32_t> ids = KindLineIds(kind, start, startDate, end, endDate);
     const auto count = static_cast<std::int32_t>(ids.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/journal_line_copies.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -39,6 +41,7 @@ constexpr int kKindKeyYear = 2;
 constexpr int kKindKeyPeriod = 4;
 constexpr std::int16_t kPayrollJournal = 3;
 constexpr std::int32_t kPaycheckKind = 113;
+constexpr std::int32_t kLinesReadAtOnce = 4096;
 constexpr std::int32_t kChequeMethod = 1;
 constexpr std::int32_t kSecondMethod = 2;
 constexpr std::int32_t kFieldStatus = 3708;
@@ -123,11 +126,27 @@ std::int32_t EmployeeListEntry(std::int32_t employee) {
   return entry;
 }
 
+// The categories' codes and the employees' list entries of one listing,
+// each read once: the listing reads one snapshot and changes nothing.
+struct ListingLookups {
+  std::map<std::int32_t, std::int16_t> codes;
+  std::map<std::int32_t, std::int32_t> entries;
+
+  std::int16_t CodeOf(std::int32_t category) {
+    const auto found = codes.find(category);
+    return found != codes.end() ? found->second : codes[category] = PayrollCategory_GetTypeCode(category);
+  }
+  std::int32_t EntryOf(std::int32_t employee) {
+    const auto found = entries.find(employee);
+    return found != entries.end() ? found->second : entries[employee] = EmployeeListEntry(employee);
+  }
+};
+
 // A paycheck line owed under one of the codes, as a line of the payment:
 // on the other side, paying that line; *code takes its category's code.
-bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, const std::vector<std::int16_t>& codes,
-                   std::int16_t* code, TransactionLine* out) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, std::int32_t id,
+                   const std::vector<std::int16_t>& codes, ListingLookups* lookups, std::int16_t* code,
+                   TransactionLine* out) {
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
   const DayNumber date = GetField<DayNumber>(r, journal::kDate);
@@ -137,7 +156,6 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, const st
   out->card = GetField<std::int32_t>(r, journal::kCard);
   out->account = GetField<std::int32_t>(r, journal::kAccount);
   const double amount = GetField<double>(r, journal::kAmount);
-  ReleaseRecord(kRecordTypeJournal, id);
   const bool inRange = FiscalDateInRange(date, (flags & journal::kYearEnd) != 0 ? 1 : 0, model.datedFrom,
                                          model.yearEnd ? 1 : 0, model.datedTo, model.yearEnd ? 1 : 0) != 0;
   if (!inRange || source != kPaycheckKind || (flags & journal::kFlagI) == 0) return false;
@@ -146,9 +164,9 @@ bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, const st
       std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
     return false;
   }
-  *code = PayrollCategory_GetTypeCode(category);
+  *code = lookups->CodeOf(category);
   if (std::find(codes.begin(), codes.end(), *code) == codes.end()) return false;
-  out->windowValue3 = EmployeeListEntry(out->card);
+  out->windowValue3 = lookups->EntryOf(out->card);
   out->payrollCategory = category;
   out->valueA = id;
   out->valueE = kLiabilityPaymentLine;
@@ -340,24 +358,30 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
   NewZeroedBlock(&model->liabilities, 0);
   const bool none = FiscalDateBefore(model->datedTo, model->yearEnd ? 1 : 0, model->datedFrom, model->yearEnd ? 1 : 0) != 0;
   if (!none && !IsKindRestricted(kPaycheckKind)) {
-    // Each line read once, from one snapshot of the file; the passes' lines
-    // kept apart to come out pass by pass.
+    // Each line read once, many at a time, from one snapshot of the file;
+    // the passes' lines kept apart to come out pass by pass.
     const std::vector<std::int16_t> codes = PassCodes(model->type);
     std::vector<std::vector<TransactionLine>> passes(codes.size());
     BeginHeldReads();
-    for (std::int32_t id : PayrollJournalLines(*model)) {
-      TransactionLine line{};
-      std::int16_t code = 0;
-      if (!ReadLiability(*model, id, codes, &code, &line)) continue;
-      passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
-    }
-    EndHeldReads();
-    for (const std::vector<TransactionLine>& pass : passes) {
-      for (const TransactionLine& line : pass) {
-        const std::int32_t n = AppendLine(&model->liabilities);
-        model->liabilities[n] = line;
+    const std::vector<std::int32_t> ids = PayrollJournalLines(*model);
+    const auto count = static_cast<std::int32_t>(ids.size());
+    JournalLineCopies copies;
+    ListingLookups lookups;
+    for (std::int32_t first = 0; first < count; first += kLinesReadAtOnce) {
+      copies.Read(ids.data() + first, std::min(kLinesReadAtOnce, count - first));
+      for (std::int32_t i = first; i < first + kLinesReadAtOnce && i < count; ++i) {
+        const std::int32_t id = ids[static_cast<std::size_t>(i)];
+        TransactionLine line{};
+        std::int16_t code = 0;
+        if (!ReadLiability(*model, copies.Find(id), id, codes, &lookups, &code, &line)) continue;
+        passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
       }
     }
+    EndHeldReads();
+    std::vector<TransactionLine> listed;
+    for (const std::vector<TransactionLine>& pass : passes) listed.insert(listed.end(), pass.begin(), pass.end());
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed.size() * sizeof(TransactionLine)));
+    std::copy(listed.begin(), listed.end(), model->liabilities);
   }
   PayLiabilities_GroupRows(*model, rows);
 }

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "data/updates.h"
-#include "objects/payroll_taxes.h"
+#include "payroll/kept_tax_tables.h"
 #include "payroll/pay_calc_steps.h"
-#include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_rows.h"
 
 namespace pay_calc {
@@ -22,7 +21,7 @@ constexpr double kDefaultMedicareBase = 130200.00;
 constexpr double kDefaultMedicareRate = 1.45;
 constexpr double kDefaultUnemploymentBase = 7000.00;
 
-std::uint32_t FlagWordOf(const char* code) { return PayrollTax_GetFlagWord(PayrollTax_FindByCode(code)); }
+std::uint32_t FlagWordOf(const char* code) { return TaxTables_TaxOfCode(code).flags; }
 
 void UpperCase(char (&code)[5]) {
   for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -46,11 +45,11 @@ void ReadStateWageBase(const PayCalcRecord& r, const char* suffix, double* base,
 
 // The code and flags of a tax record: its own code (local) or its table code (state).
 bool TaxRecordCode(const char* code, bool tableCode, char (&into)[5], char* annual) {
-  const std::int32_t tax = PayrollTax_FindByCode(code);
-  if (tax == 0) return false;
-  CopyText(into, tableCode ? PayrollTax_GetCompanionCode(tax).c_str() : PayrollTax_GetName(tax).c_str());
+  const KeptTax tax = TaxTables_TaxOfCode(code);
+  if (tax.id == 0) return false;
+  CopyText(into, tableCode ? tax.companion.c_str() : tax.code.c_str());
   UpperCase(into);
-  *annual = (PayrollTax_GetFlagWord(tax) & kAnnualBit) != 0 ? 'Y' : 'N';
+  *annual = (tax.flags & kAnnualBit) != 0 ? 'Y' : 'N';
   return true;
 }
 
@@ -129,7 +128,7 @@ void ReadBracketRow(PayCalcRecord& r) {
   r.rowExcessOver = values[4];
   r.rowPeriod = TaxTable_PeriodLetter(kBracketSlot);
   r.rowStatus = TaxTable_StatusLetter(kBracketSlot);
-  SetCode(r.rowCode, PayrollTax_GetName(TaxTable_RowTax(kBracketSlot)).c_str());
+  SetCode(r.rowCode, TaxTables_Tax(TaxTable_RowTax(kBracketSlot)).code.c_str());
 }
 
 void BracketRowPerPeriod(PayCalcRecord& r, int periods) {
@@ -230,10 +229,12 @@ double RoundHalfUp(double x, int decimals) {
 }
 
 // The steps read some fifty tax, row and history records: from one
-// snapshot of the file, without a look for other users' changes at each.
+// snapshot of the file, without a look for other users' changes at each,
+// the taxes and rows kept from the last run while the file is unchanged.
 void PayCalc_RunEmployeeTaxes(PayCalcRecord& r) {
   using namespace pay_calc;
   BeginHeldReads();
+  BeginKeptTaxTables();
   Setup(r);
   EarnedIncomeCredit(r);
   SocialSecurity(r);
@@ -250,5 +251,6 @@ void PayCalc_RunEmployeeTaxes(PayCalcRecord& r) {
   LocalAllowance(r);
   LocalTax(r);
   StateUnemployment(r);
+  EndKeptTaxTables();
   EndHeldReads();
 }

@@ -1,17 +1,15 @@
 // Tax-table rows and their lookups; see tax_table_rows.h.
 #include "payroll/tax_table_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/record_access.h"
-#include "data/record_navigation.h"
-#include "objects/payroll_history.h"
 #include "objects/record_fields.h"
-#include "payroll/payroll_tax_links.h"
-#include "payroll/payroll_tax_records.h"
+#include "payroll/kept_tax_tables.h"
 
 namespace {
 
@@ -22,48 +20,30 @@ constexpr int kFormulaSlot = 3;
 constexpr std::int16_t kAnyStatus = -1;
 constexpr char kPeriodLetters[] = " WETM  A";   // by period number
 constexpr char kStatusLetters[] = " MSHX";       // by status number
-constexpr int kThirdValue = tax_table_row::kValues + 2 * 8;
-constexpr int kFourthValue = tax_table_row::kValues + 3 * 8;
 
 std::array<std::int32_t, kSlots> slots = {-1, -1, -1, -1, -1};
-
-std::uint8_t* SearchKey(std::uint8_t key[10], std::int16_t kind, std::int32_t tax, std::int32_t group) {
-  PutField<std::int16_t>(key, 0, kind);
-  PutField<std::int32_t>(key, 2, tax);
-  PutField<std::int32_t>(key, 6, group);
-  return key;
-}
-
-std::vector<std::int32_t> RowsOf(std::int32_t tax, std::int16_t kind, std::int32_t group) {
-  std::uint8_t key[10];
-  SearchKey(key, kind, tax, group);
-  std::vector<std::int32_t> rows;
-  for (std::int32_t id = FindRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 10, kRelationEqual);
-       id != 0; id = NextMatchingRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 10, kRelationEqual)) {
-    rows.push_back(id);
-  }
-  return rows;
-}
 
 std::int32_t SetSlot(std::int32_t slot, std::int32_t id) {
   slots[slot] = id > 0 ? id : -1;
   return id > 0 ? 0 : -1;
 }
 
-bool RowMatches(std::int32_t row, std::int16_t period, std::int16_t status) {
-  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, row, tax_table_row::kSize);
-  if (r == nullptr) return false;
-  const auto rowPeriod = GetField<std::int16_t>(r, tax_table_row::kPeriod);
-  const auto rowStatus = GetField<std::int16_t>(r, tax_table_row::kStatus);
-  ReleaseRecord(tax_table_row::kRecordType, row);
-  return rowPeriod == period && (status == kAnyStatus || rowStatus == status || rowStatus == 0);
+bool RowMatches(std::int32_t id, std::int16_t period, std::int16_t status) {
+  KeptTaxRow row;
+  if (!TaxTables_Row(id, &row)) return false;
+  return row.period == period && (status == kAnyStatus || row.status == status || row.status == 0);
+}
+
+// The row in a row slot (2 to 4); false when the slot is empty.
+bool SlotRow(std::int32_t slot, KeptTaxRow* row) {
+  return slot >= 2 && !TaxTable_IsEmpty(slot) && TaxTables_Row(slots[slot], row);
 }
 
 std::int32_t LookupRow(const char* key, std::int32_t slot, std::int32_t group) {
-  const std::int32_t tax = PayrollTax_FindByCode(std::string(key, strnlen(key, 4)).c_str());
+  const std::int32_t tax = TaxTables_TaxOfCode(key).id;
   if (tax == 0) return SetSlot(slot, 0);
   const std::vector<std::int32_t> rows =
-      RowsOf(tax, slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
+      TaxTables_RowIds(tax, slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
   if (rows.empty() || strnlen(key, 5) < 5) return SetSlot(slot, rows.empty() ? 0 : rows.front());
   const std::int16_t period = TaxTablePeriodNumber(key[4]);
   const std::int16_t status = key[5] == '\0' ? kAnyStatus : TaxTableStatusNumber(key[5]);
@@ -78,32 +58,19 @@ std::int32_t LookupHistory(const char* key) {
   if (text.size() < 9) return SetSlot(kHistorySlot, 0);
   const auto employee = static_cast<std::int32_t>(TaxTable_ParseDigits(text.substr(0, 9).c_str()));
   if (employee == 0) return SetSlot(kHistorySlot, 0);
-  const std::int32_t tax = PayrollTax_FindByCode(text.substr(9).c_str());
-  if (tax == 0) return SetSlot(kHistorySlot, 0);
-  const std::int32_t category = PayrollTax_GetCategory(tax);
-  std::int32_t history = FindPayrollHistoryRecord(employee, category, 0);
-  if (history == 0) history = FindPayrollHistoryRecord(employee, category, 2);
+  const KeptTax tax = TaxTables_TaxOfCode(text.substr(9).c_str());
+  if (tax.id == 0) return SetSlot(kHistorySlot, 0);
+  const std::int32_t category = tax.category;
+  std::int32_t history = TaxTables_HistoryRecord(employee, category, 0);
+  if (history == 0) history = TaxTables_HistoryRecord(employee, category, 2);
   return SetSlot(kHistorySlot, history);
 }
 
-double MonthsOf(std::int32_t history, std::int16_t* selector) {
-  const std::uint8_t* r = history > 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize)
-                                      : nullptr;
-  if (r == nullptr) return 0;
-  *selector = GetField<std::int16_t>(r, payroll_history::kSelector);
-  double sum = 0;
-  for (int m = 0; m < 12; ++m) sum += GetField<double>(r, payroll_history::kMonthly + 8 * m);
-  ReleaseRecord(kRecordTypePayrollHistory, history);
-  return sum;
-}
-
-std::int16_t RowShort(std::int32_t slot, int offset) {
-  if (TaxTable_IsEmpty(slot) || slot < 2) return 0;
-  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
-  if (r == nullptr) return 0;
-  const auto value = GetField<std::int16_t>(r, offset);
-  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
-  return value;
+double MonthsOf(std::int32_t id, std::int16_t* selector) {
+  KeptHistory history;
+  if (!TaxTables_History(id, &history)) return 0;
+  *selector = history.selector;
+  return history.months;
 }
 
 char LetterOf(const char* letters, std::size_t count, std::int16_t number) {
@@ -127,18 +94,15 @@ std::int32_t CreateTaxTableRow(std::int32_t tax, std::int16_t kind, const TaxTab
 }
 
 void DeleteTaxTableRows(std::int32_t tax, std::int16_t kind) {
-  const std::vector<std::int32_t> rows = RowsOf(tax, kind, 0);
+  const std::vector<std::int32_t> rows = TaxTables_RowIds(tax, kind, 0);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) DeleteRecord(tax_table_row::kRecordType, *row);
 }
 
 bool TaxTable_ChargesNothing(std::int32_t tax) {
-  const std::vector<std::int32_t> rows = RowsOf(tax, tax_table_row::kBracket, 0);
-  for (std::int32_t row : rows) {
-    const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, row, tax_table_row::kSize);
-    if (r == nullptr) continue;
-    const bool charges = GetField<double>(r, kThirdValue) != 0 || GetField<double>(r, kFourthValue) != 0;
-    ReleaseRecord(tax_table_row::kRecordType, row);
-    if (charges) return false;
+  const std::vector<std::int32_t> rows = TaxTables_RowIds(tax, tax_table_row::kBracket, 0);
+  for (std::int32_t id : rows) {
+    KeptTaxRow row;
+    if (TaxTables_Row(id, &row) && (row.values[2] != 0 || row.values[3] != 0)) return false;
   }
   return !rows.empty();
 }
@@ -167,7 +131,7 @@ std::int16_t TaxTablePeriodNumber(char letter) {
 
 std::int32_t TaxTable_Lookup(const char* key, std::int32_t slot, std::int32_t group) {
   if (slot < 0 || slot >= kSlots || key == nullptr) return -1;
-  if (slot == kTaxSlot) return SetSlot(slot, PayrollTax_FindByCode(std::string(key, strnlen(key, 4)).c_str()));
+  if (slot == kTaxSlot) return SetSlot(slot, TaxTables_TaxOfCode(key).id);
   if (slot == kHistorySlot) return LookupHistory(key);
   return LookupRow(key, slot, group);
 }
@@ -177,7 +141,7 @@ bool TaxTable_IsEmpty(std::int32_t slot) { return slot < 0 || slot >= kSlots || 
 std::int32_t TaxTable_NextRowOfTax(std::int32_t slot, std::int32_t group) {
   if (slot < 2 || TaxTable_IsEmpty(slot)) return TaxTable_ClearSlot(slot);
   const std::vector<std::int32_t> rows =
-      RowsOf(TaxTable_RowTax(slot), slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
+      TaxTables_RowIds(TaxTable_RowTax(slot), slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
   for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
     if (rows[k] == slots[slot]) return SetSlot(slot, rows[k + 1]);
   }
@@ -185,12 +149,8 @@ std::int32_t TaxTable_NextRowOfTax(std::int32_t slot, std::int32_t group) {
 }
 
 std::int32_t TaxTable_RowTax(std::int32_t slot) {
-  if (slot < 2 || TaxTable_IsEmpty(slot)) return 0;
-  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
-  if (r == nullptr) return 0;
-  const auto tax = GetField<std::int32_t>(r, tax_table_row::kTax);
-  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
-  return tax;
+  KeptTaxRow row;
+  return SlotRow(slot, &row) ? row.tax : 0;
 }
 
 std::int32_t TaxTable_ClearSlot(std::int32_t slot) {
@@ -204,28 +164,24 @@ double TaxTable_YearToDate(bool subjectWages) {
   const double sum = MonthsOf(slots[kHistorySlot], &selector);
   if (!subjectWages) return selector == 0 ? sum : 0;
   if (selector == 2) return sum;
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, slots[kHistorySlot], payroll_history::kSize);
-  if (r == nullptr) return 0;
-  const auto employee = GetField<std::int32_t>(r, payroll_history::kEmployee);
-  const auto category = GetField<std::int32_t>(r, payroll_history::kCategory);
-  ReleaseRecord(kRecordTypePayrollHistory, slots[kHistorySlot]);
-  return MonthsOf(FindPayrollHistoryRecord(employee, category, 2), &selector);
+  KeptHistory history;
+  if (!TaxTables_History(slots[kHistorySlot], &history)) return 0;
+  return MonthsOf(TaxTables_HistoryRecord(history.employee, history.category, 2), &selector);
 }
 
 void TaxTable_ReadValues(std::int32_t slot, double values[5]) {
-  if (TaxTable_IsEmpty(slot) || slot < 2) return;
-  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
-  if (r == nullptr) return;
-  for (int k = 0; k < 5; ++k) values[k] = GetField<double>(r, tax_table_row::kValues + 8 * k);
-  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
+  KeptTaxRow row;
+  if (SlotRow(slot, &row)) std::copy(row.values, row.values + 5, values);
 }
 
 char TaxTable_PeriodLetter(std::int32_t slot) {
-  return LetterOf(kPeriodLetters, sizeof kPeriodLetters - 1, RowShort(slot, tax_table_row::kPeriod));
+  KeptTaxRow row;
+  return LetterOf(kPeriodLetters, sizeof kPeriodLetters - 1, SlotRow(slot, &row) ? row.period : 0);
 }
 
 char TaxTable_StatusLetter(std::int32_t slot) {
-  return LetterOf(kStatusLetters, sizeof kStatusLetters - 1, RowShort(slot, tax_table_row::kStatus));
+  KeptTaxRow row;
+  return LetterOf(kStatusLetters, sizeof kStatusLetters - 1, SlotRow(slot, &row) ? row.status : 0);
 }
 
 double TaxTable_ParseDigits(const char* text) {

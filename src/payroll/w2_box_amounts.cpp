@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/rounding.h"
@@ -20,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
+#include "payroll/remembered_value.h"
 #include "payroll/tax_table_rows.h"
 
 namespace {
@@ -47,6 +51,41 @@ constexpr std::int16_t kHistoryNameItem = 1;
 
 double Round(double x) { return RoundToDecimals(2, x); }
 
+// The employee's history records with their categories, in the order of
+// the index by employee, told from its keys alone (the employee, the
+// category, the kind of amount).
+struct HistoryKey {
+  std::int32_t id;
+  std::int32_t category;
+};
+
+enum class TaxArea { kNone, kState, kLocal };
+
+// What a box run (W2_BeginBoxRun) found once for all its boxes.
+struct BoxRun {
+  int depth = 0;
+  bool remembering = false;
+  std::map<std::string, std::int32_t> categoryOfCode;
+  std::map<int, double> wageBase;  // one entry, at 0
+  std::map<std::int32_t, std::vector<HistoryKey>> historyKeys;
+  std::map<std::tuple<std::int32_t, std::int32_t, std::int16_t>, std::int32_t> historyRecord;
+  std::map<std::int32_t, TaxArea> areas;
+  std::map<std::int32_t, std::vector<std::int32_t>> boxLists;
+};
+
+BoxRun boxRun;
+
+// The value remembered for the key in a box run; read, and remembered there, when new.
+template <class Map, class Key, class Read>
+typename Map::mapped_type Remembered(Map& map, const Key& key, Read read) {
+  return RememberedValue(boxRun.remembering, map, key, read);
+}
+
+std::int32_t HistoryRecord(std::int32_t employee, std::int32_t category, std::int16_t selector) {
+  return Remembered(boxRun.historyRecord, std::make_tuple(employee, category, selector),
+                    [&] { return FindPayrollHistoryRecord(employee, category, selector); });
+}
+
 double Adjustment(std::int32_t employee, std::int32_t box) {
   const std::int32_t id = Employee_W2RecordId(employee);
   const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, id, kW2RecordSize) : nullptr;
@@ -68,7 +107,7 @@ double TwelveMonths(std::int32_t history) {
 
 // Value 2 of the first wage-base row of social security; the default base
 // without one.
-double SocialSecurityWageBase() {
+double ReadSocialSecurityWageBase() {
   const std::int32_t tax = PayrollTax_FindByCode("FSOC");
   if (tax == 0) return kDefaultWageBase;
   std::uint8_t prefix[6];
@@ -82,14 +121,9 @@ double SocialSecurityWageBase() {
   return base;
 }
 
-// The employee's history records with their categories, in the order of
-// the index by employee, told from its keys alone (the employee, the
-// category, the kind of amount).
-struct HistoryKey {
-  std::int32_t id;
-  std::int32_t category;
-};
-std::vector<HistoryKey> HistoryKeysOf(std::int32_t employee) {
+double SocialSecurityWageBase() { return Remembered(boxRun.wageBase, 0, ReadSocialSecurityWageBase); }
+
+std::vector<HistoryKey> ReadHistoryKeys(std::int32_t employee) {
   constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t prefix[4];
   PutField<std::int32_t>(prefix, 0, employee);
@@ -105,6 +139,10 @@ std::vector<HistoryKey> HistoryKeysOf(std::int32_t employee) {
     if (id > 0) keys.push_back({id, GetField<std::int32_t>(key, kEmployeeKeyCategory)});
   }
   return keys;
+}
+
+std::vector<HistoryKey> HistoryKeysOf(std::int32_t employee) {
+  return Remembered(boxRun.historyKeys, employee, [&] { return ReadHistoryKeys(employee); });
 }
 
 std::vector<std::int32_t> HistoryOf(std::int32_t employee) {
@@ -135,11 +173,11 @@ double AllocatedTips(std::int32_t employee) {
 double BoxListTotal(std::int32_t employee, std::int32_t n) {
   const std::int32_t setup = GetCompanyLong(kCompanyPayrollRecordOffset);
   if (setup == 0) return 0.0;
+  const std::vector<std::int32_t> categories = Remembered(boxRun.boxLists, n, [&] {
+    return LoadIdList(static_cast<std::int16_t>(kBoxListBase + n), payroll_tax::kRecordType, setup);
+  });
   double sum = 0.0;
-  for (std::int32_t category :
-       LoadIdList(static_cast<std::int16_t>(kBoxListBase + n), payroll_tax::kRecordType, setup)) {
-    sum += TwelveMonths(FindPayrollHistoryRecord(employee, category, 0));
-  }
+  for (std::int32_t category : categories) sum += TwelveMonths(HistoryRecord(employee, category, 0));
   return sum;
 }
 
@@ -159,11 +197,9 @@ SocialSecurity SocialSecurityOf(std::int32_t employee, bool atBase) {
   return s;
 }
 
-enum class TaxArea { kNone, kState, kLocal };
-
 // A tax category's area by its kind bits: 1 a state income tax, 2 a local
 // one (Maryland's counties count as the state's).
-TaxArea AreaOf(std::int32_t category) {
+TaxArea ReadArea(std::int32_t category) {
   const std::uint8_t* r =
       category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize) : nullptr;
   if (r == nullptr) return TaxArea::kNone;
@@ -174,6 +210,10 @@ TaxArea AreaOf(std::int32_t category) {
   if (!tax) return TaxArea::kNone;
   if (kind == 1 || (kind == 2 && maryland)) return TaxArea::kState;
   return kind == 2 ? TaxArea::kLocal : TaxArea::kNone;
+}
+
+TaxArea AreaOf(std::int32_t category) {
+  return Remembered(boxRun.areas, category, [&] { return ReadArea(category); });
 }
 
 // The distinct categories of the employee's history, in index order.
@@ -237,7 +277,7 @@ std::string PayrollCategory_StateCode(std::int32_t category) {
 std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ) {
   *differ = false;
   std::string common;
-  BeginHeldReads();
+  W2_BeginBoxRun();
   for (std::int32_t employee : employees) {
     for (std::int32_t category : HistoryCategories(employee)) {
       if (AreaOf(category) != TaxArea::kState) continue;
@@ -247,7 +287,7 @@ std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees
     }
     if (*differ) break;
   }
-  EndHeldReads();
+  W2_EndBoxRun();
   return *differ ? std::string() : common;
 }
 
@@ -286,7 +326,7 @@ double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee) {
   const std::int16_t selector = what % 2 == 0 ? 2 : 0;
   double sum = 0.0;
   for (std::int32_t category : HistoryCategories(employee)) {
-    if (AreaOf(category) == wanted) sum += PayrollHistory_AdjustedYear(FindPayrollHistoryRecord(employee, category, selector));
+    if (AreaOf(category) == wanted) sum += PayrollHistory_AdjustedYear(HistoryRecord(employee, category, selector));
   }
   return sum;
 }
@@ -311,9 +351,10 @@ std::int32_t Employee_W2FormCount(std::int32_t employee) {
 }
 
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector) {
-  const std::int32_t category = PayrollTax_GetCategory(PayrollTax_FindByCode(code));
+  const std::int32_t category = Remembered(boxRun.categoryOfCode, std::string(code),
+                                           [&] { return PayrollTax_GetCategory(PayrollTax_FindByCode(code)); });
   if (category == 0 || employee <= 0) return 0.0;
-  return Round(TwelveMonths(FindPayrollHistoryRecord(employee, category, selector)));
+  return Round(TwelveMonths(HistoryRecord(employee, category, selector)));
 }
 
 namespace {
@@ -350,6 +391,18 @@ double W2_BoxAmount(std::int32_t employee, std::int32_t box) {
   const double amount = BoxAmount(employee, box);
   EndHeldReads();
   return amount;
+}
+
+// Nothing changes the file inside the held snapshot of a run outside an
+// update, so what was found once holds for the whole run.
+void W2_BeginBoxRun() {
+  BeginHeldReads();
+  if (boxRun.depth++ == 0) boxRun.remembering = IsInTransaction() == 0;
+}
+
+void W2_EndBoxRun() {
+  if (boxRun.depth > 0 && --boxRun.depth == 0) boxRun = BoxRun{};
+  EndHeldReads();
 }
 
 std::string EmployeeW2_Text(std::int32_t employee, std::int32_t n) {

@@ -24,6 +24,12 @@ double W2_BoxAdjustment(std::int32_t employee, std::int32_t box);
 double PayrollHistory_Adjustment(std::int32_t history);
 // Box 1 to 31; 0 for another box or no employee.
 double W2_BoxAmount(std::int32_t employee, std::int32_t box);
+// A run of boxes over many employees (the W-3 totals) reads one held
+// snapshot, and outside an update the lookups the employees share and each
+// employee's history keys are found once for all of them. Runs nest; the
+// run must not change the file. Outside a run each box finds its own.
+void W2_BeginBoxRun();
+void W2_EndBoxRun();
 // The state (16 wages, 17 tax) and local (18 wages, 19 tax) amounts of the
 // employee's state and local tax categories, each category once: its
 // adjustment and twelve months. Not rounded; 0 for another what.

@@ -75,13 +75,13 @@ std::int32_t W3Slot(std::int32_t row) {
 // a look for other users' changes at each of them.
 double EmployeesSum(std::int32_t row, const std::vector<std::int32_t>& employees) {
   double sum = 0.0;
-  BeginHeldReads();
+  W2_BeginBoxRun();
   for (const std::int32_t e : employees) {
     if (row < kDeferredRow) sum += W2_BoxAmount(e, row);
     if (row == kDeferredRow) sum += Employee_DeferredCompTotal(e);
     if (row >= kFirstStateRow) sum += Employee_StateLocalAmount(row, e);
   }
-  EndHeldReads();
+  W2_EndBoxRun();
   return sum;
 }
 

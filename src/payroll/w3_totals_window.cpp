@@ -237,10 +237,12 @@ std::int32_t W3TotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
   }
   // Each row reads every chosen employee's records: the cells are drawn
-  // from copies kept for the paint.
+  // from one snapshot and copies kept for the paint.
   const bool caching = !IsRecordCacheMode() && IsInTransaction() == 0;
   if (caching) SetRecordCacheMode(true);
+  W2_BeginBoxRun();
   PaintCells();
+  W2_EndBoxRun();
   if (caching) FlushRecordCache();
   return 1;
 }

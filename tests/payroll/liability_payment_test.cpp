@@ -190,6 +190,26 @@ TEST_F(LiabilityPaymentTest, ACategorysLinesNetIntoOneRowOfEitherSign) {
   EXPECT_DOUBLE_EQ(LiabilityRow_Amount(rows_.rows[0]), -15.00);
 }
 
+// The lines are read many at a time as this program sees them: inside an
+// update, a line the update marked paid (not stored yet) is left out, and
+// once the update is given up it is owed again.
+TEST_F(LiabilityPaymentTest, TheListingSeesTheLinesAsTheOpenUpdateHasThem) {
+  Paycheck(6, 5, 1000.00, 25.00, 100.00, 0);
+  FindYear(kLiabilitiesAll);
+  ASSERT_EQ(LineCount(model_.liabilities), 2);
+  const std::int32_t deduction = model_.liabilities[0].valueA;
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeJournal, deduction, journal::kSize), journal::kPaymentStatus,
+                         kLiabilityPaid);
+  ReleaseRecord(kRecordTypeJournal, deduction);
+  FindYear(kLiabilitiesAll);
+  EXPECT_EQ(RowCategories(), std::vector<std::int32_t>{tax_}) << "inside the update";
+  MarkUpdateForAbort();
+  EndUpdate();
+  FindYear(kLiabilitiesAll);
+  EXPECT_EQ(RowCategories(), (std::vector<std::int32_t>{deduction_, tax_})) << "after the update";
+}
+
 TEST_F(LiabilityPaymentTest, OnlyPaychecksInsideTheDatesAreListedAndNoneForABarredUser) {
   Paycheck(5, 10, 800.00, 10.00, 0, 0);
   Paycheck(5, 11, 800.00, 20.00, 0, 0);

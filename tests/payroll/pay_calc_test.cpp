@@ -3,6 +3,7 @@
 // withholding and the state rules at their edges, then the random cases
 // that pay_calc_model.py worked out apart from the program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -22,9 +24,11 @@
 #include "data/updates.h"
 #include "engine/engine.h"
 #include "objects/payroll_history.h"
+#include "payroll/kept_tax_tables.h"
 #include "payroll/pay_calc_record.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_load.h"
+#include "payroll/tax_table_rows.h"
 #include "pay_calc_fixture.h"
 
 namespace datatest {
@@ -187,6 +191,84 @@ TEST_F(PayCalcTest, InsideAnUpdateTheEngineReadsTheUpdatesHistoryAndLeavesNoSnap
   EXPECT_DOUBLE_EQ(r.socialSecurityTax, 279.00);
   EXPECT_EQ(DMHoldReads(CompanyFile.db, 0), 0) << "a read hold was left";
   EXPECT_EQ(DMGetError(CompanyFile.db), kDMErrBadArgument);
+}
+
+// Sets the social security rate of the first FSOC row, inside an update.
+void SetSocialSecurityRate(double rate) {
+  const std::int32_t row = TaxTables_RowIds(PayrollTax_FindByCode("FSOC"), tax_table_row::kBracket, 0).at(0);
+  PutField<double>(UseRecordAtLeast(tax_table_row::kRecordType, row, tax_table_row::kSize),
+                   tax_table_row::kValues + 3 * 8, rate);
+  ReleaseRecord(tax_table_row::kRecordType, row);
+}
+
+// The other program of the kept tables test: it raises the rate to 7%.
+TEST(TaxTableChanger, RaisesTheSocialSecurityRate) {
+  if (HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the kept tables test";
+  OpenAsOtherProgram(HelperFolder());
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_TRUE(BeginUpdate());
+  SetSocialSecurityRate(7.0);
+  EndUpdate();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+// The engine keeps the tax tables and the history it read from run to run
+// while the file stays as it was; each change, whoever makes it, is seen
+// at the next run, and an aborted one leaves the tables as they were.
+TEST_F(PayCalcTest, EachRunTaxesByTheTablesTheFileHoldsThen) {
+  const std::int32_t card = NewEmployee();
+  const std::string folder = dir_;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    double socialSecurity;
+  } steps[] = {
+      {"the loaded tables", [] {}, 62.00},
+      {"the same tables again", [] {}, 62.00},
+      {"another program's 7%",
+       [&] {
+         const pid_t changer = SpawnHelper("TaxTableChanger.RaisesTheSocialSecurityRate", folder);
+         ASSERT_NE(changer, 0);
+         int status = 0;
+         waitpid(changer, &status, 0);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       },
+       70.00},
+      {"this program's update of 6.5%",
+       [] {
+         ASSERT_TRUE(BeginUpdate());
+         SetSocialSecurityRate(6.5);
+         EndUpdate();
+       },
+       65.00},
+      {"an aborted update of 6%",
+       [] {
+         ASSERT_TRUE(BeginUpdate());
+         SetSocialSecurityRate(6.0);
+         MarkUpdateForAbort();
+         EndUpdate();
+       },
+       65.00},
+      {"6% inside the update the engine runs in",
+       [] {
+         ASSERT_TRUE(BeginUpdate());
+         SetSocialSecurityRate(6.0);
+       },
+       60.00},
+      {"that update aborted",
+       [] {
+         MarkUpdateForAbort();
+         EndUpdate();
+       },
+       65.00},
+      {"a year's wages up to the base posted", [&] { History(card, "FSOC", 11992.50, 184500); }, 0.00},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_DOUBLE_EQ(Run({.wages = 1000}, card).socialSecurityTax, step.socialSecurity);
+  }
 }
 
 TEST_F(PayCalcTest, FederalWithholdingDividesAnnualRowsByEachFrequency) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -212,6 +213,41 @@ TEST_F(W2BoxAmountsTest, ABoxReadsTheUpdatesOwnPostingAndLeavesNoSnapshotHeld) {
   EXPECT_EQ(W2_BoxAmount(e, 0), 0.0);
   EXPECT_EQ(DMHoldReads(CompanyFile.db, 0), 0) << "a read hold was left";
   EXPECT_EQ(DMGetError(CompanyFile.db), kDMErrBadArgument);
+}
+
+// A run of boxes over many employees (a W-3 row) finds what they share
+// once and forgets it at its end: each run sees what was posted before it,
+// a history record new since the last run among it; inside an update every
+// box reads the file, the update's own posting too.
+TEST_F(W2BoxAmountsTest, EachRunOfBoxesSeesWhatWasPostedBeforeIt) {
+  Year y;
+  y.federalWages = y.ssWages = 1000.00;
+  const std::int32_t first = Employee(y), second = Employee(Year{});
+  PostYear(first, y);
+  const std::vector<std::int32_t> both{first, second};
+  const struct {
+    const char* name;
+    std::function<void()> post;
+    double box1, box3;
+  } steps[] = {
+      {"the first employee's year", [] {}, 1000.00, 1000.00},
+      {"more federal wages of the first", [&] { Post(first, "FED ", 2, 250.00, 3); }, 1250.00, 1000.00},
+      {"the second's first social security wages", [&] { Post(second, "FSOC", 2, 500.00, 3); }, 1250.00, 1500.00},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.post();
+    EXPECT_NEAR(W3_RowAmount(1, both), step.box1, 0.005);
+    EXPECT_NEAR(W3_RowAmount(3, both), step.box3, 0.005);
+  }
+  ASSERT_TRUE(BeginUpdate());
+  W2_BeginBoxRun();
+  const double before = W3_RowAmount(1, both);
+  AddToPayrollHistory(second, categories_["FED "], 2, 100.00, 3);
+  EXPECT_NEAR(W3_RowAmount(1, both) - before, 100.00, 0.005) << "the update's own posting";
+  W2_EndBoxRun();
+  MarkUpdateForAbort();
+  EndUpdate();
 }
 
 // Typed amounts over random employees: a typed W-2 box comes back exactly

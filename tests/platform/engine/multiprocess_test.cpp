@@ -466,6 +466,54 @@ TEST_F(HeldReads, ARecordUsedAgainInsideAHoldIsTheSnapshotsUntilAWriteOrTheEnd) 
   EXPECT_EQ(Used(), "5 -7");
 }
 
+// The change count stands for what the reads see: it stays while nothing
+// changed, and while a held snapshot hides another program's commit; it
+// moves with another program's commit once a look lets the reads see it,
+// with this program's own change and with an aborted update. No two
+// openings share one.
+TEST_F(HeldReads, TheChangeCountMovesWithEachChangeTheReadsMaySee) {
+  const auto count = [](DMHandle db) {
+    std::uint64_t n = 0;
+    EXPECT_TRUE(DMGetChangeCount(db, &n)) << DMGetError(db);
+    EXPECT_NE(n, 0u);
+    return n;
+  };
+  std::uint64_t last = 0;
+  // After a look for other programs' commits, as every record released makes.
+  const auto moved = [&] {
+    IMStatus status{};
+    EXPECT_TRUE(IMRPreProcessEvents(reader_->im, &status));
+    const std::uint64_t now = count(reader_->db);
+    return std::exchange(last, now) != now;
+  };
+  moved();
+  EXPECT_FALSE(moved()) << "nothing changed";
+  EXPECT_EQ(Used(), "1 1");
+  EXPECT_FALSE(moved()) << "a read changes nothing";
+  Change(writer_->db, id_, kU16, 99);
+  EXPECT_TRUE(moved()) << "another program's commit";
+  ASSERT_TRUE(DMHoldReads(reader_->db, 1));
+  EXPECT_FALSE(moved()) << "the hold's snapshot holds what was seen";
+  Change(writer_->db, id_, kU16, 5);
+  EXPECT_FALSE(moved()) << "the held snapshot hides the commit";
+  EXPECT_EQ(Used(), "99 1");
+  ASSERT_TRUE(DMHoldReads(reader_->db, 0));
+  EXPECT_TRUE(moved()) << "the commit the hold hid";
+  Change(reader_->db, id_, kS16, -7);
+  EXPECT_TRUE(moved()) << "this program's own commit";
+  ASSERT_TRUE(DMLockFile(reader_->db) && DMBeginTransaction(reader_->db));
+  std::uint8_t* r = DMUseRecord(reader_->db, kType, id_, nullptr);
+  ASSERT_NE(r, nullptr);
+  std::memset(r + kS16, 0, 2);
+  ASSERT_TRUE(DMSetFldChanged(reader_->db, kType * 525, id_));
+  EXPECT_TRUE(moved()) << "a change inside the update";
+  ASSERT_TRUE(DMReleaseRecord(reader_->db, kType, id_));
+  ASSERT_TRUE(DMAbortTransaction(reader_->db) && DMUnlockFile(reader_->db));
+  EXPECT_TRUE(moved()) << "the aborted update";
+  EXPECT_EQ(Used(), "5 -7");
+  EXPECT_NE(count(writer_->db), count(reader_->db));
+}
+
 // One update's events, more than one packed row's worth, reach another
 // program all and in the order they were added.
 TEST_F(MultiProcess, AnUpdatesEventsArriveInOrderAcrossSeveralRows) {
