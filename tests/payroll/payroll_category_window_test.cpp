@@ -167,6 +167,34 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
 // puts it: by number into field 2, its name shown beside it, or by name
 // into field 3, the number field then left blank. An account of another
 // classification is warned about and taken all the same.
+// The liability account's field sits with its lookup arrow in a bevelled
+// box, in the form the preference shows: the box's edge is drawn left of
+// the field and right of the arrow, and not beside the hidden form's arrow.
+TEST_F(PayrollCategoryWindowTest, TheAccountFieldShownSitsWithItsArrowInABevelledBox) {
+  constexpr std::int32_t kNumberArrow = 30, kNameArrow = 31;
+  for (const std::int32_t byName : {0, 1}) {
+    SetPreferenceValue(kPrefAccountsByName, byName);
+    PayrollCategoryWindow* window = Show(0);
+    const std::int32_t own = window->ControllerWindowIndex();
+    win::UpdateWindow(AppWindows[own].hwnd);
+    Settle();
+    const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
+      return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
+    };
+    const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
+    const win::RECT field = GetFieldRectById(byName != 0 ? kPayableNameField : kPayableNumberField, own);
+    const win::RECT arrow = GetFieldRectById(byName != 0 ? kNameArrow : kNumberArrow, own);
+    EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field, by name " << byName;
+    EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow, by name " << byName;
+    if (byName == 0) {
+      const win::RECT hidden = GetFieldRectById(kNameArrow, own);
+      EXPECT_EQ(pixel(hidden.right + 1, hidden), ground) << "the hidden form has none";
+    }
+    Click(window, kCloseButtonId);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
 TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrByNameAsThePreferenceSays) {
   BeginUpdate();
   const std::int32_t dues = MakeAccount("Union Dues Payable", 2300, 1);
