@@ -38,6 +38,7 @@
 #include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
 #include "objects/audit_log.h"
+#include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_standard_pay.h"
 #include "data/record_navigation.h"
@@ -157,6 +158,9 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
   }
   EXPECT_EQ(PayrollCategoryFrame_Value(dues, false, true), 12.34567);
   EXPECT_EQ(std::string(window->FieldText(kBasisAmountField).c_str()).find("12.34567") != std::string::npos, true);
+  Type(window, kBasisAmountField, "12.5");
+  const std::string shown = window->FieldText(kBasisAmountField).c_str();
+  EXPECT_TRUE(shown.find("12.50") != std::string::npos && shown.find("12.500") == std::string::npos) << shown;
 
   window->OnItemHit(FindChildWindowById(kFirstLimitRadio, window->ControllerWindowIndex()));
   EXPECT_EQ(PayrollCategoryFrame_Code(dues, true), 0u);
@@ -237,11 +241,15 @@ TEST_F(PayrollCategoryWindowTest, ATypedBasisOrLimitCategorySelectsThePercentRad
   BuildStandardPayrollCategories();
   EndUpdate();
   FreeAllRecordLists();
-  PayrollCategoryWindow* window = Show(0);
-  const std::int32_t deduction = window->ShownCategory();
   const auto uses = [](std::int32_t category) {
     return PayrollCategoryValue<std::int32_t>(category, payroll_category::kUseCount);
   };
+  const std::int32_t gross = FindDefaultWageCategory(0);
+  ASSERT_NE(gross, 0);
+  const std::int32_t grossUses = uses(gross);
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  EXPECT_EQ(uses(gross), grossUses + 2) << "a new deduction's basis and limit are the gross wages";
   const struct {
     std::int32_t field;
     const char* typed;
