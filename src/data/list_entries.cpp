@@ -35,9 +35,6 @@ constexpr Chain kChainA = {kCompanyList1FirstOffset, 614, kCompanyList1LastOffse
 constexpr Chain kChainB = {kCompanyList2FirstOffset, 943, kCompanyList2LastOffset, 942, 0};
 constexpr Chain kChainC = {kCompanyList3FirstOffset, 973, kCompanyList3LastOffset, 972, kClassificationEntryKind};
 
-// The index of the entries by kind and name: its keys hold the kind and the
-// name's first 32 characters.
-constexpr std::int16_t kEntriesByKindAndName = 2;
 constexpr int kListEntryKindOffset = 12;
 constexpr std::size_t kNameKeyLength = 32;
 
@@ -94,23 +91,18 @@ std::string EntryName(const std::uint8_t* entry) {
 // renamed one is still on the index under its old name.
 std::int32_t EntryBelowOnIndex(const Chain& chain, std::int32_t entryId, const std::string& name) {
   if (chain.kind == 0) return 0;
-  std::uint8_t image[kListEntryNameOffset + kNameKeyLength + 1] = {};
-  std::memcpy(image + kListEntryKindOffset, &chain.kind, 2);
-  std::memcpy(image + kListEntryNameOffset, name.data(), std::min(name.size(), kNameKeyLength));
   std::uint8_t prefix[kKeyBufferSize] = {};
-  std::int16_t prefixLength = kKeyBufferSize;
-  MakeKey(kRecordTypeListEntry, kEntriesByKindAndName, image, sizeof image, prefix, &prefixLength, 0);
-  prefixLength = KeyIdOffset(kRecordTypeListEntry, kEntriesByKindAndName);
+  const std::int16_t prefixLength = MakeListEntryNameKey(chain.kind, name.c_str(), prefix);
   constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;
   std::int32_t id = 0;
-  std::int32_t found = FindLastKeyMatch(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength,
+  std::int32_t found = FindLastKeyMatch(kRecordTypeListEntry, kListEntriesByKindAndName, flags, prefix, prefixLength,
                                         kRelationLess, key, &length, &id);
   while (found != 0 && id == entryId) {
     length = kKeyBufferSize;
-    found = FindPrevKeyMatch(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength, kRelationLess,
-                             key, &length, &id);
+    found = FindPrevKeyMatch(kRecordTypeListEntry, kListEntriesByKindAndName, flags, prefix, prefixLength,
+                             kRelationLess, key, &length, &id);
   }
   if (found == 0 || id <= 0) return 0;
   const std::uint8_t* below = UseRecord(kRecordTypeListEntry, id);
@@ -220,6 +212,15 @@ void Remove(const Chain& chain, std::int32_t entryId) {
 }
 
 }  // namespace
+
+std::int16_t MakeListEntryNameKey(std::int16_t kind, const char* name, std::uint8_t* prefix) {
+  std::uint8_t image[kListEntryNameOffset + kNameKeyLength + 1] = {};
+  std::memcpy(image + kListEntryKindOffset, &kind, 2);
+  std::memcpy(image + kListEntryNameOffset, name, std::min(std::strlen(name), kNameKeyLength));
+  std::int16_t length = kKeyBufferSize;
+  MakeKey(kRecordTypeListEntry, kListEntriesByKindAndName, image, sizeof image, prefix, &length, 0);
+  return KeyIdOffset(kRecordTypeListEntry, kListEntriesByKindAndName);
+}
 
 void ListEntry_InsertSorted(std::int32_t entryId) { InsertSorted(kChainA, entryId); }
 void ListEntry_Remove(std::int32_t entryId) { Remove(kChainA, entryId); }
