@@ -20,6 +20,13 @@ constexpr std::int32_t kFieldListEntry = 10500;
 constexpr std::int32_t kFieldListEntryFirstLink = 10501;
 constexpr std::int32_t kFieldListEntrySecondLink = 10502;
 
+// The index of the entries by kind and name: its keys hold the kind and the
+// name's first 32 characters, case-blind.
+constexpr std::int16_t kListEntriesByKindAndName = 2;
+// Fills prefix (at least the engine key length) with the key of the kind
+// and name on that index, without the id; gives the key's length.
+std::int16_t MakeListEntryNameKey(std::int16_t kind, const char* name, std::uint8_t* prefix);
+
 // Inside an update; a missing entry is internal error 1219.
 void ListEntry_InsertSorted(std::int32_t entryId);
 void ListEntry_Remove(std::int32_t entryId);

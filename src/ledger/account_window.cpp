@@ -939,7 +939,23 @@ WindowController* AccountWindowController() {
   return *slot;
 }
 
+namespace {
+
+// An account made in an accounts list that the account window asked for:
+// of the number typed, or without one the next free number after the
+// account shown.
+std::int32_t CreateAccountFromLookupText(const sys::CString& text) {
+  auto* window = static_cast<AccountWindow*>(*KindControllerSlot(kAccountWindowKind));
+  const std::int32_t after = window != nullptr ? window->Shown() : 0;
+  return CreateAccountFromNumber(text.IsEmpty() ? nullptr : text.c_str(), after);
+}
+
+constexpr std::int16_t kAccountListsMadeFromText[] = {212, 214, 224, 226};
+
+}  // namespace
+
 void RegisterAccountWindowProcedures() {
+  for (std::int16_t list : kAccountListsMadeFromText) SetLookupRecordCreator(list, CreateAccountFromLookupText);
   RegisterKindProc(16, kAccountWindowKind, [](std::int32_t) { AccountWindowController()->OnOpen(); });
   RegisterKindProc(1, kAccountWindowKind,
                    [](std::int32_t parameter) { AccountWindowController()->OnOpenWithRecord(parameter, 1); });

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr int kShortBody = 66;     // a name of up to 31 characters
-constexpr int kEntryKindOffset = 12;
-constexpr std::int16_t kEntriesByKindAndName = 2;
-constexpr std::size_t kNameKeyLength = 32;
 constexpr int kBodyBeyondName = 35;
 constexpr int kNameClearLength = 32;
 constexpr int kTextRecordOffset = 24;
@@ -92,21 +89,18 @@ sys::CString Classification_GetName(std::int32_t classification) {
 // name's first 32 characters: the few entries sharing those are told apart
 // by their whole names, without a walk of the chain.
 std::int32_t NamedList_FindByName(const char* name) {
-  std::uint8_t image[kListEntryNameOffset + kNameKeyLength + 1] = {};
-  PutField<std::int16_t>(image, kEntryKindOffset, kClassificationKind);
-  std::memcpy(image + kListEntryNameOffset, name, std::min<std::size_t>(std::strlen(name), kNameKeyLength));
   std::uint8_t prefix[kKeyBufferSize] = {};
-  std::int16_t prefixLength = kKeyBufferSize;
-  MakeKey(kRecordTypeListEntry, kEntriesByKindAndName, image, sizeof image, prefix, &prefixLength, 0);
-  prefixLength = KeyIdOffset(kRecordTypeListEntry, kEntriesByKindAndName);
+  const std::int16_t prefixLength = MakeListEntryNameKey(kClassificationKind, name, prefix);
   constexpr std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;
   std::int32_t id = 0;
-  for (std::int32_t found = FindByKey(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength,
-                                      kRelationEqual, key, &length, &id);
-       found != 0; found = FindNextKeyMatch(kRecordTypeListEntry, kEntriesByKindAndName, flags, prefix, prefixLength,
-                                            kRelationEqual, key, &length, &id)) {
+  constexpr std::int16_t index = kListEntriesByKindAndName;
+  for (std::int32_t found =
+           FindByKey(kRecordTypeListEntry, index, flags, prefix, prefixLength, kRelationEqual, key, &length, &id);
+       found != 0;
+       found = FindNextKeyMatch(kRecordTypeListEntry, index, flags, prefix, prefixLength, kRelationEqual, key, &length,
+                                &id)) {
     length = kKeyBufferSize;
     if (id > 0 && std::strcmp(Classification_GetName(id).c_str(), name) == 0) return id;
   }

@@ -55,6 +55,7 @@ constexpr std::int16_t kAccountDisplayKind = 2;
 constexpr std::int16_t kDocumentDisplayKind = 5;
 constexpr std::int32_t kAccountKind = 16;
 constexpr std::int32_t kRoleCount = 4;
+constexpr std::int32_t kNewRole = 2;
 constexpr std::int32_t kFirstRoleless = 21;
 constexpr std::int32_t kRowsAboveCurrent = 4;
 constexpr std::int32_t kCellInset = 2;
@@ -95,25 +96,39 @@ PendingNew pendingNew;
 constexpr std::int16_t kLookupAlertTexts = 8000;
 constexpr std::int16_t kTypeANameFirst = 2;
 
+// The creators that business areas give for their search lists.
+std::map<std::int16_t, LookupRecordCreator>& Creators() {
+  static std::map<std::int16_t, LookupRecordCreator> creators;
+  return creators;
+}
+
+bool IsAccountToAccount(const LookupDescriptor& descriptor) {
+  return descriptor.SourceKind() == kAccountKind && descriptor.DetailKind() == kAccountKind;
+}
+
 // The record that the creator of the search list makes from the typed
-// text, in its own update: a classification for list 284. 0 for the lists
+// text: a classification for list 284, in its own update. 0 for the lists
 // whose records are not made from a text, or when the making was refused.
 std::int32_t CreateRecordFromText(std::int16_t searchList, const sys::CString& text) {
-  if (searchList != kClassificationsList) return 0;
-  if (BeginUpdate() == 0) {
-    ProgramFailureFlag = 1;
-    return 0;
+  if (searchList == kClassificationsList) {
+    if (BeginUpdate() == 0) {
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    const std::int32_t made = NamedList_CreateUnique(text.c_str());
+    EndUpdate();
+    return made;
   }
-  const std::int32_t made = NamedList_CreateUnique(text.c_str());
-  EndUpdate();
-  return made;
+  const auto creator = Creators().find(searchList);
+  return creator == Creators().end() ? 0 : creator->second(text);
 }
 
 // Makes a record from the typed text and hands it to the asking window; an
-// empty text is refused with the failure flag.
+// empty text is refused with the failure flag, except from the account
+// window to its own list, where it asks for the next free account.
 void CreateFromText(LookupState& state, const sys::CString& typed) {
   const LookupDescriptor& descriptor = state.descriptor;
-  if (typed.IsEmpty()) {
+  if (typed.IsEmpty() && !IsAccountToAccount(descriptor)) {
     const sys::CString what = GetIndString(kLookupButtonTexts, descriptor.EmptyTextItem());
     AlertListStringParams(kLookupAlertTexts, kTypeANameFirst, what.c_str(), "", "", "");
     ProgramFailureFlag = 1;
@@ -427,19 +442,29 @@ std::int32_t LookupListWindow::OpenFor(const sys::CString& text) {
 
 // Every control below 21 takes the roles whose slot names it; a control
 // without a role is hidden. With accounts looked up from the account
-// window itself, New has no role.
+// window itself, New has no role and the making from the text takes its
+// place.
+void SetLookupRecordCreator(std::int16_t searchList, LookupRecordCreator creator) {
+  if (creator == nullptr) {
+    Creators().erase(searchList);
+  } else {
+    Creators()[searchList] = creator;
+  }
+}
+
 void LookupListWindow::SetUpButtons() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   const LookupDescriptor& descriptor = State().descriptor;
-  const bool accountToAccount = descriptor.SourceKind() == kAccountKind && descriptor.DetailKind() == kAccountKind;
+  const bool accountToAccount = IsAccountToAccount(descriptor);
   for (std::int32_t id = 1; id < kFirstRoleless; ++id) {
     win::HWND control = FindChildWindowById(id, CurrentWindow);
     if (control == nullptr) continue;
     bool roles[kRoleCount] = {};
     bool any = false;
     for (std::int32_t role = 0; role < kRoleCount; ++role) {
-      roles[role] = descriptor.RoleControl(role) == id && !(accountToAccount && id == kLookupNewButton);
+      const bool named = descriptor.RoleControl(role) == id && !(accountToAccount && id == kLookupNewButton);
+      roles[role] = named || (accountToAccount && id == kLookupCreateButton && role == kNewRole);
       any = any || roles[role];
     }
     SetChildShownAndEnabled(control, any, any, true);

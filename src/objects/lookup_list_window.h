@@ -48,8 +48,10 @@ constexpr std::int16_t kLookupButtonTexts = 8002;
 constexpr std::int32_t kLookupUseButton = 1;
 constexpr std::int32_t kLookupNewButton = 2;
 constexpr std::int32_t kLookupCancelButton = 3;
-// Makes a record from the search text (a classification for list 284) and
-// hands it back; for the other lists it makes nothing and only closes.
+// Makes a record from the search text by the creator of the search list (a
+// classification for list 284) and hands it back; for a list without a
+// creator it makes nothing and only closes. From the account window to an
+// accounts list it stands in New's place.
 constexpr std::int32_t kLookupCreateButton = 8;
 constexpr std::int32_t kLookupSelectAllBox = 25;
 
@@ -71,6 +73,12 @@ struct LookupDescriptor {
   std::int16_t RoleCaption(std::int32_t role) const { return words[18 + role]; }
   std::int16_t DisplayKind() const { return words[22]; }
 };
+
+// A creator of records from a typed text (empty only from the account
+// window), in its own update: the new record, or 0 with the refusal shown.
+using LookupRecordCreator = std::int32_t (*)(const sys::CString& text);
+// Gives the creator of the search list's records (nullptr: none).
+void SetLookupRecordCreator(std::int16_t searchList, LookupRecordCreator creator);
 
 // Reads the descriptor of the lookup type; false for a type outside 0-153,
 // a missing or short resource, or list numbers outside 0-472.

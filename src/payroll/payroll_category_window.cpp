@@ -17,6 +17,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "objects/payroll_categories.h"
 #include "payroll/payroll_category_audit.h"
 #include "payroll/payroll_category_creation.h"
@@ -33,6 +34,7 @@
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
+#include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -41,6 +43,7 @@ constexpr std::int32_t kNameLength = 31;
 constexpr std::int32_t kPercentLength = 10;
 constexpr std::int32_t kAmountLength = 15;
 constexpr std::int32_t kDecimals = 5;
+constexpr int kFrameMargin = 2;  // the bevelled box around an account field and its arrow
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
                                          kPayableNameField,  kPayableNameBesideField, kBasisPeriodField,
@@ -422,10 +425,30 @@ std::span<const std::int32_t> PayrollCategoryWindow::DrawnFields() const { retur
 
 std::int32_t PayrollCategoryWindow::DeleteShown() { return PayrollCategoryFrame_Delete(member_, shown_); }
 
+// Each account field shown sits with its lookup arrow in a raised
+// bevelled box.
+void PayrollCategoryWindow::DrawAccountFrames(std::int32_t own) const {
+  for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
+    const std::pair<std::int32_t, std::int32_t> pairs[] = {{row.numberField, row.numberArrow},
+                                                           {row.nameField, row.nameArrow}};
+    for (const auto& [field, arrow] : pairs) {
+      const std::int32_t index = FindFieldIndexById(field, own);
+      if (index < 0 || FindFieldIndexById(arrow, own) < 0 || IsFieldHidden(index, own)) continue;
+      const win::RECT text = GetFieldRectById(field, own);
+      const win::RECT button = GetFieldRectById(arrow, own);
+      win::RECT box{};
+      win::UnionRect(&box, &text, &button);
+      win::InflateRect(&box, kFrameMargin, kFrameMargin);
+      DrawBevelBox(&box, true);
+    }
+  }
+}
+
 std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  DrawAccountFrames(own);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : DrawnFields()) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;

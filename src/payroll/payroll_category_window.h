@@ -74,6 +74,7 @@ class PayrollCategoryWindow : public WindowController {
   // Whether the account of the row is edited now; by default while a
   // category is shown.
   virtual bool AccountFieldUsable(const CategoryAccountField& row) const;
+  void DrawAccountFrames(std::int32_t own) const;
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;

@@ -85,6 +85,8 @@ constexpr std::int16_t kPrefByName = 903;
 constexpr std::int16_t kEmployeeList = 19;
 constexpr std::int16_t kCompanyText3 = 3;
 constexpr std::int16_t kImportMenu = 224, kImportEmployees = 3;
+// The web links menu's item of the page about newer tax tables.
+constexpr std::int16_t kWebLinksMenu = 257, kTaxTablesLink = 2;
 constexpr std::int32_t kFieldCompanyText3 = 720;
 constexpr std::int32_t kCardKind = 40;
 constexpr std::int32_t kPayrollInUse = 792;
@@ -314,6 +316,7 @@ std::vector<PageItem> PayrollSetupWindow::PageItems() const {
       {kPayrollSetupTab, kPayrollCategoriesStep, K::kPopup},
       {kPayrollSetupCategories, kPayrollCategoriesStep, K::kList},
       {kPayrollSetupEmployees, kPayrollEmployeesStep, K::kList},
+      {kPayrollSetupWebLink, kPayrollTablesStep, K::kControl},
       {kPayrollSetupLoadTables, kPayrollTablesStep, K::kControl},
       {kPayrollSetupTimesheets, kPayrollTimesheetsStep, K::kControl},
       {kTimesheetUseLabelField, kPayrollTimesheetsStep, K::kField},
@@ -764,6 +767,7 @@ std::int32_t PayrollSetupWindow::OnItemHit(win::HWND control) {
     case kPayrollSetupNext: Move(PayrollSetupPage_Next); return 1;
     case kPayrollSetupBack: Move(PayrollSetupPage_Back); return 1;
     case kPayrollSetupClose: PostClose(); return 1;
+    case kPayrollSetupWebLink: PostAppEvent(kMenuCommandQueue, kWebLinksMenu, kTaxTablesLink); return 1;
     case kPayrollSetupLoadTables: LoadTables(); return 1;
     case kPayrollSetupTimesheets: ToggleTimesheets(); return 1;
     case kPayrollSetupNewEmployee:

@@ -23,6 +23,7 @@
 constexpr int kPayrollSetupNewEmployee = 1, kPayrollSetupEditEmployee = 2, kPayrollSetupDeleteEmployee = 3;
 constexpr int kPayrollSetupImport = 4;
 constexpr int kPayrollSetupNewCategory = 5, kPayrollSetupEditCategory = 6, kPayrollSetupDeleteCategory = 7;
+constexpr int kPayrollSetupWebLink = 8;
 constexpr int kPayrollSetupLoadTables = 9;
 constexpr int kPayrollSetupNext = 10;
 constexpr int kPayrollSetupBack = 11;

@@ -21,11 +21,14 @@
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
+#include "windows/wait_notice.h"
 #include "windows/window_table.h"
 
 namespace {
 
 constexpr std::int16_t kPageTexts = 1840;
+// The notice shown while the payroll information is saved.
+constexpr std::int16_t kPayrollInformationTexts = 6040, kItemSaving = 29;
 constexpr std::int16_t kItemBarredStep = 86;
 constexpr std::int16_t kItemNotReady = 87;
 constexpr std::int16_t kItemSomeBarred = 89;
@@ -257,7 +260,10 @@ bool PayrollSetupPage_SavePayrollInformation(PayrollSetupPage& page) {
     SetCompanyFlagBit(kLinkedAccountsSet, 1);
     EndUpdate();
   }
-  if (!StorePayrollInformation(page.working, page.opened)) {
+  WaitNotice_Open(GetIndString(kPayrollInformationTexts, kItemSaving).c_str(), nullptr);
+  const bool stored = StorePayrollInformation(page.working, page.opened);
+  WaitNotice_Close();
+  if (!stored) {
     PostAppEvent(kCheckKindQueue, kPayrollSetupKind);
     ProgramFailureFlag = 1;
     return false;

@@ -912,6 +912,54 @@ TEST_F(AccountsWindows, ANewAccountFromALookupListStartsFromTheTypedText) {
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
+// An accounts list that the account window itself asks for has no New: the
+// making from the text stands in its place and makes the account of the
+// number typed, or with nothing typed the next free number after the
+// account shown, named after it, and hands it back. A number in use makes
+// nothing and keeps the list open.
+TEST_F(AccountsWindows, FromTheAccountWindowTheListMakesTheAccountTypedOrTheNextFreeOne) {
+  RegisterLookupListProcedures();
+  WindowProcRegistry_Construct();
+  constexpr std::int32_t kDetailAccountLookup = 6;
+  const struct {
+    const char* typed;
+    const char* made;  // nullptr: refused
+  } cases[] = {{"", "1-1201"}, {"6-4100", "6-4100"}, {"1-1100", nullptr}, {"", "1-1202"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, d1200_), nullptr);
+    ClearAppEventQueues();
+    alerts.clear();
+    ASSERT_TRUE(OpenLookupList(kDetailAccountLookup, kAccountWindowKind, c.typed));
+    Settle();
+    const std::int32_t lookup = FindWindowSlot(kLookupListKind);
+    ASSERT_GE(lookup, 0);
+    const win::HWND create = win::GetDlgItem(AppWindows[lookup].hwnd, kLookupCreateButton);
+    EXPECT_NE(win::IsWindowVisible(create), 0);
+    EXPECT_EQ(win::IsWindowVisible(win::GetDlgItem(AppWindows[lookup].hwnd, kLookupNewButton)), 0);
+    const std::int32_t before = GetRecordCount(kRecordTypeAccount);
+    CurrentWindow = lookup;
+    ClickControl(create);
+    const std::int32_t handed = CountAppEvents(kHandValueQueue);
+    const AppEvent hand = handed == 1 ? GetAppEvent(kHandValueQueue, 0) : AppEvent{0, 0};
+    if (c.made == nullptr) {
+      EXPECT_EQ(GetRecordCount(kRecordTypeAccount), before);
+      EXPECT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(handed, 0);
+      EXPECT_GE(FindWindowSlot(kLookupListKind), 0);
+    } else {
+      EXPECT_EQ(GetRecordCount(kRecordTypeAccount), before + 1);
+      EXPECT_TRUE(alerts.empty());
+      ASSERT_EQ(handed, 1);
+      EXPECT_EQ(hand.first, kAccountWindowKind);
+      EXPECT_STREQ(Account_GetNumberText(hand.second, true), c.made);
+      if (c.typed[0] == 0) EXPECT_STREQ(Account_GetName(hand.second), CounterpartAccountName(d1200_));
+    }
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+}
+
 // A header account's Details page carries the box that gives the header a
 // total line in the reports; a detail account's page has none.
 TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {

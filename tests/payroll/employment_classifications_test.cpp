@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,53 @@ TEST_F(EmploymentClassificationsTest, TheListStaysInCaseBlindOrderAndARenameMove
     EXPECT_EQ(NamedList_Rename(c.name, c.id), c.renamed) << c.name;
     EndUpdate();
     EXPECT_EQ(Listed(), c.listed) << c.name;
+  }
+}
+
+// Names made and renamed at random, many sharing their first 32 characters
+// (all the index keeps) and differing in letter case only, are listed each
+// once in case-blind order after every step, wherever they fall.
+TEST_F(EmploymentClassificationsTest, RandomNamesStayInCaseBlindOrderWhereverTheyFall) {
+  std::mt19937 random(85);
+  const std::string shared = "Seasonal Staff Working Weekends ";  // 32 characters
+  const std::string letters = "aAbBcC zZ09";
+  const auto randomName = [&] {
+    std::string name = random() % 2 == 0 ? shared : "";
+    const std::size_t length = 1 + random() % 8;
+    for (std::size_t i = 0; i < length; ++i) name += letters[random() % letters.size()];
+    return name;
+  };
+  const auto blind = [](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+  };
+  std::map<std::int32_t, std::string> model;
+  for (int step = 0; step < 300; ++step) {
+    const std::string name = randomName();
+    const bool taken = std::any_of(model.begin(), model.end(), [&](const auto& m) { return m.second == name; });
+    ProgramFailureFlag = 0;
+    if (model.empty() || random() % 3 != 0) {
+      const std::int32_t id = Made(name.c_str());
+      EXPECT_EQ(id != 0, !taken) << name;
+      if (id != 0) model[id] = name;
+    } else {
+      auto renamed = std::next(model.begin(), static_cast<long>(random() % model.size()));
+      ASSERT_TRUE(BeginUpdate());
+      const bool done = NamedList_Rename(name.c_str(), renamed->first);
+      EndUpdate();
+      EXPECT_EQ(done, !taken) << name;
+      if (done) renamed->second = name;
+    }
+    std::vector<std::string> listed = Listed();
+    std::vector<std::string> expected;
+    for (const auto& m : model) expected.push_back(m.second);
+    ASSERT_TRUE(std::is_sorted(listed.begin(), listed.end(),
+                               [&](const std::string& a, const std::string& b) { return blind(a) < blind(b); }))
+        << "step " << step << ": " << name;
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(listed, expected) << "step " << step << ": " << name;
   }
 }
 

@@ -51,6 +51,9 @@ constexpr std::int32_t kExpenseKind = 108;
 constexpr std::int32_t kContributionKind = 195;
 constexpr std::int32_t kEmployeesKind = 109;
 constexpr std::int32_t kMemberKinds[] = {kWageKind, kAccrualKind, kDeductionKind, kExpenseKind, kContributionKind};
+// A contribution's modes, 0 to 7; in mode 4 it is linked with the first tax.
+constexpr std::int32_t kContributionModes = 8;
+constexpr std::int32_t kLinkedTaxMode = 4;
 
 // The sub-list each kind's button 2 opens.
 std::int32_t SubListKindOf(std::int32_t kind) {
@@ -89,14 +92,20 @@ std::int64_t RoundedQuotient(std::int64_t a, std::int64_t b) { return a >= 0 ? (
 struct ModelCategory {
   std::int32_t kind = 0;
   std::string name;
-  std::int32_t mode = 0;             // expenses
+  std::int32_t mode = 0;             // expenses and contributions
   std::int32_t state = 0;            // expenses in modes 2 and 3
   std::int64_t rateE5 = 0;           // expenses: hundred-thousandths of a percent
   std::int64_t baseCents = 0;        // expenses: the wage base in cents
   bool hourly = false;               // wages
+  double multiplier = 1.0;           // wages: of the employee's base rate
+  double fixedRate = 0.0;            // wages: the fixed hourly rate
+  bool fixedForm = false;            // wages: paid at the fixed rate
+  double percentBasisAmount = 0.0;   // contributions: the further amounts
+  double furtherAmount = 0.0;
   std::set<std::int32_t> leftOut;    // its list 72
   std::set<std::int32_t> sources;    // accruals: the wages feeding them
   std::set<std::int32_t> employees;  // the employee cards that have it
+  bool onStandardPay = false;        // an employee has had it: a pay line may still name it
 };
 
 struct Model {
@@ -251,6 +260,11 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     c.rateE5 = std::llround(ExpenseCategory_Rate(expense) * 1e5);
     c.baseCents = std::llround(ExpenseCategory_WageBase(expense) * 100.0);
   }
+  // A contribution's basis leaving its percent drops the percent's further
+  // amount.
+  static bool DropsPercentBasisAmount(const ModelCategory& c, bool limit, std::uint32_t before, std::uint32_t code) {
+    return c.kind == kContributionKind && !limit && code != before && code != 1 && c.percentBasisAmount != 0.0;
+  }
   void ForgetLeftOutUnlessAggregate(std::int32_t expense) {
     ModelCategory& c = model_.categories[expense];
     if (c.kind == kExpenseKind && !HasAggregateBasis(c, expense)) c.leftOut.clear();
@@ -296,9 +310,14 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   Step SelectAllEmployees(std::int32_t id, const CategorySubList& list);
   Step Sources();
   Step PayType();
+  Step WageRate();
+  Step ContributionMode();
+  Step FurtherAmount();
   Step Delete();
   Step Classification();
   void ExpectAgreement(const std::string& after);
+  std::set<std::int32_t> LeftOutOf(std::int32_t id) const;
+  void ExpectContribution(std::int32_t id) const;
   void ExpectMaximumOf(std::int32_t expense, const std::string& after);
 
   std::mt19937 random_;
@@ -332,6 +351,10 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Create() {
   if (kind == kExpenseKind) c.mode = 4;
   if (kind == kWageKind) c.hourly = WageCategory_IsHourly(id);
   if (kind == kAccrualKind) c.sources = AsSet(AccrualCategory_Sources(id));
+  if (kind == kContributionKind) {
+    c.mode = ContributionCategory_Mode(id);
+    EXPECT_TRUE(ContributionModeIsEmployerPaid(c.mode)) << what << ": paid by the employer";
+  }
   model_.categories[id] = c;
   return {what, false};
 }
@@ -388,6 +411,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::StoreValue() {
   if (!limit && !amount && c.kind == kExpenseKind) c.rateE5 = e5;
   const std::uint32_t implied = e5 == 0 ? codeBefore : (amount ? 2u : 1u);
   if (radio != 0) ClickCode(c.kind, id, limit, static_cast<std::uint32_t>(radio - (limit ? 23 : 20)));
+  if (DropsPercentBasisAmount(c, limit, codeBefore, implied)) c.percentBasisAmount = 0.0;
   if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
   EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), implied) << what << ": the radio it implies";
   const std::size_t leftOut = c.leftOut.size();
@@ -413,11 +437,13 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Radio() {
   }
   EXPECT_TRUE(set) << what;
   EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), code) << what;
+  const bool dropsAmount = DropsPercentBasisAmount(c, limit, before, code);
+  if (dropsAmount) c.percentBasisAmount = 0.0;
   // The expense window shows the expense again after a click.
   if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
   const std::size_t leftOut = c.leftOut.size();
   ForgetLeftOutUnlessAggregate(id);
-  return {what, code == before && leftOut == c.leftOut.size()};
+  return {what, code == before && leftOut == c.leftOut.size() && !dropsAmount};
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Period() {
@@ -592,6 +618,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::TickEmployee(std::i
   if (refused) return {what, true};
   if (tick) {
     c.employees.insert(card);
+    c.onStandardPay = true;
   } else {
     c.employees.erase(card);
   }
@@ -621,6 +648,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAllEmployees(
     }
     if (tick) {
       c.employees.insert(card);
+      c.onStandardPay = true;
     } else {
       c.employees.erase(card);
     }
@@ -693,8 +721,123 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::PayType() {
   const bool refused = id == baseSalary_ || id == baseHourly_ || (!hourly && FeedsAccruals(id)) || Held(id);
   const bool set = WageCategory_SetHourly(id, hourly);
   EXPECT_EQ(set, !refused) << what;
-  if (!refused) c.hourly = hourly;
-  return {what, refused};
+  if (refused) return {what, true};
+  c.hourly = hourly;
+  if (!hourly) {
+    c.multiplier = 0.0;
+    c.fixedRate = 0.0;
+    c.fixedForm = false;
+  } else if (c.multiplier == 0.0) {
+    c.multiplier = 1.0;
+  }
+  return {what, false};
+}
+
+// A multiplier or fixed rate typed, or the radio between them clicked, in
+// the window of an hourly wage (a salary shows neither). The base hourly
+// wage keeps its rates; a multiplier must be above 0 and at most
+// 999.9999; a fixed rate other than 0 makes the wage pay it, a multiplier
+// makes it pay by the multiplier again.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WageRate() {
+  std::vector<std::int32_t> hourly;
+  for (std::int32_t id : OfKind(kWageKind)) {
+    if (model_.categories[id].hourly) hourly.push_back(id);
+  }
+  const std::int32_t id = Pick(hourly);
+  if (id == 0) return {"rate of no hourly wage", true};
+  ModelCategory& c = model_.categories[id];
+  const double multipliers[] = {1.5, 2.0, 1.0, 0.0, -1.5, 999.9999, 1000.0, 0.25};
+  const double rates[] = {25.0, 0.0, 12.5, 18.75};
+  const bool kept = id == baseHourly_ || Held(id);
+  switch (random_() % 3) {
+    case 0: {
+      const double m = multipliers[random_() % std::size(multipliers)];
+      const std::string what = "multiplier " + std::to_string(m) + " of " + std::to_string(id);
+      if (m == c.multiplier) {
+        EXPECT_TRUE(WageCategory_StoreMultiplier(id, m)) << what;
+        return {what, true};
+      }
+      const bool refused = kept || !(m > 0.0) || m > 999.9999;
+      EXPECT_EQ(WageCategory_StoreMultiplier(id, m), !refused) << what;
+      if (refused) return {what, true};
+      c.multiplier = m;
+      c.fixedForm = false;
+      return {what, false};
+    }
+    case 1: {
+      const double r = rates[random_() % std::size(rates)];
+      const std::string what = "fixed rate " + std::to_string(r) + " of " + std::to_string(id);
+      if (r == c.fixedRate) {
+        EXPECT_TRUE(WageCategory_StoreFixedRate(id, r)) << what;
+        return {what, true};
+      }
+      EXPECT_EQ(WageCategory_StoreFixedRate(id, r), !kept) << what;
+      if (kept) return {what, true};
+      c.fixedRate = r;
+      c.fixedForm = c.fixedForm || r != 0.0;
+      return {what, false};
+    }
+    default: {
+      const bool fixedForm = random_() % 2 == 0;
+      const std::string what = std::string(fixedForm ? "fixed rate radio " : "multiplier radio ") + std::to_string(id);
+      if (fixedForm == c.fixedForm) {
+        EXPECT_TRUE(WageCategory_SetFixedRateForm(id, fixedForm)) << what;
+        return {what, true};
+      }
+      EXPECT_EQ(WageCategory_SetFixedRateForm(id, fixedForm), !kept) << what;
+      if (kept) return {what, true};
+      c.fixedForm = fixedForm;
+      return {what, false};
+    }
+  }
+}
+
+// A contribution's mode from its pop-up: kept in the open pay run, while
+// another category is based on it and while pay lines name it (no journal
+// lines name one here). Whether an employee's standard pay still holds a
+// line of it is the card's business: once an employee has had it the model
+// takes either outcome.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ContributionMode() {
+  const std::int32_t id = Pick(OfKind(kContributionKind));
+  if (id == 0) return {"mode of no contribution", true};
+  ModelCategory& c = model_.categories[id];
+  const auto mode = static_cast<std::int32_t>(random_() % kContributionModes);
+  const std::string what = "contribution mode " + std::to_string(mode) + " of " + std::to_string(id);
+  const bool chosen = ContributionCategory_ChooseMode(Member(kContributionKind), id, mode);
+  if (mode == c.mode) {
+    EXPECT_TRUE(chosen) << what;
+    return {what, true};
+  }
+  bool refused = Held(id) || UsedAsBasis(id, AllCategories());
+  if (!refused && c.onStandardPay) refused = !chosen;
+  EXPECT_EQ(chosen, !refused) << what;
+  if (refused) return {what, true};
+  c.mode = mode;
+  return {what, false};
+}
+
+// A contribution's further amount of its percent basis, or its other one.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::FurtherAmount() {
+  const std::int32_t id = Pick(OfKind(kContributionKind));
+  if (id == 0) return {"amount of no contribution", true};
+  ModelCategory& c = model_.categories[id];
+  const bool ofPercent = random_() % 2 == 0;
+  const double amounts[] = {0.0, 10.0, 12.5, 250.0, 0.01};
+  const double amount = amounts[random_() % std::size(amounts)];
+  double& kept = ofPercent ? c.percentBasisAmount : c.furtherAmount;
+  const std::string what = std::string(ofPercent ? "percent basis amount " : "further amount ") +
+                           std::to_string(amount) + " of " + std::to_string(id);
+  const bool stored = ContributionCategory_StoreAmount(
+      Member(kContributionKind), id, ofPercent ? ContributionAmount::kPercentBasis : ContributionAmount::kFurther,
+      amount);
+  if (amount == kept) {
+    EXPECT_TRUE(stored) << what;
+    return {what, true};
+  }
+  EXPECT_EQ(stored, !Held(id)) << what;
+  if (Held(id)) return {what, true};
+  kept = amount;
+  return {what, false};
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
@@ -704,8 +847,9 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
   const std::string what = "delete " + std::to_string(id) + " '" + c.name + "'";
   const bool used = UsedAsBasis(id, AllCategories());
   // Whether an employee's standard pay holds a line of the category is the
-  // card's business: with employees the model takes either outcome.
-  const bool withEmployees = !c.employees.empty();
+  // card's business: once an employee has had it the model takes either
+  // outcome.
+  const bool withEmployees = c.onStandardPay;
   bool refused = Held(id);
   std::int32_t left = 0;
   switch (c.kind) {
@@ -764,8 +908,34 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Classification() {
   return {what, false};
 }
 
+// A category's list 72: the rows ticked in its sub-list, and for a
+// contribution in mode 4 the first tax it is linked with.
+std::set<std::int32_t> PayrollCategoriesModelTest::LeftOutOf(std::int32_t id) const {
+  const ModelCategory& c = model_.categories.at(id);
+  std::set<std::int32_t> ids = c.leftOut;
+  if (c.kind == kContributionKind && c.mode == kLinkedTaxMode) ids.insert(taxes_.front());
+  return ids;
+}
+
+// A contribution paid by the employer (modes 1, 2, 3 and 6) has an expense
+// account; one withheld from the employee has none and is worked out from
+// wages only.
+void PayrollCategoriesModelTest::ExpectContribution(std::int32_t id) const {
+  const ModelCategory& c = model_.categories.at(id);
+  EXPECT_EQ(ContributionCategory_Mode(id), c.mode) << "mode of " << id;
+  const bool employerPaid = c.mode == 1 || c.mode == 2 || c.mode == 3 || c.mode == 6;
+  EXPECT_EQ(Long(id, payroll_category::kSecondAccount) != 0, employerPaid) << "expense account of " << id;
+  if (!employerPaid) {
+    for (int offset : {payroll_category::kCalculationBasis, payroll_category::kLimitBasis}) {
+      EXPECT_EQ(PayrollCategory_GetTypeCode(Long(id, offset)), payroll_category::kWages) << "a basis of " << id;
+    }
+  }
+  EXPECT_EQ(ContributionCategory_Amount(id, ContributionAmount::kPercentBasis), c.percentBasisAmount) << id;
+  EXPECT_EQ(ContributionCategory_Amount(id, ContributionAmount::kFurther), c.furtherAmount) << id;
+}
+
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
-  switch (random_() % 16) {
+  switch (random_() % 19) {
     case 0:
     case 1:
       return Create();
@@ -793,6 +963,12 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
       return PayType();
     case 13:
       return Delete();
+    case 14:
+      return WageRate();
+    case 15:
+      return ContributionMode();
+    case 16:
+      return FurtherAmount();
     default:
       return Classification();
   }
@@ -828,7 +1004,7 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
   for (std::int32_t id : stored) {
     const ModelCategory& c = model_.categories[id];
     if (c.kind != 0) EXPECT_EQ(std::string(PayrollCategory_GetName(id).c_str()), c.name) << id;
-    if (c.kind != 0 && c.kind != kContributionKind) EXPECT_EQ(AsSet(list72[id]), c.leftOut) << "left out by " << id;
+    if (c.kind != 0) EXPECT_EQ(AsSet(list72[id]), LeftOutOf(id)) << "left out by " << id;
     for (std::int32_t b : list72[id]) EXPECT_TRUE(Has(list71[b], id)) << id << " leaves out " << b;
     for (std::int32_t a : list71[id]) EXPECT_TRUE(Has(list72[a], id)) << a << " leaves out " << id;
     for (std::int32_t accrual : list76[id]) EXPECT_TRUE(Has(list224[accrual], id)) << id << " feeds " << accrual;
@@ -840,12 +1016,16 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
     for (std::int32_t card : employees) EXPECT_TRUE(Has(list77[card], id)) << card << " has " << id;
     if (c.kind == kWageKind) {
       EXPECT_EQ(WageCategory_IsHourly(id), c.hourly) << id;
+      EXPECT_EQ(WageCategory_Multiplier(id), c.multiplier) << "multiplier of " << id;
+      EXPECT_EQ(WageCategory_FixedRate(id), c.fixedRate) << "fixed rate of " << id;
+      EXPECT_EQ(WageCategory_PaysFixedRate(id), c.fixedForm) << "rate form of " << id;
       std::int32_t feeding = 0;
       for (const auto& [accrual, wages] : list224)
         feeding += static_cast<std::int32_t>(std::count(wages.begin(), wages.end(), id));
       EXPECT_EQ(AccrualCountOf(id), feeding) << "accruals fed by " << id;
     }
     EXPECT_EQ(Long(id, payroll_category::kUseCount), references[id]) << "use count of " << id;
+    if (c.kind == kContributionKind) ExpectContribution(id);
     if (c.kind == kExpenseKind) {
       EXPECT_EQ(ExpenseCategory_Mode(id), c.mode) << id;
       EXPECT_EQ(ExpenseCategory_State(id), ExpenseModeTakesState(c.mode) ? c.state : 0) << id;

@@ -38,6 +38,7 @@
 #include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
 #include "objects/audit_log.h"
+#include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_standard_pay.h"
 #include "data/record_navigation.h"
@@ -157,6 +158,9 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
   }
   EXPECT_EQ(PayrollCategoryFrame_Value(dues, false, true), 12.34567);
   EXPECT_EQ(std::string(window->FieldText(kBasisAmountField).c_str()).find("12.34567") != std::string::npos, true);
+  Type(window, kBasisAmountField, "12.5");
+  const std::string shown = window->FieldText(kBasisAmountField).c_str();
+  EXPECT_TRUE(shown.find("12.50") != std::string::npos && shown.find("12.500") == std::string::npos) << shown;
 
   window->OnItemHit(FindChildWindowById(kFirstLimitRadio, window->ControllerWindowIndex()));
   EXPECT_EQ(PayrollCategoryFrame_Code(dues, true), 0u);
@@ -167,6 +171,34 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
 // puts it: by number into field 2, its name shown beside it, or by name
 // into field 3, the number field then left blank. An account of another
 // classification is warned about and taken all the same.
+// The liability account's field sits with its lookup arrow in a bevelled
+// box, in the form the preference shows: the box's edge is drawn left of
+// the field and right of the arrow, and not beside the hidden form's arrow.
+TEST_F(PayrollCategoryWindowTest, TheAccountFieldShownSitsWithItsArrowInABevelledBox) {
+  constexpr std::int32_t kNumberArrow = 30, kNameArrow = 31;
+  for (const std::int32_t byName : {0, 1}) {
+    SetPreferenceValue(kPrefAccountsByName, byName);
+    PayrollCategoryWindow* window = Show(0);
+    const std::int32_t own = window->ControllerWindowIndex();
+    win::UpdateWindow(AppWindows[own].hwnd);
+    Settle();
+    const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
+      return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
+    };
+    const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
+    const win::RECT field = GetFieldRectById(byName != 0 ? kPayableNameField : kPayableNumberField, own);
+    const win::RECT arrow = GetFieldRectById(byName != 0 ? kNameArrow : kNumberArrow, own);
+    EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field, by name " << byName;
+    EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow, by name " << byName;
+    if (byName == 0) {
+      const win::RECT hidden = GetFieldRectById(kNameArrow, own);
+      EXPECT_EQ(pixel(hidden.right + 1, hidden), ground) << "the hidden form has none";
+    }
+    Click(window, kCloseButtonId);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
 TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrByNameAsThePreferenceSays) {
   BeginUpdate();
   const std::int32_t dues = MakeAccount("Union Dues Payable", 2300, 1);
@@ -209,11 +241,15 @@ TEST_F(PayrollCategoryWindowTest, ATypedBasisOrLimitCategorySelectsThePercentRad
   BuildStandardPayrollCategories();
   EndUpdate();
   FreeAllRecordLists();
-  PayrollCategoryWindow* window = Show(0);
-  const std::int32_t deduction = window->ShownCategory();
   const auto uses = [](std::int32_t category) {
     return PayrollCategoryValue<std::int32_t>(category, payroll_category::kUseCount);
   };
+  const std::int32_t gross = FindDefaultWageCategory(0);
+  ASSERT_NE(gross, 0);
+  const std::int32_t grossUses = uses(gross);
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  EXPECT_EQ(uses(gross), grossUses + 2) << "a new deduction's basis and limit are the gross wages";
   const struct {
     std::int32_t field;
     const char* typed;

@@ -180,8 +180,9 @@ TEST_F(PayrollSetupPageTest, EachStepIsMarkedUnderTheMouseAndShowsItsStatusTexts
   EXPECT_EQ(StatusBase(), 300) << "saved: no confirming half";
 }
 
-// A new user walks the payroll page: Next on the tax tables step is refused
-// until tables are loaded; the year typed in two digits is confirmed; too
+// A new user walks the payroll page: the tax tables step offers the web
+// page about newer tables, and Next there is refused until tables are
+// loaded; the year typed in two digits is confirmed; too
 // many hours keep the information step; a linked account cannot be
 // emptied, and one missing is asked for before the categories; leaving
 // the linked accounts with every account typed starts payroll with the year
@@ -196,6 +197,14 @@ TEST_F(PayrollSetupPageTest, ThePayrollPageWalksToTheCategoriesAndStartsPayrollW
   ClickControl(kPayrollSetupNext);
   ClickControl(kPayrollSetupNext);
   EXPECT_EQ(PayrollSetupStep(), 1) << "no tax tables yet";
+  ASSERT_TRUE(Shown(kPayrollSetupWebLink));
+  ClearAppEventQueues();
+  win::SendMessage(AppWindows[Slot()].hwnd, win::WM_COMMAND, kPayrollSetupWebLink,
+                   reinterpret_cast<win::LPARAM>(FindChildWindowById(kPayrollSetupWebLink, Slot())));
+  ASSERT_EQ(CountAppEvents(kMenuCommandQueue), 1);
+  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).first, 257);
+  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).second, 2) << "the web page about newer tax tables";
+  ClearAppEventQueues();
   SetFlags({793});
   ClickControl(kPayrollSetupNext);
   ASSERT_EQ(PayrollSetupStep(), 2);
