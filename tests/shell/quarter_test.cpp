@@ -1879,8 +1879,8 @@ constexpr int kCustomerTermsDays = 0;
 
 double BilledAmount(const BilledTime& b) { return Cents(b.rate * b.hours); }
 
-// Lists > Activities, New: the activity's identifier, name and hourly
-// rate, its income account by the number the accounts list shows, OK.
+// Lists > Activities, New: the activity's identifier, name and its own
+// hourly rate, its income account by the number the accounts list shows, OK.
 void AddTheActivity(Script& s, const BilledTime& b) {
   ps::ChooseMenuCommand(s, kActivitiesCommand);
   ps::WaitForFrontKind(s, kActivitiesListKind);
@@ -1888,6 +1888,8 @@ void AddTheActivity(Script& s, const BilledTime& b) {
   ps::WaitForFrontKind(s, kActivityInfoKind);
   TypeIntoField(s, kActivityInfoKind, kActivityIdentifierField, b.activity);
   TypeIntoField(s, kActivityInfoKind, kActivityNameField, b.activityName);
+  // A new activity bills at the employee's rate until its own is chosen.
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kActivityInfoKind); }, kActivityOwnRateRadio);
   TypeIntoField(s, kActivityInfoKind, kActivityRateField, Fixed2(b.rate));
   ps::ClickField(s, kActivityInfoKind, [] { return kActivityIncomeAccountField; }, 1);
   ps::SelectFieldText(s);
