@@ -3,9 +3,8 @@
 // its two accounts and, with a 13-period fiscal year, the year-end flag.
 // The options are kept in the company file (the system record of kind 129)
 // and checked on OK: a period whose first day lies before the company's
-// lock or purge dates is refused. The printed statement's preview belongs
-// to the printed forms, which are not built: OK stores the options and
-// closes the window.
+// lock or purge dates is refused. OK stores the options and closes the
+// window; it does not preview the printed statement.
 #pragma once
 
 #include <cstdint>

@@ -43,8 +43,8 @@ constexpr std::int32_t kExitCommandId = 20223;
 constexpr std::int32_t kLastMenuCommand = 26299;
 constexpr std::int32_t kAddOnFirst = 26400;
 constexpr std::int32_t kAddOnLast = 26499;
-constexpr std::int16_t kPreferenceOpenToDo = 755;
-constexpr std::int32_t kToDoWindowKind = 120;
+constexpr std::int16_t kLedgerTransferPreference = 755;
+constexpr std::int32_t kLedgerTransferReceiveKind = 120;
 constexpr std::int32_t kDefaultFontsKind = 86;
 
 bool IsFrameOwnCommand(std::int32_t id) {
@@ -174,7 +174,7 @@ win::LRESULT FrameWndProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
       return CloseFrame(hwnd, message, wParam, lParam);
     case win::WM_ACTIVATEAPP:
       if (IsCompanyFileOpen() && wParam != 0) {
-        if (GetPreferenceFlag(kPreferenceOpenToDo) != 0) PostAppEvent(kOpenKindForValueQueue, kToDoWindowKind, 0);
+        if (GetPreferenceFlag(kLedgerTransferPreference) != 0) PostAppEvent(kOpenKindForValueQueue, kLedgerTransferReceiveKind, 0);
         ProgramActivatedFlag = true;
       }
       return win::DefFrameProc(hwnd, MdiClientWindow, message, wParam, lParam);

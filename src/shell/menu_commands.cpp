@@ -30,6 +30,7 @@
 #include "trade/register_window.h"
 #include "trade/sales_window.h"
 #include "services/addon_menus.h"
+#include "services/printing_manager.h"
 #include "shell/command_centre.h"
 #include "shell/backup_options.h"
 #include "shell/file_commands.h"
@@ -322,6 +323,7 @@ void FileCommand(std::int32_t item) {
       if (ProgramFailureFlag == 0) OpenCompanyFileCommand();
       break;
     case 4: CloseFrontWindowCommand(); break;
+    case 6: RunPrintDialog(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
     case 10: BackUpCommand(); break;

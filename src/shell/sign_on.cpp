@@ -45,9 +45,9 @@ constexpr std::int16_t kFirstSignOnNameItem = 80;
 constexpr std::int16_t kLowDiskSpaceItem = 5;
 constexpr std::int16_t kKilobytesItem = 53;
 constexpr std::int16_t kMegabytesItem = 54;
-constexpr std::int16_t kOpenToDoPreference = 755;
-constexpr std::int32_t kToDoListKind = 120;
-constexpr std::int32_t kSecondStartKind = 119;
+constexpr std::int16_t kLedgerTransferPreference = 755;
+constexpr std::int32_t kLedgerTransferReceiveKind = 120;
+constexpr std::int32_t kLedgerTransferSendKind = 119;
 ShowFileNameProc showFileName = nullptr;
 
 template <typename T>
@@ -220,9 +220,9 @@ std::int32_t FinishCompanyFileOpen() {
   // file kept) runs from its own events.
   PostAppEvent(kCompanyOpenedQueue, 0);
   PostAppEvent(kPendingFormLayoutsQueue, 0);
-  if (ProgramFailureFlag == 0 && GetPreferenceFlag(kOpenToDoPreference) != 0) {
-    PostAppEvent(kOpenKindForValueQueue, kToDoListKind, 0);
-    PostAppEvent(kOpenKindForValueQueue, kSecondStartKind, 0);
+  if (ProgramFailureFlag == 0 && GetPreferenceFlag(kLedgerTransferPreference) != 0) {
+    PostAppEvent(kOpenKindForValueQueue, kLedgerTransferReceiveKind, 0);
+    PostAppEvent(kOpenKindForValueQueue, kLedgerTransferSendKind, 0);
   }
   return 0;
 }

@@ -6,25 +6,15 @@
 // account's row and no other row.
 #include <gtest/gtest.h>
 
-#include "bin_folder.h"
-#include "core/quit_flag.h"
-#include "core/resource_files.h"
-#include "data/company_file_state.h"
 #include "data/preferences.h"
 #include "objects/list_window_controller.h"
 #include "objects/record_fields.h"
 #include "program_script.h"
-#include "scoped_env.h"
+#include "sample_company_run.h"
 #include "setup/preferences_window.h"
-#include "shell/program_entry.h"
-#include "shell/sign_on.h"
-#include "shell/sign_on_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
 #include "win/input.h"
 #include "win/painting.h"
 #include "win/rects.h"
-#include "windows/class_factory.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -39,23 +29,8 @@ constexpr win::UINT kAccountsListCommand = 20401;
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr std::int32_t kAccountsListKind = 107;
 constexpr std::int32_t kBalanceColumn = 3;
-constexpr std::int16_t kNeverVerifiedReminder = 626;
-constexpr std::int16_t kLater = 2;
 
-class AccountsListBalancesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-  }
-  void TearDown() override {
-    ClearControllerClasses();
-    win::headless::Reset();
-  }
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
-};
+using AccountsListBalancesTest = SampleCompanyRunTest;
 
 // The balance cell of a visible row of the accounts list.
 win::RECT BalanceCell(std::int32_t visibleRow) {
@@ -69,15 +44,8 @@ bool Overlaps(const win::RECT& a, const win::RECT& b) {
 }
 
 TEST_F(AccountsListBalancesTest, AChangedBalanceRedrawsTheBalanceCellOfItsRow) {
-  SignOnUserName = kAdministratorName;
-  SignOnPassword.clear();
   Script s;
-  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
-  ChooseTheSampleCompany(s);
-  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
-  Press(s, win::VK_RETURN);
-  s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
-  WaitForFrontKind(s, 0);
+  SignOnToTheSampleCompany(s);
   // Setup > Preferences: show other users' changes.
   ChooseMenuCommand(s, kPreferencesCommand);
   WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
@@ -104,10 +72,7 @@ TEST_F(AccountsListBalancesTest, AChangedBalanceRedrawsTheBalanceCellOfItsRow) {
       EXPECT_FALSE(Overlaps(dirty, BalanceCell(5))) << "queue " << queue;
     });
   }
-  s.Do("quit", [] { QuitFlag = 1; });
-  s.Run(SampleCompanyPath());
-  EXPECT_FALSE(HasFailure()) << s.Done();
-  SignOnUserName.clear();
+  RunOnTheSampleCompany(s);
 }
 
 }  // namespace

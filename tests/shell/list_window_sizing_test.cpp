@@ -9,26 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "bin_folder.h"
 #include "cards/cards_list.h"
 #include "core/alerts.h"
-#include "core/quit_flag.h"
-#include "core/resource_files.h"
 #include "core/toolbox_windows.h"
-#include "data/company_file_state.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_list_window.h"
 #include "program_script.h"
-#include "scoped_env.h"
-#include "shell/program_entry.h"
-#include "shell/sign_on.h"
-#include "shell/sign_on_window.h"
-#include "temp_folder.h"
-#include "win/headless.h"
+#include "sample_company_run.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/rects.h"
-#include "windows/class_factory.h"
 #include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -45,8 +35,6 @@ constexpr std::int32_t kLookupListKind = 71;
 constexpr std::int32_t kCloseButton = 16384;
 constexpr std::int32_t kLookupCancelButton = 3;
 constexpr std::int32_t kAccountLookup = 6;
-constexpr std::int16_t kNeverVerifiedReminder = 626;
-constexpr std::int16_t kLater = 2;
 
 // What a list window shows of its list at one size.
 struct Shown {
@@ -87,21 +75,16 @@ Shown Look(std::int32_t kind, std::int32_t buttonId) {
   return s;
 }
 
-class ListWindowSizingTest : public ::testing::Test {
+class ListWindowSizingTest : public SampleCompanyRunTest {
  protected:
   void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
+    SampleCompanyRunTest::SetUp();
     CardsList_ResetState();
   }
   void TearDown() override {
     CardsList_ResetState();
-    ClearControllerClasses();
-    win::headless::Reset();
+    SampleCompanyRunTest::TearDown();
   }
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
 };
 
 // One list window through its sizes: as opened, after the change of size,
@@ -155,15 +138,8 @@ std::function<void(win::HWND)> Taller(int dy) {
 }
 
 TEST_F(ListWindowSizingTest, ListsGrowAndShrinkWithTheirWindowAndKeepTheirButtonsUnderThem) {
-  SignOnUserName = kAdministratorName;
-  SignOnPassword.clear();
   Script s;
-  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
-  ChooseTheSampleCompany(s);
-  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
-  Press(s, win::VK_RETURN);
-  s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
-  WaitForFrontKind(s, 0);
+  SignOnToTheSampleCompany(s);
 
   ChooseMenuCommand(s, kAccountsListCommand);
   WaitForFrontKind(s, kAccountsListKind);
@@ -177,10 +153,7 @@ TEST_F(ListWindowSizingTest, ListsGrowAndShrinkWithTheirWindowAndKeepTheirButton
   s.Do("an accounts lookup", [] { ASSERT_TRUE(OpenLookupList(kAccountLookup, kAccountsListKind, "")); });
   WaitForFrontKind(s, kLookupListKind);
   TrySizes(s, "lookup_dragged", kLookupListKind, kLookupCancelButton, Taller(150), Taller(-150), true);
-  s.Do("quit", [] { QuitFlag = 1; });
-  s.Run(SampleCompanyPath());
-  EXPECT_FALSE(HasFailure()) << s.Done();
-  SignOnUserName.clear();
+  RunOnTheSampleCompany(s);
 }
 
 }  // namespace
