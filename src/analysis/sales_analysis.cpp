@@ -40,7 +40,8 @@ std::vector<std::int32_t> RowsOf(std::int32_t rows) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
     return IdsUnder(kRecordTypeItem, kSoldItems, reinterpret_cast<const std::uint8_t*>(key), 4);
   }
-  const std::int16_t kind = kCardKinds[rows == 1 ? 1 : 2];
+  if (rows != 1 && rows != 2) return {};
+  const std::int16_t kind = kCardKinds[rows];
   return IdsUnder(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2);
 }
 

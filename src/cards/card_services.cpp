@@ -156,10 +156,13 @@ bool ParseElapsedTime(const char* text, std::int32_t* minutes, bool alert) {
   bool colon = false;
   bool valid = true;
   for (const char* p = text; *p != '\0' && valid; ++p) {
-    if (*p == ':' && !colon) {
+    if (*p == ':') {
+      // The first colon ends the hours; a later one is passed over.
+      if (!colon) {
+        hours = value;
+        value = 0;
+      }
       colon = true;
-      hours = value;
-      value = 0;
     } else if (*p >= '0' && *p <= '9') {
       value = value * 10 + (*p - '0');
     } else {

@@ -203,9 +203,21 @@ void PostListRange(std::int16_t first, std::int16_t last) {
   for (std::int16_t list = first; list <= last; ++list) PostAppEvent(kQueueListUpdate, list);
 }
 
+// The Window menu's command that refreshes every window.
+constexpr std::int32_t kWindowMenu = 208;
+constexpr std::int32_t kRefreshAllWindowsItem = 1;
+// The windows that show entries by their journal: Find Transactions and the
+// transaction journal.
+constexpr std::int32_t kFindTransactionsKind = 57;
+constexpr std::int32_t kTransactionJournalKind = 56;
+
 // What a change posts for the windows that show what it changes.
-void PostFollowUps(const PreferenceOption& o) {
+void PostFollowUps(const PreferenceOption& o, bool on) {
   switch (o.preference) {
+    case kRemoteRefreshPreference:
+      // Other users' changes were not shown while it was off.
+      if (on) PostAppEvent(kMenuCommandQueue, kWindowMenu, kRefreshAllWindowsItem);
+      break;
     case 903:
       PostListRange(212, 235);
       PostListRange(246, 257);
@@ -219,7 +231,11 @@ void PostFollowUps(const PreferenceOption& o) {
       PostListUpdates({329, 184, 294, 306, 319});
       break;
     case 910: PostListUpdates({241, 242}); break;
-    case 746: PostListUpdates({238}); break;
+    case 746:
+      PostAppEvent(kCloseKindQueue, kFindTransactionsKind);
+      PostAppEvent(kCloseKindQueue, kTransactionJournalKind);
+      PostListUpdates({238});
+      break;
     default: break;
   }
 }
@@ -387,7 +403,7 @@ std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value) {
   if (failed) MarkUpdateForAbort();
   EndUpdate();
   if (failed) return 0;
-  if (changed) PostFollowUps(*o);
+  if (changed) PostFollowUps(*o, stored != 0);
   return 1;
 }
 

@@ -230,6 +230,22 @@ TEST_F(SalesAnalysisTest, TheRowsAreTheSoldItemsOrTheCustomers) {
   EXPECT_EQ(Rows(), customers_) << "the vendor is left out";
 }
 
+// The third subject is the employees; a subject the window has no choice
+// for lists nothing.
+TEST_F(SalesAnalysisTest, TheEmployeesAreTheThirdSubjectAndAnyOtherHasNoRows) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t employee = Make(kRecordTypeCard, card::kEmployee, 352, [](std::uint8_t*) {});
+  EndUpdate();
+  struct Case {
+    std::int32_t subject;
+    std::vector<std::int32_t> rows;
+  } const cases[] = {{2, {employee}}, {3, {}}, {-1, {}}};
+  for (const Case& c : cases) {
+    SalesAnalysisNow().rows = c.subject;
+    EXPECT_EQ(Rows(), c.rows) << "subject " << c.subject;
+  }
+}
+
 TEST_F(SalesAnalysisTest, EveryListDisplayShowsTheModelsFiguresOverEachRange) {
   std::mt19937 random(24106);
   std::vector<std::pair<std::int32_t, std::int32_t>> ranges = {{1, 12}, {1, 1}, {12, 12}};

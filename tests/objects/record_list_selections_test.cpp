@@ -138,6 +138,31 @@ TEST_F(SelectionLists, ListsHoldTheirRecords) {
   }
 }
 
+// The Items List's rows (78) stay in number order; the same tab's list for
+// choosing an item (79) is in name order only while items are shown by name.
+TEST_F(SelectionLists, TheItemsListsTabIsByNumberUnlessItemsAreShownByName) {
+  struct Row {
+    std::int16_t list;
+    bool byName;
+    std::function<Ids(SelectionLists*)> expected;
+  };
+  const auto byNumber = [](SelectionLists* t) { return Ids{t->bolt_, t->anchor_, t->widget_, t->zed_}; };
+  const auto byItemName = [](SelectionLists* t) { return Ids{t->anchor_, t->bolt_, t->widget_, t->zed_}; };
+  const Row rows[] = {
+      {78, false, byNumber}, {78, true, byNumber}, {79, false, byNumber}, {79, true, byItemName},
+  };
+  SetItemsListSelection(0, nullptr);
+  for (const Row& r : rows) {
+    SetPreferenceFlag(kPrefItemsByName, r.byName ? 1 : 0);
+    FreeRecordList(r.list);
+    BuildRecordList(r.list);
+    const std::int32_t* block = RecordListBlock(r.list);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(r.list));
+    EXPECT_EQ(built, r.expected(this)) << r.list << (r.byName ? " by name" : " by number");
+  }
+  SetPreferenceFlag(kPrefItemsByName, 0);
+}
+
 // The count-inventory table over four locations: a group row opens each
 // item's (or location's) rows, a zero quantity makes no row unless asked,
 // a selection is walked in code order and a record gone since is skipped.

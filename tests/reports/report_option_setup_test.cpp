@@ -90,6 +90,43 @@ TEST_F(ReportOptionSetUp, ThePayrollCategoryListsTakeTheDatesOfTheReportBefore) 
   }
 }
 
+// The lists of ledger lines, documents, exceptions and accruals take the
+// dates of the report before with their year-end adjustment flags, the month
+// to date on a session's first report; those that choose a journal or a
+// status start on every one.
+TEST_F(ReportOptionSetUp, TheListsOverDatedEntriesTakeTheDatesOfTheReportBefore) {
+  constexpr int kUnchecked = -1;
+  struct Case {
+    int list, reportId, subKey, reportMode;
+  } cases[] = {
+      {368, 0, 0, kUnchecked},  {369, 179, 0, kUnchecked}, {377, 0, 0, kUnchecked}, {378, 0, 0, kUnchecked},
+      {383, 0, 2, 5},           {385, 0, 0, kUnchecked},   {400, 0, 0, kUnchecked}, {411, 197, 0, 3},
+      {414, 178, 0, kUnchecked}, {433, 0, 1, kUnchecked},  {437, 186, 0, kUnchecked}, {438, 187, 0, 6},
+      {466, 0, 0, kUnchecked},
+  };
+  for (const Case& c : cases) {
+    ResetPreviousRequest();
+    SetUpReportOptions(c.list, c.reportId, c.subKey);
+    const ReportRequest& r = CurrentReportRequest;
+    EXPECT_EQ(r.fromDate, Day(2005, 3, 1)) << c.list;
+    EXPECT_EQ(r.toDate, Day(2005, 3, 17)) << c.list;
+    EXPECT_EQ(r.firstPeriod, 9) << c.list;
+    EXPECT_EQ(r.lastPeriod, 9) << c.list;
+    if (c.reportMode != kUnchecked) EXPECT_EQ(r.reportMode, c.reportMode) << c.list;
+
+    PreviousRequest.listNumber = c.list;
+    PreviousRequest.fromDate = Day(2004, 11, 2);
+    PreviousRequest.toDate = Day(2005, 6, 30);
+    PreviousRequest.toAdjustment = 1;
+    SetUpReportOptions(c.list, c.reportId, c.subKey);
+    EXPECT_EQ(r.fromDate, Day(2004, 11, 2)) << c.list;
+    EXPECT_EQ(r.toDate, Day(2005, 6, 30)) << c.list;
+    EXPECT_EQ(r.toAdjustment, 1) << c.list << ": the year-end adjustment is kept";
+    EXPECT_EQ(r.firstPeriod, 5) << c.list;
+    EXPECT_EQ(r.lastPeriod, 13) << c.list;
+  }
+}
+
 // The reports of the searched lines, run from the report list, search the
 // kind of record their entry's sub-key names, over the month to date at
 // first and the dates of the report before after that, in every journal.

@@ -190,5 +190,41 @@ TEST_F(PreferenceSwitchesTest, LockingPeriodsWithSalesStillWaitingForTheirCostAs
   }
 }
 
+// Switching other users' changes on refreshes every window, which missed
+// them meanwhile; switching it off does not. The journal-kind option closes
+// the windows that show entries by their journal, each way.
+TEST_F(PreferenceSwitchesTest, SwitchesPostTheRefreshesAndClosingsOfWhatTheyChange) {
+  const auto posted = [](std::int16_t queue, std::int32_t first, std::int32_t second) {
+    for (std::int32_t i = 0; i < CountAppEvents(queue); ++i) {
+      const AppEvent e = GetAppEvent(queue, i);
+      if (e.first == first && e.second == second) return true;
+    }
+    return false;
+  };
+  struct Case {
+    const char* what;
+    int tab, item;
+    std::int32_t value;
+    std::int16_t queue;
+    std::int32_t first, second;
+    bool expected;
+  } const cases[] = {
+      {"other users' changes on: refresh all", 1, 1, 1, kMenuCommandQueue, 208, 1, true},
+      {"other users' changes off: no refresh", 1, 1, 0, kMenuCommandQueue, 208, 1, false},
+      {"journal kinds on: Find Transactions closes", 4, 4, 1, kCloseKindQueue, 57, 0, true},
+      {"journal kinds on: the transaction journal closes", 4, 4, 1, kCloseKindQueue, 56, 0, true},
+      {"journal kinds off: Find Transactions closes", 4, 4, 0, kCloseKindQueue, 57, 0, true},
+      {"journal kinds off: the transaction journal closes", 4, 4, 0, kCloseKindQueue, 56, 0, true},
+  };
+  for (const Case& c : cases) {
+    ApplyPreferenceChange(c.tab, c.item, c.value == 0 ? 1 : 0);
+    ClearAppEventQueues();
+    ASSERT_EQ(ApplyPreferenceChange(c.tab, c.item, c.value), 1) << c.what;
+    EXPECT_EQ(GetPreferenceItemState(c.tab, c.item), c.value) << c.what;
+    EXPECT_EQ(posted(c.queue, c.first, c.second), c.expected) << c.what;
+  }
+  ClearAppEventQueues();
+}
+
 }  // namespace
 }  // namespace datatest

@@ -227,6 +227,21 @@ void ApplyReportChoices(std::int32_t reportId, std::int32_t subKey) {
   }
 }
 
+// The sales and purchases lines walk every journal, and keep the year
+// choice and the card chosen when the same list runs again.
+constexpr std::int32_t kEveryJournalOfSalesAndPurchases = 5;
+
+void SetUpSalesAndPurchasesLines(bool sameList) {
+  ReportRequest& r = Request();
+  r.reportMode = kEveryJournalOfSalesAndPurchases;
+  r.yearChoice = sameList ? PreviousRequest.yearChoice : 0;
+  TakePreviousDateRange(true);
+  if (sameList) RestoreFilterSlot(0);
+}
+
+// The tax exception documents' status choice: every posted status.
+constexpr std::int32_t kEveryPostedStatusChoice = 3;
+
 // The aging reports age as of one day, their single date: the last one
 // asked for on the same list, else today.
 void SetUpAgingDate(bool sameList) {
@@ -285,6 +300,14 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       Request().reportMode = subKey;
       TakePreviousDateRange(true);
       break;
+    case 383:
+      SetUpSalesAndPurchasesLines(sameList);
+      break;
+    case 411:
+      // The tax exceptions are looked for in documents of every posted status.
+      Request().reportMode = kEveryPostedStatusChoice;
+      TakePreviousDateRange(true);
+      break;
     case 440:
       SetUpCashFlowRows();
       break;
@@ -339,6 +362,17 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 449:
     case 459:
     case 469:
+    case 368:
+    case 369:
+    case 377:
+    case 378:
+    case 385:
+    case 400:
+    case 414:
+    case 433:
+    case 437:
+    case 438:
+    case 466:
       TakePreviousDateRange(true);
       break;
     case 430:
