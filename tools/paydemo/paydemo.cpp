@@ -8,6 +8,9 @@
 // hourly employee is paid electronically into two bank accounts, 60
 // percent into the first:
 //   paydemo FILE electronic
+// As a new company would, it also has the default terms and tax codes, a
+// receivables account in its role and an income account, so time billed
+// to a customer can be recorded as a sale.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -170,11 +173,15 @@ int main(int argc, char** argv) {
   const std::int32_t payable = Account(1, 1300, "Payroll Liabilities");
   Account(2, 1000, "Owner's Capital");
   const std::int32_t wages = Account(5, 1000, "Wages and Salaries");
+  const std::int32_t receivables = Account(0, 1200, "Accounts Receivable");
+  Account(1, 1200, "Sales Tax Payable");
+  Account(3, 1000, "Consulting Income");
   if (!BeginUpdate()) return 1;
+  if (!CreateDefaultTermsRecord() || !CreateDefaultTaxCodes()) return 1;
   const struct {
     std::int32_t role;
     std::int32_t account;
-  } links[] = {{19, bank}, {20, bank}, {3, clearing}, {21, wages}, {22, payable}, {23, payable}};
+  } links[] = {{6, receivables}, {19, bank}, {20, bank}, {3, clearing}, {21, wages}, {22, payable}, {23, payable}};
   for (const auto& link : links) SetCompanyLinkedAccount(link.role, link.account);
   EndUpdate();
   LoadPayrollTaxTables();

@@ -182,6 +182,31 @@ void CentreIcon(const std::string& folder, int centre, bool current) {
   Save(c, folder, 9060 + 10 * (centre - 1) + (current ? 1 : 0));
 }
 
+// A stopwatch face: a crown on top, the dial, and a green start triangle
+// while stopped or a red stop square while running.
+void Stopwatch(const std::string& folder, int number, bool running) {
+  Canvas c = NewCanvas(16, 16, kPaper);
+  Box(c, {6, 0, 10, 2}, kInk, kInk);
+  Line(c, 8, 2, 8, 3, 1, kInk);
+  Disc(c, {1, 3, 15, 16}, kPaper, kInk);
+  if (running)
+    Box(c, {5, 7, 11, 13}, kRed, kRed);
+  else
+    Poly(c, {{6, 6}, {11, 9}, {6, 13}}, kGreen, kGreen);
+  Save(c, folder, number);
+}
+
+// A calendar page: the coloured binding strip and a grid of days.
+void CalendarButton(const std::string& folder, int number) {
+  Canvas c = NewCanvas(16, 16, kPaper);
+  Box(c, {1, 2, 15, 15}, kPaper, kInk);
+  Box(c, {1, 2, 15, 6}, kRed, kInk);
+  for (int x = 4; x < 12; x += 3) {
+    for (int y = 8; y < 14; y += 3) Box(c, {x, y, x + 2, y + 2}, kTeal, kTeal);
+  }
+  Save(c, folder, number);
+}
+
 // A round seal with its mask: drawn over a pattern it shows the pattern
 // around the circle.
 void Seal(const std::string& folder, int number) {
@@ -423,5 +448,8 @@ int main(int argc, char** argv) {
   FormPreview(folder, 4077, Sketch::kRemittance, false, 2);
   FormPreview(folder, 4078, Sketch::kEmployee, false, 0);
   NewFormPicture(folder);
+  CalendarButton(folder, 5093);
+  Stopwatch(folder, 11300, false);
+  Stopwatch(folder, 11302, true);
   return 0;
 }
