@@ -292,7 +292,9 @@ bool ToDoList_StartReceivablesMerge() {
 bool ToDoList_MergeChoice(std::int32_t entry) {
   FreeIntArray(pending);
   ProgramFailureFlag = 0;
-  const bool ran = RunCardMerge(MarkedSalesCustomers(), entry);
+  // The word processor is told one record for each marked row, though a
+  // customer marked on several sales is merged once.
+  const bool ran = RunCardMerge(MarkedSalesCustomers(), entry, ToDoList_MarkedList().count);
   if (ran) ReplaceMarksWithPending();
   FreeIntArray(pending);
   return ran;

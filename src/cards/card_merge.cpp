@@ -16,4 +16,4 @@ bool CardMerge_Start(std::int32_t card, std::int32_t askingKind) {
   return OpenMergeTemplateChooser(askingKind);
 }
 
-bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber) { return RunCardMerge({card}, templateNumber); }
+bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber) { return RunCardMerge({card}, templateNumber, 1); }

@@ -40,5 +40,6 @@ bool CardMergeBatch_Start(const std::vector<std::int32_t>& marked) {
 }
 
 bool CardMergeBatch_Merge(const std::vector<std::int32_t>& marked, std::int32_t templateNumber) {
-  return RunCardMerge(MarkedInListOrder(marked), templateNumber);
+  const std::vector<std::int32_t> cards = MarkedInListOrder(marked);
+  return RunCardMerge(cards, templateNumber, static_cast<std::int32_t>(cards.size()));
 }

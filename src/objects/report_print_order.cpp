@@ -25,10 +25,11 @@ ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards) {
   return order;
 }
 
-bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber) {
+bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber, std::int32_t recordCount) {
   ReportPrintOrder order = CardMergeOrder(cards);
   order.destination = kReportOrderToWordProcessor;
   order.mergeTemplate = templateNumber;
+  order.mergeRecordCount = recordCount;
   return !order.filterRecords.empty() && RunReportPrintOrder(order);
 }
 

@@ -79,6 +79,9 @@ struct ReportPrintOrder {
   // For the word processor: the merge template the user chose, its number
   // in the merge template list (0: none).
   std::int32_t mergeTemplate = 0;
+  // The number of records the word processor is told it merges (0: the
+  // report's body lines as written).
+  std::int32_t mergeRecordCount = 0;
 };
 
 // The hidden report a card merge runs: the cards handed in filter slot 0
@@ -87,9 +90,10 @@ struct ReportPrintOrder {
 constexpr std::int32_t kCardMergeReport = 250;
 ReportPrintOrder CardMergeOrder(const std::vector<std::int32_t>& cards);
 // Merges the cards' report into the word processor with the template
-// chosen (its number in the merge template list); false with no card or
-// when the report did not run.
-bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber);
+// chosen (its number in the merge template list), telling it the number of
+// records the caller merges; false with no card or when the report did not
+// run.
+bool RunCardMerge(const std::vector<std::int32_t>& cards, std::int32_t templateNumber, std::int32_t recordCount);
 
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);
 void SetReportPrintRunner(ReportPrintRunner runner);

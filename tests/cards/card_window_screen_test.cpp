@@ -398,6 +398,7 @@ TEST_F(CardWindowScreenTest, MailMergeRunsTheCardMergeReportOfTheOneCardIntoTheC
     EXPECT_EQ(orders[0].reportId, kCardMergeReport);
     EXPECT_EQ(orders[0].destination, kReportOrderToWordProcessor);
     EXPECT_EQ(orders[0].mergeTemplate, 2);
+    EXPECT_EQ(orders[0].mergeRecordCount, 1);
     EXPECT_EQ(orders[0].filterSlot, 0);
     EXPECT_EQ(orders[0].filterRecords, std::vector<std::int32_t>{bolt});
     PostAppEvent(kHandValueQueue, c.kind, 1);

@@ -123,6 +123,7 @@ TEST_F(CardMergeBatch, TheChosenTemplateMergesTheMarkedCardsInListOrderAndCancel
   EXPECT_EQ(GetMergeTemplateName(order.mergeTemplate), "Thanks.dot");
   EXPECT_EQ(order.filterSlot, 0);
   EXPECT_EQ(order.filterRecords, (std::vector<std::int32_t>{able, carter}));
+  EXPECT_EQ(order.mergeRecordCount, 2);
   window_test::KindWindowDriver::Settle();
   EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << "the batch stays open after the merge";
 }

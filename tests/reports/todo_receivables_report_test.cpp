@@ -70,7 +70,8 @@ TEST_F(ToDoReceivablesReport, PrintsTheCustomersHandedToItInTheirOrder) {
 // Two word processors can merge and the second was chosen: the template
 // chosen from the list is the one the merge fills, through that word
 // processor, with a record for each customer of the marked sales, once and
-// in the order first marked; afterwards no row is marked.
+// in the order first marked; the word processor is told one record for
+// each marked row; afterwards no row is marked.
 TEST_F(ToDoReceivablesReport, TheChosenTemplateIsFilledWithEachMarkedSalesCustomerOnce) {
   TempFolder folder;
   ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
@@ -91,7 +92,7 @@ TEST_F(ToDoReceivablesReport, TheChosenTemplateIsFilledWithEachMarkedSalesCustom
   const std::int32_t baker = Customer("Baker");
   Customer("Carter");
   std::vector<std::int32_t> sales;
-  for (const std::int32_t card : {baker, able, baker}) {
+  for (const std::int32_t card : {baker, able, baker, able, baker}) {
     sales.push_back(reportlisttest::Make(kRecordTypeDocument, 22, 200, [=](std::uint8_t* r) {
       PutField<std::int32_t>(r, document::kCard, card);
       PutField<double>(r, document::kAmountDue, 10);
@@ -113,6 +114,7 @@ TEST_F(ToDoReceivablesReport, TheChosenTemplateIsFilledWithEachMarkedSalesCustom
   std::ifstream recordFile(folder.Native("record.txt"));
   const std::string record((std::istreambuf_iterator<char>(recordFile)), {});
   EXPECT_NE(record.find("AppID=ZORV.WRDPRF\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("NumRecords=5\n"), std::string::npos) << record;
   EXPECT_NE(record.find("Template=" + (templates.Path() / "Thanks.wpt").string() + "\n"),
             std::string::npos)
       << record;

@@ -17,6 +17,7 @@
 
 std::string MergeAppId;
 std::string MergeTemplateName;
+std::int32_t MergeRecordCount = 0;
 
 namespace {
 

@@ -24,9 +24,11 @@ constexpr const char* kWordPerfectMergeAppId = "ZORV.WRDPRF";
 constexpr std::int16_t kMissingTemplateAlert = 20201;
 
 // The run's merge settings: the chosen word processor's application id,
-// and the template to fill (for the spreadsheet, the report's own).
+// the template to fill (for the spreadsheet, the report's own) and the
+// number of records the caller merges (0: the body lines written).
 extern std::string MergeAppId;
 extern std::string MergeTemplateName;
+extern std::int32_t MergeRecordCount;
 
 // The template folder of the destination, in the program's path form and
 // ending in its separator; empty when the path would pass 260 characters.

@@ -57,7 +57,7 @@ bool WriteMergeCommand(const char* commandFile, void* context) {
   std::int32_t records = 0;
   if (ExportReportToMergeFile(writer->dataFile, &records) != 0) return false;
   chmod(writer->dataFile.c_str(), 0600);
-  const std::string count = std::to_string(records);
+  const std::string count = std::to_string(MergeRecordCount > 0 ? MergeRecordCount : records);
   const bool written =
       sys::WritePrivateProfileString("Settings", "AppID", writer->appId.c_str(), commandFile) != 0 &&
       sys::WritePrivateProfileString("Settings", "NumRecords", count.c_str(), commandFile) != 0 &&
@@ -132,6 +132,7 @@ bool MergePreparedReport(MergeDriver& driver, std::uint32_t timeoutMs) {
   MergeAppId = writer.appId;
   CurrentReportRequest.destination = kDestinationWordProcessor;
   const bool merged = RunWordProcessorMerge(driver, WriteMergeCommand, &writer, timeoutMs);
+  MergeRecordCount = 0;
   // The driver has removed the command file; the data file and then the
   // folder go here.
   if (!writer.dataFile.empty()) {
@@ -150,7 +151,9 @@ bool MergeReport(std::int32_t catalogIndex, std::int32_t windowKind) {
     return false;
   }
   if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return false;
-  // A report sent from the list fills no template chosen for another merge.
+  // A report sent from the list fills no template chosen for another merge
+  // and counts its own body lines.
   MergeTemplateName.clear();
+  MergeRecordCount = 0;
   return MergePreparedReport(driver, kReportMergeTimeoutMs);
 }

@@ -11,7 +11,8 @@
 // The data file "ZORV.TXT" lies beside the driver's command file in the
 // driver's private folder (0700; the file 0600) and goes with it after
 // the run. The command file tells the target the word processor's id
-// ("Settings"/"AppID"), the number of records ("Settings"/"NumRecords"),
+// ("Settings"/"AppID"), the number of records ("Settings"/"NumRecords":
+// the count the caller set for this merge, else the body lines written),
 // the data file ("Settings"/"MergeFile") and, once the user chose one, the
 // template to fill ("Settings"/"Template", its path).
 #pragma once

@@ -92,7 +92,10 @@ bool PrintReportForOrder(const ReportPrintOrder& asked) {
     PostRegistryCommand(kReportListKind, index);
     return false;
   }
-  if (order.destination == kReportOrderToWordProcessor) MergeTemplateName = GetMergeTemplateName(order.mergeTemplate);
+  if (order.destination == kReportOrderToWordProcessor) {
+    MergeTemplateName = GetMergeTemplateName(order.mergeTemplate);
+    MergeRecordCount = order.mergeRecordCount;
+  }
   if (order.destination != kReportOrderToPrinter) {
     CurrentReportRequest.destination = order.destination;
     PostAppEvent(kOpenKindQueue, kReportExportKind, 0);
