@@ -12,6 +12,7 @@ constexpr std::int16_t kFilterNoCardItem = 78;
 constexpr std::int16_t kFilterNoStatementDateItem = 81;
 constexpr std::int16_t kFilterDatesOutOfOrderItem = 82;
 constexpr std::int16_t kFilterNumbersOutOfOrderItem = 83;
+constexpr std::int16_t kFilterNoLayoutItem = 84;
 constexpr std::int16_t kFilterNoVendorItem = 87;
 constexpr std::int16_t kFilterNoEmployeeItem = 88;
 

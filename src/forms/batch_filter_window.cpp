@@ -6,17 +6,26 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
+#include "forms/default_layout_names.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_request.h"
+#include "forms/designer/form_choices.h"
+#include "forms/form_catalogue.h"
+#include "forms/form_preview_window.h"
+#include "forms/form_printing.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
@@ -25,6 +34,7 @@
 #include "objects/record_list_forms.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/control_drawing.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -40,6 +50,7 @@ constexpr std::int16_t kDatesFromLabel = 1;
 constexpr std::int16_t kDatesToLabel = 2;
 constexpr std::int16_t kNumbersFromLabel = 3;
 constexpr std::int16_t kNumbersToLabel = 4;
+constexpr std::int16_t kLayoutLabel = 5;
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -121,6 +132,35 @@ bool IsRangeField(const BatchFilterIds& ids, std::int32_t field) {
          field == ids.toNumberField;
 }
 
+// Card mail merge and the employee forms of form type 26 print without a
+// layout of their own choosing.
+bool GroupUsesLayout(std::int32_t group) { return group != kGroupCardMerge && group != kGroupEmployeeForms26; }
+
+// The layouts of the form type in the main catalogue, rebuilt for its
+// group, in catalogue order.
+std::vector<FormLayoutEntry> LayoutsOfType(std::int32_t formType) {
+  std::vector<FormLayoutEntry> layouts;
+  const FormCatalogue& catalogue = FormCatalogue_Rebuild(FormGroupOfType(formType));
+  for (std::size_t k = 1; k < catalogue.size(); ++k)
+    if (catalogue[k].formType == formType) layouts.push_back(catalogue[k]);
+  return layouts;
+}
+
+// The layout a batch of the form type prints on as the user left it: the
+// remembered layout when the catalogue holds it, else the first of the
+// user's layout source, else the first; -1 for none.
+std::int32_t OpeningLayout(const std::vector<FormLayoutEntry>& layouts, std::int32_t formType) {
+  const ChosenLayout chosen = ChooseLayoutForPrinting(formType);
+  if (chosen.position > 0) {
+    const FormLayoutEntry& remembered = MainFormCatalogue()[static_cast<std::size_t>(chosen.position)];
+    for (std::size_t k = 0; k < layouts.size(); ++k)
+      if (layouts[k] == remembered) return static_cast<std::int32_t>(k);
+  }
+  for (std::size_t k = 0; k < layouts.size(); ++k)
+    if (layouts[k].source == chosen.source) return static_cast<std::int32_t>(k);
+  return layouts.empty() ? -1 : 0;
+}
+
 class BatchFilterWindow : public WindowController {
  public:
   BatchFilterWindow() : WindowController(kFormsBatchFilterKind, 0, 0, 0) {}
@@ -130,6 +170,9 @@ class BatchFilterWindow : public WindowController {
     filter_ = CurrentBatchSelection();
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
+    layouts_.clear();
+    if (GroupUsesLayout(filter_.formGroup)) layouts_ = LayoutsOfType(FormTypeForGroup(filter_));
+    layout_ = OpeningLayout(layouts_, FormTypeForGroup(filter_));
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -149,6 +192,7 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -204,6 +248,14 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
+    if (id == kBatchFilterDesignButton) {
+      Design();
+      return 1;
+    }
+    if (id == kBatchFilterPreviewButton) {
+      Preview();
+      return 1;
+    }
     if (choice_ != nullptr && (id == choice_->allRadio || id == choice_->oneRadio)) {
       ChooseOneCard(id == choice_->oneRadio);
       return 1;
@@ -215,6 +267,22 @@ class BatchFilterWindow : public WindowController {
     return WindowController::OnItemHit(control);
   }
 
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount ||
+        slot->fields[fieldIndex].id != kBatchFilterLayoutField)
+      return WindowController::OnFieldHit(fieldIndex);
+    if (CommitCurrentField(1) == 0 || layouts_.empty()) return 1;
+    std::vector<std::string> names;
+    for (const FormLayoutEntry& entry : layouts_) names.push_back(entry.name);
+    char* list = NewChoiceList(names);
+    const gdi::RECT rect = slot->fields[fieldIndex].rect;
+    const std::int32_t picked = TrackPopupList(&rect, list, layout_, 0, 0, 0, 0);
+    DisposeAndClear(&list);
+    if (picked >= 0 && picked < static_cast<std::int32_t>(layouts_.size())) ChooseLayout(picked);
+    return 1;
+  }
+
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
     if (queryOnly != 0) return 1;
     const std::int32_t own = ControllerWindowIndex();
@@ -222,6 +290,11 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (GroupUsesLayout(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterLayoutField, kLayoutLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterLayoutField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterLayoutField).c_str(), 0);
+    }
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -232,6 +305,54 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
+  const FormLayoutEntry& ChosenLayoutEntry() const { return layouts_[static_cast<std::size_t>(layout_)]; }
+
+  void ChooseLayout(std::int32_t position) {
+    layout_ = position;
+    InvalidateFieldInWindow(kBatchFilterLayoutField, ControllerWindowIndex());
+  }
+
+  // A group that prints on a layout needs one chosen; said so when not.
+  bool HasLayoutWhenNeeded() const {
+    if (!GroupUsesLayout(filter_.formGroup) || layout_ >= 0) return true;
+    AlertFromStringList(kFormsBatchCheckTexts, kFilterNoLayoutItem);
+    ProgramFailureFlag = 0;
+    return false;
+  }
+
+  // The chosen layout becomes the one the user prints the form type on:
+  // its source and its name are kept in the user's settings.
+  bool SaveLayoutChoice() const {
+    if (layout_ < 0) return true;
+    const FormLayoutEntry& entry = ChosenLayoutEntry();
+    FormChoices choices = LoadFormChoices();
+    if (entry.formType >= 0 && entry.formType < kFormTypeCount)
+      choices.sources[static_cast<std::size_t>(entry.formType)] = static_cast<std::int16_t>(entry.source);
+    return SaveFormChoicesAndLayout(choices, entry.formType, entry.name);
+  }
+
+  // The designer opens on the chosen layout and comes back here when it
+  // closes; the choices made so far are kept for then.
+  void Design() {
+    if (CommitCurrentField(1) == 0 || !HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
+    CurrentBatchSelection() = filter_;
+    FormDesignerRequest& request = CurrentDesignerRequest();
+    request.formType = ChosenLayoutEntry().formType;
+    request.layoutSource = ChosenLayoutEntry().source;
+    request.entry = ChosenLayoutEntry();
+    request.returningWindow = kReturnToBatchPrinting;
+    PostAppEvent(kOpenKindQueue, kFormDesignerKind, 0);
+    PostClose();
+  }
+
+  // One sample form on the chosen layout.
+  void Preview() {
+    if (CommitCurrentField(1) == 0 || !HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
+    FormLayout layout;
+    if (LoadChosenLayout(ChosenLayoutEntry().formType, &layout)) FormPreview_ShowLayout(ChosenLayoutEntry().formType, layout);
+    ProgramFailureFlag = 0;
+  }
+
   // A typed name chooses the card it names and turns one card on; an
   // emptied field forgets the card. A name of no card of the choice is
   // said so and leaves none chosen, which OK refuses.
@@ -309,6 +430,7 @@ class BatchFilterWindow : public WindowController {
       if (const std::int32_t field = RefusedField(item); field != 0) BeginEditField(field);
       return;
     }
+    if (!HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
     CurrentBatchSelection() = filter_;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
@@ -326,6 +448,10 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
+    const bool layout = GroupUsesLayout(filter_.formGroup);
+    SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
+    for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
+      SetItemVisible(button, layout ? 1 : 0);
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);
@@ -364,6 +490,8 @@ class BatchFilterWindow : public WindowController {
   }
 
   BatchSelection filter_;
+  std::vector<FormLayoutEntry> layouts_;
+  std::int32_t layout_ = -1;
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
 };

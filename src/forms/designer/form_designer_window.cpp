@@ -22,17 +22,20 @@
 #include "forms/designer/designer_file.h"
 #include "forms/designer/designer_geometry.h"
 #include "forms/designer/designer_placement.h"
+#include "forms/batch_window.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/clipboard_dib.h"
 #include "forms/designer/element_font.h"
 #include "forms/designer/element_properties.h"
+#include "forms/designer/form_choices.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/insert_fields_dialog.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_preview_window.h"
+#include "objects/batch_selection.h"
 #include "objects/context_menus.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
@@ -317,12 +320,14 @@ void Invalidate(std::int32_t own, std::int32_t field) {
   win::InvalidateRect(AppWindows[own].hwnd, &rect, win::TRUE);
 }
 
-// The grid as the company's preferences and the system's measurement
-// setting have it.
+// The grid as the company's preferences, the user's grid spacing and the
+// system's measurement setting have it. Form Setup changes them while the
+// designer is open, so each click, key and drawing reads them afresh.
 void ReadGridSettings(DesignerState* state) {
   state->grid.show = GetPreferenceFlag(kShowGridPreference) != 0;
   state->grid.snap = GetPreferenceFlag(kSnapToGridPreference) != 0;
   state->grid.metric = UsesMetric() != 0;
+  state->grid.index = LoadDesignerGridIndex();
 }
 
 // The program's picture a new picture element starts with, as a packed
@@ -336,11 +341,19 @@ std::vector<std::uint8_t> NewElementPicture() {
   return picture;
 }
 
+// Back to the window the designer was opened from. The batch filter window
+// comes back on the group of the form type designed, unless a batch window
+// of another group is open.
 void ReturnToCaller() {
   FormDesignerRequest& request = CurrentDesignerRequest();
   const std::int32_t returning = request.returningWindow;
   request.returningWindow = 0;
   if (returning == kReturnToChooser) PostAppEvent(kOpenKindQueue, kChooserKind);
+  if (returning != kReturnToBatchPrinting) return;
+  const std::int32_t group = FormGroupOfType(request.formType);
+  BatchSelection& selection = CurrentBatchSelection();
+  if (FindWindowSlot(kFormsBatchWindowKind) < 0) selection.formGroup = group;
+  if (selection.formGroup == group) PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind);
 }
 
 }  // namespace
@@ -807,6 +820,7 @@ std::int32_t FormDesignerWindow::OnKey(KeyEvent key) {
   }
   if (key.character == '\b') command = kDesignerCommandDelete;
   if (command == 0 || !DesignerHasLayout(state)) return 0;
+  ReadGridSettings(&state);
   DesignerEditCommand(&state, command);
   InvalidateDesignerCanvas(state);
   UpdateButtons();
@@ -823,8 +837,9 @@ std::int32_t FormDesignerWindow::OnSelectAll(std::int32_t flag) {
 std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
-  const DesignerState& state = State();
+  DesignerState& state = State();
   if (own == -1 || !DesignerHasLayout(state)) return 0;
+  ReadGridSettings(&state);
   gdi::HDC dc = CurrentPortDC();
   if (dc == nullptr) return 0;
   gdi::COLORREF text = 0, back = 0;
