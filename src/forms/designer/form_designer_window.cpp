@@ -80,6 +80,9 @@ constexpr std::int16_t kDesignerOpenItem = 7;
 constexpr std::int16_t kNewTextItem = 8;
 constexpr std::int16_t kNewPictureItem = 19;
 constexpr std::int16_t kSaveChangesAlert = 4120;
+constexpr std::int16_t kFormTypeNames = 4014;
+constexpr std::int16_t kDesignerTitleTexts = 4017;
+constexpr std::int16_t kTitleWordsItem = 1;
 constexpr std::int16_t kShowGridPreference = 968;
 constexpr std::int16_t kSnapToGridPreference = 969;
 constexpr std::int32_t kHoldTicks = 250;  // a quarter second before a held click drags
@@ -341,6 +344,15 @@ std::vector<std::uint8_t> NewElementPicture() {
   return picture;
 }
 
+// The form type's name, the title's own words and the layout's name, as
+// "Service Invoice Layout - Our Invoice"; without the name when the
+// designer was asked for the form type's standard layout by no name.
+std::string DesignerTitle(std::int32_t formType, const FormLayoutEntry& entry) {
+  std::string title = GetIndString(kFormTypeNames, static_cast<std::int16_t>(formType + 1)).c_str();
+  title += GetIndString(kDesignerTitleTexts, kTitleWordsItem).c_str();
+  return entry.name.empty() ? title : title + " - " + entry.name;
+}
+
 // Back to the window the designer was opened from. The batch filter window
 // comes back on the group of the form type designed, unless a batch window
 // of another group is open.
@@ -390,7 +402,7 @@ std::int32_t FormDesignerWindow::OnOpen() {
   AppWindows[own].editInputKind = kInputWithoutEditControl;
   scrollAcross_ = scrollDown_ = 0;
   PlaceCanvas();
-  if (!state.entry.formName.empty()) SetTitle(state.entry.formName.c_str());
+  SetTitle(DesignerTitle(state.formType, state.entry).c_str());
   UpdateButtons();
   InvalidateWindowClient(own);
   return 1;

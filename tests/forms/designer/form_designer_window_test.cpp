@@ -142,6 +142,34 @@ TEST_F(FormDesignerWindowTest, ADrawnTextFieldMovesByArrowAndDoneAsks) {
   EXPECT_FALSE(state.layout.has_value());
 }
 
+// The title names the form type and the layout: a custom layout by its
+// file's name, a standard one by its catalogue name when asked for by it.
+TEST_F(FormDesignerWindowTest, TheTitleNamesTheFormTypeAndTheLayout) {
+  const auto title = [this] {
+    char text[200] = {};
+    win::GetWindowText(AppWindows[driver_.Slot()].hwnd, text, sizeof text);
+    return std::string(text);
+  };
+  OpenOnARule();
+  EXPECT_EQ(title(), "Check Layout - Ruled");
+  driver_.ClickButton(1);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_LT(driver_.Slot(), 0);
+
+  CurrentDesignerRequest() = FormDesignerRequest{};
+  CurrentDesignerRequest().formType = 1;
+  OpenKind(kFormDesignerKind);
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(title(), "Service Invoice Layout");
+  driver_.ClickButton(1);
+  window_test::KindWindowDriver::Settle();
+
+  CurrentDesignerRequest().entry = {"Service Invoice", "", 1, 0};
+  OpenKind(kFormDesignerKind);
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(title(), "Service Invoice Layout - Service Invoice");
+}
+
 TEST_F(FormDesignerWindowTest, AMissingLayoutClosesAtOnce) {
   CurrentDesignerRequest().layoutSource = kLayoutSourceCustom;
   CurrentDesignerRequest().entry.name = "Missing";
