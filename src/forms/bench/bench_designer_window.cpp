@@ -31,10 +31,8 @@
 #include "objects/bench/bench_company.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/message_queue.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
-#include "windows/field_keys.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -65,16 +63,10 @@ FormLayout FiveHundredElements() {
   return layout;
 }
 
-// The program's main loop until nothing is left: keys go through the
-// windows' pre-translation, which hands them to the window in front.
+// The program's main loop until nothing is left.
 void Pump() {
   for (int i = 0; i < 3; ++i) {
-    win::MSG msg;
-    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
-      win::TranslateMessage(&msg);
-      win::DispatchMessage(&msg);
-    }
+    PumpMessages(true);
     ProcessAppEvents();
   }
 }
