@@ -19,6 +19,7 @@
 #include "forms/batch_filter_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
+#include "forms/form_preview_window.h"
 #include "forms/form_printing.h"
 #include "forms/default_layout_names.h"
 #include "forms/designer/designer_canvas.h"
@@ -61,6 +62,7 @@ class CustomLayoutPrintingTest : public formstest::FormsWindowTest {
     InstallFormsListCases();
     RegisterBatchWindow();
     RegisterBatchFilterWindow();
+    RegisterFormPreviewWindow();
   }
   void SetUp() override {
     FormsWindowTest::SetUp();
@@ -262,8 +264,9 @@ TEST_F(CustomLayoutPrintingTest, ASaleIsPrintedOnTheLayoutSavedFromTheDesigner) 
 
 // Sales > Print Invoices > Advanced Filters: the layout pop-up starts on
 // the standard layout the user prints on; a custom layout chosen there is
-// opened in the designer by Design..., the designer comes back to the
-// filter window when it is done, and the batch then prints on the layout.
+// previewed, opened in the designer by Design..., the designer comes back
+// to the filter window when it is done, and the batch then prints on the
+// layout.
 TEST_F(CustomLayoutPrintingTest, ALayoutChosenInTheFilterWindowIsDesignedThereAndPrinted) {
   FormLayout standard;
   ASSERT_TRUE(LoadChosenLayout(formType_, &standard));
@@ -292,6 +295,11 @@ TEST_F(CustomLayoutPrintingTest, ALayoutChosenInTheFilterWindowIsDesignedThereAn
   window_test::KindWindowDriver::Settle();
   EXPECT_STREQ(controller->FieldText(kBatchFilterLayoutField).c_str(), "Our Invoice");
   filter.Picture("forms_batch_filter_layout.png");
+  filter.ClickButton(kBatchFilterPreviewButton);
+  ASSERT_GE(FindWindowSlot(kFormPreviewKind), 0) << "Preview shows a sample form on the layout" << Shown();
+  EXPECT_EQ(FormPreview_PageCount(), 1);
+  GetKindController(kFormPreviewKind)->PostClose();
+  window_test::KindWindowDriver::Settle();
 
   filter.ClickButton(kBatchFilterDesignButton);
   window_test::KindWindowDriver::Settle();
