@@ -51,6 +51,12 @@ constexpr std::int16_t kDatesToLabel = 2;
 constexpr std::int16_t kNumbersFromLabel = 3;
 constexpr std::int16_t kNumbersToLabel = 4;
 constexpr std::int16_t kLayoutLabel = 5;
+constexpr std::int16_t kStatusLabel = 6;
+// The status choices' texts in the window's list, choice 0 first: sales
+// from item 7, purchases from item 13.
+constexpr std::int16_t kSalesStatusTexts = 7;
+constexpr std::int16_t kPurchasesStatusTexts = 13;
+constexpr std::int32_t kStatusChoices = 6;
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -132,6 +138,8 @@ bool IsRangeField(const BatchFilterIds& ids, std::int32_t field) {
          field == ids.toNumberField;
 }
 
+bool ChoosesStatus(std::int32_t group) { return group == kGroupSales || group == kGroupPurchases; }
+
 // Card mail merge and the employee forms of form type 26 print without a
 // layout of their own choosing.
 bool GroupUsesLayout(std::int32_t group) { return group != kGroupCardMerge && group != kGroupEmployeeForms26; }
@@ -193,6 +201,7 @@ class BatchFilterWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
     if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
+    if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -269,17 +278,26 @@ class BatchFilterWindow : public WindowController {
 
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
-    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount ||
-        slot->fields[fieldIndex].id != kBatchFilterLayoutField)
-      return WindowController::OnFieldHit(fieldIndex);
-    if (CommitCurrentField(1) == 0 || layouts_.empty()) return 1;
-    std::vector<std::string> names;
-    for (const FormLayoutEntry& entry : layouts_) names.push_back(entry.name);
-    char* list = NewChoiceList(names);
+    const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField) return WindowController::OnFieldHit(fieldIndex);
+    if (CommitCurrentField(1) == 0) return 1;
+    std::vector<std::string> texts;
+    if (id == kBatchFilterLayoutField) {
+      for (const FormLayoutEntry& entry : layouts_) texts.push_back(entry.name);
+    } else {
+      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
+    }
+    if (texts.empty()) return 1;
+    char* list = NewChoiceList(texts);
     const gdi::RECT rect = slot->fields[fieldIndex].rect;
-    const std::int32_t picked = TrackPopupList(&rect, list, layout_, 0, 0, 0, 0);
+    const std::int32_t current = id == kBatchFilterLayoutField ? layout_ : StatusChoice();
+    const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
     DisposeAndClear(&list);
-    if (picked >= 0 && picked < static_cast<std::int32_t>(layouts_.size())) ChooseLayout(picked);
+    if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
+    if (id == kBatchFilterLayoutField)
+      ChooseLayout(picked);
+    else
+      ChooseStatus(picked);
     return 1;
   }
 
@@ -290,6 +308,11 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (ChoosesStatus(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterStatusField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterStatusField).c_str(), 0);
+    }
     if (GroupUsesLayout(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterLayoutField, kLayoutLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterLayoutField, own);
@@ -306,6 +329,20 @@ class BatchFilterWindow : public WindowController {
 
  private:
   const FormLayoutEntry& ChosenLayoutEntry() const { return layouts_[static_cast<std::size_t>(layout_)]; }
+
+  // Which of the side's documents are listed, by their status: a choice of
+  // the side's texts (batch_filter_window.h).
+  std::int32_t StatusChoice() const {
+    return filter_.formGroup == kGroupPurchases ? filter_.purchasesStatusChoice : filter_.salesStatusChoice;
+  }
+  sys::CString StatusText(std::int32_t choice) const {
+    const std::int16_t first = filter_.formGroup == kGroupPurchases ? kPurchasesStatusTexts : kSalesStatusTexts;
+    return GetIndString(kWindowTexts, static_cast<std::int16_t>(first + choice));
+  }
+  void ChooseStatus(std::int32_t choice) {
+    (filter_.formGroup == kGroupPurchases ? filter_.purchasesStatusChoice : filter_.salesStatusChoice) = choice;
+    InvalidateFieldInWindow(kBatchFilterStatusField, ControllerWindowIndex());
+  }
 
   void ChooseLayout(std::int32_t position) {
     layout_ = position;
@@ -448,6 +485,7 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
+    SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})

@@ -48,6 +48,10 @@ constexpr std::int16_t kBatchFilterGroupTitles = 4019;
 // a sample form on it. OK, Design and Preview keep the layout as the one
 // the user prints the form type on.
 constexpr std::int32_t kBatchFilterLayoutField = 48;
+// Sales and purchases: which documents are listed by their status, a
+// pop-up of six choices: 0 open, 1 credit, 2 closed, 3 all of those three,
+// 4 orders, 5 quotes.
+constexpr std::int32_t kBatchFilterStatusField = 55;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/batch_filter_checks.h"
@@ -20,6 +21,7 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
+#include "setup/layout_window_driving.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "windows/event_queues.h"
@@ -162,6 +164,38 @@ TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
   EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
   EXPECT_EQ(CurrentBatchSelection().fromNumber, "");
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 4);
+}
+
+// The status pop-up chooses the sales listed by their status: open
+// invoices at first, then the closed ones, all invoices, and the quotes.
+TEST_F(BatchFilterWindowTest, TheStatusChoiceListsTheSalesOfThatStatus) {
+  const std::int32_t closed = formstest::NewSale("00000201", 0);
+  const std::int32_t quote = formstest::NewSale("00000202", 0);
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [sale, status] : {std::pair{closed, kStatusClosed}, std::pair{quote, kStatusQuote}}) {
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), sale::kStatus, status);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+  }
+  EndUpdate();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 4) << "the open invoices";
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } choices[] = {{3, "Closed invoices", 1}, {4, "Open, credit and closed invoices", 5}, {6, "Quotes", 1}};
+  for (const auto& c : choices) {
+    OpenFilter();
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(kBatchFilterStatusField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterStatusField).c_str(), c.shown);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.shown;
+  }
 }
 
 // Statements of one customer: the radio for one customer takes the focus
