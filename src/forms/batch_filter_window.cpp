@@ -15,6 +15,8 @@
 #include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_statement_options.h"
@@ -57,6 +59,8 @@ constexpr std::int16_t kStatusLabel = 6;
 constexpr std::int16_t kSalesStatusTexts = 7;
 constexpr std::int16_t kPurchasesStatusTexts = 13;
 constexpr std::int32_t kStatusChoices = 6;
+constexpr std::int16_t kCardTypeLabel = 19;
+constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -138,7 +142,18 @@ bool IsRangeField(const BatchFilterIds& ids, std::int32_t field) {
          field == ids.toNumberField;
 }
 
+std::int16_t KindOfCard(std::int32_t card) {
+  const std::uint8_t* r = UseRecord(kRecordTypeCard, card);
+  if (r == nullptr) return 0;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(kRecordTypeCard, card);
+  return kind;
+}
+
 bool ChoosesStatus(std::int32_t group) { return group == kGroupSales || group == kGroupPurchases; }
+bool ChoosesCardType(std::int32_t group) {
+  return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
+}
 
 // Card mail merge and the employee forms of form type 26 print without a
 // layout of their own choosing.
@@ -202,6 +217,7 @@ class BatchFilterWindow : public WindowController {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
     if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
+    if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -279,25 +295,31 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
     const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField) return WindowController::OnFieldHit(fieldIndex);
+    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField && id != kBatchFilterCardTypeField)
+      return WindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
     std::vector<std::string> texts;
     if (id == kBatchFilterLayoutField) {
       for (const FormLayoutEntry& entry : layouts_) texts.push_back(entry.name);
-    } else {
+    } else if (id == kBatchFilterStatusField) {
       for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
+    } else {
+      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
     }
     if (texts.empty()) return 1;
     char* list = NewChoiceList(texts);
     const gdi::RECT rect = slot->fields[fieldIndex].rect;
-    const std::int32_t current = id == kBatchFilterLayoutField ? layout_ : StatusChoice();
+    const std::int32_t current =
+        id == kBatchFilterLayoutField ? layout_ : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
     const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
     DisposeAndClear(&list);
     if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
     if (id == kBatchFilterLayoutField)
       ChooseLayout(picked);
-    else
+    else if (id == kBatchFilterStatusField)
       ChooseStatus(picked);
+    else
+      ChooseCardType(picked + 1);
     return 1;
   }
 
@@ -308,6 +330,11 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (ChoosesCardType(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
+    }
     if (ChoosesStatus(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterStatusField, own);
@@ -342,6 +369,17 @@ class BatchFilterWindow : public WindowController {
   void ChooseStatus(std::int32_t choice) {
     (filter_.formGroup == kGroupPurchases ? filter_.purchasesStatusChoice : filter_.salesStatusChoice) = choice;
     InvalidateFieldInWindow(kBatchFilterStatusField, ControllerWindowIndex());
+  }
+
+  // The cards listed are of the type; a card chosen of another kind is
+  // dropped.
+  void ChooseCardType(std::int32_t type) {
+    filter_.cardType = type;
+    const std::int32_t chosen = ChosenCard(filter_);
+    if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
+    const std::int32_t own = ControllerWindowIndex();
+    InvalidateFieldInWindow(kBatchFilterCardTypeField, own);
+    if (choice_ != nullptr) InvalidateFieldInWindow(choice_->field, own);
   }
 
   void ChooseLayout(std::int32_t position) {
@@ -486,6 +524,7 @@ class BatchFilterWindow : public WindowController {
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})

@@ -52,6 +52,10 @@ constexpr std::int32_t kBatchFilterLayoutField = 48;
 // pop-up of six choices: 0 open, 1 credit, 2 closed, 3 all of those three,
 // 4 orders, 5 quotes.
 constexpr std::int32_t kBatchFilterStatusField = 55;
+// Mailing labels, card mail merge and payment notices: the type of the
+// cards listed (1 customers to 4 personal, 5 all), a pop-up in the status
+// field's place.
+constexpr std::int32_t kBatchFilterCardTypeField = 63;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 

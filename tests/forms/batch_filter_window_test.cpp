@@ -198,6 +198,44 @@ TEST_F(BatchFilterWindowTest, TheStatusChoiceListsTheSalesOfThatStatus) {
   }
 }
 
+// Mailing labels of one type of card: the type chosen lists only its
+// cards, and drops a card chosen of another kind; all cards lists every
+// card again.
+TEST_F(BatchFilterWindowTest, TheCardTypeChoosesTheCardsListed) {
+  const auto make = [](std::int16_t kind, const char* name) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t customer = make(card::kCustomer, "Alder");
+  make(card::kVendor, "Birch");
+  make(card::kVendor, "Elm");
+  OpenBatchOf(kGroupMailingLabels);
+  const std::int32_t all = RecordListCount(kFormsRecordsList);
+  const BatchSelection& s = CurrentBatchSelection();
+  OpenFilter();
+  filter_.ClickButton(kOneCardRadio);
+  filter_.Type(kCardField, "Alder");
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t chosen, listed;
+  } types[] = {{1, "Customer", customer, 1}, {2, "Vendor", 0, 2}, {5, "All Cards", 0, all}};
+  for (const auto& t : types) {
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(t.entry);
+    filter_.ClickField(kBatchFilterCardTypeField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterCardTypeField).c_str(), t.shown);
+    const std::string named = GetKindController(kFormsBatchFilterKind)->FieldText(kCardField).c_str();
+    EXPECT_EQ(named, t.chosen != 0 ? "Alder" : "") << t.shown;
+    if (t.chosen == 0) filter_.ClickButton(kAllCardsRadio);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << t.shown << Shown();
+    EXPECT_EQ(s.batchCard, t.chosen) << t.shown;
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), t.listed) << t.shown;
+  }
+}
+
 // Statements of one customer: the radio for one customer takes the focus
 // to the customer's name, a name typed chooses that customer and the batch
 // lists only its statement; a name of no customer is refused; all
