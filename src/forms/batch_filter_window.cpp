@@ -15,6 +15,8 @@
 #include "core/string_lists.h"
 #include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
+#include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "gfx/gdi.h"
@@ -128,6 +130,7 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
     // The window's first field may be another group's: the edit opens on
@@ -309,6 +312,7 @@ class BatchFilterWindow : public WindowController {
       if (const std::int32_t field = RefusedField(item); field != 0) BeginEditField(field);
       return;
     }
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
     CurrentBatchSelection() = filter_;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);

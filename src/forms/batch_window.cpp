@@ -20,6 +20,7 @@
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
 #include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
@@ -314,6 +315,7 @@ class BatchWindow : public ListWindowController {
     ProgramFailureFlag = 0;
     State() = {};
     LoadFormOptions(&CurrentBatchSelection());
+    SelectBatchLayout(&CurrentBatchSelection(), FormTypeForGroup(CurrentBatchSelection()));
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
@@ -655,13 +657,14 @@ class BatchWindow : public ListWindowController {
     DisposeHandle(list);
     if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
+    SelectBatchLayout(&selection, FormTypeForGroup(selection));
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
   }
 
-  // The layout chosen from its pop-up is kept in the user's options and the
-  // list is built again for its form type.
+  // The layout option chosen from its pop-up is kept in the user's options;
+  // the layout of its form type is chosen again and the list built again.
   void PickLayoutOption(const gdi::RECT& rect) {
     BatchSelection& selection = CurrentBatchSelection();
     const std::int16_t texts = BatchLayoutList(selection);
@@ -683,7 +686,8 @@ class BatchWindow : public ListWindowController {
     if (chosen < 0 || chosen >= static_cast<std::int32_t>(offered.size())) return;
     if (offered[static_cast<std::size_t>(chosen)] == option || !ConfirmLosingEmailTexts()) return;
     SetBatchLayoutOption(&selection, offered[static_cast<std::size_t>(chosen)]);
-    SaveBatchLayoutOption(selection);
+    SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
+    SelectBatchLayout(&selection, FormTypeForGroup(selection));
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
@@ -786,6 +790,7 @@ class BatchWindow : public ListWindowController {
       else PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
       return;
     }
+    SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
     PrintFormsBatch_Run(State().marked);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
@@ -799,6 +804,7 @@ class BatchWindow : public ListWindowController {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
       return;
     }
+    SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
     EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
