@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/record_navigation.h"
@@ -19,12 +20,15 @@
 #include "forms/batch_layout_list.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
+#include "forms/form_catalogue.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -42,6 +46,9 @@ constexpr std::int16_t kDatesFromLabel = 1;
 constexpr std::int16_t kDatesToLabel = 2;
 constexpr std::int16_t kNumbersFromLabel = 3;
 constexpr std::int16_t kNumbersToLabel = 4;
+constexpr std::int16_t kLayoutLabel = 5;
+// The layout of the group's form type the forms are printed on.
+constexpr std::int32_t kLayoutField = 48;
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -152,6 +159,7 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    if (fieldId == kLayoutField) return ChosenLayoutName().c_str();
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -200,6 +208,15 @@ class BatchFilterWindow : public WindowController {
     return WindowController::OnFieldEditEnd(failed);
   }
 
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
+    const std::int32_t own = ControllerWindowIndex();
+    if (own == -1 || fieldIndex < 0 || fieldIndex >= AppWindows[own].fieldCount ||
+        AppWindows[own].fields[fieldIndex].id != kLayoutField || !GroupUsesLayout(filter_.formGroup))
+      return WindowController::OnFieldHit(fieldIndex);
+    if (CommitCurrentField(1) != 0) PickLayout(AppWindows[own].fields[fieldIndex].rect);
+    return 1;
+  }
+
   std::int32_t OnItemHit(win::HWND control) override {
     if (ProgramFailureFlag != 0) return 0;
     const std::int32_t id = GetControlId(control);
@@ -225,6 +242,11 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (GroupUsesLayout(filter_.formGroup)) {
+      DrawLabel(own, kLayoutField, kLayoutLabel);
+      gdi::RECT rect = GetFieldRectById(kLayoutField, own);
+      DrawPopupFieldDefault(&rect, ChosenLayoutName().c_str(), 0);
+    }
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -235,6 +257,31 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
+  std::string ChosenLayoutName() const {
+    const FormCatalogue& catalogue = MainFormCatalogue();
+    const auto index = static_cast<std::size_t>(filter_.layoutIndex);
+    return index > 0 && index < catalogue.size() ? catalogue[index].name : std::string();
+  }
+
+  // The layouts of the form type (list 130) offered by name; the one
+  // chosen is the one the forms are printed on.
+  void PickLayout(const gdi::RECT& rect) {
+    const FormCatalogue& catalogue = MainFormCatalogue();
+    const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+    const std::int32_t count = RecordListCount(kBatchLayoutsList);
+    void* list = NewEmptyStringList();
+    std::int32_t current = 0;
+    for (std::int32_t k = 0; k < count; ++k) {
+      AppendStringToList(catalogue[static_cast<std::size_t>(positions[k])].name.c_str(), &list);
+      if (positions[k] == filter_.layoutIndex) current = k;
+    }
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    if (chosen < 0 || chosen >= count) return;
+    filter_.layoutIndex = positions[chosen];
+    InvalidateFieldInWindow(kLayoutField, ControllerWindowIndex());
+  }
+
   // A typed name chooses the card it names and turns one card on; an
   // emptied field forgets the card. A name of no card of the choice is
   // said so and leaves none chosen, which OK refuses.
@@ -326,6 +373,7 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(c.field, 1, 1, own);
       for (const std::int32_t radio : {c.allRadio, c.oneRadio}) SetItemVisible(radio, 0);
     }
+    SetFieldHiddenById(kLayoutField, GroupUsesLayout(filter_.formGroup) ? 0 : 1, 1, own);
     if (choice_ != nullptr) {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);

@@ -884,4 +884,5 @@ void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
 void RegisterBatchWindow() {
   RegisterKindProc(16, kFormsBatchWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
   SetListRebuiltHook(kFormsRecordsList, PrintFormsBatch_ListChanged);
+  InstallBatchLayoutList();
 }

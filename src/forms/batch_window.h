@@ -101,4 +101,5 @@ const std::vector<FormMailEntry>& PrintFormsBatch_EmailJobs();
 using BatchCardEmail = std::string (*)(std::int32_t card, std::int32_t addressNumber, std::int32_t formType);
 void SetBatchCardEmail(BatchCardEmail lookup);
 
+// The batch window and the list of its layouts (list 130).
 void RegisterBatchWindow();
