@@ -25,6 +25,7 @@
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
@@ -360,6 +361,7 @@ class BatchFilterWindow : public WindowController {
       return;
     }
     SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
+    SaveBatchSelection(filter_);
     CurrentBatchSelection() = filter_;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);

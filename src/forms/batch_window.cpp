@@ -29,6 +29,7 @@
 #include "forms/pay_forms_print_check.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/list_refresh.h"
@@ -315,7 +316,8 @@ class BatchWindow : public ListWindowController {
     ProgramFailureFlag = 0;
     State() = {};
     LoadFormOptions(&CurrentBatchSelection());
-    SelectBatchLayout(&CurrentBatchSelection(), FormTypeForGroup(CurrentBatchSelection()));
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
@@ -657,14 +659,15 @@ class BatchWindow : public ListWindowController {
     DisposeHandle(list);
     if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
-    SelectBatchLayout(&selection, FormTypeForGroup(selection));
+    ChooseLayoutAgain();
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
   }
 
   // The layout option chosen from its pop-up is kept in the user's options;
-  // the layout of its form type is chosen again and the list built again.
+  // the layout of its form type is chosen again, the saved selection
+  // restored and the list built again.
   void PickLayoutOption(const gdi::RECT& rect) {
     BatchSelection& selection = CurrentBatchSelection();
     const std::int16_t texts = BatchLayoutList(selection);
@@ -687,7 +690,8 @@ class BatchWindow : public ListWindowController {
     if (offered[static_cast<std::size_t>(chosen)] == option || !ConfirmLosingEmailTexts()) return;
     SetBatchLayoutOption(&selection, offered[static_cast<std::size_t>(chosen)]);
     SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
-    SelectBatchLayout(&selection, FormTypeForGroup(selection));
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&selection, selection.formGroup);
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
@@ -712,12 +716,23 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
+  // The layout of the selection's form type, which the saved selection of
+  // the group and mode then restores.
+  static void ChooseLayoutAgain() {
+    BatchSelection& selection = CurrentBatchSelection();
+    SelectBatchLayout(&selection, FormTypeForGroup(selection));
+    SaveBatchLayoutIndex(selection);
+  }
+
   // A click on the other mode's radio switches to it and lists the records
-  // still to go that way; the current mode's radio changes nothing.
+  // of the mode's saved selection still to go that way; the current mode's
+  // radio changes nothing.
   static void SwitchMode(std::int32_t mode) {
     const bool email = CurrentBatchSelection().mode == kBatchModeEmail;
     if ((mode == kFormsBatchEmailMode) == email) return;
     PrintFormsBatch_SetMode(mode);
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     RefreshDependentWindows(kFormsRecordsList);
   }
 

@@ -202,6 +202,54 @@ TEST_F(BatchFilterWindowTest, TheLayoutChosenIsKeptAndTheBatchPrintsOnIt) {
   EXPECT_EQ(catalogue[static_cast<std::size_t>(CurrentBatchSelection().layoutIndex)].name, "Our Invoice");
 }
 
+// The filter confirmed is saved for its group and mode: each mode comes
+// back to its own, and a group opened again after another one comes back
+// to its ranges, which changing the group cleared. A mode never filtered
+// keeps the selection it finds.
+TEST_F(BatchFilterWindowTest, EachModeAndGroupComesBackToItsSavedSelection) {
+  const BatchFilterIds* ids = BatchFilterIdsOfGroup(kGroupSales);
+  ASSERT_NE(ids, nullptr);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  filter_.Type(ids->fromNumberField, "102");
+  filter_.Type(ids->toNumberField, "103");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 2) << Shown();
+
+  batch_.ClickButton(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().fromNumber, "102") << "e-mail mode was never filtered";
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 0) << "none is to be e-mailed";
+  OpenFilter();
+  filter_.ClickButton(ids->stillToDeliverBox);
+  filter_.ClickButton(ids->numberRangeBox);
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 4) << Shown();
+
+  const struct {
+    std::int32_t mode;
+    std::int32_t listed;
+  } switches[] = {{kFormsBatchPrintMode, 2}, {kFormsBatchEmailMode, 4}, {kFormsBatchPrintMode, 2}};
+  for (const auto& c : switches) {
+    batch_.ClickButton(c.mode);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << "mode " << c.mode;
+  }
+
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  OpenBatchOf(kGroupPurchases);
+  EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+  EXPECT_FALSE(CurrentBatchSelection().useNumberRange) << "another group's ranges are cleared";
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_TRUE(CurrentBatchSelection().useNumberRange);
+  EXPECT_EQ(CurrentBatchSelection().toNumber, "103");
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+}
+
 TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
