@@ -6,9 +6,11 @@ Each input line is one print as JSON:
   across, down, copies
   lineHeight  {point size: the output device's height of one text line}
   elements    [{kind, band, rect, variant, inactive, hidden, size, text,
-                description}]  (description: a data field showing the line's
-                description; text: a text field's own text)
+                description, number}]  (description: a data field showing
+                the line's description; number: one showing the document's
+                number; text: a text field's own text)
   records     [[description of each line], ...]
+  numbers     [the number of each record]
 The answer line is "pages N" followed by "|text page left top right bottom"
 for every word printed, all in thousandths of an inch.
 """
@@ -40,11 +42,13 @@ def prints(element):
     return not element["inactive"] and not element["hidden"] and element["variant"] == 0
 
 
-def element_text(element, line):
+def element_text(element, line, number):
     if element["kind"] == TEXT:
         return element["text"] or ""
     if element["kind"] == DATA and element.get("description"):
         return line if line is not None else ""
+    if element["kind"] == DATA and element.get("number"):
+        return number
     return ""
 
 
@@ -62,7 +66,7 @@ def line_area(job):
     return 0
 
 
-def draw_band(job, sheet, band, offset, line, words):
+def draw_band(job, sheet, band, offset, line, number, words):
     w = job["form"][2] - job["form"][0]
     h = job["form"][3] - job["form"][1]
     x = job["form"][0] + sheet.column * w
@@ -70,7 +74,7 @@ def draw_band(job, sheet, band, offset, line, words):
     for e in job["elements"]:
         if e["band"] != band or not prints(e):
             continue
-        text = element_text(e, line)
+        text = element_text(e, line, number)
         if not text:
             continue
         left, top, right, bottom = e["rect"]
@@ -81,20 +85,20 @@ def draw_band(job, sheet, band, offset, line, words):
         words.append((text, sheet.page, x + left, y + top, x + right, y + bottom))
 
 
-def draw_record(job, sheet, lines, words):
+def draw_record(job, sheet, lines, number, words):
     area = line_area(job)
     height = line_height(job)
-    draw_band(job, sheet, FIRST, 0, None, words)
-    draw_band(job, sheet, BODY, 0, None, words)
+    draw_band(job, sheet, FIRST, 0, None, number, words)
+    draw_band(job, sheet, BODY, 0, None, number, words)
     offset = 0
     for index, line in enumerate(lines):
         if index > 0 and offset + height > area:
             sheet.next_cell()
-            draw_band(job, sheet, BODY, 0, None, words)
+            draw_band(job, sheet, BODY, 0, None, number, words)
             offset = 0
-        draw_band(job, sheet, LINES, offset, line, words)
+        draw_band(job, sheet, LINES, offset, line, number, words)
         offset += height
-    draw_band(job, sheet, FOOT, 0, None, words)
+    draw_band(job, sheet, FOOT, 0, None, number, words)
 
 
 def run(job):
@@ -105,7 +109,7 @@ def run(job):
         for copy in range(job["copies"]):
             if copy > 0:
                 sheet.next_cell()
-            draw_record(job, sheet, lines, words)
+            draw_record(job, sheet, lines, job["numbers"][number], words)
         if number + 1 < len(records):
             sheet.next_cell()
     return sheet.page + 1, words

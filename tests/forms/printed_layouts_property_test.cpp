@@ -1,8 +1,10 @@
 // Random layouts printed to PDF and read back with pdftotext -bbox, against
 // a model of the renderer and the print loop written apart from the code
-// (printed_layouts_model.py): item invoices of random sales, each with
-// random lines, on random layouts of every band and of several forms across
-// and down, their lines overflowing onto further forms and sheets. Every
+// (printed_layouts_model.py): item invoices of random sales and item
+// orders of random purchases, each with random lines, on random layouts of
+// every band and of several forms across and down, the document's number in
+// data fields of the bands above and below the lines, their lines
+// overflowing onto further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
 // and each layout written to a layout file reads back equal. The seed is
@@ -37,6 +39,7 @@ namespace {
 using formstest::PdfWord;
 
 constexpr std::int32_t kDescriptionField = 25760;
+constexpr std::int32_t kNumberField = 7904;
 constexpr std::int16_t kRecordTypeLine = 16;
 constexpr std::int16_t kSizes[] = {9, 10, 12};
 constexpr int kRounds = 24;
@@ -48,8 +51,10 @@ struct LineRecords {
 
 struct PrintJob {
   FormLayout layout;
+  bool purchases = false;
   std::int32_t copies = 1;
   std::vector<LineRecords> records;
+  std::vector<std::string> numbers;  // of the records, once written
 };
 
 struct ModelWord {
@@ -66,9 +71,12 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     PrintedFormsTest::SetUp();
     if (IsSkipped()) return;
     fieldIds_ = LoadFormFieldIds();
-    for (std::size_t i = 0; i < fieldIds_.size(); ++i)
+    for (std::size_t i = 0; i < fieldIds_.size(); ++i) {
       if (fieldIds_[i] == kDescriptionField) descriptionItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kNumberField) numberItem_ = static_cast<std::int32_t>(i + 1);
+    }
     ASSERT_GT(descriptionItem_, 0);
+    ASSERT_GT(numberItem_, 0);
     MeasureLineHeights();
   }
   // The PDF device's height of one line at each size the layouts use.
@@ -96,10 +104,9 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     FormElement e;
     const std::uint32_t kinds[] = {kFormElementText, kFormElementText, kFormElementData, kFormElementRectangle,
                                    kFormElementLine};
-    // A line's field shows in the lines band only: elsewhere it would be
-    // handed the sale in place of a line.
-    const std::uint32_t kind = kinds[Pick(random, 0, 4)];
-    SetFormElementKind(&e, kind == kFormElementData && band != kFormBandLines ? kFormElementText : kind);
+    // A line's field shows in the lines band, the document's number in the
+    // other bands: each is handed its own record.
+    SetFormElementKind(&e, kinds[Pick(random, 0, 4)]);
     SetFormElementBand(&e, band);
     e.fontSize = kSizes[Pick(random, 0, 2)];
     const int tall = static_cast<int>(std::ceil(LineHeightOf(e.fontSize))) + Pick(random, 4, 120);
@@ -114,7 +121,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       e.flags |= kFormFlagOwnText;
       e.text = "w" + std::to_string(++words_);
     }
-    if (FormElementKind(e) == kFormElementData) e.item = descriptionItem_;
+    if (FormElementKind(e) == kFormElementData) e.item = band == kFormBandLines ? descriptionItem_ : numberItem_;
     return e;
   }
 
@@ -155,6 +162,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
+    job.purchases = Pick(random, 0, 1) == 1;
     job.copies = Pick(random, 1, 2);
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
@@ -181,7 +189,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
            << "],\"variant\":" << e.variant << ",\"inactive\":" << ((e.flags & kFormFlagInactive) != 0)
            << ",\"hidden\":" << ((e.flags & kFormFlagHidden) != 0) << ",\"size\":" << e.fontSize
            << ",\"text\":" << (e.text ? Quoted(*e.text) : "null")
-           << ",\"description\":" << (FormElementKind(e) == kFormElementData) << "}";
+           << ",\"description\":" << (FormElementKind(e) == kFormElementData && e.item == descriptionItem_)
+           << ",\"number\":" << (FormElementKind(e) == kFormElementData && e.item == numberItem_) << "}";
     }
     json << "],\"records\":[";
     for (std::size_t r = 0; r < job.records.size(); ++r) {
@@ -190,6 +199,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       for (std::size_t n = 0; n < lines.size(); ++n) json << (n ? "," : "") << Quoted(lines[n]);
       json << "]";
     }
+    json << "],\"numbers\":[";
+    for (std::size_t r = 0; r < job.numbers.size(); ++r) json << (r ? "," : "") << Quoted(job.numbers[r]);
     json << "]}";
     return json.str();
   }
@@ -207,12 +218,16 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     return true;
   }
 
-  std::vector<std::int32_t> WriteSales(const PrintJob& job) {
+  // The job's sales or purchases, their numbers kept in the job.
+  std::vector<std::int32_t> WriteDocuments(PrintJob* job) {
     std::vector<std::int32_t> sales;
-    for (const LineRecords& record : job.records) {
-      const std::string number = "S" + std::to_string(++sales_);
+    job->numbers.clear();
+    for (const LineRecords& record : job->records) {
+      const std::string number = (job->purchases ? "P" : "S") + std::to_string(++sales_);
+      job->numbers.push_back(number);
       const std::int32_t sale = fieldreading::Make(kRecordTypeDocument, 20, sale::kSize, [&](std::uint8_t* r) {
         Put<std::int16_t>(r, sale::kLayout, kLayoutItem);
+        Put<std::int16_t>(r, sale::kSourceKind, job->purchases ? 27 : 26);
         Put(r, sale::kStatus, kStatusOpen);
         std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number.c_str());
       });
@@ -236,6 +251,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
 
   std::vector<std::int16_t> fieldIds_;
   std::int32_t descriptionItem_ = 0;
+  std::int32_t numberItem_ = 0;
   std::vector<double> lineHeights_;
   int words_ = 0;
   int sales_ = 0;
@@ -270,10 +286,11 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   TempFolder files;
-  const std::int32_t formType = FormTypeForLayout(false, kLayoutItem);
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
+    const std::int32_t formType = FormTypeForLayout(job.purchases, kLayoutItem);
+    const std::vector<std::int32_t> documents = WriteDocuments(&job);
     const std::string input = ModelInput(job);
     SCOPED_TRACE(input);
     const std::vector<std::string> answers = formsmodel::ModelAnswers("printed_layouts_model.py", {input});
@@ -283,7 +300,7 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     ASSERT_TRUE(ParseModelAnswer(answers[0], &modelPages, &expected)) << answers[0];
 
     const std::string path = files.Native("round" + std::to_string(round) + ".pdf");
-    ASSERT_TRUE(PrintFormsToPdf({formType, WriteSales(job), &job.layout, job.copies, fieldIds_}, path));
+    ASSERT_TRUE(PrintFormsToPdf({formType, documents, &job.layout, job.copies, fieldIds_}, path));
     EXPECT_EQ(PageCount(path), modelPages);
     std::vector<PdfWord> printed = formstest::PdfWords(path);
     for (const ModelWord& want : expected) {
