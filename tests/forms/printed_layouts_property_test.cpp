@@ -7,7 +7,8 @@
 // overflowing onto further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
-// and each layout written to a layout file reads back equal. The seed is
+// and each layout written to a layout file reads back equal, also through
+// the loader of the forms folder. The seed is
 // ZORV_SEED when set, else random, and is shown on failure.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,9 @@
 #include "objects/sale_purchase_records.h"
 #include "printed_forms_fixture.h"
 #include "reports/computed_field_reading.h"
+#include "scoped_env.h"
 #include "services/pdf_device.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -286,6 +289,10 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   TempFolder files;
+  TempFolder data;
+  ScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+  const std::string forms = GetFormsFolder(true, false);
+  ASSERT_FALSE(forms.empty());
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
@@ -317,9 +324,13 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     for (const PdfWord& extra : printed)
       ADD_FAILURE() << extra.text << " printed on page " << extra.page << " at " << extra.left << "," << extra.top;
 
-    const std::string file = files.Native("round" + std::to_string(round) + ".frm");
+    const std::string name = "round" + std::to_string(round);
+    const std::string file = forms + "/" + name + ".frm";
     ASSERT_TRUE(FormFile_Save(formType, &job.layout, file, "Random"));
-    EXPECT_TRUE(ReadsBackEqual(file, formType, job.layout));
+    EXPECT_TRUE(ReadsBackEqual(sys::NativePath(file.c_str()), formType, job.layout));
+    FormLayout loaded;
+    ASSERT_TRUE(FormFile_Load(formType, &loaded, name));
+    EXPECT_TRUE(loaded == job.layout) << "loaded from the forms folder";
   }
 }
 
