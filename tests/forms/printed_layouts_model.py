@@ -7,10 +7,10 @@ Each input line is one print as JSON:
   lineHeight  {point size: the output device's height of one text line}
   elements    [{kind, band, rect, variant, inactive, hidden, size, text,
                 description, number}]  (description: a data field showing
-                the line's description; number: one showing the document's
-                number; text: a text field's own text)
-  records     [[description of each line], ...]
-  numbers     [the number of each record]
+                the line's description; number: one showing the record's
+                number, a card's name; text: a text field's own text)
+  records     [[description of each line], ...] (none for a card)
+  numbers     [the number (name) of each record]
 The answer line is "pages N" followed by "|text page left top right bottom"
 for every word printed, all in thousandths of an inch.
 """

@@ -1,10 +1,11 @@
 // Random layouts printed to PDF and read back with pdftotext -bbox, against
 // a model of the renderer and the print loop written apart from the code
 // (printed_layouts_model.py): item invoices of random sales and item
-// orders of random purchases, each with random lines, on random layouts of
-// every band and of several forms across and down, the document's number in
-// data fields of the bands above and below the lines, their lines
-// overflowing onto further forms and sheets. Every
+// orders of random purchases, each with random lines, and mailing labels of
+// random cards, on random layouts of every band and of several forms across
+// and down, the document's number (the card's name on labels) in data
+// fields of the bands above and below the lines, the lines overflowing onto
+// further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
 // and each layout written to a layout file reads back equal, also through
@@ -43,6 +44,8 @@ using formstest::PdfWord;
 
 constexpr std::int32_t kDescriptionField = 25760;
 constexpr std::int32_t kNumberField = 7904;
+constexpr std::int32_t kNameAndAddressField = 25388;
+constexpr std::int32_t kMailingLabels = 17;
 constexpr std::int16_t kRecordTypeLine = 16;
 constexpr std::int16_t kSizes[] = {9, 10, 12};
 constexpr int kRounds = 24;
@@ -52,12 +55,14 @@ struct LineRecords {
   std::vector<std::string> descriptions;
 };
 
+enum class Records { kSales, kPurchases, kLabels };
+
 struct PrintJob {
   FormLayout layout;
-  bool purchases = false;
+  Records kind = Records::kSales;
   std::int32_t copies = 1;
   std::vector<LineRecords> records;
-  std::vector<std::string> numbers;  // of the records, once written
+  std::vector<std::string> numbers;  // of the records (the cards' names), once written
 };
 
 struct ModelWord {
@@ -77,7 +82,9 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     for (std::size_t i = 0; i < fieldIds_.size(); ++i) {
       if (fieldIds_[i] == kDescriptionField) descriptionItem_ = static_cast<std::int32_t>(i + 1);
       if (fieldIds_[i] == kNumberField) numberItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kNameAndAddressField) nameItem_ = static_cast<std::int32_t>(i + 1);
     }
+    ASSERT_GT(nameItem_, 0);
     ASSERT_GT(descriptionItem_, 0);
     ASSERT_GT(numberItem_, 0);
     MeasureLineHeights();
@@ -165,11 +172,17 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
-    job.purchases = Pick(random, 0, 1) == 1;
+    job.kind = static_cast<Records>(Pick(random, 0, 2));
+    // A label shows its card's name where a document shows its number.
+    if (job.kind == Records::kLabels) {
+      for (FormElement& e : layout.elements)
+        if (FormElementKind(e) == kFormElementData && e.item == numberItem_) e.item = nameItem_;
+    }
     job.copies = Pick(random, 1, 2);
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
-      for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
+      if (job.kind != Records::kLabels)
+        for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
       job.records.push_back(record);
     }
     return job;
@@ -193,7 +206,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
            << ",\"hidden\":" << ((e.flags & kFormFlagHidden) != 0) << ",\"size\":" << e.fontSize
            << ",\"text\":" << (e.text ? Quoted(*e.text) : "null")
            << ",\"description\":" << (FormElementKind(e) == kFormElementData && e.item == descriptionItem_)
-           << ",\"number\":" << (FormElementKind(e) == kFormElementData && e.item == numberItem_) << "}";
+           << ",\"number\":"
+           << (FormElementKind(e) == kFormElementData && (e.item == numberItem_ || e.item == nameItem_)) << "}";
     }
     json << "],\"records\":[";
     for (std::size_t r = 0; r < job.records.size(); ++r) {
@@ -221,16 +235,19 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     return true;
   }
 
-  // The job's sales or purchases, their numbers kept in the job.
-  std::vector<std::int32_t> WriteDocuments(PrintJob* job) {
+  // The job's sales, purchases or cards, their numbers (names) kept in the
+  // job.
+  std::vector<std::int32_t> WriteRecords(PrintJob* job) {
+    if (job->kind == Records::kLabels) return WriteCards(job);
     std::vector<std::int32_t> sales;
     job->numbers.clear();
+    const bool purchases = job->kind == Records::kPurchases;
     for (const LineRecords& record : job->records) {
-      const std::string number = (job->purchases ? "P" : "S") + std::to_string(++sales_);
+      const std::string number = (purchases ? "P" : "S") + std::to_string(++sales_);
       job->numbers.push_back(number);
       const std::int32_t sale = fieldreading::Make(kRecordTypeDocument, 20, sale::kSize, [&](std::uint8_t* r) {
         Put<std::int16_t>(r, sale::kLayout, kLayoutItem);
-        Put<std::int16_t>(r, sale::kSourceKind, job->purchases ? 27 : 26);
+        Put<std::int16_t>(r, sale::kSourceKind, purchases ? 27 : 26);
         Put(r, sale::kStatus, kStatusOpen);
         std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number.c_str());
       });
@@ -238,6 +255,18 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       sales.push_back(sale);
     }
     return sales;
+  }
+  std::vector<std::int32_t> WriteCards(PrintJob* job) {
+    std::vector<std::int32_t> cards;
+    job->numbers.clear();
+    for (std::size_t k = 0; k < job->records.size(); ++k) {
+      const std::string name = "L" + std::to_string(++sales_);
+      job->numbers.push_back(name);
+      cards.push_back(fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+        std::memcpy(r + card::kName, name.data(), name.size());
+      }));
+    }
+    return cards;
   }
   static void WriteLine(std::int32_t sale, std::size_t position, const std::string& description) {
     const std::int32_t line = fieldreading::Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
@@ -255,6 +284,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   std::vector<std::int16_t> fieldIds_;
   std::int32_t descriptionItem_ = 0;
   std::int32_t numberItem_ = 0;
+  std::int32_t nameItem_ = 0;
   std::vector<double> lineHeights_;
   int words_ = 0;
   int sales_ = 0;
@@ -296,8 +326,9 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
-    const std::int32_t formType = FormTypeForLayout(job.purchases, kLayoutItem);
-    const std::vector<std::int32_t> documents = WriteDocuments(&job);
+    const std::int32_t formType =
+        job.kind == Records::kLabels ? kMailingLabels : FormTypeForLayout(job.kind == Records::kPurchases, kLayoutItem);
+    const std::vector<std::int32_t> documents = WriteRecords(&job);
     const std::string input = ModelInput(job);
     SCOPED_TRACE(input);
     const std::vector<std::string> answers = formsmodel::ModelAnswers("printed_layouts_model.py", {input});
