@@ -26,6 +26,18 @@ namespace {
 using fieldreading::Make;
 using Ids = std::vector<std::int32_t>;
 
+// A random reference of at most the length: digits (perhaps none), or
+// letters and digits with a dash.
+std::string RandomReference(std::mt19937* random, int longest) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(*random); };
+  const std::string letters = "aAbBzZ-09";
+  std::string reference;
+  const int shape = pick(0, 3);
+  for (int c = pick(shape == 0 ? 0 : 1, longest); c > 0; --c)
+    reference += shape == 1 ? letters[static_cast<std::size_t>(pick(0, 8))] : static_cast<char>('0' + pick(0, 9));
+  return reference;
+}
+
 TEST(BatchRenumbering, ReferencesSortDigitsByValueAndOtherTextsWithoutCase) {
   const struct {
     std::vector<std::string> references;
@@ -66,7 +78,6 @@ TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const std::string letters = "aAbBzZ-09";
   struct Batch {
     std::vector<std::string> references;
     std::size_t width;
@@ -83,10 +94,7 @@ TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
     std::string line = "width " + std::to_string(b.width) + " largest " + std::to_string(b.largest) + " next " +
                        std::to_string(b.next) + "|";
     for (int k = pick(0, 8); k > 0; --k) {
-      std::string reference;
-      const int shape = pick(0, 3);
-      for (int c = pick(shape == 0 ? 0 : 1, 11); c > 0; --c)
-        reference += shape == 1 ? letters[static_cast<std::size_t>(pick(0, 8))] : static_cast<char>('0' + pick(0, 9));
+      const std::string reference = RandomReference(&random, 11);
       b.references.push_back(reference);
       line += " " + (reference.empty() ? std::string("~") : reference);
     }
@@ -176,7 +184,6 @@ TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const std::string letters = "aAbBzZ-09";
   struct Cheque {
     std::int32_t first, second, allocation;
   };
@@ -194,10 +201,7 @@ TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
     std::string line = "width " + std::to_string(kChequeReferenceWidth) + " largest " +
                        std::to_string(kLargestChequeNumber) + " next " + std::to_string(b.next) + "|";
     for (int k = pick(1, 6); k > 0; --k) {
-      std::string reference;
-      const bool digits = pick(0, 2) != 0;
-      for (int c = pick(digits ? 0 : 1, static_cast<int>(kChequeReferenceWidth)); c > 0; --c)
-        reference += digits ? static_cast<char>('0' + pick(0, 9)) : letters[static_cast<std::size_t>(pick(0, 8))];
+      const std::string reference = RandomReference(&random, static_cast<int>(kChequeReferenceWidth));
       const std::int32_t first = Line(++setId, reference.c_str()), second = Line(setId, reference.c_str());
       b.cheques.push_back({first, second, JobAllocation(second, reference.c_str())});
       line += " " + (reference.empty() ? std::string("~") : reference);
