@@ -1,11 +1,12 @@
 // Random layouts printed to PDF and read back with pdftotext -bbox, against
 // a model of the renderer and the print loop written apart from the code
 // (printed_layouts_model.py): item invoices of random sales and item
-// orders of random purchases, each with random lines, and mailing labels of
-// random cards, on random layouts of every band and of several forms across
-// and down, the document's number (the card's name on labels) in data
-// fields of the bands above and below the lines, the lines overflowing onto
-// further forms and sheets. Every
+// orders of random purchases, each with random lines, mailing labels of
+// random cards, and checks of random kinds of payment, each printing the
+// elements of its own variant, on random layouts of every band and of
+// several forms across and down, the document's number (the card's name
+// on labels) in data fields of the bands above and below the lines, the
+// lines overflowing onto further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
 // and each layout written to a layout file reads back equal, also through
@@ -46,7 +47,13 @@ constexpr std::int32_t kDescriptionField = 25760;
 constexpr std::int32_t kNumberField = 7904;
 constexpr std::int32_t kNameAndAddressField = 25388;
 constexpr std::int32_t kMailingLabels = 17;
+constexpr std::int32_t kPaymentNumberField = 3707;
+constexpr std::int32_t kChecks = 0;
+// The windows payments are entered in: spend money, receive money, pay
+// bills, customer refunds, pay employees.
+constexpr std::int16_t kPaymentSources[] = {22, 30, 31, 32, 113};
 constexpr std::int16_t kRecordTypeLine = 16;
+constexpr int kPaymentSourceKind = 106;  // of a journal line
 constexpr std::int16_t kSizes[] = {9, 10, 12};
 constexpr int kRounds = 24;
 constexpr double kSlack = 4;  // thousandths of an inch the PDF words may stand off
@@ -55,7 +62,7 @@ struct LineRecords {
   std::vector<std::string> descriptions;
 };
 
-enum class Records { kSales, kPurchases, kLabels };
+enum class Records { kSales, kPurchases, kLabels, kChecks };
 
 struct PrintJob {
   FormLayout layout;
@@ -63,6 +70,7 @@ struct PrintJob {
   std::int32_t copies = 1;
   std::vector<LineRecords> records;
   std::vector<std::string> numbers;  // of the records (the cards' names), once written
+  std::vector<std::int16_t> sources;  // checks: each payment's window
 };
 
 struct ModelWord {
@@ -83,7 +91,9 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       if (fieldIds_[i] == kDescriptionField) descriptionItem_ = static_cast<std::int32_t>(i + 1);
       if (fieldIds_[i] == kNumberField) numberItem_ = static_cast<std::int32_t>(i + 1);
       if (fieldIds_[i] == kNameAndAddressField) nameItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kPaymentNumberField) paymentNumberItem_ = static_cast<std::int32_t>(i + 1);
     }
+    ASSERT_GT(paymentNumberItem_, 0);
     ASSERT_GT(nameItem_, 0);
     ASSERT_GT(descriptionItem_, 0);
     ASSERT_GT(numberItem_, 0);
@@ -172,17 +182,24 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
-    job.kind = static_cast<Records>(Pick(random, 0, 2));
-    // A label shows its card's name where a document shows its number.
-    if (job.kind == Records::kLabels) {
-      for (FormElement& e : layout.elements)
-        if (FormElementKind(e) == kFormElementData && e.item == numberItem_) e.item = nameItem_;
+    job.kind = static_cast<Records>(Pick(random, 0, 3));
+    // A label shows its card's name where a document shows its number, a
+    // check its payment's number. A check's lines are its payment's
+    // journal lines, which the line fields of sales do not read: its
+    // lines band prints nothing.
+    for (FormElement& e : layout.elements) {
+      if (job.kind == Records::kChecks && FormElementBand(e) == kFormBandLines) e.flags |= kFormFlagHidden;
+      if (FormElementKind(e) != kFormElementData || e.item != numberItem_) continue;
+      if (job.kind == Records::kLabels) e.item = nameItem_;
+      if (job.kind == Records::kChecks) e.item = paymentNumberItem_;
     }
     job.copies = Pick(random, 1, 2);
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
-      if (job.kind != Records::kLabels)
+      if (job.kind == Records::kSales || job.kind == Records::kPurchases)
         for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
+      if (job.kind == Records::kChecks)
+        job.sources.push_back(kPaymentSources[Pick(random, 0, static_cast<int>(std::size(kPaymentSources)) - 1)]);
       job.records.push_back(record);
     }
     return job;
@@ -207,7 +224,9 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
            << ",\"text\":" << (e.text ? Quoted(*e.text) : "null")
            << ",\"description\":" << (FormElementKind(e) == kFormElementData && e.item == descriptionItem_)
            << ",\"number\":"
-           << (FormElementKind(e) == kFormElementData && (e.item == numberItem_ || e.item == nameItem_)) << "}";
+           << (FormElementKind(e) == kFormElementData &&
+               (e.item == numberItem_ || e.item == nameItem_ || e.item == paymentNumberItem_))
+           << "}";
     }
     json << "],\"records\":[";
     for (std::size_t r = 0; r < job.records.size(); ++r) {
@@ -218,7 +237,11 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     json << "],\"numbers\":[";
     for (std::size_t r = 0; r < job.numbers.size(); ++r) json << (r ? "," : "") << Quoted(job.numbers[r]);
-    json << "]}";
+    json << "],\"sources\":";
+    if (job.kind != Records::kChecks) json << "null";
+    for (std::size_t r = 0; r < job.sources.size(); ++r) json << (r ? "," : "[") << job.sources[r];
+    if (job.kind == Records::kChecks) json << "]";
+    json << "}";
     return json.str();
   }
 
@@ -239,6 +262,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   // job.
   std::vector<std::int32_t> WriteRecords(PrintJob* job) {
     if (job->kind == Records::kLabels) return WriteCards(job);
+    if (job->kind == Records::kChecks) return WriteCheques(job);
     std::vector<std::int32_t> sales;
     job->numbers.clear();
     const bool purchases = job->kind == Records::kPurchases;
@@ -268,6 +292,22 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     return cards;
   }
+  // Each check the first journal line of a payment of its window, its
+  // number the payment's reference.
+  std::vector<std::int32_t> WriteCheques(PrintJob* job) {
+    std::vector<std::int32_t> cheques;
+    job->numbers.clear();
+    for (const std::int16_t source : job->sources) {
+      const std::string number = "C" + std::to_string(++sales_);
+      job->numbers.push_back(number);
+      cheques.push_back(fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [&](std::uint8_t* r) {
+        Put(r, journal::kSetId, 5000 + sales_);
+        Put<std::int16_t>(r, kPaymentSourceKind, source);
+        std::strncpy(reinterpret_cast<char*>(r + journal::kReference), number.c_str(), journal::kReferenceLength);
+      }));
+    }
+    return cheques;
+  }
   static void WriteLine(std::int32_t sale, std::size_t position, const std::string& description) {
     const std::int32_t line = fieldreading::Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
       Put(r, sale_line::kQuantity, 1.0);
@@ -285,6 +325,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   std::int32_t descriptionItem_ = 0;
   std::int32_t numberItem_ = 0;
   std::int32_t nameItem_ = 0;
+  std::int32_t paymentNumberItem_ = 0;
   std::vector<double> lineHeights_;
   int words_ = 0;
   int sales_ = 0;
@@ -326,8 +367,9 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
-    const std::int32_t formType =
-        job.kind == Records::kLabels ? kMailingLabels : FormTypeForLayout(job.kind == Records::kPurchases, kLayoutItem);
+    const std::int32_t formType = job.kind == Records::kLabels   ? kMailingLabels
+                                  : job.kind == Records::kChecks ? kChecks
+                                                                 : FormTypeForLayout(job.kind == Records::kPurchases, kLayoutItem);
     const std::vector<std::int32_t> documents = WriteRecords(&job);
     const std::string input = ModelInput(job);
     SCOPED_TRACE(input);
