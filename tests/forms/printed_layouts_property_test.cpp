@@ -2,10 +2,11 @@
 // a model of the renderer and the print loop written apart from the code
 // (printed_layouts_model.py): item invoices of random sales and item
 // orders of random purchases, each with random lines, mailing labels of
-// random cards, and checks of random kinds of payment, each printing the
-// elements of its own variant, on random layouts of every band and of
+// random cards, invoice statements of random customers, receipts, and
+// checks of random kinds of payment, each printing the elements of its own
+// variant, on random layouts of every band and of
 // several forms across and down, the document's number (the card's name
-// on labels) in data fields of the bands above and below the lines, the
+// on labels and statements) in data fields of the bands above and below the lines, the
 // lines overflowing onto further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
@@ -49,6 +50,8 @@ constexpr std::int32_t kNameAndAddressField = 25388;
 constexpr std::int32_t kMailingLabels = 17;
 constexpr std::int32_t kPaymentNumberField = 3707;
 constexpr std::int32_t kChecks = 0;
+constexpr std::int32_t kStatements = 15;
+constexpr std::int32_t kReceipts = 24;
 // The windows payments are entered in: spend money, receive money, pay
 // bills, customer refunds, pay employees.
 constexpr std::int16_t kPaymentSources[] = {22, 30, 31, 32, 113};
@@ -62,7 +65,7 @@ struct LineRecords {
   std::vector<std::string> descriptions;
 };
 
-enum class Records { kSales, kPurchases, kLabels, kChecks };
+enum class Records { kSales, kPurchases, kLabels, kChecks, kStatements, kReceipts };
 
 struct PrintJob {
   FormLayout layout;
@@ -182,23 +185,26 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
-    job.kind = static_cast<Records>(Pick(random, 0, 3));
-    // A label shows its card's name where a document shows its number, a
-    // check its payment's number. A check's lines are its payment's
-    // journal lines, which the line fields of sales do not read: its
-    // lines band prints nothing.
+    job.kind = static_cast<Records>(Pick(random, 0, 5));
+    const bool cards = job.kind == Records::kLabels || job.kind == Records::kStatements;
+    const bool payments = job.kind == Records::kChecks || job.kind == Records::kReceipts;
+    // A label or statement shows its card's name where a document shows
+    // its number, a check or receipt its payment's number. The lines of a
+    // payment or a statement are not sale lines, which the line fields
+    // read: their lines band prints nothing.
     for (FormElement& e : layout.elements) {
-      if (job.kind == Records::kChecks && FormElementBand(e) == kFormBandLines) e.flags |= kFormFlagHidden;
+      if ((payments || job.kind == Records::kStatements) && FormElementBand(e) == kFormBandLines)
+        e.flags |= kFormFlagHidden;
       if (FormElementKind(e) != kFormElementData || e.item != numberItem_) continue;
-      if (job.kind == Records::kLabels) e.item = nameItem_;
-      if (job.kind == Records::kChecks) e.item = paymentNumberItem_;
+      if (cards) e.item = nameItem_;
+      if (payments) e.item = paymentNumberItem_;
     }
     job.copies = Pick(random, 1, 2);
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
       if (job.kind == Records::kSales || job.kind == Records::kPurchases)
         for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
-      if (job.kind == Records::kChecks)
+      if (payments)
         job.sources.push_back(kPaymentSources[Pick(random, 0, static_cast<int>(std::size(kPaymentSources)) - 1)]);
       job.records.push_back(record);
     }
@@ -238,8 +244,10 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     json << "],\"numbers\":[";
     for (std::size_t r = 0; r < job.numbers.size(); ++r) json << (r ? "," : "") << Quoted(job.numbers[r]);
     json << "],\"sources\":";
+    // Only a check has a variant.
     if (job.kind != Records::kChecks) json << "null";
-    for (std::size_t r = 0; r < job.sources.size(); ++r) json << (r ? "," : "[") << job.sources[r];
+    for (std::size_t r = 0; job.kind == Records::kChecks && r < job.sources.size(); ++r)
+      json << (r ? "," : "[") << job.sources[r];
     if (job.kind == Records::kChecks) json << "]";
     json << "}";
     return json.str();
@@ -261,8 +269,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   // The job's sales, purchases or cards, their numbers (names) kept in the
   // job.
   std::vector<std::int32_t> WriteRecords(PrintJob* job) {
-    if (job->kind == Records::kLabels) return WriteCards(job);
-    if (job->kind == Records::kChecks) return WriteCheques(job);
+    if (job->kind == Records::kLabels || job->kind == Records::kStatements) return WriteCards(job);
+    if (job->kind == Records::kChecks || job->kind == Records::kReceipts) return WriteCheques(job);
     std::vector<std::int32_t> sales;
     job->numbers.clear();
     const bool purchases = job->kind == Records::kPurchases;
@@ -292,8 +300,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     return cards;
   }
-  // Each check the first journal line of a payment of its window, its
-  // number the payment's reference.
+  // Each check (receipt) the first journal line of a payment of its
+  // window, its number the payment's reference.
   std::vector<std::int32_t> WriteCheques(PrintJob* job) {
     std::vector<std::int32_t> cheques;
     job->numbers.clear();
@@ -331,6 +339,16 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
   int sales_ = 0;
 };
 
+std::int32_t FormTypeOf(Records kind) {
+  switch (kind) {
+    case Records::kLabels: return kMailingLabels;
+    case Records::kChecks: return kChecks;
+    case Records::kStatements: return kStatements;
+    case Records::kReceipts: return kReceipts;
+    default: return FormTypeForLayout(kind == Records::kPurchases, kLayoutItem);
+  }
+}
+
 bool Inside(const PdfWord& word, const ModelWord& box) {
   return word.left >= box.left - kSlack && word.right <= box.right + kSlack && word.top >= box.top - kSlack &&
          word.bottom <= box.bottom + kSlack;
@@ -367,9 +385,7 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
-    const std::int32_t formType = job.kind == Records::kLabels   ? kMailingLabels
-                                  : job.kind == Records::kChecks ? kChecks
-                                                                 : FormTypeForLayout(job.kind == Records::kPurchases, kLayoutItem);
+    const std::int32_t formType = FormTypeOf(job.kind);
     const std::vector<std::int32_t> documents = WriteRecords(&job);
     const std::string input = ModelInput(job);
     SCOPED_TRACE(input);
