@@ -138,7 +138,13 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
     {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0},
-    {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60}};
+    {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60},
+    {kFormsBatchVendorYearEndField, 13, 84}, {kFormsBatchNoticeKindField, 14, 84},
+    {kFormsBatchEmailNoticeKindField, 14, 84}};
+
+constexpr std::int16_t kVendorYearEndList = 8201;  // 1 a form each, 2 the summary form
+constexpr std::int16_t kNoticeKindList = 21110;    // the three kinds of payment
+constexpr int kVendorSummaryBit = 15;
 
 // The sales layout the print-mode pop-up leaves out without the time-billing
 // resources.
@@ -150,7 +156,20 @@ constexpr std::int32_t kLastShippingLabelOption = 3;
 
 bool IsPopupField(std::int32_t field) {
   return field == kFormsBatchStatementKindField || field == kFormsBatchAddressChoiceField ||
-         field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField;
+         field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField ||
+         field == kFormsBatchVendorYearEndField || field == kFormsBatchNoticeKindField ||
+         field == kFormsBatchEmailNoticeKindField;
+}
+
+// The notice kind's bits of the mode in the options word.
+int NoticeKindBit(const BatchSelection& s) { return s.mode == kBatchModeEmail ? 29 : 27; }
+
+// The cards a notice kind's payments are made to: vendors for vendor
+// payments, customers for refunds, any card for spend money.
+std::int32_t NoticeKindCardType(std::int32_t kind) {
+  if (kind == 0) return 2;
+  if (kind == 2) return 1;
+  return kCardTypeAll;
 }
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
@@ -165,6 +184,9 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchLayoutField: return print && BatchLayoutList(s) != 0;
     case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
+    case kFormsBatchVendorYearEndField: return s.formGroup == kGroupVendorYearEnd;
+    case kFormsBatchNoticeKindField: return print && s.formGroup == kGroupPaymentNotices;
+    case kFormsBatchEmailNoticeKindField: return !print && s.formGroup == kGroupPaymentNotices;
     case kFormsBatchStatementKindField: return statements;
     case kFormsBatchPeriodFromField:
     case kFormsBatchPeriodToField: return statements && IsActivityStatementRun(s);
@@ -389,6 +411,12 @@ class BatchWindow : public ListWindowController {
         return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
       case kFormsBatchStatementKindField:
         return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
+      case kFormsBatchVendorYearEndField:
+        return GetIndString(kVendorYearEndList,
+                            static_cast<std::int16_t>(OptionBits(selection.options, kVendorSummaryBit, 1) + 1));
+      case kFormsBatchNoticeKindField:
+      case kFormsBatchEmailNoticeKindField:
+        return GetIndString(kNoticeKindList, static_cast<std::int16_t>(PaymentNoticeKind(selection) + 1));
       case kFormsBatchLayoutField:
       case kFormsBatchEmailLayoutField:
         return GetIndString(BatchLayoutList(selection), static_cast<std::int16_t>(BatchLayoutOption(selection) + 1));
@@ -475,6 +503,10 @@ class BatchWindow : public ListWindowController {
       PickStatementKind(slot->fields[fieldIndex].rect);
     } else if (id == kFormsBatchLayoutField || id == kFormsBatchEmailLayoutField) {
       if (ShowsField(CurrentBatchSelection(), id)) PickLayoutOption(slot->fields[fieldIndex].rect);
+    } else if (id == kFormsBatchVendorYearEndField) {
+      if (ShowsField(CurrentBatchSelection(), id)) PickVendorYearEndForm(slot->fields[fieldIndex].rect);
+    } else if (id == kFormsBatchNoticeKindField || id == kFormsBatchEmailNoticeKindField) {
+      if (ShowsField(CurrentBatchSelection(), id)) PickNoticeKind(slot->fields[fieldIndex].rect);
     } else if (ShowsField(CurrentBatchSelection(), id)) {
       PickCardAddress(slot->fields[fieldIndex].rect);
     }
@@ -648,18 +680,64 @@ class BatchWindow : public ListWindowController {
     return true;
   }
 
+  // The item (from 0) chosen from the pop-up of the first count items of
+  // the string list; -1 when none or the current one was chosen.
+  static std::int32_t PickOtherItem(const gdi::RECT& rect, std::int16_t texts, std::int16_t count,
+                                    std::int32_t current) {
+    void* list = NewEmptyStringList();
+    for (std::int16_t item = 1; item <= count; ++item) AppendStringToList(GetIndString(texts, item), &list);
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    return chosen == current || chosen >= count ? -1 : chosen;
+  }
+
   // The statement kind chosen from its pop-up: the fields of the kind are
   // shown and the list is built again for it.
   void PickStatementKind(const gdi::RECT& rect) {
-    void* list = NewEmptyStringList();
-    for (std::int16_t item = 1; item <= 2; ++item) AppendStringToList(GetIndString(kStatementKindList, item), &list);
     BatchSelection& selection = CurrentBatchSelection();
     const std::int32_t current = IsActivityStatementRun(selection) ? kActivityStatementChoice : kInvoiceStatementChoice;
-    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
-    DisposeHandle(list);
-    if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
+    const std::int32_t chosen = PickOtherItem(rect, kStatementKindList, 2, current);
+    if (chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
     ChooseLayoutAgain();
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
+  // One form for each vendor or the summary form: its layout is chosen
+  // again and the list built again.
+  void PickVendorYearEndForm(const gdi::RECT& rect) {
+    BatchSelection& selection = CurrentBatchSelection();
+    const auto current = static_cast<std::int32_t>(OptionBits(selection.options, kVendorSummaryBit, 1));
+    const std::int32_t chosen = PickOtherItem(rect, kVendorYearEndList, 2, current);
+    if (chosen < 0) return;
+    selection.options ^= 1u << kVendorSummaryBit;
+    ChooseLayoutAgain();
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
+  // The kind of payment chosen for the mode: the cards it is made to
+  // follow (one card chosen is dropped when they change), its layout is
+  // chosen again, the options are kept, the saved selection restored and
+  // the list built again.
+  void PickNoticeKind(const gdi::RECT& rect) {
+    BatchSelection& selection = CurrentBatchSelection();
+    const std::int32_t chosen = PickOtherItem(rect, kNoticeKindList, 3, PaymentNoticeKind(selection));
+    if (chosen < 0 || !ConfirmLosingEmailTexts()) return;
+    const int bit = NoticeKindBit(selection);
+    selection.options = (selection.options & ~(3u << bit)) | (static_cast<std::uint32_t>(chosen) << bit);
+    const std::int32_t cardType = NoticeKindCardType(chosen);
+    if (cardType != selection.cardType) {
+      selection.cardType = cardType;
+      selection.oneCardOnly = false;
+      selection.batchCard = 0;
+    }
+    ChooseLayoutAgain();
+    SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
+    RestoreBatchSelection(&selection, selection.formGroup);
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
