@@ -19,12 +19,12 @@
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
+#include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
-#include "forms/default_layout_names.h"
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/designer_request.h"
-#include "forms/designer/form_choices.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_preview_window.h"
 #include "forms/form_printing.h"
@@ -32,11 +32,13 @@
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
-#include "windows/control_drawing.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -155,35 +157,6 @@ bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
 
-// Card mail merge and the employee forms of form type 26 print without a
-// layout of their own choosing.
-bool GroupUsesLayout(std::int32_t group) { return group != kGroupCardMerge && group != kGroupEmployeeForms26; }
-
-// The layouts of the form type in the main catalogue, rebuilt for its
-// group, in catalogue order.
-std::vector<FormLayoutEntry> LayoutsOfType(std::int32_t formType) {
-  std::vector<FormLayoutEntry> layouts;
-  const FormCatalogue& catalogue = FormCatalogue_Rebuild(FormGroupOfType(formType));
-  for (std::size_t k = 1; k < catalogue.size(); ++k)
-    if (catalogue[k].formType == formType) layouts.push_back(catalogue[k]);
-  return layouts;
-}
-
-// The layout a batch of the form type prints on as the user left it: the
-// remembered layout when the catalogue holds it, else the first of the
-// user's layout source, else the first; -1 for none.
-std::int32_t OpeningLayout(const std::vector<FormLayoutEntry>& layouts, std::int32_t formType) {
-  const ChosenLayout chosen = ChooseLayoutForPrinting(formType);
-  if (chosen.position > 0) {
-    const FormLayoutEntry& remembered = MainFormCatalogue()[static_cast<std::size_t>(chosen.position)];
-    for (std::size_t k = 0; k < layouts.size(); ++k)
-      if (layouts[k] == remembered) return static_cast<std::int32_t>(k);
-  }
-  for (std::size_t k = 0; k < layouts.size(); ++k)
-    if (layouts[k].source == chosen.source) return static_cast<std::int32_t>(k);
-  return layouts.empty() ? -1 : 0;
-}
-
 class BatchFilterWindow : public WindowController {
  public:
   BatchFilterWindow() : WindowController(kFormsBatchFilterKind, 0, 0, 0) {}
@@ -191,11 +164,9 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
-    layouts_.clear();
-    if (GroupUsesLayout(filter_.formGroup)) layouts_ = LayoutsOfType(FormTypeForGroup(filter_));
-    layout_ = OpeningLayout(layouts_, FormTypeForGroup(filter_));
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -215,7 +186,7 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
-    if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
+    if (fieldId == kBatchFilterLayoutField) return ChosenLayoutName().c_str();
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
     if (choice_ != nullptr && fieldId == choice_->field) {
@@ -300,7 +271,9 @@ class BatchFilterWindow : public WindowController {
     if (CommitCurrentField(1) == 0) return 1;
     std::vector<std::string> texts;
     if (id == kBatchFilterLayoutField) {
-      for (const FormLayoutEntry& entry : layouts_) texts.push_back(entry.name);
+      const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+      for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+        texts.push_back(MainFormCatalogue()[static_cast<std::size_t>(positions[k])].name);
     } else if (id == kBatchFilterStatusField) {
       for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
     } else {
@@ -310,7 +283,7 @@ class BatchFilterWindow : public WindowController {
     char* list = NewChoiceList(texts);
     const gdi::RECT rect = slot->fields[fieldIndex].rect;
     const std::int32_t current =
-        id == kBatchFilterLayoutField ? layout_ : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
+        id == kBatchFilterLayoutField ? ChosenLayoutPosition() : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
     const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
     DisposeAndClear(&list);
     if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
@@ -355,7 +328,14 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
-  const FormLayoutEntry& ChosenLayoutEntry() const { return layouts_[static_cast<std::size_t>(layout_)]; }
+  // The catalogue entry of the chosen layout; only when LayoutChosen.
+  const FormLayoutEntry& ChosenLayoutEntry() const {
+    return MainFormCatalogue()[static_cast<std::size_t>(filter_.layoutIndex)];
+  }
+  bool LayoutChosen() const {
+    return filter_.layoutIndex > 0 && static_cast<std::size_t>(filter_.layoutIndex) < MainFormCatalogue().size();
+  }
+  std::string ChosenLayoutName() const { return LayoutChosen() ? ChosenLayoutEntry().name : std::string(); }
 
   // Which of the side's documents are listed, by their status: a choice of
   // the side's texts (batch_filter_window.h).
@@ -382,34 +362,33 @@ class BatchFilterWindow : public WindowController {
     if (choice_ != nullptr) InvalidateFieldInWindow(choice_->field, own);
   }
 
+  // The position in list 130 of the chosen layout; 0 when not listed.
+  std::int32_t ChosenLayoutPosition() const {
+    const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+      if (positions[k] == filter_.layoutIndex) return k;
+    return 0;
+  }
+
+  // The layout at the position in list 130.
   void ChooseLayout(std::int32_t position) {
-    layout_ = position;
+    filter_.layoutIndex = RecordListBlock(kBatchLayoutsList)[position];
     InvalidateFieldInWindow(kBatchFilterLayoutField, ControllerWindowIndex());
   }
 
-  // A group that prints on a layout needs one chosen; said so when not.
-  bool HasLayoutWhenNeeded() const {
-    if (!GroupUsesLayout(filter_.formGroup) || layout_ >= 0) return true;
+  // Design and Preview need a layout chosen; said so when there is none.
+  bool HasChosenLayout() const {
+    if (LayoutChosen()) return true;
     AlertFromStringList(kFormsBatchCheckTexts, kFilterNoLayoutItem);
     ProgramFailureFlag = 0;
     return false;
   }
 
-  // The chosen layout becomes the one the user prints the form type on:
-  // its source and its name are kept in the user's settings.
-  bool SaveLayoutChoice() const {
-    if (layout_ < 0) return true;
-    const FormLayoutEntry& entry = ChosenLayoutEntry();
-    FormChoices choices = LoadFormChoices();
-    if (entry.formType >= 0 && entry.formType < kFormTypeCount)
-      choices.sources[static_cast<std::size_t>(entry.formType)] = static_cast<std::int16_t>(entry.source);
-    return SaveFormChoicesAndLayout(choices, entry.formType, entry.name);
-  }
-
   // The designer opens on the chosen layout and comes back here when it
   // closes; the choices made so far are kept for then.
   void Design() {
-    if (CommitCurrentField(1) == 0 || !HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
+    if (CommitCurrentField(1) == 0 || !HasChosenLayout()) return;
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
     CurrentBatchSelection() = filter_;
     FormDesignerRequest& request = CurrentDesignerRequest();
     request.formType = ChosenLayoutEntry().formType;
@@ -420,9 +399,11 @@ class BatchFilterWindow : public WindowController {
     PostClose();
   }
 
-  // One sample form on the chosen layout.
+  // One sample form on the chosen layout, kept first as the one the user
+  // prints the form type on.
   void Preview() {
-    if (CommitCurrentField(1) == 0 || !HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
+    if (CommitCurrentField(1) == 0 || !HasChosenLayout()) return;
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
     FormLayout layout;
     if (LoadChosenLayout(ChosenLayoutEntry().formType, &layout)) FormPreview_ShowLayout(ChosenLayoutEntry().formType, layout);
     ProgramFailureFlag = 0;
@@ -505,7 +486,8 @@ class BatchFilterWindow : public WindowController {
       if (const std::int32_t field = RefusedField(item); field != 0) BeginEditField(field);
       return;
     }
-    if (!HasLayoutWhenNeeded() || !SaveLayoutChoice()) return;
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
+    SaveBatchSelection(filter_);
     CurrentBatchSelection() = filter_;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
@@ -567,8 +549,6 @@ class BatchFilterWindow : public WindowController {
   }
 
   BatchSelection filter_;
-  std::vector<FormLayoutEntry> layouts_;
-  std::int32_t layout_ = -1;
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
 };
