@@ -39,9 +39,13 @@ MailForm& CurrentMailForm() {
   return form;
 }
 
+// The form drawn for the e-mail marks its record printed, as a printed
+// form does; the delivery status is then written as the sending went.
 bool PrintAttachment(std::int32_t record, const std::string& path) {
   const MailForm& form = CurrentMailForm();
-  return PrintFormToPdf(form.formType, record, form.layout, path);
+  if (!PrintFormToPdf(form.formType, record, form.layout, path)) return false;
+  MarkFormRecordsPrinted(form.formType, {record});
+  return true;
 }
 
 void WriteSentStatus(std::int32_t record, std::int32_t group, bool sent) {

@@ -21,6 +21,10 @@ std::int16_t MissingCardRefusal(const BatchSelection& s) {
   }
 }
 
+std::int16_t LayoutRefusal(const BatchSelection& s) {
+  return GroupUsesLayout(s.formGroup) && s.layoutIndex == 0 ? kFilterNoLayoutItem : 0;
+}
+
 }  // namespace
 
 bool GroupFiltersByRanges(std::int32_t group) {
@@ -31,8 +35,10 @@ bool GroupFiltersByRanges(std::int32_t group) {
 std::int16_t BatchFilterRefusal(const BatchSelection& s) {
   if (const std::int16_t item = MissingCardRefusal(s); item != 0) return item;
   if (s.formGroup == kGroupStatements && ActivityStatements(s) && s.fromDate == 0) return kFilterNoStatementDateItem;
-  if (!GroupFiltersByRanges(s.formGroup)) return 0;
+  if (!GroupFiltersByRanges(s.formGroup)) return LayoutRefusal(s);
   if (s.useDateRange && s.fromDate != 0 && s.toDate != 0 && s.toDate < s.fromDate) return kFilterDatesOutOfOrderItem;
   if (s.useNumberRange && !FormNumberBoundsInOrder(s.fromNumber, s.toNumber)) return kFilterNumbersOutOfOrderItem;
-  return 0;
+  return LayoutRefusal(s);
 }
+
+bool GroupUsesLayout(std::int32_t group) { return group != kGroupCardMerge && group != kGroupEmployeeForms26; }

@@ -6,23 +6,37 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
+#include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_request.h"
+#include "forms/form_catalogue.h"
+#include "forms/form_preview_window.h"
+#include "forms/form_printing.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -40,6 +54,15 @@ constexpr std::int16_t kDatesFromLabel = 1;
 constexpr std::int16_t kDatesToLabel = 2;
 constexpr std::int16_t kNumbersFromLabel = 3;
 constexpr std::int16_t kNumbersToLabel = 4;
+constexpr std::int16_t kLayoutLabel = 5;
+constexpr std::int16_t kStatusLabel = 6;
+// The status choices' texts in the window's list, choice 0 first: sales
+// from item 7, purchases from item 13.
+constexpr std::int16_t kSalesStatusTexts = 7;
+constexpr std::int16_t kPurchasesStatusTexts = 13;
+constexpr std::int32_t kStatusChoices = 6;
+constexpr std::int16_t kCardTypeLabel = 19;
+constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -121,6 +144,19 @@ bool IsRangeField(const BatchFilterIds& ids, std::int32_t field) {
          field == ids.toNumberField;
 }
 
+std::int16_t KindOfCard(std::int32_t card) {
+  const std::uint8_t* r = UseRecord(kRecordTypeCard, card);
+  if (r == nullptr) return 0;
+  const std::int16_t kind = RecordImageKind(r);
+  ReleaseRecord(kRecordTypeCard, card);
+  return kind;
+}
+
+bool ChoosesStatus(std::int32_t group) { return group == kGroupSales || group == kGroupPurchases; }
+bool ChoosesCardType(std::int32_t group) {
+  return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
+}
+
 class BatchFilterWindow : public WindowController {
  public:
   BatchFilterWindow() : WindowController(kFormsBatchFilterKind, 0, 0, 0) {}
@@ -128,6 +164,7 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
     // The window's first field may be another group's: the edit opens on
@@ -149,6 +186,9 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    if (fieldId == kBatchFilterLayoutField) return ChosenLayoutName().c_str();
+    if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
+    if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -204,6 +244,14 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
+    if (id == kBatchFilterDesignButton) {
+      Design();
+      return 1;
+    }
+    if (id == kBatchFilterPreviewButton) {
+      Preview();
+      return 1;
+    }
     if (choice_ != nullptr && (id == choice_->allRadio || id == choice_->oneRadio)) {
       ChooseOneCard(id == choice_->oneRadio);
       return 1;
@@ -215,6 +263,39 @@ class BatchFilterWindow : public WindowController {
     return WindowController::OnItemHit(control);
   }
 
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
+    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField && id != kBatchFilterCardTypeField)
+      return WindowController::OnFieldHit(fieldIndex);
+    if (CommitCurrentField(1) == 0) return 1;
+    std::vector<std::string> texts;
+    if (id == kBatchFilterLayoutField) {
+      const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+      for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+        texts.push_back(MainFormCatalogue()[static_cast<std::size_t>(positions[k])].name);
+    } else if (id == kBatchFilterStatusField) {
+      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
+    } else {
+      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    }
+    if (texts.empty()) return 1;
+    char* list = NewChoiceList(texts);
+    const gdi::RECT rect = slot->fields[fieldIndex].rect;
+    const std::int32_t current =
+        id == kBatchFilterLayoutField ? ChosenLayoutPosition() : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
+    const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeAndClear(&list);
+    if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
+    if (id == kBatchFilterLayoutField)
+      ChooseLayout(picked);
+    else if (id == kBatchFilterStatusField)
+      ChooseStatus(picked);
+    else
+      ChooseCardType(picked + 1);
+    return 1;
+  }
+
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
     if (queryOnly != 0) return 1;
     const std::int32_t own = ControllerWindowIndex();
@@ -222,6 +303,21 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (ChoosesCardType(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
+    }
+    if (ChoosesStatus(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterStatusField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterStatusField).c_str(), 0);
+    }
+    if (GroupUsesLayout(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterLayoutField, kLayoutLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterLayoutField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterLayoutField).c_str(), 0);
+    }
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -232,6 +328,87 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
+  // The catalogue entry of the chosen layout; only when LayoutChosen.
+  const FormLayoutEntry& ChosenLayoutEntry() const {
+    return MainFormCatalogue()[static_cast<std::size_t>(filter_.layoutIndex)];
+  }
+  bool LayoutChosen() const {
+    return filter_.layoutIndex > 0 && static_cast<std::size_t>(filter_.layoutIndex) < MainFormCatalogue().size();
+  }
+  std::string ChosenLayoutName() const { return LayoutChosen() ? ChosenLayoutEntry().name : std::string(); }
+
+  // Which of the side's documents are listed, by their status: a choice of
+  // the side's texts (batch_filter_window.h).
+  std::int32_t StatusChoice() const {
+    return filter_.formGroup == kGroupPurchases ? filter_.purchasesStatusChoice : filter_.salesStatusChoice;
+  }
+  sys::CString StatusText(std::int32_t choice) const {
+    const std::int16_t first = filter_.formGroup == kGroupPurchases ? kPurchasesStatusTexts : kSalesStatusTexts;
+    return GetIndString(kWindowTexts, static_cast<std::int16_t>(first + choice));
+  }
+  void ChooseStatus(std::int32_t choice) {
+    (filter_.formGroup == kGroupPurchases ? filter_.purchasesStatusChoice : filter_.salesStatusChoice) = choice;
+    InvalidateFieldInWindow(kBatchFilterStatusField, ControllerWindowIndex());
+  }
+
+  // The cards listed are of the type; a card chosen of another kind is
+  // dropped.
+  void ChooseCardType(std::int32_t type) {
+    filter_.cardType = type;
+    const std::int32_t chosen = ChosenCard(filter_);
+    if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
+    const std::int32_t own = ControllerWindowIndex();
+    InvalidateFieldInWindow(kBatchFilterCardTypeField, own);
+    if (choice_ != nullptr) InvalidateFieldInWindow(choice_->field, own);
+  }
+
+  // The position in list 130 of the chosen layout; 0 when not listed.
+  std::int32_t ChosenLayoutPosition() const {
+    const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+      if (positions[k] == filter_.layoutIndex) return k;
+    return 0;
+  }
+
+  // The layout at the position in list 130.
+  void ChooseLayout(std::int32_t position) {
+    filter_.layoutIndex = RecordListBlock(kBatchLayoutsList)[position];
+    InvalidateFieldInWindow(kBatchFilterLayoutField, ControllerWindowIndex());
+  }
+
+  // Design and Preview need a layout chosen; said so when there is none.
+  bool HasChosenLayout() const {
+    if (LayoutChosen()) return true;
+    AlertFromStringList(kFormsBatchCheckTexts, kFilterNoLayoutItem);
+    ProgramFailureFlag = 0;
+    return false;
+  }
+
+  // The designer opens on the chosen layout and comes back here when it
+  // closes; the choices made so far are kept for then.
+  void Design() {
+    if (CommitCurrentField(1) == 0 || !HasChosenLayout()) return;
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
+    CurrentBatchSelection() = filter_;
+    FormDesignerRequest& request = CurrentDesignerRequest();
+    request.formType = ChosenLayoutEntry().formType;
+    request.layoutSource = ChosenLayoutEntry().source;
+    request.entry = ChosenLayoutEntry();
+    request.returningWindow = kReturnToBatchPrinting;
+    PostAppEvent(kOpenKindQueue, kFormDesignerKind, 0);
+    PostClose();
+  }
+
+  // One sample form on the chosen layout, kept first as the one the user
+  // prints the form type on.
+  void Preview() {
+    if (CommitCurrentField(1) == 0 || !HasChosenLayout()) return;
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
+    FormLayout layout;
+    if (LoadChosenLayout(ChosenLayoutEntry().formType, &layout)) FormPreview_ShowLayout(ChosenLayoutEntry().formType, layout);
+    ProgramFailureFlag = 0;
+  }
+
   // A typed name chooses the card it names and turns one card on; an
   // emptied field forgets the card. A name of no card of the choice is
   // said so and leaves none chosen, which OK refuses.
@@ -309,6 +486,8 @@ class BatchFilterWindow : public WindowController {
       if (const std::int32_t field = RefusedField(item); field != 0) BeginEditField(field);
       return;
     }
+    SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
+    SaveBatchSelection(filter_);
     CurrentBatchSelection() = filter_;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
@@ -326,6 +505,12 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
+    SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
+    const bool layout = GroupUsesLayout(filter_.formGroup);
+    SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
+    for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
+      SetItemVisible(button, layout ? 1 : 0);
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);

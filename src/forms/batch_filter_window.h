@@ -5,8 +5,8 @@
 // each behind its own box, with field and control ids of their group;
 // field 200 names the group (string list 4019). OK checks the copy
 // (batch_filter_checks.h), refusing it with its message on the offending
-// field; otherwise the copy becomes the batch selection, list 44 is built
-// again and the batch window comes up. Cancel leaves the selection as it
+// field, and a layout must be chosen; otherwise the copy becomes the batch
+// selection, list 44 is built again and the batch window comes up. Cancel leaves the selection as it
 // was.
 #pragma once
 
@@ -42,6 +42,22 @@ constexpr std::int32_t kAllPaidEmployeesRadio = 98;
 constexpr std::int32_t kOnePaidEmployeeRadio = 99;
 constexpr std::int32_t kPaidEmployeeField = 49;
 constexpr std::int16_t kBatchFilterGroupTitles = 4019;
+// The layout the forms print on (every group but card mail merge and the
+// employee forms), a pop-up of the form type's layouts; Design opens the
+// form designer on it, which comes back to this window, and Preview shows
+// a sample form on it. OK, Design and Preview keep the layout as the one
+// the user prints the form type on.
+constexpr std::int32_t kBatchFilterLayoutField = 48;
+// Sales and purchases: which documents are listed by their status, a
+// pop-up of six choices: 0 open, 1 credit, 2 closed, 3 all of those three,
+// 4 orders, 5 quotes.
+constexpr std::int32_t kBatchFilterStatusField = 55;
+// Mailing labels, card mail merge and payment notices: the type of the
+// cards listed (1 customers to 4 personal, 5 all), a pop-up in the status
+// field's place.
+constexpr std::int32_t kBatchFilterCardTypeField = 63;
+constexpr std::int32_t kBatchFilterDesignButton = 2;
+constexpr std::int32_t kBatchFilterPreviewButton = 3;
 
 // The ids one group's range filters take in the window.
 struct BatchFilterIds {

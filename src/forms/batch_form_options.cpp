@@ -1,8 +1,14 @@
 // The batch window's form options (batch_form_options.h).
 #include "forms/batch_form_options.h"
 
+#include <algorithm>
+#include <string>
+
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/default_layout_names.h"
+#include "forms/form_catalogue.h"
 
 namespace {
 
@@ -10,34 +16,83 @@ constexpr std::uint32_t kChequeSourceBits = 7u << 12;
 constexpr std::int16_t kSalesLayoutList = 545;
 constexpr std::int16_t kEmailSalesLayoutList = 1729;
 constexpr std::int16_t kPurchasesLayoutList = 528;
+constexpr std::int16_t kStatementKindOption = 796;
 
 struct OptionPlace {
   int firstBit;
   int bitCount;
 };
 
+// A user option kept in the options word: its place in print mode and in
+// e-mail mode (the same for an option of both modes).
+struct KeptOption {
+  std::int16_t number;
+  OptionPlace print;
+  OptionPlace email;
+};
+constexpr KeptOption kKeptOptions[] = {
+    {794, {0, 4}, {20, 2}},  {795, {4, 2}, {22, 2}},  {796, {6, 1}, {24, 1}},   {806, {27, 2}, {29, 2}},
+    {797, {16, 2}, {16, 2}}, {798, {7, 1}, {7, 1}},   {799, {15, 1}, {15, 1}},  {800, {8, 1}, {8, 1}},
+    {801, {9, 1}, {9, 1}},   {802, {10, 1}, {10, 1}}, {803, {11, 1}, {11, 1}},  {804, {12, 3}, {12, 3}},
+    {805, {18, 2}, {18, 2}},
+};
+
+bool IsEmail(const BatchSelection& s) { return s.mode == kBatchModeEmail; }
+
+const KeptOption& OptionNumbered(std::int16_t number) {
+  return *std::find_if(std::begin(kKeptOptions), std::end(kKeptOptions),
+                       [number](const KeptOption& o) { return o.number == number; });
+}
+
+std::int32_t WorkingValue(const BatchSelection& s, const KeptOption& o) {
+  const OptionPlace place = IsEmail(s) ? o.email : o.print;
+  return static_cast<std::int32_t>(OptionBits(s.options, place.firstBit, place.bitCount));
+}
+
+bool OptionDiffers(const BatchSelection& s, const KeptOption& o) {
+  return GetUserDisplayOption(o.number, !IsEmail(s)) != WorkingValue(s, o);
+}
+
+void WriteOption(const BatchSelection& s, std::int16_t number) {
+  const KeptOption& o = OptionNumbered(number);
+  SetUserDisplayOption(number, WorkingValue(s, o), !IsEmail(s));
+}
+
 // Where the layout option of the group and mode sits in the options word.
 OptionPlace LayoutPlace(const BatchSelection& s) {
-  const bool email = s.mode == kBatchModeEmail;
-  if (s.formGroup == kGroupSales) return email ? OptionPlace{20, 2} : OptionPlace{0, 4};
-  return email ? OptionPlace{22, 2} : OptionPlace{4, 2};
+  const KeptOption& o = OptionNumbered(s.formGroup == kGroupSales ? 794 : 795);
+  return IsEmail(s) ? o.email : o.print;
 }
 
 bool HasLayoutOption(const BatchSelection& s) {
   return s.formGroup == kGroupSales || s.formGroup == kGroupPurchases;
 }
 
-struct KeptOption {
-  std::int16_t number = 0;  // 0: the group keeps none
-  std::int32_t value = 0;
-};
-
-KeptOption KeptOptionOfGroup(const BatchSelection& s) {
-  switch (s.formGroup) {
-    case kGroupSales: return {794, BatchLayoutOption(s)};
-    case kGroupPurchases: return {795, BatchLayoutOption(s)};
-    default: return {};
+// The option the batch window keeps for its group; 0 for none.
+std::int16_t GroupOption(std::int32_t group) {
+  switch (group) {
+    case kGroupSales: return 794;
+    case kGroupPurchases: return 795;
+    case kGroupStatements: return kStatementKindOption;
+    case kGroupVendorYearEnd: return 799;
+    case kGroupPaymentNotices: return 806;
+    default: return 0;
   }
+}
+
+const FormLayoutEntry* ChosenEntry(const BatchSelection& s) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  if (s.layoutIndex <= 0 || static_cast<std::size_t>(s.layoutIndex) >= catalogue.size()) return nullptr;
+  return &catalogue[static_cast<std::size_t>(s.layoutIndex)];
+}
+
+bool KeepsLayout(const BatchSelection& s, FormOptionsSaver saver) {
+  if (s.formGroup == kGroupCardMerge) return false;
+  return saver == FormOptionsSaver::kBatchWindow || s.formGroup != kGroupEmployeeForms26;
+}
+
+bool LayoutSourceDiffers(const BatchSelection& s, std::int32_t formType) {
+  return GetUserLayoutSource(formType) != s.layoutSources[static_cast<std::size_t>(formType)];
 }
 
 }  // namespace
@@ -46,14 +101,40 @@ void LoadFormOptions(BatchSelection* selection) {
   std::uint32_t words[2] = {};
   GetMergedDisplayOptionWords(words);
   selection->options = (words[0] & ~kChequeSourceBits) | (selection->options & kChequeSourceBits);
+  if (GetUserSettingsRecord() == 0) return;
+  for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t)
+    selection->layoutSources[static_cast<std::size_t>(t)] = static_cast<std::int16_t>(GetUserLayoutSource(t));
 }
 
-void SaveBatchLayoutOption(const BatchSelection& selection) {
-  const KeptOption kept = KeptOptionOfGroup(selection);
-  const bool firstSet = selection.mode != kBatchModeEmail;
-  if (kept.number == 0 || GetUserDisplayOption(kept.number, firstSet) == kept.value) return;
-  if (BeginUpdate() == 0) return;
-  SetUserDisplayOption(kept.number, kept.value, firstSet);
+bool FormOptionsChanged(const BatchSelection& selection) {
+  if (GetUserSettingsRecord() == 0) return false;
+  for (const KeptOption& o : kKeptOptions) {
+    if (OptionDiffers(selection, o)) return true;
+  }
+  for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t) {
+    if (LayoutSourceDiffers(selection, t)) return true;
+  }
+  const FormLayoutEntry* chosen = ChosenEntry(selection);
+  return chosen != nullptr && GetCustomLayoutName(chosen->formType) != chosen->name;
+}
+
+void SaveFormOptions(BatchSelection* selection, FormOptionsSaver saver, bool withStatementKind) {
+  const FormLayoutEntry* chosen = ChosenEntry(*selection);
+  if (chosen != nullptr && KeepsLayout(*selection, saver) && chosen->formType >= 0 &&
+      chosen->formType < kBatchLayoutSourceCount)
+    selection->layoutSources[static_cast<std::size_t>(chosen->formType)] = static_cast<std::int16_t>(chosen->source);
+  if (!FormOptionsChanged(*selection) || BeginUpdate() == 0) return;
+  if (saver == FormOptionsSaver::kFilterWindow) {
+    for (const KeptOption& o : kKeptOptions) WriteOption(*selection, o.number);
+  } else {
+    if (withStatementKind) WriteOption(*selection, kStatementKindOption);
+    if (const std::int16_t own = GroupOption(selection->formGroup)) WriteOption(*selection, own);
+  }
+  for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t) {
+    if (LayoutSourceDiffers(*selection, t))
+      SetUserLayoutSource(t, selection->layoutSources[static_cast<std::size_t>(t)]);
+  }
+  if (chosen != nullptr) SetDefaultLayoutName(chosen->formType, chosen->name);
   EndUpdate();
 }
 

@@ -20,6 +20,7 @@
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
 #include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
@@ -28,6 +29,7 @@
 #include "forms/pay_forms_print_check.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/list_refresh.h"
@@ -136,7 +138,13 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
     {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0},
-    {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60}};
+    {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60},
+    {kFormsBatchVendorYearEndField, 13, 84}, {kFormsBatchNoticeKindField, 14, 84},
+    {kFormsBatchEmailNoticeKindField, 14, 84}};
+
+constexpr std::int16_t kVendorYearEndList = 8201;  // 1 a form each, 2 the summary form
+constexpr std::int16_t kNoticeKindList = 21110;    // the three kinds of payment
+constexpr int kVendorSummaryBit = 15;
 
 // The sales layout the print-mode pop-up leaves out without the time-billing
 // resources.
@@ -148,7 +156,20 @@ constexpr std::int32_t kLastShippingLabelOption = 3;
 
 bool IsPopupField(std::int32_t field) {
   return field == kFormsBatchStatementKindField || field == kFormsBatchAddressChoiceField ||
-         field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField;
+         field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField ||
+         field == kFormsBatchVendorYearEndField || field == kFormsBatchNoticeKindField ||
+         field == kFormsBatchEmailNoticeKindField;
+}
+
+// The notice kind's bits of the mode in the options word.
+int NoticeKindBit(const BatchSelection& s) { return s.mode == kBatchModeEmail ? 29 : 27; }
+
+// The cards a notice kind's payments are made to: vendors for vendor
+// payments, customers for refunds, any card for spend money.
+std::int32_t NoticeKindCardType(std::int32_t kind) {
+  if (kind == 0) return 2;
+  if (kind == 2) return 1;
+  return kCardTypeAll;
 }
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
@@ -163,6 +184,9 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchLayoutField: return print && BatchLayoutList(s) != 0;
     case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
+    case kFormsBatchVendorYearEndField: return s.formGroup == kGroupVendorYearEnd;
+    case kFormsBatchNoticeKindField: return print && s.formGroup == kGroupPaymentNotices;
+    case kFormsBatchEmailNoticeKindField: return !print && s.formGroup == kGroupPaymentNotices;
     case kFormsBatchStatementKindField: return statements;
     case kFormsBatchPeriodFromField:
     case kFormsBatchPeriodToField: return statements && IsActivityStatementRun(s);
@@ -314,6 +338,8 @@ class BatchWindow : public ListWindowController {
     ProgramFailureFlag = 0;
     State() = {};
     LoadFormOptions(&CurrentBatchSelection());
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
@@ -385,6 +411,12 @@ class BatchWindow : public ListWindowController {
         return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
       case kFormsBatchStatementKindField:
         return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
+      case kFormsBatchVendorYearEndField:
+        return GetIndString(kVendorYearEndList,
+                            static_cast<std::int16_t>(OptionBits(selection.options, kVendorSummaryBit, 1) + 1));
+      case kFormsBatchNoticeKindField:
+      case kFormsBatchEmailNoticeKindField:
+        return GetIndString(kNoticeKindList, static_cast<std::int16_t>(PaymentNoticeKind(selection) + 1));
       case kFormsBatchLayoutField:
       case kFormsBatchEmailLayoutField:
         return GetIndString(BatchLayoutList(selection), static_cast<std::int16_t>(BatchLayoutOption(selection) + 1));
@@ -471,6 +503,10 @@ class BatchWindow : public ListWindowController {
       PickStatementKind(slot->fields[fieldIndex].rect);
     } else if (id == kFormsBatchLayoutField || id == kFormsBatchEmailLayoutField) {
       if (ShowsField(CurrentBatchSelection(), id)) PickLayoutOption(slot->fields[fieldIndex].rect);
+    } else if (id == kFormsBatchVendorYearEndField) {
+      if (ShowsField(CurrentBatchSelection(), id)) PickVendorYearEndForm(slot->fields[fieldIndex].rect);
+    } else if (id == kFormsBatchNoticeKindField || id == kFormsBatchEmailNoticeKindField) {
+      if (ShowsField(CurrentBatchSelection(), id)) PickNoticeKind(slot->fields[fieldIndex].rect);
     } else if (ShowsField(CurrentBatchSelection(), id)) {
       PickCardAddress(slot->fields[fieldIndex].rect);
     }
@@ -644,24 +680,72 @@ class BatchWindow : public ListWindowController {
     return true;
   }
 
+  // The item (from 0) chosen from the pop-up of the first count items of
+  // the string list; -1 when none or the current one was chosen.
+  static std::int32_t PickOtherItem(const gdi::RECT& rect, std::int16_t texts, std::int16_t count,
+                                    std::int32_t current) {
+    void* list = NewEmptyStringList();
+    for (std::int16_t item = 1; item <= count; ++item) AppendStringToList(GetIndString(texts, item), &list);
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    return chosen == current || chosen >= count ? -1 : chosen;
+  }
+
   // The statement kind chosen from its pop-up: the fields of the kind are
   // shown and the list is built again for it.
   void PickStatementKind(const gdi::RECT& rect) {
-    void* list = NewEmptyStringList();
-    for (std::int16_t item = 1; item <= 2; ++item) AppendStringToList(GetIndString(kStatementKindList, item), &list);
     BatchSelection& selection = CurrentBatchSelection();
     const std::int32_t current = IsActivityStatementRun(selection) ? kActivityStatementChoice : kInvoiceStatementChoice;
-    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
-    DisposeHandle(list);
-    if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
+    const std::int32_t chosen = PickOtherItem(rect, kStatementKindList, 2, current);
+    if (chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
+    ChooseLayoutAgain();
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
   }
 
-  // The layout chosen from its pop-up is kept in the user's options and the
-  // list is built again for its form type.
+  // One form for each vendor or the summary form: its layout is chosen
+  // again and the list built again.
+  void PickVendorYearEndForm(const gdi::RECT& rect) {
+    BatchSelection& selection = CurrentBatchSelection();
+    const auto current = static_cast<std::int32_t>(OptionBits(selection.options, kVendorSummaryBit, 1));
+    const std::int32_t chosen = PickOtherItem(rect, kVendorYearEndList, 2, current);
+    if (chosen < 0) return;
+    selection.options ^= 1u << kVendorSummaryBit;
+    ChooseLayoutAgain();
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
+  // The kind of payment chosen for the mode: the cards it is made to
+  // follow (one card chosen is dropped when they change), its layout is
+  // chosen again, the options are kept, the saved selection restored and
+  // the list built again.
+  void PickNoticeKind(const gdi::RECT& rect) {
+    BatchSelection& selection = CurrentBatchSelection();
+    const std::int32_t chosen = PickOtherItem(rect, kNoticeKindList, 3, PaymentNoticeKind(selection));
+    if (chosen < 0 || !ConfirmLosingEmailTexts()) return;
+    const int bit = NoticeKindBit(selection);
+    selection.options = (selection.options & ~(3u << bit)) | (static_cast<std::uint32_t>(chosen) << bit);
+    const std::int32_t cardType = NoticeKindCardType(chosen);
+    if (cardType != selection.cardType) {
+      selection.cardType = cardType;
+      selection.oneCardOnly = false;
+      selection.batchCard = 0;
+    }
+    ChooseLayoutAgain();
+    SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
+    RestoreBatchSelection(&selection, selection.formGroup);
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
+  // The layout option chosen from its pop-up is kept in the user's options;
+  // the layout of its form type is chosen again, the saved selection
+  // restored and the list built again.
   void PickLayoutOption(const gdi::RECT& rect) {
     BatchSelection& selection = CurrentBatchSelection();
     const std::int16_t texts = BatchLayoutList(selection);
@@ -683,7 +767,9 @@ class BatchWindow : public ListWindowController {
     if (chosen < 0 || chosen >= static_cast<std::int32_t>(offered.size())) return;
     if (offered[static_cast<std::size_t>(chosen)] == option || !ConfirmLosingEmailTexts()) return;
     SetBatchLayoutOption(&selection, offered[static_cast<std::size_t>(chosen)]);
-    SaveBatchLayoutOption(selection);
+    SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&selection, selection.formGroup);
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
     Redraw();
@@ -708,12 +794,23 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
+  // The layout of the selection's form type, which the saved selection of
+  // the group and mode then restores.
+  static void ChooseLayoutAgain() {
+    BatchSelection& selection = CurrentBatchSelection();
+    SelectBatchLayout(&selection, FormTypeForGroup(selection));
+    SaveBatchLayoutIndex(selection);
+  }
+
   // A click on the other mode's radio switches to it and lists the records
-  // still to go that way; the current mode's radio changes nothing.
+  // of the mode's saved selection still to go that way; the current mode's
+  // radio changes nothing.
   static void SwitchMode(std::int32_t mode) {
     const bool email = CurrentBatchSelection().mode == kBatchModeEmail;
     if ((mode == kFormsBatchEmailMode) == email) return;
     PrintFormsBatch_SetMode(mode);
+    ChooseLayoutAgain();
+    RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     RefreshDependentWindows(kFormsRecordsList);
   }
 
@@ -786,6 +883,7 @@ class BatchWindow : public ListWindowController {
       else PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
       return;
     }
+    SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
     PrintFormsBatch_Run(State().marked);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
@@ -799,6 +897,7 @@ class BatchWindow : public ListWindowController {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
       return;
     }
+    SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
     EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
@@ -878,4 +977,5 @@ void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
 void RegisterBatchWindow() {
   RegisterKindProc(16, kFormsBatchWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
   SetListRebuiltHook(kFormsRecordsList, PrintFormsBatch_ListChanged);
+  InstallBatchLayoutList();
 }

@@ -58,6 +58,11 @@ constexpr std::int32_t kFormsBatchPackingSlipField = 2;
 constexpr std::int32_t kFormsBatchShippingLabelField = 3;
 constexpr std::int32_t kFormsBatchNextChequeField = 27;
 constexpr std::int32_t kFormsBatchStatementKindField = 10;
+// Vendor year-end forms: one form each or the summary form.
+constexpr std::int32_t kFormsBatchVendorYearEndField = 28;
+// Payment notifications: the kind of payment, printed and e-mailed.
+constexpr std::int32_t kFormsBatchNoticeKindField = 30;
+constexpr std::int32_t kFormsBatchEmailNoticeKindField = 31;
 constexpr std::int32_t kFormsBatchPeriodFromField = 19;
 constexpr std::int32_t kFormsBatchPeriodToField = 20;
 constexpr std::int32_t kFormsBatchAsOfField = 54;
@@ -101,4 +106,5 @@ const std::vector<FormMailEntry>& PrintFormsBatch_EmailJobs();
 using BatchCardEmail = std::string (*)(std::int32_t card, std::int32_t addressNumber, std::int32_t formType);
 void SetBatchCardEmail(BatchCardEmail lookup);
 
+// The batch window and the list of its layouts (list 130).
 void RegisterBatchWindow();

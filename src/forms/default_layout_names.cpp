@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t kUserLayoutSources = 348;  // one int16 per form type in the user settings record
+constexpr std::int32_t kFieldLayoutSources = 686;
 constexpr std::int16_t kNameString = 1;
 constexpr std::int32_t kNamesSize = kSystemBodyOffset + 4 * kLayoutNameSlots;
 
@@ -47,6 +48,16 @@ std::int32_t GetUserLayoutSource(std::int32_t formType) {
   const auto source = GetField<std::int16_t>(r, kUserLayoutSources + 2 * formType);
   ReleaseRecord(kRecordTypeSystem, user);
   return source;
+}
+
+void SetUserLayoutSource(std::int32_t formType, std::int16_t source) {
+  const std::int32_t user = GetUserSettingsRecord();
+  if (user == 0 || formType < 0 || formType >= kFormTypeCount) return;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, user, kUserLayoutSources + 2 * kFormTypeCount);
+  if (r == nullptr) return;
+  PutField<std::int16_t>(r, kUserLayoutSources + 2 * formType, source);
+  MarkRecordChanged(kFieldLayoutSources, user);
+  ReleaseRecord(kRecordTypeSystem, user);
 }
 
 std::string GetCustomLayoutName(std::int32_t formType) {

@@ -17,6 +17,9 @@ constexpr std::int32_t kFieldLayoutNames = 807;
 // The user's layout source of the form type; -1 when there is no settings
 // record to read it from.
 std::int32_t GetUserLayoutSource(std::int32_t formType);
+// Stores the user's layout source of the form type, inside the caller's
+// update; nothing without a settings record.
+void SetUserLayoutSource(std::int32_t formType, std::int16_t source);
 // The layout name remembered for the form type; empty for none.
 std::string GetCustomLayoutName(std::int32_t formType);
 // Remembers the name for the form type (an empty name forgets it), the

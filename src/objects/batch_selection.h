@@ -33,6 +33,9 @@ constexpr std::int32_t kGroupEmployeeForms32 = 12;
 // 4 personal, 5 all; type n is the card kind n + 14.
 constexpr std::int32_t kCardTypeAll = 5;
 
+// Form types 0 to 33 each keep the source of the layout last chosen.
+constexpr std::int32_t kBatchLayoutSourceCount = 34;
+
 struct BatchSelection {
   std::int32_t formGroup = -1;
   std::int32_t mode = kBatchModePrint;
@@ -68,6 +71,12 @@ struct BatchSelection {
   bool group7Switch = true;
   // Cheques: the number the first cheque printed takes (0 keeps theirs).
   std::int32_t nextChequeNumber = 0;
+  // The layout source (0, 1 standard, 2 custom) last chosen for each form
+  // type: a working copy of the user's.
+  std::array<std::int16_t, kBatchLayoutSourceCount> layoutSources{};
+  // The chosen layout: its position (from 1) in the main form catalogue; 0
+  // when none is chosen.
+  std::int32_t layoutIndex = 0;
   std::int32_t copies = 1;
   // Sales: the packing slips and shipping labels printed with each sale.
   std::int32_t packingSlipCopies = 0;

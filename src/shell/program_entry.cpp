@@ -36,7 +36,6 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
-#include "forms/batch_layout_list.h"
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
@@ -488,7 +487,6 @@ void InitApplication() {
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
   InstallFormPrinting();
-  InstallBatchLayoutList();
   RegisterFormPreviewWindow();
   RegisterBatchWindow();
   RegisterBatchFilterWindow();

@@ -8,10 +8,17 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/updates.h"
 #include "forms/batch_filter_checks.h"
+#include "forms/batch_layout_list.h"
 #include "forms/batch_window.h"
+#include "forms/default_layout_names.h"
+#include "forms/form_catalogue.h"
+#include "forms/pdf_words.h"
+#include "forms/text_layout_file.h"
 #include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
@@ -20,9 +27,12 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
+#include "setup/layout_window_driving.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "windows/event_queues.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -50,6 +60,7 @@ BatchSelection SelectionOf(const RefusalCase& c) {
   s.fromDate = c.fromDate;
   s.toDate = c.toDate;
   s.oneCustomerOnly = s.oneCardOnly = c.oneOnly;
+  s.layoutIndex = 1;
   return s;
 }
 
@@ -79,9 +90,20 @@ TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
   BatchSelection statements;
   ChangeBatchGroup(&statements, kGroupStatements);
   statements.options = 1u << 6;
+  statements.layoutIndex = 1;
   EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
   statements.fromDate = 100;
   EXPECT_EQ(BatchFilterRefusal(statements), 0);
+  // Every group but the card mail merge and the employee forms of form
+  // type 26 prints on a layout, which must be chosen.
+  for (std::int32_t group = kGroupCheques; group <= kGroupEmployeeForms32; ++group) {
+    BatchSelection s;
+    ChangeBatchGroup(&s, group);
+    const bool needsLayout = group != kGroupCardMerge && group != kGroupEmployeeForms26;
+    EXPECT_EQ(BatchFilterRefusal(s), needsLayout ? kFilterNoLayoutItem : 0) << "group " << group;
+    s.layoutIndex = 3;
+    EXPECT_EQ(BatchFilterRefusal(s), 0) << "group " << group;
+  }
 }
 
 class BatchFilterWindowTest : public formstest::FormsWindowTest {
@@ -121,6 +143,114 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
   window_test::KindWindowDriver filter_{kFormsBatchFilterKind};
 };
+
+// The layout pop-up offers the layouts of the batch's form type, starting
+// on the one the user chose last; the layout chosen is kept for the user
+// once the filter is confirmed, and the batch prints on it.
+TEST_F(BatchFilterWindowTest, TheLayoutChosenIsKeptAndTheBatchPrintsOnIt) {
+  TempFolder data;
+  ScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+  ASSERT_TRUE(BeginUpdate());
+  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  EndUpdate();
+  constexpr std::int32_t kServiceInvoice = 1;
+  GetFormsFolder(true, false);
+  ASSERT_TRUE(formstest::SaveTextLayoutFile(kServiceInvoice, "Our Invoice", "Thanks"));
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  std::vector<std::string> offered;
+  for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+    offered.push_back(MainFormCatalogue()[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].name);
+  const auto ours = std::find(offered.begin(), offered.end(), "Our Invoice");
+  ASSERT_NE(ours, offered.end()) << "the custom layout is offered";
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  const std::size_t startsOn = static_cast<std::size_t>(CurrentBatchSelection().layoutIndex);
+  ASSERT_LT(startsOn, catalogue.size());
+  EXPECT_EQ(catalogue[startsOn].source, 0) << "the user's source is the first standard layout";
+  const auto current = std::find(offered.begin(), offered.end(), catalogue[startsOn].name) - offered.begin();
+
+  win::RECT popup = GetFieldRectById(48, filter_.Slot());
+  ClientRectToScreen(AppWindows[filter_.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  for (auto k = current; k != ours - offered.begin(); k += (ours - offered.begin() > current ? 1 : -1))
+    win::headless::PressKey(ours - offered.begin() > current ? win::VK_DOWN : win::VK_UP);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  filter_.Picture("forms_batch_filter_layout.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_EQ(GetUserLayoutSource(kServiceInvoice), 2);
+  EXPECT_EQ(GetCustomLayoutName(kServiceInvoice), "Our Invoice");
+
+  TempFolder out;
+  const std::string path = out.Native("Invoices.pdf");
+  batch_.ClickButton(kFormsBatchMarkAllButton);
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  formstest::AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  std::size_t thanks = 0;
+  for (const formstest::PdfWord& w : formstest::PdfWords(path)) thanks += w.text == "Thanks" ? 1 : 0;
+  EXPECT_EQ(thanks, 4u) << "each of the four sales on the chosen layout " << Shown();
+
+  // The next batch starts on the layout kept.
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(catalogue[static_cast<std::size_t>(CurrentBatchSelection().layoutIndex)].name, "Our Invoice");
+}
+
+// The filter confirmed is saved for its group and mode: each mode comes
+// back to its own, and a group opened again after another one comes back
+// to its ranges, which changing the group cleared. A mode never filtered
+// keeps the selection it finds.
+TEST_F(BatchFilterWindowTest, EachModeAndGroupComesBackToItsSavedSelection) {
+  const BatchFilterIds* ids = BatchFilterIdsOfGroup(kGroupSales);
+  ASSERT_NE(ids, nullptr);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  filter_.Type(ids->fromNumberField, "102");
+  filter_.Type(ids->toNumberField, "103");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 2) << Shown();
+
+  batch_.ClickButton(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().fromNumber, "102") << "e-mail mode was never filtered";
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 0) << "none is to be e-mailed";
+  OpenFilter();
+  filter_.ClickButton(ids->stillToDeliverBox);
+  filter_.ClickButton(ids->numberRangeBox);
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 4) << Shown();
+
+  const struct {
+    std::int32_t mode;
+    std::int32_t listed;
+  } switches[] = {{kFormsBatchPrintMode, 2}, {kFormsBatchEmailMode, 4}, {kFormsBatchPrintMode, 2}};
+  for (const auto& c : switches) {
+    batch_.ClickButton(c.mode);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << "mode " << c.mode;
+  }
+
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  OpenBatchOf(kGroupPurchases);
+  EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+  EXPECT_FALSE(CurrentBatchSelection().useNumberRange) << "another group's ranges are cleared";
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_TRUE(CurrentBatchSelection().useNumberRange);
+  EXPECT_EQ(CurrentBatchSelection().toNumber, "103");
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+}
 
 TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
   Open(kFormsBatchWindowKind);
@@ -162,6 +292,76 @@ TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
   EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
   EXPECT_EQ(CurrentBatchSelection().fromNumber, "");
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 4);
+}
+
+// The status pop-up chooses the sales listed by their status: open
+// invoices at first, then the closed ones, all invoices, and the quotes.
+TEST_F(BatchFilterWindowTest, TheStatusChoiceListsTheSalesOfThatStatus) {
+  const std::int32_t closed = formstest::NewSale("00000201", 0);
+  const std::int32_t quote = formstest::NewSale("00000202", 0);
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [sale, status] : {std::pair{closed, kStatusClosed}, std::pair{quote, kStatusQuote}}) {
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), sale::kStatus, status);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+  }
+  EndUpdate();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 4) << "the open invoices";
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } choices[] = {{3, "Closed invoices", 1}, {4, "Open, credit and closed invoices", 5}, {6, "Quotes", 1}};
+  for (const auto& c : choices) {
+    OpenFilter();
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(kBatchFilterStatusField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterStatusField).c_str(), c.shown);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.shown;
+  }
+}
+
+// Mailing labels of one type of card: the type chosen lists only its
+// cards, and drops a card chosen of another kind; all cards lists every
+// card again.
+TEST_F(BatchFilterWindowTest, TheCardTypeChoosesTheCardsListed) {
+  const auto make = [](std::int16_t kind, const char* name) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t customer = make(card::kCustomer, "Alder");
+  make(card::kVendor, "Birch");
+  make(card::kVendor, "Elm");
+  OpenBatchOf(kGroupMailingLabels);
+  const std::int32_t all = RecordListCount(kFormsRecordsList);
+  const BatchSelection& s = CurrentBatchSelection();
+  OpenFilter();
+  filter_.ClickButton(kOneCardRadio);
+  filter_.Type(kCardField, "Alder");
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t chosen, listed;
+  } types[] = {{1, "Customer", customer, 1}, {2, "Vendor", 0, 2}, {5, "All Cards", 0, all}};
+  for (const auto& t : types) {
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(t.entry);
+    filter_.ClickField(kBatchFilterCardTypeField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterCardTypeField).c_str(), t.shown);
+    const std::string named = GetKindController(kFormsBatchFilterKind)->FieldText(kCardField).c_str();
+    EXPECT_EQ(named, t.chosen != 0 ? "Alder" : "") << t.shown;
+    if (t.chosen == 0) filter_.ClickButton(kAllCardsRadio);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << t.shown << Shown();
+    EXPECT_EQ(s.batchCard, t.chosen) << t.shown;
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), t.listed) << t.shown;
+  }
 }
 
 // Statements of one customer: the radio for one customer takes the focus

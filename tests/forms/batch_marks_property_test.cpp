@@ -3,26 +3,32 @@
 // (batch_marks_model.py): only the sales printed carry the printed mark and
 // move their delivery status, a run cancelled at the file dialog or one
 // whose file cannot be written marks nothing, and the file holds the forms
-// of the marked sales in list order. The seed is ZORV_SEED when set, else
-// random, and is shown on failure.
+// of the marked sales in list order. Runs in e-mail mode send the marked
+// sales to the SMTP stand-in on 127.0.0.1 and move their statuses the
+// e-mail's way; a marked sale without an address sends nothing. The seed
+// is ZORV_SEED when set, else random, and is shown on failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "data/data_fixture.h"
 #include "data/record_access.h"
+#include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
+#include "forms/mail_stand_in.h"
 #include "forms/model_output.h"
 #include "forms/pdf_sales_fixture.h"
 #include "forms/pdf_words.h"
@@ -42,7 +48,7 @@
 namespace {
 
 constexpr int kRounds = 8;
-constexpr const char* kOutcomes[] = {"print", "print", "cancel", "unwritable"};
+constexpr const char* kOutcomes[] = {"print", "print", "cancel", "unwritable", "email", "email", "noaddress"};
 
 struct BatchRound {
   std::vector<std::int16_t> newStatuses;
@@ -65,8 +71,12 @@ class BatchMarksProperty : public formstest::PdfSalesTest {
     BatchSelection& selection = CurrentBatchSelection();
     selection.formGroup = kGroupSales;
     selection.salesStatusChoice = 0;
+    mail_.Configure();
+    // The message of a sale without an address is answered.
+    SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
   }
   void TearDown() override {
+    SetAlertResponder(nullptr);
     CurrentBatchSelection() = BatchSelection{};
     FreeAllRecordLists();
     SetRecordListCase(kFormsRecordsList, nullptr);
@@ -96,11 +106,45 @@ class BatchMarksProperty : public formstest::PdfSalesTest {
       sales_.push_back(formstest::NewSale(number.c_str(), status));
     }
   }
+  // The positions of the sales e-mailed since the messages counted, by the
+  // subjects of the messages the stand-in took.
+  std::vector<int> PositionsSent(std::int32_t taken) const {
+    std::vector<int> positions;
+    for (std::int32_t n = taken + 1; n <= mail_.MessagesTaken(); ++n) {
+      std::ifstream file(mail_.MessageFile(n));
+      std::string line;
+      while (std::getline(file, line))
+        if (line.rfind("Subject: Sale ", 0) == 0) positions.push_back(std::stoi(line.substr(14)));
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+  }
+  // E-mails the marked sales, each to an address but the first marked one
+  // when the outcome has no address for it.
+  std::vector<int> Send(const BatchRound& round, const std::vector<std::int32_t>& marked) {
+    CurrentBatchSelection().mode = kBatchModeEmail;
+    BuildRecordList(kFormsRecordsList);
+    std::vector<FormMailEntry> entries;
+    for (std::size_t at = 0; at < sales_.size(); ++at) {
+      const bool withoutAddress = round.outcome == "noaddress" && !round.marked.empty() &&
+                                  static_cast<int>(at) == round.marked.front();
+      entries.push_back({sales_[at], withoutAddress ? " " : "sale" + std::to_string(at) + "@example.com",
+                         "Sale " + std::to_string(at), "Attached."});
+    }
+    const std::int32_t taken = mail_.MessagesTaken();
+    ProgramFailureFlag = 0;
+    const FormMailResult result = EmailFormsBatch_Run(marked, entries);
+    EXPECT_EQ(result.sent, round.outcome == "email" ? static_cast<std::int32_t>(marked.size()) : 0);
+    ProgramFailureFlag = 0;
+    CurrentBatchSelection().mode = kBatchModePrint;
+    return PositionsSent(taken);
+  }
   // Runs the batch; answers the file dialog as the outcome says.
   std::vector<int> Run(const BatchRound& round, int number) {
     BuildRecordList(kFormsRecordsList);
     std::vector<std::int32_t> marked;
     for (const int at : round.marked) marked.push_back(sales_[static_cast<std::size_t>(at)]);
+    if (round.outcome == "email" || round.outcome == "noaddress") return Send(round, marked);
     const std::string path = folder_.Native("batch" + std::to_string(number) + ".pdf");
     // A folder standing where the file is to go: the file cannot be made.
     if (round.outcome == "unwritable") std::filesystem::create_directory(path);
@@ -118,6 +162,7 @@ class BatchMarksProperty : public formstest::PdfSalesTest {
 
   std::vector<std::int32_t> sales_;
   TempFolder folder_;
+  formstest::MailStandIn mail_;
 };
 
 std::vector<BatchRound> RandomRounds(std::mt19937* random) {
@@ -130,7 +175,7 @@ std::vector<BatchRound> RandomRounds(std::mt19937* random) {
     for (int at = 0; at < sales; ++at)
       if (pick(0, 2) == 0) round.marked.push_back(at);
     std::shuffle(round.marked.begin(), round.marked.end(), *random);
-    round.outcome = kOutcomes[pick(0, 3)];
+    round.outcome = kOutcomes[pick(0, static_cast<int>(std::size(kOutcomes)) - 1)];
   }
   return rounds;
 }

@@ -23,6 +23,7 @@
 #include "forms/designer/form_choices.h"
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
+#include "forms/mail_stand_in.h"
 #include "forms/pdf_sales_fixture.h"
 #include "forms/pdf_words.h"
 #include "forms/standard_layouts.h"
@@ -79,6 +80,15 @@ class BatchPrintRunTest : public formstest::PdfSalesTest {
       ReleaseRecord(kRecordTypeDocument, id);
     }
     return statuses;
+  }
+  // Each sale's printed mark.
+  std::vector<bool> PrintedMarks() const {
+    std::vector<bool> marks;
+    for (const std::int32_t id : sales_) {
+      marks.push_back((GetField<std::uint32_t>(UseRecord(kRecordTypeDocument, id), sale::kFlags) & 2u) != 0);
+      ReleaseRecord(kRecordTypeDocument, id);
+    }
+    return marks;
   }
   std::vector<std::string> NumbersPrinted(const std::string& path) const {
     std::vector<std::string> numbers;
@@ -149,18 +159,7 @@ class BatchEmailRunTest : public BatchPrintRunTest {
     if (IsSkipped()) return;
     SetAlertResponder(RecordAlert);
     alerts.clear();
-    for (const char* key : {kMailSettingsKey, "Software\\Zorv\\Internet"}) {
-      sys::HKEY open = nullptr;
-      ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, key, &open), 0);
-      sys::RegCloseKey(open);
-    }
-    const std::vector<std::string> words = stub_.Words();
-    ASSERT_EQ(words.size(), 2u) << "the stand-in did not start";
-    Set(kMailSettingsKey, "Transport", "SMTP");
-    Set(kMailSettingsKey, "Server", "127.0.0.1:" + words[0]);
-    Set(kMailSettingsKey, "Sender", "books@harbour.example");
-    Set(kMailSettingsKey, "User", "");
-    Set("Software\\Zorv\\Internet", "Plain To Local Test Server", "1");
+    mail_.Configure();
     CurrentBatchSelection().mode = kBatchModeEmail;
   }
   void TearDown() override {
@@ -172,19 +171,10 @@ class BatchEmailRunTest : public BatchPrintRunTest {
     alertText = GetParamText(0).c_str();
     return 1;
   }
-  static void Set(const char* key, const char* name, const std::string& value) {
-    ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, key, name, sys::REG_SZ, value.c_str(),
-                                   static_cast<sys::DWORD>(value.size())));
-  }
   std::vector<FormMailEntry> Entries(const char* secondAddress) const {
     return {{sales_[0], "ada@example.com", "Invoice 101", "Attached."},
             {sales_[1], secondAddress, "Invoice 102", "Attached."},
             {sales_[2], "cy@example.com", "Invoice 103", "Attached."}};
-  }
-  std::int32_t MessagesTaken() const {
-    std::int32_t count = 0;
-    while (std::filesystem::exists(stubFolder_.Native("message-" + std::to_string(count + 1) + ".eml"))) ++count;
-    return count;
   }
   void SetDelivery(std::int32_t sale, std::int16_t status) {
     ASSERT_TRUE(BeginUpdate());
@@ -195,30 +185,29 @@ class BatchEmailRunTest : public BatchPrintRunTest {
   }
   static inline std::vector<std::int16_t> alerts;
   static inline std::string alertText;
-  TempFolder mailFolder_;
-  TempFolder stubFolder_;
-  ScopedEnv registry_{"ZORV_REGISTRY_DIR", mailFolder_.Native("registry").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", mailFolder_.Native("config").c_str()};
-  StandIn stub_{"smtp_stub.py", {stubFolder_.Path(), "plain"}};
+  formstest::MailStandIn mail_;
 };
 
 TEST_F(BatchEmailRunTest, MarkedSalesAreSentAndTheirStatusesMoveOn) {
   SetDelivery(sales_[0], 1);
   const FormMailResult result = EmailFormsBatch_Run({sales_[1], sales_[0]}, Entries("bo@example.com"));
   EXPECT_EQ(result.sent, 2);
-  EXPECT_EQ(MessagesTaken(), 2);
+  EXPECT_EQ(mail_.MessagesTaken(), 2);
   // To be e-mailed (1) becomes done (3), printed and e-mailed (2) to be
   // printed (0); the unmarked sales keep theirs.
   EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{3, 0, 0, 0}));
+  // Their forms were drawn: both are marked printed.
+  EXPECT_EQ(PrintedMarks(), (std::vector<bool>{true, true, false, false}));
 }
 
 TEST_F(BatchEmailRunTest, AMarkedSaleWithoutAddressSendsNothing) {
   const FormMailResult result = EmailFormsBatch_Run({sales_[0], sales_[1]}, Entries("  "));
   EXPECT_EQ(result.sent, 0);
-  EXPECT_EQ(MessagesTaken(), 0);
+  EXPECT_EQ(mail_.MessagesTaken(), 0);
   EXPECT_EQ(alerts, (std::vector<std::int16_t>{kNoAddressAlert}));
   EXPECT_NE(alertText.find("no e-mail address"), std::string::npos) << alertText;
   EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+  EXPECT_EQ(PrintedMarks(), (std::vector<bool>(4, false)));
 }
 
 // The file name each e-mailed form goes with: a sale's and a purchase's as
@@ -250,7 +239,7 @@ TEST_F(BatchEmailRunTest, EachKindOfFormIsAttachedUnderItsOwnName) {
         CommandOutput("python3 -c \"import email, sys\n"
                       "message = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
                       "print([part.get_filename() for part in message.walk() if part.get_filename()])\" '" +
-                      stubFolder_.Native("message-" + std::to_string(++message) + ".eml") + "'");
+                      mail_.MessageFile(++message) + "'");
     EXPECT_EQ(names, std::string("['") + d.attachment + "']\n");
   }
   const struct {
@@ -287,7 +276,7 @@ TEST_F(BatchEmailRunTest, TheFormSentIsOnTheRememberedLayout) {
                 "for part in message.walk():\n"
                 "    if part.get_filename():\n"
                 "        open(sys.argv[2], 'wb').write(part.get_payload(decode=True))\" '" +
-                stubFolder_.Native("message-1.eml") + "' '" + attachment + "'");
+                mail_.MessageFile(1) + "' '" + attachment + "'");
   std::vector<std::string> words;
   for (const formstest::PdfWord& word : formstest::PdfWords(attachment)) words.push_back(word.text);
   EXPECT_EQ(words, (std::vector<std::string>{"Zanzibar"})) << "the attachment read from " << attachment;

@@ -4,6 +4,7 @@
 // the last one; and the delivery status an e-mailed record takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -24,6 +25,18 @@ namespace {
 
 using fieldreading::Make;
 using Ids = std::vector<std::int32_t>;
+
+// A random reference of at most the length: digits (perhaps none), or
+// letters and digits with a dash.
+std::string RandomReference(std::mt19937* random, int longest) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(*random); };
+  const std::string letters = "aAbBzZ-09";
+  std::string reference;
+  const int shape = pick(0, 3);
+  for (int c = pick(shape == 0 ? 0 : 1, longest); c > 0; --c)
+    reference += shape == 1 ? letters[static_cast<std::size_t>(pick(0, 8))] : static_cast<char>('0' + pick(0, 9));
+  return reference;
+}
 
 TEST(BatchRenumbering, ReferencesSortDigitsByValueAndOtherTextsWithoutCase) {
   const struct {
@@ -65,7 +78,6 @@ TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const std::string letters = "aAbBzZ-09";
   struct Batch {
     std::vector<std::string> references;
     std::size_t width;
@@ -82,10 +94,7 @@ TEST(BatchRenumbering, RandomBatchesAreOrderedAndNumberedAsTheModelSays) {
     std::string line = "width " + std::to_string(b.width) + " largest " + std::to_string(b.largest) + " next " +
                        std::to_string(b.next) + "|";
     for (int k = pick(0, 8); k > 0; --k) {
-      std::string reference;
-      const int shape = pick(0, 3);
-      for (int c = pick(shape == 0 ? 0 : 1, 11); c > 0; --c)
-        reference += shape == 1 ? letters[static_cast<std::size_t>(pick(0, 8))] : static_cast<char>('0' + pick(0, 9));
+      const std::string reference = RandomReference(&random, 11);
       b.references.push_back(reference);
       line += " " + (reference.empty() ? std::string("~") : reference);
     }
@@ -126,8 +135,12 @@ class ChequeRenumbering : public objectstest::ObjectsTest {
       std::strncpy(reinterpret_cast<char*>(r + journal::kReference), reference, journal::kReferenceLength);
     });
   }
-  static std::int32_t JobAllocation(std::int32_t line) {
-    return Make(9, 12, allocation::kSize, [=](std::uint8_t* r) { Put(r, allocation::kJournalLine, line); });
+  // A job allocation of the line, holding the line's reference.
+  static std::int32_t JobAllocation(std::int32_t line, const char* reference = "") {
+    return Make(9, 12, allocation::kSize, [=](std::uint8_t* r) {
+      Put(r, allocation::kJournalLine, line);
+      std::strncpy(reinterpret_cast<char*>(r + allocation::kReference), reference, 10);
+    });
   }
   static std::string AllocationReference(std::int32_t id) {
     return RecordImage(9, id).Text(allocation::kReference, 10);
@@ -158,6 +171,70 @@ TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKe
     EXPECT_EQ(AllocationReference(c.cheque.allocation), c.number) << "and its job allocations";
   }
   EXPECT_EQ(RecordImage(kRecordTypeAccount, bank).Get<std::int32_t>(account::kLastChequeNumber), 2);
+}
+
+// Random batches of recorded checks of two lines and a job allocation each,
+// renumbered from next numbers near the largest, against the model of the
+// order and the numbers (cheque_numbers_model.py): every line and
+// allocation of each check holds the model's number, and the account the
+// last one given. The seed is ZORV_SEED when set, else random, and is shown
+// on failure.
+TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
+  const std::uint32_t seed = formsmodel::ModelSeed();
+  SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Cheque {
+    std::int32_t first, second, allocation;
+  };
+  struct Batch {
+    std::int32_t bank = 0, next = 0;
+    std::vector<Cheque> cheques;
+  };
+  std::vector<Batch> batches;
+  std::vector<std::string> inputs;
+  std::int32_t setId = 600;
+  for (int n = 0; n < 30; ++n) {
+    Batch b;
+    b.bank = Make(kRecordTypeAccount, 7, account::kSize, [](std::uint8_t*) {});
+    b.next = pick(0, 1) == 0 ? kLargestChequeNumber - pick(0, 5) : pick(1, 50);
+    std::string line = "width " + std::to_string(kChequeReferenceWidth) + " largest " +
+                       std::to_string(kLargestChequeNumber) + " next " + std::to_string(b.next) + "|";
+    for (int k = pick(1, 6); k > 0; --k) {
+      const std::string reference = RandomReference(&random, static_cast<int>(kChequeReferenceWidth));
+      const std::int32_t first = Line(++setId, reference.c_str()), second = Line(setId, reference.c_str());
+      b.cheques.push_back({first, second, JobAllocation(second, reference.c_str())});
+      line += " " + (reference.empty() ? std::string("~") : reference);
+    }
+    batches.push_back(b);
+    inputs.push_back(line);
+  }
+  const std::vector<std::string> answers = formsmodel::ModelAnswers("cheque_numbers_model.py", inputs);
+  ASSERT_EQ(answers.size(), batches.size());
+  for (std::size_t n = 0; n < batches.size(); ++n) {
+    const Batch& b = batches[n];
+    Ids firsts;
+    for (const Cheque& c : b.cheques) firsts.push_back(c.first);
+    ASSERT_TRUE(BeginUpdate());
+    const Ids order = RenumberCheques(firsts, b.next, b.bank);
+    EndUpdate();
+    std::string got = "order";
+    for (const std::int32_t id : order)
+      got += " " + std::to_string(std::find(firsts.begin(), firsts.end(), id) - firsts.begin());
+    got += "|numbers";
+    std::string last;
+    for (const std::int32_t id : order) {
+      const Cheque& c = b.cheques[static_cast<std::size_t>(std::find(firsts.begin(), firsts.end(), id) - firsts.begin())];
+      last = ChequeReference(c.first);
+      got += " " + last;
+      EXPECT_EQ(ChequeReference(c.second), last) << inputs[n] << ": every line of the transaction";
+      EXPECT_EQ(AllocationReference(c.allocation), last) << inputs[n] << ": and its job allocations";
+    }
+    EXPECT_EQ(got, answers[n]) << inputs[n];
+    EXPECT_EQ(std::to_string(RecordImage(kRecordTypeAccount, b.bank).Get<std::int32_t>(account::kLastChequeNumber)),
+              last)
+        << inputs[n];
+  }
 }
 
 

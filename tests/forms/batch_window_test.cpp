@@ -21,9 +21,11 @@
 
 #include "forms/batch_email_run.h"
 #include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
 #include "forms/designer/form_chooser.h"
+#include "forms/form_catalogue.h"
 #include "forms/form_test_employees.h"
 #include "forms/pay_forms_print_check.h"
 #include "core/string_lists.h"
@@ -559,6 +561,55 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
   }
+}
+
+// The vendor year-end form and the kind of payment notified are chosen
+// from their pop-ups: each gives the form type printed and the layouts of
+// that form type to choose among; the kind of payment is kept for its mode
+// at once and takes the cards its payments are made to.
+TEST_F(BatchWindowTest, TheYearEndFormAndTheNoticeKindPopupsChooseTheFormPrinted) {
+  ASSERT_TRUE(BeginUpdate());
+  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  SetUserDisplayOption(799, 0, true);
+  for (const bool print : {true, false}) SetUserDisplayOption(806, 1, print);
+  EndUpdate();
+  const struct {
+    std::int32_t group, mode, field;
+    int from, to;  // the items chosen, from 0
+    std::int32_t formType;
+    std::int32_t cardType;
+  } cases[] = {
+      {kGroupVendorYearEnd, kBatchModePrint, kFormsBatchVendorYearEndField, 0, 1, 21, kCardTypeAll},
+      {kGroupPaymentNotices, kBatchModePrint, kFormsBatchNoticeKindField, 1, 0, 29, 2},
+      {kGroupPaymentNotices, kBatchModeEmail, kFormsBatchEmailNoticeKindField, 1, 2, 31, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << " mode " << c.mode);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    CurrentBatchSelection().mode = c.mode;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(batch_.Slot(), 0) << Shown();
+    ASSERT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.formType - (c.to - c.from));
+    win::RECT popup = GetFieldRectById(c.field, batch_.Slot());
+    ClientRectToScreen(AppWindows[batch_.Slot()].hwnd, &popup);
+    win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+    for (int k = c.from; k != c.to; k += c.to > c.from ? 1 : -1)
+      win::headless::PressKey(c.to > c.from ? win::VK_DOWN : win::VK_UP);
+    win::headless::PressKey(win::VK_RETURN);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.formType);
+    EXPECT_EQ(CurrentBatchSelection().cardType, c.cardType);
+    const FormCatalogue& catalogue = MainFormCatalogue();
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+      EXPECT_EQ(catalogue[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].formType, c.formType);
+    const std::int32_t first = RecordListCount(kBatchLayoutsList) > 0 ? RecordListBlock(kBatchLayoutsList)[0] : 0;
+    EXPECT_EQ(CurrentBatchSelection().layoutIndex, first);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
+  EXPECT_EQ(GetUserDisplayOption(806, true), 0) << "vendor payments, kept for printing";
+  EXPECT_EQ(GetUserDisplayOption(806, false), 2) << "customer refunds, kept for e-mail";
 }
 
 // Sales of the item, professional and time-billing layouts beside the four

@@ -3,23 +3,32 @@
 // drawn and given its words in the info palette, and Save Form As saves the
 // layout; a sale printed afterwards from the sales window's print and from
 // the forms batch run is printed on that layout, read back from its PDF
-// file.
+// file. A layout chosen in the batch filter window is designed from there
+// and the batch prints on it.
 #include <gtest/gtest.h>
 
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/memory.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
+#include "forms/batch_filter_window.h"
+#include "forms/form_catalogue.h"
 #include "forms/form_file.h"
+#include "forms/form_preview_window.h"
+#include "forms/form_printing.h"
 #include "forms/default_layout_names.h"
 #include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_file.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_state.h"
 #include "forms/designer/form_designer_window.h"
+#include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/forms_window_fixture.h"
@@ -30,6 +39,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "scoped_env.h"
+#include "setup/layout_window_driving.h"
 #include "windows/menu_command_list.h"
 #include "windows/window_accessors.h"
 
@@ -51,6 +61,8 @@ class CustomLayoutPrintingTest : public formstest::FormsWindowTest {
     InstallFormPrinting();
     InstallFormsListCases();
     RegisterBatchWindow();
+    RegisterBatchFilterWindow();
+    RegisterFormPreviewWindow();
   }
   void SetUp() override {
     FormsWindowTest::SetUp();
@@ -250,6 +262,72 @@ TEST_F(CustomLayoutPrintingTest, ASaleIsPrintedOnTheLayoutSavedFromTheDesigner) 
   }
 }
 
+// Sales > Print Invoices > Advanced Filters: the layout pop-up starts on
+// the standard layout the user prints on; a custom layout chosen there is
+// previewed, opened in the designer by Design..., the designer comes back
+// to the filter window when it is done, and the batch then prints on the
+// layout.
+TEST_F(CustomLayoutPrintingTest, ALayoutChosenInTheFilterWindowIsDesignedThereAndPrinted) {
+  FormLayout standard;
+  ASSERT_TRUE(LoadChosenLayout(formType_, &standard));
+  ASSERT_TRUE(FormFile_Save(formType_, &standard, DesignerLayoutPath("Our Invoice"), "Our Invoice"));
+  std::vector<std::string> offered;
+  std::string standardName;
+  for (const FormLayoutEntry& entry : FormCatalogue_Rebuild(FormGroupOfType(formType_))) {
+    if (entry.name.empty() || entry.formType != formType_) continue;
+    offered.push_back(entry.name);
+    if (standardName.empty() && entry.source == 0) standardName = entry.name;
+  }
+  const auto ours = std::find(offered.begin(), offered.end(), "Our Invoice");
+  ASSERT_NE(ours, offered.end());
+
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+  Open(kFormsBatchWindowKind);
+  const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+  const window_test::KindWindowDriver filter{kFormsBatchFilterKind};
+  batch.ClickButton(kFormsBatchFilterButton);
+  ASSERT_GE(filter.Slot(), 0) << Shown();
+  WindowController* controller = GetKindController(kFormsBatchFilterKind);
+  EXPECT_EQ(std::string(controller->FieldText(kBatchFilterLayoutField).c_str()), standardName);
+  datatest::AnswerNextPopupWith(static_cast<int>(ours - offered.begin()) + 1);
+  filter.ClickField(kBatchFilterLayoutField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_STREQ(controller->FieldText(kBatchFilterLayoutField).c_str(), "Our Invoice");
+  filter.Picture("forms_batch_filter_layout.png");
+  filter.ClickButton(kBatchFilterPreviewButton);
+  ASSERT_GE(FindWindowSlot(kFormPreviewKind), 0) << "Preview shows a sample form on the layout" << Shown();
+  EXPECT_EQ(FormPreview_PageCount(), 1);
+  GetKindController(kFormPreviewKind)->PostClose();
+  window_test::KindWindowDriver::Settle();
+
+  filter.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  ASSERT_GE(designer_.Slot(), 0) << Shown();
+  DesignerState& state = TheDesigner();
+  ASSERT_TRUE(state.layout.has_value());
+  EXPECT_EQ(state.entry.name, "Our Invoice");
+  designer_.ClickField(4);  // the text tool
+  designer_.ClickField(1);  // the canvas
+  ASSERT_EQ(FormElementKind(state.layout->elements[0]), kFormElementText);
+  state.layout->elements[0].text = kAddedWords;
+  designer_.ClickButton(4);  // Save, in place
+  designer_.ClickButton(1);  // Done
+  window_test::KindWindowDriver::Settle();
+  EXPECT_LT(designer_.Slot(), 0);
+  ASSERT_GE(filter.Slot(), 0) << "the designer comes back to the filter window";
+  controller = GetKindController(kFormsBatchFilterKind);
+  EXPECT_STREQ(controller->FieldText(kBatchFilterLayoutField).c_str(), "Our Invoice");
+  filter.ClickButton(kOkButtonId);
+  EXPECT_LT(filter.Slot(), 0) << Shown();
+
+  const std::string path = folder_.Native("filtered.pdf");
+  PrintFromTheBatchWindow(path);
+  PdfWord word{};
+  EXPECT_TRUE(FindWord(path, kAddedWords, &word)) << Shown();
+}
+
 // Insert Fields as a person uses it: Fields..., the field's name chosen
 // with the arrow keys and Return (Escape inserts nothing). With nothing
 // selected the field goes in a quarter inch in from the form's corner and
@@ -261,7 +339,7 @@ TEST_F(CustomLayoutPrintingTest, FieldsInsertedInTheDesignerPrintWhereTheyArePla
   Open(kFormDesignerKind);
   DesignerState& state = TheDesigner();
   ASSERT_TRUE(state.layout.has_value()) << Shown();
-  state.grid.snap = false;
+  SetPreferenceFlag(kPrefSnapToGrid, 0);
   std::size_t entry = state.fieldList.size();
   for (std::size_t i = 0; i < state.fieldList.size(); ++i) {
     const FormElement& e = state.fieldList[i];

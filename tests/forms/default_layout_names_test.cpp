@@ -14,11 +14,18 @@
 #include "data/record_layout.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "forms/batch_form_options.h"
+#include "forms/batch_layout_list.h"
 #include "forms/designer/designer_file.h"
 #include "forms/designer/form_choices.h"
 #include "forms/form_catalogue.h"
 #include "forms/text_layout_file.h"
+#include "objects/batch_selection.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
@@ -27,6 +34,8 @@ namespace {
 
 constexpr std::int32_t kItemInvoice = 2;  // a sale's form type
 constexpr std::int32_t kStatement = 15;   // not a sale's or purchase's
+constexpr std::int16_t kStandardNames = 4018;
+constexpr std::int16_t kItemInvoiceName = 103;
 
 class DefaultLayoutNames : public datatest::DataTest {
  protected:
@@ -36,8 +45,11 @@ class DefaultLayoutNames : public datatest::DataTest {
     OpenApplicationResourceFiles();
     CreateCompanyAndUser();
     GetFormsFolder(true, false);
+    InstallBatchLayoutList();
   }
   void TearDown() override {
+    FreeRecordList(kBatchLayoutsList);
+    SetRecordListCase(kBatchLayoutsList, nullptr);
     CloseResourceFiles();
     DataTest::TearDown();
   }
@@ -177,6 +189,115 @@ TEST_F(DefaultLayoutNames, DeletingALayoutForgetsOnlyItsOwnName) {
     state.entry = {c.deleted, c.deleted, kItemInvoice, kLayoutSourceCustom};
     ASSERT_TRUE(DeleteDesignerLayoutFile(&state));
     EXPECT_EQ(GetCustomLayoutName(kItemInvoice), c.after) << c.remembered;
+  }
+}
+
+// A forms batch chooses, among the layouts of its form type (list 130),
+// the one the user chose last: the remembered name for a custom source
+// (the first layout when that name is gone), else the first layout of the
+// remembered standard source.
+TEST_F(DefaultLayoutNames, TheBatchChoosesTheLayoutRememberedForItsFormType) {
+  SaveLayoutFile(kItemInvoice, "Our Invoice");
+  SaveLayoutFile(kStatement, "Our Statement");
+  struct Case {
+    std::int32_t formType;
+    std::int16_t userSource;
+    const char* remembered;
+    std::int32_t source;  // of the chosen layout
+    const char* layout;   // its name; empty for a standard one
+  };
+  const Case cases[] = {
+      {kItemInvoice, 0, "", 0, ""},
+      {kItemInvoice, 1, "", 1, ""},
+      {kItemInvoice, 2, "our invoice", 2, "Our Invoice"},
+      {kItemInvoice, 0, "Our Invoice", 0, ""},  // a standard source takes no name
+      {kItemInvoice, 2, "Gone Invoice", -1, ""},
+      {kItemInvoice, 2, "", -1, ""},
+      {kStatement, 2, "Our Statement", 2, "Our Statement"},
+      {kStatement, 1, "Our Statement", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SetUserSource(c.formType, c.userSource);
+    Remember(c.formType, c.remembered);
+    BatchSelection selection;
+    LoadFormOptions(&selection);
+    SelectBatchLayout(&selection, c.formType);
+    const FormCatalogue& catalogue = MainFormCatalogue();
+    ASSERT_GT(RecordListCount(kBatchLayoutsList), 1) << c.formType;
+    const std::int32_t first = RecordListBlock(kBatchLayoutsList)[0];
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+      EXPECT_EQ(catalogue[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].formType, c.formType);
+    ASSERT_GT(selection.layoutIndex, 0) << c.formType << " " << c.userSource << " " << c.remembered;
+    const FormLayoutEntry& chosen = catalogue[static_cast<std::size_t>(selection.layoutIndex)];
+    if (c.source < 0) {
+      EXPECT_EQ(selection.layoutIndex, first) << c.remembered;
+      continue;
+    }
+    EXPECT_EQ(chosen.source, c.source) << c.formType << " " << c.userSource << " " << c.remembered;
+    if (c.source == kLayoutSourceCustom) EXPECT_EQ(chosen.name, c.layout);
+  }
+  BatchSelection none;
+  none.layoutIndex = 5;
+  SelectBatchLayout(&none, kNoFormType);
+  EXPECT_EQ(RecordListCount(kBatchLayoutsList), 0);
+  EXPECT_EQ(none.layoutIndex, 0);
+}
+
+// Saving the batch's options keeps the chosen layout as the one of its form
+// type, which a print given no layout then takes, and stores only what
+// changed: the filter window every option of the mode, the batch window its
+// group's own and the statement kind when asked.
+TEST_F(DefaultLayoutNames, SavedFormOptionsKeepTheChosenLayoutAndTheWindowsOwnOptions) {
+  SaveLayoutFile(kItemInvoice, "Our Invoice");
+  SetUserSource(kItemInvoice, kLayoutSourceCustom);
+  Remember(kItemInvoice, "Our Invoice");
+  BatchSelection selection;
+  selection.formGroup = kGroupSales;
+  LoadFormOptions(&selection);
+  SelectBatchLayout(&selection, kItemInvoice);
+  EXPECT_FALSE(FormOptionsChanged(selection)) << "just loaded";
+  const std::string standardName = GetIndString(kStandardNames, kItemInvoiceName).c_str();
+  const std::int32_t standardOne = FindLayoutByName(standardName, kItemInvoice, true);
+  ASSERT_GT(standardOne, 0);
+  selection.layoutIndex = standardOne;
+  EXPECT_TRUE(FormOptionsChanged(selection));
+  SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
+  EXPECT_EQ(GetUserLayoutSource(kItemInvoice), 1);
+  EXPECT_EQ(GetCustomLayoutName(kItemInvoice), MainFormCatalogue()[static_cast<std::size_t>(standardOne)].name);
+  EXPECT_FALSE(FormOptionsChanged(selection));
+  const ChosenLayout printed = ChooseLayoutForPrinting(kItemInvoice);
+  EXPECT_EQ(printed.source, 1);
+  EXPECT_EQ(printed.position, standardOne);
+
+  struct Case {
+    FormOptionsSaver saver;
+    std::int32_t group;
+    bool withStatementKind;
+    std::int32_t layoutOption;  // 794 after saving
+    std::int32_t statementKind;  // 796
+    std::int32_t packingSlips;   // 802
+  };
+  const Case cases[] = {
+      {FormOptionsSaver::kFilterWindow, kGroupSales, false, 2, 1, 1},
+      {FormOptionsSaver::kBatchWindow, kGroupSales, false, 2, 0, 0},
+      {FormOptionsSaver::kBatchWindow, kGroupSales, true, 2, 1, 0},
+      {FormOptionsSaver::kBatchWindow, kGroupStatements, false, 0, 1, 0},
+      {FormOptionsSaver::kBatchWindow, kGroupPurchases, true, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    for (const std::int16_t option : {794, 796, 802}) SetUserDisplayOption(option, 0, true);
+    EndUpdate();
+    BatchSelection s;
+    s.formGroup = c.group;
+    LoadFormOptions(&s);
+    s.options |= 2u | (1u << 6) | (1u << 10);  // layout option 2, activity statements, packing slips
+    SaveFormOptions(&s, c.saver, c.withStatementKind);
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(GetUserDisplayOption(794, true), c.layoutOption) << row;
+    EXPECT_EQ(GetUserDisplayOption(796, true), c.statementKind) << row;
+    EXPECT_EQ(GetUserDisplayOption(802, true), c.packingSlips) << row;
+    EXPECT_EQ(GetUserDisplayOption(794, false), 0) << row << ": the e-mail mode's option stays";
   }
 }
 

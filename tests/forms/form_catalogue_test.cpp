@@ -105,8 +105,7 @@ TEST_F(FormCatalogueTest, BatchLayoutsAreThoseOfTheBatchFormType) {
   for (std::uint32_t kind = 0; kind <= 3; ++kind) {
     CurrentBatchSelection().formGroup = kGroupPaymentNotices;
     CurrentBatchSelection().options = kind << 27;
-    FreeRecordList(kBatchLayoutsList);
-    BuildRecordList(kBatchLayoutsList);
+    SelectBatchLayout(&CurrentBatchSelection(), FormTypeForGroup(CurrentBatchSelection()));
     const std::int32_t count = RecordListCount(kBatchLayoutsList);
     if (kind == 3) {
       EXPECT_EQ(count, 0);

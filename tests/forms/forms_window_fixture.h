@@ -25,6 +25,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/fields/field_registration.h"
 #include "services/printing_manager.h"
@@ -77,6 +78,7 @@ class FormsWindowTest : public datatest::DataTest {
     ClearFieldLinkIndex();
     ClearAppEventQueues();
     FreeAllRecordLists();
+    ForgetSavedBatchSelections();
     SetFormPrintList({});
     FormPreview_ForgetPages();
     OutputDestination = kOutputPrinter;

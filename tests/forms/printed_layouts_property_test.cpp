@@ -1,11 +1,17 @@
 // Random layouts printed to PDF and read back with pdftotext -bbox, against
 // a model of the renderer and the print loop written apart from the code
-// (printed_layouts_model.py): item invoices of random sales, each with
-// random lines, on random layouts of every band and of several forms across
-// and down, their lines overflowing onto further forms and sheets. Every
+// (printed_layouts_model.py): item invoices of random sales and item
+// orders of random purchases, each with random lines, mailing labels of
+// random cards, invoice statements of random customers, receipts, and
+// checks of random kinds of payment, each printing the elements of its own
+// variant, on random layouts of every band and of
+// several forms across and down, the document's number (the card's name
+// on labels and statements) in data fields of the bands above and below the lines, the
+// lines overflowing onto further forms and sheets. Every
 // word the model prints is found inside its element's rectangle on the
 // model's page and cell, nothing else is printed, the page counts match,
-// and each layout written to a layout file reads back equal. The seed is
+// and each layout written to a layout file reads back equal, also through
+// the loader of the forms folder. The seed is
 // ZORV_SEED when set, else random, and is shown on failure.
 #include <gtest/gtest.h>
 
@@ -30,14 +36,27 @@
 #include "objects/sale_purchase_records.h"
 #include "printed_forms_fixture.h"
 #include "reports/computed_field_reading.h"
+#include "scoped_env.h"
 #include "services/pdf_device.h"
+#include "sys/paths.h"
 
 namespace {
 
 using formstest::PdfWord;
 
 constexpr std::int32_t kDescriptionField = 25760;
+constexpr std::int32_t kNumberField = 7904;
+constexpr std::int32_t kNameAndAddressField = 25388;
+constexpr std::int32_t kMailingLabels = 17;
+constexpr std::int32_t kPaymentNumberField = 3707;
+constexpr std::int32_t kChecks = 0;
+constexpr std::int32_t kStatements = 15;
+constexpr std::int32_t kReceipts = 24;
+// The windows payments are entered in: spend money, receive money, pay
+// bills, customer refunds, pay employees.
+constexpr std::int16_t kPaymentSources[] = {22, 30, 31, 32, 113};
 constexpr std::int16_t kRecordTypeLine = 16;
+constexpr int kPaymentSourceKind = 106;  // of a journal line
 constexpr std::int16_t kSizes[] = {9, 10, 12};
 constexpr int kRounds = 24;
 constexpr double kSlack = 4;  // thousandths of an inch the PDF words may stand off
@@ -46,10 +65,15 @@ struct LineRecords {
   std::vector<std::string> descriptions;
 };
 
+enum class Records { kSales, kPurchases, kLabels, kChecks, kStatements, kReceipts };
+
 struct PrintJob {
   FormLayout layout;
+  Records kind = Records::kSales;
   std::int32_t copies = 1;
   std::vector<LineRecords> records;
+  std::vector<std::string> numbers;  // of the records (the cards' names), once written
+  std::vector<std::int16_t> sources;  // checks: each payment's window
 };
 
 struct ModelWord {
@@ -66,9 +90,16 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     PrintedFormsTest::SetUp();
     if (IsSkipped()) return;
     fieldIds_ = LoadFormFieldIds();
-    for (std::size_t i = 0; i < fieldIds_.size(); ++i)
+    for (std::size_t i = 0; i < fieldIds_.size(); ++i) {
       if (fieldIds_[i] == kDescriptionField) descriptionItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kNumberField) numberItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kNameAndAddressField) nameItem_ = static_cast<std::int32_t>(i + 1);
+      if (fieldIds_[i] == kPaymentNumberField) paymentNumberItem_ = static_cast<std::int32_t>(i + 1);
+    }
+    ASSERT_GT(paymentNumberItem_, 0);
+    ASSERT_GT(nameItem_, 0);
     ASSERT_GT(descriptionItem_, 0);
+    ASSERT_GT(numberItem_, 0);
     MeasureLineHeights();
   }
   // The PDF device's height of one line at each size the layouts use.
@@ -96,10 +127,9 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     FormElement e;
     const std::uint32_t kinds[] = {kFormElementText, kFormElementText, kFormElementData, kFormElementRectangle,
                                    kFormElementLine};
-    // A line's field shows in the lines band only: elsewhere it would be
-    // handed the sale in place of a line.
-    const std::uint32_t kind = kinds[Pick(random, 0, 4)];
-    SetFormElementKind(&e, kind == kFormElementData && band != kFormBandLines ? kFormElementText : kind);
+    // A line's field shows in the lines band, the document's number in the
+    // other bands: each is handed its own record.
+    SetFormElementKind(&e, kinds[Pick(random, 0, 4)]);
     SetFormElementBand(&e, band);
     e.fontSize = kSizes[Pick(random, 0, 2)];
     const int tall = static_cast<int>(std::ceil(LineHeightOf(e.fontSize))) + Pick(random, 4, 120);
@@ -114,7 +144,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       e.flags |= kFormFlagOwnText;
       e.text = "w" + std::to_string(++words_);
     }
-    if (FormElementKind(e) == kFormElementData) e.item = descriptionItem_;
+    if (FormElementKind(e) == kFormElementData) e.item = band == kFormBandLines ? descriptionItem_ : numberItem_;
     return e;
   }
 
@@ -155,10 +185,27 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     }
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
+    job.kind = static_cast<Records>(Pick(random, 0, 5));
+    const bool cards = job.kind == Records::kLabels || job.kind == Records::kStatements;
+    const bool payments = job.kind == Records::kChecks || job.kind == Records::kReceipts;
+    // A label or statement shows its card's name where a document shows
+    // its number, a check or receipt its payment's number. The lines of a
+    // payment or a statement are not sale lines, which the line fields
+    // read: their lines band prints nothing.
+    for (FormElement& e : layout.elements) {
+      if ((payments || job.kind == Records::kStatements) && FormElementBand(e) == kFormBandLines)
+        e.flags |= kFormFlagHidden;
+      if (FormElementKind(e) != kFormElementData || e.item != numberItem_) continue;
+      if (cards) e.item = nameItem_;
+      if (payments) e.item = paymentNumberItem_;
+    }
     job.copies = Pick(random, 1, 2);
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
-      for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
+      if (job.kind == Records::kSales || job.kind == Records::kPurchases)
+        for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
+      if (payments)
+        job.sources.push_back(kPaymentSources[Pick(random, 0, static_cast<int>(std::size(kPaymentSources)) - 1)]);
       job.records.push_back(record);
     }
     return job;
@@ -181,7 +228,11 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
            << "],\"variant\":" << e.variant << ",\"inactive\":" << ((e.flags & kFormFlagInactive) != 0)
            << ",\"hidden\":" << ((e.flags & kFormFlagHidden) != 0) << ",\"size\":" << e.fontSize
            << ",\"text\":" << (e.text ? Quoted(*e.text) : "null")
-           << ",\"description\":" << (FormElementKind(e) == kFormElementData) << "}";
+           << ",\"description\":" << (FormElementKind(e) == kFormElementData && e.item == descriptionItem_)
+           << ",\"number\":"
+           << (FormElementKind(e) == kFormElementData &&
+               (e.item == numberItem_ || e.item == nameItem_ || e.item == paymentNumberItem_))
+           << "}";
     }
     json << "],\"records\":[";
     for (std::size_t r = 0; r < job.records.size(); ++r) {
@@ -190,7 +241,15 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       for (std::size_t n = 0; n < lines.size(); ++n) json << (n ? "," : "") << Quoted(lines[n]);
       json << "]";
     }
-    json << "]}";
+    json << "],\"numbers\":[";
+    for (std::size_t r = 0; r < job.numbers.size(); ++r) json << (r ? "," : "") << Quoted(job.numbers[r]);
+    json << "],\"sources\":";
+    // Only a check has a variant.
+    if (job.kind != Records::kChecks) json << "null";
+    for (std::size_t r = 0; job.kind == Records::kChecks && r < job.sources.size(); ++r)
+      json << (r ? "," : "[") << job.sources[r];
+    if (job.kind == Records::kChecks) json << "]";
+    json << "}";
     return json.str();
   }
 
@@ -207,12 +266,20 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     return true;
   }
 
-  std::vector<std::int32_t> WriteSales(const PrintJob& job) {
+  // The job's sales, purchases or cards, their numbers (names) kept in the
+  // job.
+  std::vector<std::int32_t> WriteRecords(PrintJob* job) {
+    if (job->kind == Records::kLabels || job->kind == Records::kStatements) return WriteCards(job);
+    if (job->kind == Records::kChecks || job->kind == Records::kReceipts) return WriteCheques(job);
     std::vector<std::int32_t> sales;
-    for (const LineRecords& record : job.records) {
-      const std::string number = "S" + std::to_string(++sales_);
+    job->numbers.clear();
+    const bool purchases = job->kind == Records::kPurchases;
+    for (const LineRecords& record : job->records) {
+      const std::string number = (purchases ? "P" : "S") + std::to_string(++sales_);
+      job->numbers.push_back(number);
       const std::int32_t sale = fieldreading::Make(kRecordTypeDocument, 20, sale::kSize, [&](std::uint8_t* r) {
         Put<std::int16_t>(r, sale::kLayout, kLayoutItem);
+        Put<std::int16_t>(r, sale::kSourceKind, purchases ? 27 : 26);
         Put(r, sale::kStatus, kStatusOpen);
         std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number.c_str());
       });
@@ -220,6 +287,34 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       sales.push_back(sale);
     }
     return sales;
+  }
+  std::vector<std::int32_t> WriteCards(PrintJob* job) {
+    std::vector<std::int32_t> cards;
+    job->numbers.clear();
+    for (std::size_t k = 0; k < job->records.size(); ++k) {
+      const std::string name = "L" + std::to_string(++sales_);
+      job->numbers.push_back(name);
+      cards.push_back(fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+        std::memcpy(r + card::kName, name.data(), name.size());
+      }));
+    }
+    return cards;
+  }
+  // Each check (receipt) the first journal line of a payment of its
+  // window, its number the payment's reference.
+  std::vector<std::int32_t> WriteCheques(PrintJob* job) {
+    std::vector<std::int32_t> cheques;
+    job->numbers.clear();
+    for (const std::int16_t source : job->sources) {
+      const std::string number = "C" + std::to_string(++sales_);
+      job->numbers.push_back(number);
+      cheques.push_back(fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [&](std::uint8_t* r) {
+        Put(r, journal::kSetId, 5000 + sales_);
+        Put<std::int16_t>(r, kPaymentSourceKind, source);
+        std::strncpy(reinterpret_cast<char*>(r + journal::kReference), number.c_str(), journal::kReferenceLength);
+      }));
+    }
+    return cheques;
   }
   static void WriteLine(std::int32_t sale, std::size_t position, const std::string& description) {
     const std::int32_t line = fieldreading::Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
@@ -236,10 +331,23 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
 
   std::vector<std::int16_t> fieldIds_;
   std::int32_t descriptionItem_ = 0;
+  std::int32_t numberItem_ = 0;
+  std::int32_t nameItem_ = 0;
+  std::int32_t paymentNumberItem_ = 0;
   std::vector<double> lineHeights_;
   int words_ = 0;
   int sales_ = 0;
 };
+
+std::int32_t FormTypeOf(Records kind) {
+  switch (kind) {
+    case Records::kLabels: return kMailingLabels;
+    case Records::kChecks: return kChecks;
+    case Records::kStatements: return kStatements;
+    case Records::kReceipts: return kReceipts;
+    default: return FormTypeForLayout(kind == Records::kPurchases, kLayoutItem);
+  }
+}
 
 bool Inside(const PdfWord& word, const ModelWord& box) {
   return word.left >= box.left - kSlack && word.right <= box.right + kSlack && word.top >= box.top - kSlack &&
@@ -270,10 +378,15 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
   TempFolder files;
-  const std::int32_t formType = FormTypeForLayout(false, kLayoutItem);
+  TempFolder data;
+  ScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+  const std::string forms = GetFormsFolder(true, false);
+  ASSERT_FALSE(forms.empty());
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     PrintJob job = RandomJob(&random);
+    const std::int32_t formType = FormTypeOf(job.kind);
+    const std::vector<std::int32_t> documents = WriteRecords(&job);
     const std::string input = ModelInput(job);
     SCOPED_TRACE(input);
     const std::vector<std::string> answers = formsmodel::ModelAnswers("printed_layouts_model.py", {input});
@@ -283,7 +396,7 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     ASSERT_TRUE(ParseModelAnswer(answers[0], &modelPages, &expected)) << answers[0];
 
     const std::string path = files.Native("round" + std::to_string(round) + ".pdf");
-    ASSERT_TRUE(PrintFormsToPdf({formType, WriteSales(job), &job.layout, job.copies, fieldIds_}, path));
+    ASSERT_TRUE(PrintFormsToPdf({formType, documents, &job.layout, job.copies, fieldIds_}, path));
     EXPECT_EQ(PageCount(path), modelPages);
     std::vector<PdfWord> printed = formstest::PdfWords(path);
     for (const ModelWord& want : expected) {
@@ -300,9 +413,13 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     for (const PdfWord& extra : printed)
       ADD_FAILURE() << extra.text << " printed on page " << extra.page << " at " << extra.left << "," << extra.top;
 
-    const std::string file = files.Native("round" + std::to_string(round) + ".frm");
+    const std::string name = "round" + std::to_string(round);
+    const std::string file = forms + "/" + name + ".frm";
     ASSERT_TRUE(FormFile_Save(formType, &job.layout, file, "Random"));
-    EXPECT_TRUE(ReadsBackEqual(file, formType, job.layout));
+    EXPECT_TRUE(ReadsBackEqual(sys::NativePath(file.c_str()), formType, job.layout));
+    FormLayout loaded;
+    ASSERT_TRUE(FormFile_Load(formType, &loaded, name));
+    EXPECT_TRUE(loaded == job.layout) << "loaded from the forms folder";
   }
 }
 

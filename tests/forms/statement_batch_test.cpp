@@ -511,6 +511,54 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
   }
 }
 
+// The statement kind chosen in the batch window is kept in the user's
+// options once a batch of that kind is printed, and the next batch opens
+// with it; closed without printing, the kept kind stays.
+TEST_F(StatementBatchTest, TheStatementKindPrintedIsTheOneTheNextBatchOpensWith) {
+  TodayDayNumber = DayNumberOf(2025, 6, 18);
+  Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
+  KeepStatementKind(false);
+  const auto openBatch = [] {
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    Open(kFormsBatchWindowKind);
+  };
+  const auto closeBatch = [] {
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  };
+  openBatch();
+  const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+  ASSERT_GE(batch.Slot(), 0) << Shown();
+  ChooseActivityStatements(batch);
+  ASSERT_EQ(FormTypeForGroup(CurrentBatchSelection()), 16);
+  closeBatch();
+  openBatch();
+  ASSERT_GE(batch.Slot(), 0) << Shown();
+  EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 15) << "not printed: not kept";
+
+  ChooseActivityStatements(batch);
+  batch.Type(kFormsBatchPeriodFromField, "5/1/25");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::PumpAsMainLoop();
+  window_test::KindWindowDriver::Settle();
+  batch.ClickButton(kFormsBatchMarkAllButton);
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  const std::string path = folder_.Native("activity.pdf");
+  AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_TRUE(std::filesystem::exists(path)) << Shown();
+  EXPECT_EQ(GetUserDisplayOption(kStatementKindOption, true), 1);
+  EXPECT_EQ(GetUserDisplayOption(kStatementKindOption, false), 0) << "the e-mail mode keeps its own kind";
+  closeBatch();
+  openBatch();
+  ASSERT_GE(batch.Slot(), 0) << Shown();
+  EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 16);
+  closeBatch();
+}
+
 // In e-mail mode another statement kind first asks whether to go on and
 // lose the e-mail texts edited: No keeps the kind; in print mode nothing
 // is asked.

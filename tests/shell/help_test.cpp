@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/preferences.h"
 #include "data/updates.h"
@@ -106,6 +108,34 @@ TEST_F(HelpTest, HelpMenuOpensTopicsDocumentsAndLinks) {
   const std::size_t count = win::headless::OpenedDocuments().size();
   DoHelpMenuCommand(19);  // not a topic
   EXPECT_EQ(win::headless::OpenedDocuments().size(), count);
+}
+
+// The Help buttons of the form designer's dialogs post commands 20122 to
+// 20126; each opens a page of its own that the build puts in the help
+// folder, without the missing-page question.
+TEST_F(HelpTest, EachDesignerDialogsHelpOpensAnInstalledPage) {
+  std::string folder = sys::NativePath(sys::GetModuleFolder().c_str());
+  if (folder.back() != '/') folder += '/';
+  SetOnlineHelp(false);
+  const struct {
+    const char* dialog;
+    std::int32_t command;
+  } dialogs[] = {{"data field format", 20122},
+                 {"text field format", 20123},
+                 {"picture", 20124},
+                 {"rectangle", 20125},
+                 {"line", 20126}};
+  std::vector<std::string> pages;
+  for (const auto& d : dialogs) {
+    alertsShown.clear();
+    DoMenuCommand(PackCommand(d.command / 100, d.command % 100));
+    EXPECT_TRUE(alertsShown.empty()) << d.dialog;
+    const std::string opened = LastOpened();
+    ASSERT_EQ(opened.rfind("file://" + folder + "help/", 0), 0u) << d.dialog << " " << opened;
+    EXPECT_NE(opened, "file://" + folder + "help/index.html") << d.dialog;
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), opened), 0) << d.dialog << " has a page of its own";
+    pages.push_back(opened);
+  }
 }
 
 TEST_F(HelpTest, TheContentsPageIsBesideTheProgramAndAFailedOpenIsTold) {

@@ -62,6 +62,14 @@ void KeepElementOnSheet(FormElement* element, const AppRect& form) {
   }
 }
 
+// A difference in thousandths truncated as if worked exactly: the binary
+// fractions' rounding error is taken off first, so that a move of exactly
+// 115 thousandths is not made 114 and the element lands on its grid point.
+std::int32_t TruncatedThousandths(double value) {
+  constexpr double kNoise = 1e-6;
+  return static_cast<std::int32_t>(value < 0 ? value - kNoise : value + kNoise);
+}
+
 void SnapElementToGrid(FormElement* element, const AppRect& form, double spacing, bool metric) {
   const double unit = metric ? 2.54 : 1.0;
   const double g = spacing * unit;
@@ -69,8 +77,8 @@ void SnapElementToGrid(FormElement* element, const AppRect& form, double spacing
   const double top = element->rect.top / 1000.0 * unit;
   const double snappedLeft = RoundHalfAwayFromZero(left / g) * g;
   const double snappedTop = RoundHalfAwayFromZero(top / g) * g;
-  const auto dx = static_cast<std::int32_t>((snappedLeft - left) / unit * 1000.0);
-  const auto dy = static_cast<std::int32_t>((snappedTop - top) / unit * 1000.0);
+  const std::int32_t dx = TruncatedThousandths((snappedLeft - left) / unit * 1000.0);
+  const std::int32_t dy = TruncatedThousandths((snappedTop - top) / unit * 1000.0);
   AppRect_Offset(&element->rect, dx, dy);
   StepElementIntoForm(element, form, spacing);
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr std::int32_t kLayoutSources = 348;  // int16 per form type in the user settings record
 constexpr std::int32_t kLayoutSourcesChanged = 686;
 constexpr std::int16_t kUserSettingsType = 1;
+constexpr std::int32_t kGridIndex = 510;  // int16 in the user settings record
+constexpr std::int32_t kGridIndexChanged = 970;
 
 // The display options that keep the form groups' layout kinds and their
 // bits of the options word.
@@ -73,4 +75,30 @@ bool SaveFormChoicesAndLayout(const FormChoices& choices, std::int32_t formType,
   if (saved) SetDefaultLayoutName(formType, layoutName);
   EndUpdate();
   return saved;
+}
+
+std::int16_t LoadDesignerGridIndex() {
+  const std::int32_t user = GetUserSettingsRecord();
+  const std::uint8_t* r = user == 0 ? nullptr : UseRecordAtLeast(kUserSettingsType, user, kGridIndex + 2);
+  if (r == nullptr) return 0;
+  const auto index = GetField<std::int16_t>(r, kGridIndex);
+  ReleaseRecord(kUserSettingsType, user);
+  return index;
+}
+
+bool SaveDesignerGridIndex(std::int16_t index) {
+  if (LoadDesignerGridIndex() == index) return true;
+  if (BeginUpdate() == 0) return false;
+  const std::int32_t user = GetUserSettingsRecord();
+  std::uint8_t* r = user == 0 ? nullptr : UseRecordAtLeast(kUserSettingsType, user, kGridIndex + 2);
+  if (r == nullptr) {
+    MarkUpdateForAbort();
+    EndUpdate();
+    return false;
+  }
+  PutField<std::int16_t>(r, kGridIndex, index);
+  MarkRecordChanged(kGridIndexChanged, user);
+  ReleaseRecord(kUserSettingsType, user);
+  EndUpdate();
+  return true;
 }

@@ -26,3 +26,10 @@ bool SaveFormChoices(const FormChoices& choices);
 // The same, and the layout name remembered for the form type, in one
 // update; false when the update was refused.
 bool SaveFormChoicesAndLayout(const FormChoices& choices, std::int32_t formType, const std::string& layoutName);
+
+// The designer's grid spacing the user last chose: an item (from 0) of
+// string list 1060 (metric) or 1061 (inches); 0 without a signed-on user.
+std::int16_t LoadDesignerGridIndex();
+// Stores the grid spacing at once in its own update; false when the update
+// was refused.
+bool SaveDesignerGridIndex(std::int16_t index);

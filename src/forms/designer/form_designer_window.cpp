@@ -22,17 +22,20 @@
 #include "forms/designer/designer_file.h"
 #include "forms/designer/designer_geometry.h"
 #include "forms/designer/designer_placement.h"
+#include "forms/batch_window.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/clipboard_dib.h"
 #include "forms/designer/element_font.h"
 #include "forms/designer/element_properties.h"
+#include "forms/designer/form_choices.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/insert_fields_dialog.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_preview_window.h"
+#include "objects/batch_selection.h"
 #include "objects/context_menus.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
@@ -77,6 +80,9 @@ constexpr std::int16_t kDesignerOpenItem = 7;
 constexpr std::int16_t kNewTextItem = 8;
 constexpr std::int16_t kNewPictureItem = 19;
 constexpr std::int16_t kSaveChangesAlert = 4120;
+constexpr std::int16_t kFormTypeNames = 4014;
+constexpr std::int16_t kDesignerTitleTexts = 4017;
+constexpr std::int16_t kTitleWordsItem = 1;
 constexpr std::int16_t kShowGridPreference = 968;
 constexpr std::int16_t kSnapToGridPreference = 969;
 constexpr std::int32_t kHoldTicks = 250;  // a quarter second before a held click drags
@@ -317,12 +323,14 @@ void Invalidate(std::int32_t own, std::int32_t field) {
   win::InvalidateRect(AppWindows[own].hwnd, &rect, win::TRUE);
 }
 
-// The grid as the company's preferences and the system's measurement
-// setting have it.
+// The grid as the company's preferences, the user's grid spacing and the
+// system's measurement setting have it. Form Setup changes them while the
+// designer is open, so each click, key and drawing reads them afresh.
 void ReadGridSettings(DesignerState* state) {
   state->grid.show = GetPreferenceFlag(kShowGridPreference) != 0;
   state->grid.snap = GetPreferenceFlag(kSnapToGridPreference) != 0;
   state->grid.metric = UsesMetric() != 0;
+  state->grid.index = LoadDesignerGridIndex();
 }
 
 // The program's picture a new picture element starts with, as a packed
@@ -336,11 +344,28 @@ std::vector<std::uint8_t> NewElementPicture() {
   return picture;
 }
 
+// The form type's name, the title's own words and the layout's name, as
+// "Service Invoice Layout - Our Invoice"; without the name when the
+// designer was asked for the form type's standard layout by no name.
+std::string DesignerTitle(std::int32_t formType, const FormLayoutEntry& entry) {
+  std::string title = GetIndString(kFormTypeNames, static_cast<std::int16_t>(formType + 1)).c_str();
+  title += GetIndString(kDesignerTitleTexts, kTitleWordsItem).c_str();
+  return entry.name.empty() ? title : title + " - " + entry.name;
+}
+
+// Back to the window the designer was opened from. The batch filter window
+// comes back on the group of the form type designed, unless a batch window
+// of another group is open.
 void ReturnToCaller() {
   FormDesignerRequest& request = CurrentDesignerRequest();
   const std::int32_t returning = request.returningWindow;
   request.returningWindow = 0;
   if (returning == kReturnToChooser) PostAppEvent(kOpenKindQueue, kChooserKind);
+  if (returning != kReturnToBatchPrinting) return;
+  const std::int32_t group = FormGroupOfType(request.formType);
+  BatchSelection& selection = CurrentBatchSelection();
+  if (FindWindowSlot(kFormsBatchWindowKind) < 0) selection.formGroup = group;
+  if (selection.formGroup == group) PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind);
 }
 
 }  // namespace
@@ -377,7 +402,7 @@ std::int32_t FormDesignerWindow::OnOpen() {
   AppWindows[own].editInputKind = kInputWithoutEditControl;
   scrollAcross_ = scrollDown_ = 0;
   PlaceCanvas();
-  if (!state.entry.formName.empty()) SetTitle(state.entry.formName.c_str());
+  SetTitle(DesignerTitle(state.formType, state.entry).c_str());
   UpdateButtons();
   InvalidateWindowClient(own);
   return 1;
@@ -807,6 +832,7 @@ std::int32_t FormDesignerWindow::OnKey(KeyEvent key) {
   }
   if (key.character == '\b') command = kDesignerCommandDelete;
   if (command == 0 || !DesignerHasLayout(state)) return 0;
+  ReadGridSettings(&state);
   DesignerEditCommand(&state, command);
   InvalidateDesignerCanvas(state);
   UpdateButtons();
@@ -823,8 +849,9 @@ std::int32_t FormDesignerWindow::OnSelectAll(std::int32_t flag) {
 std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
-  const DesignerState& state = State();
+  DesignerState& state = State();
   if (own == -1 || !DesignerHasLayout(state)) return 0;
+  ReadGridSettings(&state);
   gdi::HDC dc = CurrentPortDC();
   if (dc == nullptr) return 0;
   gdi::COLORREF text = 0, back = 0;

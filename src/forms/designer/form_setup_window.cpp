@@ -20,6 +20,8 @@
 #include "services/packed_dib.h"
 #include "data/preferences.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_request.h"
+#include "forms/designer/form_choices.h"
 #include "forms/designer/designer_window_parts.h"
 #include "forms/designer/element_dialogs.h"
 #include "forms/form_render.h"
@@ -87,6 +89,10 @@ std::int32_t MeasureValue(const AppRect& form, std::int32_t id) {
 }
 
 sys::CString SetupText(std::int16_t item) { return GetIndString(kFormSetupTexts, item); }
+
+std::int16_t GridSpacingList() { return UsesMetric() != 0 ? kMetricGridSpacings : kInchGridSpacings; }
+
+void RepaintDesigner() { RepaintWindowClient(FindWindowSlot(kFormDesignerKind)); }
 
 std::vector<std::string> ListTexts(std::int16_t list) {
   std::vector<std::string> texts;
@@ -174,7 +180,8 @@ void FormSetupWindow::ShowPageControls() {
                 {kSetupWidth, layoutPage},
                 {kSetupPaper, layoutPage},
                 {kSetupPlacement, !layoutPage},
-                {kSetupPreview, !layoutPage}};
+                {kSetupPreview, !layoutPage},
+                {kSetupGridSpacing, !layoutPage}};
   for (const auto& f : fields) SetFieldEnabledById(f.id, f.enabled ? 1 : 0, 1, own);
   // Labels carry the id of the field they name; 100 and up the page's own.
   AppWindowSlot& slot = AppWindows[own];
@@ -261,6 +268,12 @@ void FormSetupWindow::ChoosePicture(std::vector<std::uint8_t> picture) {
   RepaintWindowClient(ControllerWindowIndex());
 }
 
+void FormSetupWindow::ChooseGridSpacing(std::int16_t index) {
+  if (!SaveDesignerGridIndex(index)) return;
+  InvalidateFieldInWindow(kSetupGridSpacing, ControllerWindowIndex());
+  RepaintDesigner();
+}
+
 void FormSetupWindow::PickPaper(std::int32_t fieldIndex) {
   std::vector<std::string> names;
   for (std::size_t k = 0; k < papers_.size(); ++k) {
@@ -286,17 +299,28 @@ void FormSetupWindow::PickPlacement(std::int32_t fieldIndex) {
   if (picked >= kFormPictureNatural && picked <= kFormPictureStretched) ChoosePlacement(static_cast<std::int16_t>(picked));
 }
 
+void FormSetupWindow::PickGridSpacing(std::int32_t fieldIndex) {
+  const std::vector<std::string> spacings = ListTexts(GridSpacingList());
+  char* list = NewChoiceList(spacings);
+  const gdi::RECT rect = CurrentSlot()->fields[fieldIndex].rect;
+  const std::int32_t picked = TrackPopupList(&rect, list, LoadDesignerGridIndex(), 0, 0, 0, 0);
+  DisposeAndClear(&list);
+  if (picked >= 0 && picked < static_cast<std::int32_t>(spacings.size())) ChooseGridSpacing(static_cast<std::int16_t>(picked));
+}
+
 std::int32_t FormSetupWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const FieldEntry& field = slot->fields[fieldIndex];
   if ((field.flags & kFieldEnabled) == 0) return 0;
-  if (field.id == kSetupPaper || field.id == kSetupPlacement) {
+  if (field.id == kSetupPaper || field.id == kSetupPlacement || field.id == kSetupGridSpacing) {
     if (CommitCurrentField(1) == 0) return 1;
     if (field.id == kSetupPaper)
       PickPaper(fieldIndex);
-    else
+    else if (field.id == kSetupPlacement)
       PickPlacement(fieldIndex);
+    else
+      PickGridSpacing(fieldIndex);
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -306,6 +330,7 @@ void FormSetupWindow::FlipPreference(std::int16_t number, std::int32_t controlId
   SetPreferenceFlag(number, GetPreferenceFlag(number) != 0 ? 0 : 1);
   if (win::HWND h = FindChildWindowById(controlId, ControllerWindowIndex()))
     win::SendMessage(h, win::BM_SETCHECK, GetPreferenceFlag(number), 0);
+  RepaintDesigner();
 }
 
 bool FormSetupWindow::Confirm() {
@@ -322,6 +347,7 @@ void FormSetupWindow::Cancel() {
   ProgramFailureFlag = 0;
   SetPreferenceFlag(kPrefShowGrid, gridShownAtOpening_);
   SetPreferenceFlag(kPrefSnapToGrid, gridSnapAtOpening_);
+  RepaintDesigner();
   PostClose();
 }
 
@@ -416,6 +442,7 @@ std::int32_t FormSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
   paper += PaperSizeText(papers_, work_.header.paperSize);
   DrawPopup(own, kSetupPaper, paper);
   DrawPopup(own, kSetupPlacement, GetIndString(kPicturePlacementList, static_cast<std::int16_t>(work_.chosenPlacement + 1)));
+  DrawPopup(own, kSetupGridSpacing, GetIndString(GridSpacingList(), static_cast<std::int16_t>(LoadDesignerGridIndex() + 1)));
   DrawPreview(own);
   return 1;
 }

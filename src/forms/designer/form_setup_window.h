@@ -2,8 +2,8 @@
 // layout it holds. Page 12 edits the forms on a sheet (forms per sheet, or
 // rows and columns of labels), the form rectangle's top, left, height and
 // width and the paper size; page 13 the background picture, its placement
-// with a preview, and the designer's grid switches, which take effect at
-// once. The layout's page settings and background change only on OK, which
+// with a preview, and the designer's grid switches and grid spacing, which
+// take effect at once (the spacing is kept for the user; Cancel leaves it). The layout's page settings and background change only on OK, which
 // hands the changed layout to the designer.
 #pragma once
 
@@ -18,6 +18,10 @@ constexpr std::int32_t kFormSetupKind = 81;
 constexpr std::int16_t kFormSetupTexts = 4030;
 constexpr std::int16_t kPicturePlacementList = 1062;
 constexpr std::int16_t kPaperSizeNames = 536;
+// The grid spacings offered: centimetres when the system measures metric,
+// else inches.
+constexpr std::int16_t kMetricGridSpacings = 1060;
+constexpr std::int16_t kInchGridSpacings = 1061;
 // The designer's grid switches: shown and snapped to.
 constexpr std::int16_t kPrefShowGrid = 968;
 constexpr std::int16_t kPrefSnapToGrid = 969;
@@ -33,6 +37,7 @@ enum FormSetupId : std::int32_t {
   kSetupPaper = 11,
   kSetupLayoutPage = 12,
   kSetupPicturePage = 13,
+  kSetupGridSpacing = 15,
   kSetupPlacement = 16,
   kSetupPreview = 17,
   kSetupOkButton = 1,
@@ -66,6 +71,9 @@ class FormSetupWindow : public WindowController {
   bool TakeTyped(std::int32_t fieldId, const std::string& typed);
   void ChoosePlacement(std::int16_t placement);
   void ChoosePicture(std::vector<std::uint8_t> picture);
+  // Stores the grid spacing (an item from 0 of the spacing list) for the
+  // user and redraws the designer on it.
+  void ChooseGridSpacing(std::int16_t index);
   bool Confirm();
   void Cancel();
 
@@ -75,6 +83,7 @@ class FormSetupWindow : public WindowController {
   void DrawPopup(std::int32_t own, std::int32_t fieldId, const sys::CString& text);
   void PickPaper(std::int32_t fieldIndex);
   void PickPlacement(std::int32_t fieldIndex);
+  void PickGridSpacing(std::int32_t fieldIndex);
   void FlipPreference(std::int16_t number, std::int32_t controlId);
 
   FormSetupWork work_;

@@ -20,6 +20,7 @@
 #include "win/headless.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
+#include "windows/field_keys.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
@@ -40,7 +41,7 @@ win::LRESULT BenchFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
 
 }  // namespace
 
-void PumpMessages() {
+void PumpMessages(bool keysAsMainLoop) {
   // A set-up whose windows keep asking to be painted would never get past
   // here: it stops, naming the window, instead.
   constexpr int kMostMessages = 10000;
@@ -51,6 +52,10 @@ void PumpMessages() {
       win::GetClassName(msg.hwnd, name, sizeof name);
       std::fprintf(stderr, "bench: messages never end (message %u for a window of class %s)\n", msg.message, name);
       std::exit(1);
+    }
+    if (keysAsMainLoop) {
+      if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+      win::TranslateMessage(&msg);
     }
     win::DispatchMessage(&msg);
   }

@@ -9,8 +9,10 @@
 #include "temp_folder.h"
 #include "win/window.h"
 
-// Dispatches every waiting message.
-void PumpMessages();
+// Dispatches every waiting message; with keysAsMainLoop, keys first go
+// through the windows' pre-translation as in the program's main loop, which
+// hands them to the window in front.
+void PumpMessages(bool keysAsMainLoop = false);
 
 // Points the resource folder at the benchmark's own folder, where the build
 // puts the program's resource files, and opens them.

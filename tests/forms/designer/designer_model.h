@@ -119,11 +119,26 @@ struct Model {
     if (lay.ft + e->b > kSheet) shift(&e->t, &e->b, kSheet - lay.ft - e->b);
     if (lay.ft + e->t < 0) shift(&e->t, &e->b, -(lay.ft + e->t));
   }
+  // The move of one coordinate (thousandths of an inch) to its nearest grid
+  // point, half away from zero, truncated to whole thousandths; worked in
+  // integers: inches in sixteen-thousandths, centimetres in
+  // hundred-thousandths.
+  long long SnapMove(int position) const {
+    long long p = 0, g = 0, perThousandth = 0;
+    if (metric) {
+      const long long hundredthsOfCm[] = {25, 50, 75, 100, 500};
+      g = (gridIndex >= 0 && gridIndex <= 4 ? hundredthsOfCm[gridIndex] : 100) * 1000;
+      p = position * 254LL, perThousandth = 254;
+    } else {
+      const long long sixteenThousandths[] = {2000, 3000, 4000, 5000, 6000};
+      g = gridIndex >= 0 && gridIndex <= 4 ? sixteenThousandths[gridIndex] : 16000;
+      p = position * 16LL, perThousandth = 16;
+    }
+    const long long n = p >= 0 ? (2 * p + g) / (2 * g) : -((-2 * p + g) / (2 * g));
+    return (n * g - p) / perThousandth;
+  }
   void Snap(El* e) const {
-    const double unit = metric ? 2.54 : 1.0, g = G() * unit;
-    const double left = e->l / 1000.0 * unit, top = e->t / 1000.0 * unit;
-    const int dx = static_cast<int>((Round(left / g) * g - left) / unit * 1000);
-    const int dy = static_cast<int>((Round(top / g) * g - top) / unit * 1000);
+    const int dx = static_cast<int>(SnapMove(e->l)), dy = static_cast<int>(SnapMove(e->t));
     e->l += dx, e->r += dx, e->t += dy, e->b += dy;
     const int fw = lay.fr - lay.fl, fh = lay.fb - lay.ft;
     if (e->r - e->l >= fw || e->b - e->t >= fh) return;

@@ -91,6 +91,7 @@ TEST_F(DesignerPlacementTest, SnapsToTheNearestGridPoint) {
       {62, 63, 0.125, false, 0, 125},
       {1000, 2100, 1.0, false, 1000, 2000},
       {400, 200, 1 / 2.54, true, 394, 393},  // 1 cm, 393.7: 1.016 cm down, 0.508 up
+      {1135, 1135, 0.25, false, 1250, 1250},  // exactly 115 on, not the 114.99... of binary fractions
   };
   for (const auto& c : cases) {
     FormElement element = Element(kFormElementText, {c.left, c.top, c.left + 300, c.top + 100});

@@ -7,6 +7,7 @@
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "data/preferences.h"
 #include "forms/designer/designer_canvas.h"
 #include "forms/designer/designer_commands.h"
 #include "forms/designer/designer_editing.h"
@@ -14,6 +15,7 @@
 #include "forms/designer/designer_state.h"
 #include "forms/designer/designer_file.h"
 #include "forms/designer/designer_undo.h"
+#include "forms/designer/form_choices.h"
 #include "forms/designer/form_designer_window.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
@@ -29,6 +31,7 @@
 #include "temp_folder.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
 
 namespace {
 
@@ -137,6 +140,34 @@ TEST_F(FormDesignerWindowTest, ADrawnTextFieldMovesByArrowAndDoneAsks) {
   EXPECT_EQ(alerts, std::vector<std::int16_t>{4120});
   EXPECT_LT(FindWindowSlot(kFormDesignerKind), 0);
   EXPECT_FALSE(state.layout.has_value());
+}
+
+// The title names the form type and the layout: a custom layout by its
+// file's name, a standard one by its catalogue name when asked for by it.
+TEST_F(FormDesignerWindowTest, TheTitleNamesTheFormTypeAndTheLayout) {
+  const auto title = [this] {
+    char text[200] = {};
+    win::GetWindowText(AppWindows[driver_.Slot()].hwnd, text, sizeof text);
+    return std::string(text);
+  };
+  OpenOnARule();
+  EXPECT_EQ(title(), "Check Layout - Ruled");
+  driver_.ClickButton(1);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_LT(driver_.Slot(), 0);
+
+  CurrentDesignerRequest() = FormDesignerRequest{};
+  CurrentDesignerRequest().formType = 1;
+  OpenKind(kFormDesignerKind);
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(title(), "Service Invoice Layout");
+  driver_.ClickButton(1);
+  window_test::KindWindowDriver::Settle();
+
+  CurrentDesignerRequest().entry = {"Service Invoice", "", 1, 0};
+  OpenKind(kFormDesignerKind);
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(title(), "Service Invoice Layout - Service Invoice");
 }
 
 TEST_F(FormDesignerWindowTest, AMissingLayoutClosesAtOnce) {
@@ -303,6 +334,34 @@ TEST_F(FormDesignerWindowTest, FormSetupChangesTheFormAndUndoTakesItBack) {
   driver_.ClickButton(10);  // Undo
   EXPECT_EQ(state.layout->form.bottom, height);
   EXPECT_FALSE(state.changed);
+}
+
+// The grid switched on and its spacing chosen in Form Setup while the
+// designer is open rule the very next arrow move: at 96 pixels an inch a
+// quarter-inch grid steps 13 pixels, and the move then snaps to the next
+// quarter inch (an eighth-inch grid would give 1.125 in).
+TEST_F(FormDesignerWindowTest, TheGridChosenInFormSetupRulesTheNextArrowMove) {
+  SetPreferenceFlag(kPrefSnapToGrid, 0);
+  std::vector<FormElement> text(1);
+  SetFormElementKind(&text[0], kFormElementText);
+  text[0].rect = {1000, 1000, 2000, 1250};
+  text[0].text = "Thanks";
+  OpenOn(text);
+  DesignerState& state = TheDesigner();
+  ASSERT_EQ(state.ppiX, 96);
+  driver_.ClickButton(13);
+  auto* setup = dynamic_cast<FormSetupWindow*>(GetKindController(kFormSetupKind));
+  ASSERT_NE(setup, nullptr);
+  setup->SelectPage(kSetupPicturePage);
+  ClickControl(FindChildWindowById(kSetupSnapToGrid, FindWindowSlot(kFormSetupKind)));
+  setup->ChooseGridSpacing(2);
+  ASSERT_TRUE(setup->Confirm());
+  window_test::KindWindowDriver::Settle();
+  SelectAllElements(&state);
+  win::headless::PressKey(win::VK_RIGHT);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.layout->elements[0].rect.left, 1250);
+  SetPreferenceFlag(kPrefSnapToGrid, 0);
 }
 
 // Preview shows one sample form of the layout being designed, with the

@@ -4,13 +4,19 @@
 // switches back, and the label form types count rows and columns.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "data/preferences.h"
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
+#include "forms/designer/designer_canvas.h"
+#include "forms/designer/form_choices.h"
 #include "forms/designer/form_setup_window.h"
 #include "scoped_env.h"
 #include "sys/profile.h"
@@ -137,6 +143,41 @@ TEST_F(FormSetupWindowTest, CancelPutsTheGridSwitchesBack) {
   EXPECT_EQ(GetPreferenceFlag(kPrefShowGrid), 1);
   EXPECT_EQ(GetPreferenceFlag(kPrefSnapToGrid), 0);
   EXPECT_FALSE(handed_.has_value());
+}
+
+// The spacing pop-up shows on the grid's page only; what is chosen is kept
+// for the user at once, and Cancel does not take it back. Each entry of
+// both spacing lists names the spacing the designer draws for it.
+TEST_F(FormSetupWindowTest, TheGridSpacingIsKeptAtOnceAndEachEntryNamesItsSpacing) {
+  FormSetupWindow* w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(Enabled(kSetupGridSpacing));
+  w->SelectPage(kSetupPicturePage);
+  EXPECT_TRUE(Enabled(kSetupGridSpacing));
+  w->ChooseGridSpacing(3);
+  EXPECT_EQ(LoadDesignerGridIndex(), 3);
+  w->Cancel();
+  Pump();
+  EXPECT_EQ(LoadDesignerGridIndex(), 3);
+
+  struct Case {
+    std::int16_t list;
+    bool metric;
+    double unitInches;
+  } const lists[] = {{kMetricGridSpacings, true, 1 / 2.54}, {kInchGridSpacings, false, 1.0}};
+  for (const Case& c : lists) {
+    for (std::int16_t index = 0; index < 5; ++index) {
+      const std::string text = GetIndString(c.list, static_cast<std::int16_t>(index + 1)).c_str();
+      ASSERT_FALSE(text.empty()) << c.list << " " << index;
+      double value = 0;
+      if (int num = 0, den = 0; std::sscanf(text.c_str(), "%d/%d", &num, &den) == 2)
+        value = static_cast<double>(num) / den;
+      else
+        value = std::atof(text.c_str());
+      EXPECT_NEAR(value * c.unitInches, GridSpacingInches(index, c.metric), 1e-9) << text;
+    }
+    EXPECT_TRUE(GetIndString(c.list, 6).GetLength() == 0) << "no spacing beyond the five";
+  }
 }
 
 TEST_F(FormSetupWindowTest, LabelFormTypesCountRowsAndColumns) {
