@@ -177,6 +177,79 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
 // The pay run report is offered, and runs on the open run, only while the
 // paychecks are reviewed.
 std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
+// The step field's ink against its text wrapped at blanks (each line as
+// many whole words as fit) and drawn line under line in the data font:
+// a sentence never breaks inside a word.
+int StepTextInkDifference(std::int32_t slot, const std::string& text) {
+  const win::RECT field = GetFieldRectById(kRunStepField, slot);
+  const int width = field.right - field.left, height = field.bottom - field.top;
+  gdi::HDC screen = gdi::CreateScreenDC();
+  gdi::HDC model = gdi::CreateCompatibleDC(screen);
+  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, width, height);
+  gdi::DeleteDC(screen);
+  gdi::HGDIOBJ oldBitmap = gdi::SelectObject(model, bitmap);
+  gdi::HGDIOBJ oldFont = gdi::SelectObject(model, DataFont.font);
+  gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+  win::RECT all{0, 0, width, height};
+  gdi::FillRect(model, &all, white);
+  gdi::DeleteObject(white);
+  gdi::SetBkMode(model, gdi::TRANSPARENT);
+  gdi::SetTextAlign(model, gdi::TA_BASELINE);
+  gdi::TEXTMETRIC tm{};
+  gdi::GetTextMetrics(model, &tm);
+  auto fits = [&](const std::string& line) {
+    gdi::SIZE size{};
+    gdi::GetTextExtentPoint32(model, line.c_str(), static_cast<int>(line.size()), &size);
+    return size.cx <= width;
+  };
+  std::vector<std::string> lines{""};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+    if (fits(longer) || lines.back().empty()) {
+      lines.back() = longer;
+    } else {
+      lines.push_back(word);
+    }
+    at = end + 1;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int baseline = tm.tmAscent + static_cast<int>(i) * (tm.tmHeight + tm.tmExternalLeading);
+    gdi::TextOut(model, 0, baseline, lines[i].c_str(), static_cast<int>(lines[i].size()));
+  }
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool shown =
+          (win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left + x, field.top + y}) & 0xFF) < 0x80;
+      const bool drawn = (gdi::GetPixel(model, x, y) & 0xFF) < 0x80;
+      differing += shown != drawn ? 1 : 0;
+    }
+  }
+  gdi::SelectObject(model, oldFont);
+  gdi::SelectObject(model, oldBitmap);
+  gdi::DeleteObject(bitmap);
+  gdi::DeleteDC(model);
+  return differing;
+}
+
+TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
+  Employee("Avery", 1, 52000);
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t slot = FindWindowSlot(kProcessPayrollKind);
+  for (const int step : {0, 1}) {
+    if (step == 1) window->Next();
+    ASSERT_EQ(window->Step(), step);
+    Settle();
+    EXPECT_EQ(StepTextInkDifference(slot, window->FieldText(kRunStepField).c_str()), 0) << "step " << step;
+  }
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
+                                           window_test::PicturePath("process_payroll_step_text.png").c_str()));
+}
+
 TEST_F(ProcessPayrollWindowTest, ThePayRunReportRunsOnTheRunWhileItsPaychecksAreReviewed) {
   Employee("Avery", 1, 52000);
   SetPayRunReportRunner([](std::int32_t report, const PayRun& run) { reportsRun.emplace_back(report, run.payDate); });
