@@ -31,6 +31,7 @@
 #include "services/chart_window.h"
 #include "win/window.h"
 #include "windows/grid_cells.h"
+#include "windows/plain_text_canvas.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -430,24 +431,14 @@ TEST_F(BalanceSheetAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
     for (int k = 0; k < 3; ++k) {
       const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + 1 + k, slot);
       const int width = cell.right - cell.left + kRoom, height = cell.bottom - cell.top;
-      gdi::HDC screen = gdi::CreateScreenDC();
-      gdi::HDC plain = gdi::CreateCompatibleDC(screen);
-      gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, width, height);
-      gdi::DeleteDC(screen);
-      gdi::HGDIOBJ oldBitmap = gdi::SelectObject(plain, bitmap);
-      gdi::HGDIOBJ oldFont = gdi::SelectObject(plain, DataFont.font);
-      gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-      win::RECT all{0, 0, width, height};
-      gdi::FillRect(plain, &all, white);
-      gdi::DeleteObject(white);
-      gdi::SetBkMode(plain, gdi::TRANSPARENT);
+      window_test::PlainTextCanvas plain(width, height);
       win::RECT text{0, 0, width - 4, height};
       const sys::CString amount = FormatAmount(c.cents[k] / 100.0, 0);
-      gdi::DrawText(plain, amount, -1, &text, gdi::DT_RIGHT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+      gdi::DrawText(plain.Dc(), amount, -1, &text, gdi::DT_RIGHT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
       int inkPlain = 0, differing = 0;
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-          const bool drawn = (gdi::GetPixel(plain, x, y) & 0xFF) < 0x80;
+          const bool drawn = plain.Ink(x, y);
           inkPlain += drawn ? 1 : 0;
           if (x < kRoom) {
             differing += drawn ? 1 : 0;
@@ -457,10 +448,6 @@ TEST_F(BalanceSheetAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
           differing += ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, at) & 0xFF) < 0x80) != drawn ? 1 : 0;
         }
       }
-      gdi::SelectObject(plain, oldFont);
-      gdi::SelectObject(plain, oldBitmap);
-      gdi::DeleteObject(bitmap);
-      gdi::DeleteDC(plain);
       EXPECT_GT(inkPlain, 20) << c.account << " column " << k;
       EXPECT_EQ(differing, 0) << c.account << " column " << k << ": " << amount.c_str();
     }

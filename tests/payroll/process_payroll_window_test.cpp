@@ -53,6 +53,7 @@
 #include "temp_folder.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/plain_text_canvas.h"
 #include "windows/posted_commands.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
@@ -183,17 +184,8 @@ std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
 int StepTextInkDifference(std::int32_t slot, const std::string& text) {
   const win::RECT field = GetFieldRectById(kRunStepField, slot);
   const int width = field.right - field.left, height = field.bottom - field.top;
-  gdi::HDC screen = gdi::CreateScreenDC();
-  gdi::HDC model = gdi::CreateCompatibleDC(screen);
-  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, width, height);
-  gdi::DeleteDC(screen);
-  gdi::HGDIOBJ oldBitmap = gdi::SelectObject(model, bitmap);
-  gdi::HGDIOBJ oldFont = gdi::SelectObject(model, DataFont.font);
-  gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-  win::RECT all{0, 0, width, height};
-  gdi::FillRect(model, &all, white);
-  gdi::DeleteObject(white);
-  gdi::SetBkMode(model, gdi::TRANSPARENT);
+  window_test::PlainTextCanvas canvas(width, height);
+  gdi::HDC model = canvas.Dc();
   gdi::SetTextAlign(model, gdi::TA_BASELINE);
   gdi::TEXTMETRIC tm{};
   gdi::GetTextMetrics(model, &tm);
@@ -224,14 +216,9 @@ int StepTextInkDifference(std::int32_t slot, const std::string& text) {
     for (int x = 0; x < width; ++x) {
       const bool shown =
           (win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left + x, field.top + y}) & 0xFF) < 0x80;
-      const bool drawn = (gdi::GetPixel(model, x, y) & 0xFF) < 0x80;
-      differing += shown != drawn ? 1 : 0;
+      differing += shown != canvas.Ink(x, y) ? 1 : 0;
     }
   }
-  gdi::SelectObject(model, oldFont);
-  gdi::SelectObject(model, oldBitmap);
-  gdi::DeleteObject(bitmap);
-  gdi::DeleteDC(model);
   return differing;
 }
 
