@@ -180,7 +180,7 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
 std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
 // The step field's ink against its text wrapped at blanks (each line as
 // many whole words as fit) and drawn line under line in the data font:
-// a sentence never breaks inside a word.
+// a sentence never breaks inside a word, and the field holds all its lines.
 int StepTextInkDifference(std::int32_t slot, const std::string& text) {
   const win::RECT field = GetFieldRectById(kRunStepField, slot);
   const int width = field.right - field.left, height = field.bottom - field.top;
@@ -207,8 +207,10 @@ int StepTextInkDifference(std::int32_t slot, const std::string& text) {
     }
     at = end + 1;
   }
+  const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+  EXPECT_LE(static_cast<int>(lines.size()) * lineHeight, height) << "the field holds the whole text: " << text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int baseline = tm.tmAscent + static_cast<int>(i) * (tm.tmHeight + tm.tmExternalLeading);
+    const int baseline = tm.tmAscent + static_cast<int>(i) * lineHeight;
     gdi::TextOut(model, 0, baseline, lines[i].c_str(), static_cast<int>(lines[i].size()));
   }
   int differing = 0;
@@ -227,8 +229,8 @@ TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
   auto* window = Open();
   ASSERT_NE(window, nullptr);
   const std::int32_t slot = FindWindowSlot(kProcessPayrollKind);
-  for (const int step : {0, 1}) {
-    if (step == 1) window->Next();
+  for (const int step : {0, 1, 2}) {
+    if (step > 0) window->Next();
     ASSERT_EQ(window->Step(), step);
     Settle();
     EXPECT_EQ(StepTextInkDifference(slot, window->FieldText(kRunStepField).c_str()), 0) << "step " << step;
