@@ -361,7 +361,8 @@ std::int32_t ProcessPayrollWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (FindFieldIndexById(kRunStepField, own) >= 0) {
     const gdi::RECT rect = GetFieldRectById(kRunStepField, own);
     EraseRect(&rect);
-    DrawTextInLines(FieldText(kRunStepField), &rect, 0, false);
+    // The step text is a sentence: it wraps at blanks.
+    DrawWrappedText(FieldText(kRunStepField), &rect, TextFormat{}, 0);
   }
   DrawRows(0, VisibleRows() - 1);
   return 1;

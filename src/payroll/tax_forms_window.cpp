@@ -515,7 +515,7 @@ std::int32_t TaxFormsWindow::OnPaintExtra(std::int32_t queryOnly) {
     rect.left += 3;
     rect.right -= 3;
     if (id == kCompanyField || id == kDescriptionField) {
-      DrawTextInLines(FieldText(id).c_str(), &rect, 0, false);
+      DrawWrappedText(FieldText(id).c_str(), &rect, TextFormat{}, 0);
     } else {
       DrawTextJustified(FieldText(id).c_str(), 0, &rect);
     }

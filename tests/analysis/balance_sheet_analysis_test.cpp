@@ -18,6 +18,7 @@
 #include "analysis/balance_sheet_analysis_window.h"
 #include "core/dates.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -29,6 +30,8 @@
 #include "services/chart_component.h"
 #include "services/chart_window.h"
 #include "win/window.h"
+#include "windows/grid_cells.h"
+#include "windows/plain_text_canvas.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -393,6 +396,64 @@ TEST_F(BalanceSheetAnalysisTest, TheComparingViewShowsTheDifferenceInMoneyOrInPe
     EXPECT_EQ(shown.difference, c.difference) << "view " << c.view << " display " << c.display;
     EXPECT_EQ(shown.percent, c.percent) << "view " << c.view << " display " << c.display;
   }
+}
+
+// Wide negative balances, against last year: each amount cell holds its
+// amount whole, the same ink as the amount drawn plainly, right-aligned,
+// where nothing can cut it.
+TEST_F(BalanceSheetAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
+  Post("Capital", "Bank", 17721.17, DayNumberOf(2025, 3, 2));
+  Post("Capital", "Receivables", 20783.66, DayNumberOf(2024, 6, 1));
+  Post("Capital", "Receivables", 1234567.89, DayNumberOf(2025, 3, 2));
+  Post("Capital", "Equipment", 7654321.98, DayNumberOf(2024, 5, 1));
+  Post("Capital", "Equipment", 1000000.00, DayNumberOf(2025, 4, 1));
+  struct Case {
+    const char* account;
+    std::int64_t cents[3];  // this year, last year, the difference
+  } const cases[] = {
+      {"Bank", {-1772117, 0, -1772117}},
+      {"Receivables", {-125535155, -2078366, -123456789}},
+      {"Equipment", {-865432198, -765432198, -100000000}},
+  };
+
+  OpenKind(kBalanceSheetAnalysisKind);
+  auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  AnalysisPeriodSelection.committed = AnalysisPeriods{12, 12, 2, 0};
+  window->ApplySelection();
+  window_test::PumpAsMainLoop();
+  const std::int32_t slot = FindWindowSlot(kBalanceSheetAnalysisKind);
+  constexpr int kRoom = 200;
+  for (const Case& c : cases) {
+    std::int32_t row = 0;
+    while (row < window->VisibleRows() && window->RecordIdAtVisibleRow(row) != ids_.at(c.account)) ++row;
+    ASSERT_LT(row, window->VisibleRows()) << c.account;
+    for (int k = 0; k < 3; ++k) {
+      const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + 1 + k, slot);
+      const int width = cell.right - cell.left + kRoom, height = cell.bottom - cell.top;
+      window_test::PlainTextCanvas plain(width, height);
+      win::RECT text{0, 0, width - 4, height};
+      const sys::CString amount = FormatAmount(c.cents[k] / 100.0, 0);
+      gdi::DrawText(plain.Dc(), amount, -1, &text, gdi::DT_RIGHT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+      int inkPlain = 0, differing = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const bool drawn = plain.Ink(x, y);
+          inkPlain += drawn ? 1 : 0;
+          if (x < kRoom) {
+            differing += drawn ? 1 : 0;
+            continue;
+          }
+          const win::POINT at{cell.left + x - kRoom, cell.top + y};
+          differing += ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, at) & 0xFF) < 0x80) != drawn ? 1 : 0;
+        }
+      }
+      EXPECT_GT(inkPlain, 20) << c.account << " column " << k;
+      EXPECT_EQ(differing, 0) << c.account << " column " << k << ": " << amount.c_str();
+    }
+  }
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
+                                           window_test::PicturePath("balance_sheet_wide_amounts.png").c_str()));
 }
 
 // In the comparing views Difference and Percent take the place of the list

@@ -61,6 +61,7 @@
 #include "windows/procedure_registry.h"
 #include "objects/report_print_order.h"
 #include "windows/window_accessors.h"
+#include "windows/plain_text_canvas.h"
 #include "windows/window_test_support.h"
 
 namespace datatest {
@@ -1008,33 +1009,19 @@ TEST_F(CardWindowScreenTest, TheCardsListDrawsAnAmpersandAsItself) {
   const int width = cell.right - cell.left, height = cell.bottom - cell.top;
   ASSERT_GT(width, 0);
   // The same text drawn plainly, on white, in the list's data font.
-  gdi::HDC screen = gdi::CreateScreenDC();
-  gdi::HDC plain = gdi::CreateCompatibleDC(screen);
-  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(screen, width, height);
-  gdi::DeleteDC(screen);
-  gdi::HGDIOBJ oldBitmap = gdi::SelectObject(plain, bitmap);
-  gdi::HGDIOBJ oldFont = gdi::SelectObject(plain, DataFont.font);
-  gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
-  win::RECT all{0, 0, width, height};
-  gdi::FillRect(plain, &all, white);
-  gdi::DeleteObject(white);
-  gdi::SetBkMode(plain, gdi::TRANSPARENT);
+  window_test::PlainTextCanvas plain(width, height);
   win::RECT text{4, 0, width - 2, height};
-  gdi::DrawText(plain, "Smith & Sons", -1, &text, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+  gdi::DrawText(plain.Dc(), "Smith & Sons", -1, &text, gdi::DT_LEFT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
   int inkShown = 0, inkPlain = 0, differing = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const bool shown = (win::headless::GetWindowPixel(AppWindows[n].hwnd, {cell.left + x, cell.top + y}) & 0xFF) < 0x80;
-      const bool drawn = (gdi::GetPixel(plain, x, y) & 0xFF) < 0x80;
+      const bool drawn = plain.Ink(x, y);
       inkShown += shown ? 1 : 0;
       inkPlain += drawn ? 1 : 0;
       differing += shown != drawn ? 1 : 0;
     }
   }
-  gdi::SelectObject(plain, oldFont);
-  gdi::SelectObject(plain, oldBitmap);
-  gdi::DeleteObject(bitmap);
-  gdi::DeleteDC(plain);
   EXPECT_GT(inkPlain, 20);
   EXPECT_EQ(differing, 0) << "ink shown " << inkShown << ", drawn plainly " << inkPlain;
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath("cards_list_ampersand.png").c_str()));

@@ -53,6 +53,7 @@
 #include "temp_folder.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/plain_text_canvas.h"
 #include "windows/posted_commands.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
@@ -177,6 +178,67 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
 // The pay run report is offered, and runs on the open run, only while the
 // paychecks are reviewed.
 std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
+// The step field's ink against its text wrapped at blanks (each line as
+// many whole words as fit) and drawn line under line in the data font:
+// a sentence never breaks inside a word, and the field holds all its lines.
+int StepTextInkDifference(std::int32_t slot, const std::string& text) {
+  const win::RECT field = GetFieldRectById(kRunStepField, slot);
+  const int width = field.right - field.left, height = field.bottom - field.top;
+  window_test::PlainTextCanvas canvas(width, height);
+  gdi::HDC model = canvas.Dc();
+  gdi::SetTextAlign(model, gdi::TA_BASELINE);
+  gdi::TEXTMETRIC tm{};
+  gdi::GetTextMetrics(model, &tm);
+  auto fits = [&](const std::string& line) {
+    gdi::SIZE size{};
+    gdi::GetTextExtentPoint32(model, line.c_str(), static_cast<int>(line.size()), &size);
+    return size.cx <= width;
+  };
+  std::vector<std::string> lines{""};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+    if (fits(longer) || lines.back().empty()) {
+      lines.back() = longer;
+    } else {
+      lines.push_back(word);
+    }
+    at = end + 1;
+  }
+  const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+  EXPECT_LE(static_cast<int>(lines.size()) * lineHeight, height) << "the field holds the whole text: " << text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int baseline = tm.tmAscent + static_cast<int>(i) * lineHeight;
+    gdi::TextOut(model, 0, baseline, lines[i].c_str(), static_cast<int>(lines[i].size()));
+  }
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool shown =
+          (win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left + x, field.top + y}) & 0xFF) < 0x80;
+      differing += shown != canvas.Ink(x, y) ? 1 : 0;
+    }
+  }
+  return differing;
+}
+
+TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
+  Employee("Avery", 1, 52000);
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t slot = FindWindowSlot(kProcessPayrollKind);
+  for (const int step : {0, 1, 2}) {
+    if (step > 0) window->Next();
+    ASSERT_EQ(window->Step(), step);
+    Settle();
+    EXPECT_EQ(StepTextInkDifference(slot, window->FieldText(kRunStepField).c_str()), 0) << "step " << step;
+  }
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
+                                           window_test::PicturePath("process_payroll_step_text.png").c_str()));
+}
+
 TEST_F(ProcessPayrollWindowTest, ThePayRunReportRunsOnTheRunWhileItsPaychecksAreReviewed) {
   Employee("Avery", 1, 52000);
   SetPayRunReportRunner([](std::int32_t report, const PayRun& run) { reportsRun.emplace_back(report, run.payDate); });
