@@ -60,6 +60,7 @@ constexpr std::int16_t kSalesStatusTexts = 7;
 constexpr std::int16_t kPurchasesStatusTexts = 13;
 constexpr std::int32_t kStatusChoices = 6;
 constexpr std::int16_t kCardTypeLabel = 19;
+constexpr std::int16_t kIdentifiersLabel = 20;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
@@ -127,6 +128,35 @@ std::int32_t CardNamed(const CardChoice& choice, std::int32_t cardType, const sy
   return 0;
 }
 
+struct IdentifiersField {
+  std::int32_t group, field;
+};
+constexpr IdentifiersField kIdentifiersFields[] = {
+    {kGroupStatements, kStatementIdentifiersField},     {kGroupMailingLabels, kLabelIdentifiersField},
+    {kGroupCardMerge, kMergeIdentifiersField},          {kGroupEmployeeYearEnd, kEmployeeIdentifiersField},
+    {kGroupEmployeeForms26, kEmployeeIdentifiersField}, {kGroupEmployeeForms32, kEmployeeIdentifiersField},
+    {kGroupVendorYearEnd, kVendorIdentifiersField},     {kGroupPayStubs, kPaymentIdentifiersField},
+    {kGroupPaymentNotices, kPaymentIdentifiersField},
+};
+
+// The group's identifiers field; 0 for a group that lists no cards by
+// their identifiers.
+std::int32_t IdentifiersFieldOfGroup(std::int32_t group) {
+  for (const IdentifiersField& f : kIdentifiersFields) {
+    if (f.group == group) return f.field;
+  }
+  return 0;
+}
+
+// The selection keeps the letters as the cards keep them: bit n of the
+// little-endian word is letter n from A.
+std::uint32_t IdentifierMask(const BatchSelection& s) {
+  std::uint32_t mask = 0;
+  std::memcpy(&mask, s.identifiers.data(), sizeof mask);
+  return mask;
+}
+void SetIdentifierMask(BatchSelection* s, std::uint32_t mask) { std::memcpy(s->identifiers.data(), &mask, sizeof mask); }
+
 constexpr BatchFilterIds kGroupIds[] = {
     {kGroupCheques, 31, 32, 33, 9, 10, 11, 12},  {kGroupSales, 37, 38, 39, 13, 14, 15, 16},
     {kGroupPurchases, 43, 44, 45, 17, 18, 19, 20}, {kGroupReceipts, 46, 47, 48, 40, 41, 42, 43},
@@ -193,6 +223,7 @@ class BatchFilterWindow : public WindowController {
     filter_ = CurrentBatchSelection();
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
+    identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
     layouts_.clear();
     if (GroupUsesLayout(filter_.formGroup)) layouts_ = LayoutsOfType(FormTypeForGroup(filter_));
     layout_ = OpeningLayout(layouts_, FormTypeForGroup(filter_));
@@ -218,6 +249,11 @@ class BatchFilterWindow : public WindowController {
     if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
+    if (identifiersField_ != 0 && fieldId == identifiersField_) {
+      char letters[27];
+      LettersOfMask(IdentifierMask(filter_), letters);
+      return letters;
+    }
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -240,6 +276,12 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (identifiersField_ != 0 && field == identifiersField_) {
+      EditString = FieldText(field);
+      AllowCapitalLetterKeys();
+      editing_ = 1;
+      return 1;
+    }
     if (ids_ == nullptr || !IsRangeField(*ids_, field)) return 0;
     EditString = FieldText(field);
     const bool isDate = field == ids_->fromDateField || field == ids_->toDateField;
@@ -255,6 +297,11 @@ class BatchFilterWindow : public WindowController {
     const std::int32_t field = slot->editFieldId;
     if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
       TakeCard(EditString);
+    } else if (identifiersField_ != 0 && field == identifiersField_) {
+      std::uint32_t mask = 0;
+      TypeAheadLetters(EditString.c_str(), &mask);
+      SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
         ProgramFailureFlag = 0;
@@ -330,6 +377,10 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (identifiersField_ != 0) {
+      DrawLabel(own, identifiersField_, kIdentifiersLabel);
+      DrawField(own, identifiersField_);
+    }
     if (ChoosesCardType(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
@@ -523,6 +574,8 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
+    for (const IdentifiersField& f : kIdentifiersFields) SetFieldHiddenById(f.field, 1, 1, own);
+    if (identifiersField_ != 0) SetFieldHiddenById(identifiersField_, 0, 1, own);
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
@@ -571,6 +624,7 @@ class BatchFilterWindow : public WindowController {
   std::int32_t layout_ = -1;
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
+  std::int32_t identifiersField_ = 0;
 };
 
 BatchFilterWindow* Controller() {

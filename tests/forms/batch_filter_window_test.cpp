@@ -236,6 +236,39 @@ TEST_F(BatchFilterWindowTest, TheCardTypeChoosesTheCardsListed) {
   }
 }
 
+// The identifiers typed are kept as their distinct letters, shown so when
+// the window opens again, and only the cards that have every one of them
+// are listed; emptied, every card is.
+TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
+  const auto make = [](const char* name, std::uint32_t identifiers) {
+    fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      std::memcpy(r + card::kIdentifiers, &identifiers, sizeof identifiers);
+    });
+  };
+  constexpr std::uint32_t kA = 1u << 0, kC = 1u << 2, kZ = 1u << 25;
+  make("Alder", kA | kC);
+  make("Birch", kA);
+  make("Elm", kZ);
+  OpenBatchOf(kGroupMailingLabels);
+  const std::int32_t all = RecordListCount(kFormsRecordsList);
+  const struct {
+    const char* typed;
+    const char* shown;
+    std::int32_t listed;
+  } cases[] = {{"A", "A", 2}, {"CAC", "AC", 1}, {"Z", "Z", 1}, {"AZ", "AZ", 0}, {"", "", all}};
+  const char* kept = "";
+  for (const auto& c : cases) {
+    OpenFilter();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kLabelIdentifiersField).c_str(), kept) << c.typed;
+    kept = c.shown;
+    filter_.Type(kLabelIdentifiersField, c.typed);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << c.typed << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.typed;
+  }
+}
+
 // Statements of one customer: the radio for one customer takes the focus
 // to the customer's name, a name typed chooses that customer and the batch
 // lists only its statement; a name of no customer is refused; all
