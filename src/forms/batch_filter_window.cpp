@@ -61,7 +61,9 @@ constexpr std::int16_t kPurchasesStatusTexts = 13;
 constexpr std::int32_t kStatusChoices = 6;
 constexpr std::int16_t kCardTypeLabel = 19;
 constexpr std::int16_t kIdentifiersLabel = 20;
+constexpr std::int16_t kChequeSourceLabel = 21;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
+constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -181,6 +183,7 @@ std::int16_t KindOfCard(std::int32_t card) {
 }
 
 bool ChoosesStatus(std::int32_t group) { return group == kGroupSales || group == kGroupPurchases; }
+bool ChoosesChequeSource(std::int32_t group) { return group == kGroupCheques; }
 bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
@@ -249,6 +252,8 @@ class BatchFilterWindow : public WindowController {
     if (fieldId == kBatchFilterLayoutField) return layout_ >= 0 ? ChosenLayoutEntry().name.c_str() : "";
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
+    if (fieldId == kBatchFilterChequeSourceField)
+      return GetIndString(kChequeSourceNames, static_cast<std::int16_t>(ChequeSource() + 1));
     if (identifiersField_ != 0 && fieldId == identifiersField_) {
       char letters[27];
       LettersOfMask(IdentifierMask(filter_), letters);
@@ -342,31 +347,15 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
     const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField && id != kBatchFilterCardTypeField)
-      return WindowController::OnFieldHit(fieldIndex);
+    if (!IsPopupField(id)) return WindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
-    std::vector<std::string> texts;
-    if (id == kBatchFilterLayoutField) {
-      for (const FormLayoutEntry& entry : layouts_) texts.push_back(entry.name);
-    } else if (id == kBatchFilterStatusField) {
-      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
-    } else {
-      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
-    }
+    const std::vector<std::string> texts = PopupTexts(id);
     if (texts.empty()) return 1;
     char* list = NewChoiceList(texts);
     const gdi::RECT rect = slot->fields[fieldIndex].rect;
-    const std::int32_t current =
-        id == kBatchFilterLayoutField ? layout_ : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
-    const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    const std::int32_t picked = TrackPopupList(&rect, list, PopupChoice(id), 0, 0, 0, 0);
     DisposeAndClear(&list);
-    if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
-    if (id == kBatchFilterLayoutField)
-      ChooseLayout(picked);
-    else if (id == kBatchFilterStatusField)
-      ChooseStatus(picked);
-    else
-      ChooseCardType(picked + 1);
+    if (picked >= 0 && picked < static_cast<std::int32_t>(texts.size())) ChoosePopupEntry(id, picked);
     return 1;
   }
 
@@ -385,6 +374,11 @@ class BatchFilterWindow : public WindowController {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
+    }
+    if (ChoosesChequeSource(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterChequeSourceField, kChequeSourceLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterChequeSourceField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterChequeSourceField).c_str(), 0);
     }
     if (ChoosesStatus(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
@@ -406,6 +400,46 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
+  static bool IsPopupField(std::int32_t id) {
+    return id == kBatchFilterLayoutField || id == kBatchFilterStatusField || id == kBatchFilterCardTypeField ||
+           id == kBatchFilterChequeSourceField;
+  }
+  // The entries of the pop-up field, the one chosen (from 0) and the
+  // choice of an entry.
+  std::vector<std::string> PopupTexts(std::int32_t id) const {
+    std::vector<std::string> texts;
+    if (id == kBatchFilterLayoutField) {
+      for (const FormLayoutEntry& entry : layouts_) texts.push_back(entry.name);
+    } else if (id == kBatchFilterStatusField) {
+      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
+    } else if (id == kBatchFilterCardTypeField) {
+      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    } else {
+      for (std::int16_t item = 1; item <= kChequeSources; ++item) texts.emplace_back(GetIndString(kChequeSourceNames, item).c_str());
+    }
+    return texts;
+  }
+  std::int32_t PopupChoice(std::int32_t id) const {
+    if (id == kBatchFilterLayoutField) return layout_;
+    if (id == kBatchFilterStatusField) return StatusChoice();
+    if (id == kBatchFilterCardTypeField) return filter_.cardType - 1;
+    return ChequeSource();
+  }
+  void ChoosePopupEntry(std::int32_t id, std::int32_t picked) {
+    if (id == kBatchFilterLayoutField) {
+      ChooseLayout(picked);
+    } else if (id == kBatchFilterStatusField) {
+      ChooseStatus(picked);
+    } else if (id == kBatchFilterCardTypeField) {
+      ChooseCardType(picked + 1);
+    } else {
+      SetChequeSource(&filter_, static_cast<std::uint32_t>(picked));
+      InvalidateFieldInWindow(kBatchFilterChequeSourceField, ControllerWindowIndex());
+    }
+  }
+
+  std::int32_t ChequeSource() const { return static_cast<std::int32_t>(OptionBits(filter_.options, kChequeSourceFirstBit, 3)); }
+
   const FormLayoutEntry& ChosenLayoutEntry() const { return layouts_[static_cast<std::size_t>(layout_)]; }
 
   // Which of the side's documents are listed, by their status: a choice of
@@ -578,6 +612,7 @@ class BatchFilterWindow : public WindowController {
     if (identifiersField_ != 0) SetFieldHiddenById(identifiersField_, 0, 1, own);
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})

@@ -67,6 +67,12 @@ constexpr std::int32_t kMergeIdentifiersField = 29;
 constexpr std::int32_t kEmployeeIdentifiersField = 34;
 constexpr std::int32_t kVendorIdentifiersField = 37;
 constexpr std::int32_t kPaymentIdentifiersField = 44;
+// Checks: which payments are listed, a pop-up of string list 580 (0 every
+// payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
+// paychecks) in the status field's place.
+constexpr std::int32_t kBatchFilterChequeSourceField = 66;
+constexpr std::int16_t kChequeSourceNames = 580;
+constexpr std::int32_t kChequeSources = 5;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 

@@ -269,6 +269,48 @@ TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
   }
 }
 
+// Checks: the kind of payment chosen is the only kind listed, and every
+// kind is listed again for all payments.
+TEST_F(BatchFilterWindowTest, TheKindOfPaymentChoosesTheChecksListed) {
+  constexpr std::int32_t kBank = 900;
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [origin, number] : {std::pair<std::int16_t, const char*>{22, "101"}, {31, "102"}, {32, "103"}}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+    PutField<std::int32_t>(r, journal::kAccount, kBank);
+    PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+    PutField<std::int16_t>(r, journal::kSecondKind, origin);
+    PutFieldText(r, journal::kReference, number, journal::kReferenceLength);
+    PutField<double>(r, journal::kAmount, 5);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  CurrentBatchSelection().bankAccount = kBank;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 3);
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } kinds[] = {{3, "Vendor payments", 1}, {2, "Spend money", 1}, {4, "Customer refunds", 1}, {5, "Paychecks", 0},
+               {1, "All payments", 3}};
+  for (const auto& k : kinds) {
+    OpenFilter();
+    datatest::AnswerNextPopupWith(k.entry);
+    filter_.ClickField(kBatchFilterChequeSourceField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterChequeSourceField).c_str(), k.shown);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << k.shown << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), k.listed) << k.shown;
+  }
+}
+
 // Statements of one customer: the radio for one customer takes the focus
 // to the customer's name, a name typed chooses that customer and the batch
 // lists only its statement; a name of no customer is refused; all
