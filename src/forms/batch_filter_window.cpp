@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ constexpr std::int32_t kStatusChoices = 6;
 constexpr std::int16_t kCardTypeLabel = 19;
 constexpr std::int16_t kIdentifiersLabel = 20;
 constexpr std::int16_t kChequeSourceLabel = 21;
+constexpr std::int16_t kNextChequeLabel = 22;
+constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
@@ -259,6 +262,8 @@ class BatchFilterWindow : public WindowController {
       LettersOfMask(IdentifierMask(filter_), letters);
       return letters;
     }
+    if (fieldId == kBatchFilterNextChequeField)
+      return filter_.nextChequeNumber > 0 ? std::to_string(filter_.nextChequeNumber).c_str() : "";
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -278,6 +283,14 @@ class BatchFilterWindow : public WindowController {
     if (choice_ != nullptr && field == choice_->field) {
       EditString = FieldText(field);
       AllowTextKeys(kCardNameLength);
+      editing_ = 1;
+      return 1;
+    }
+    if (field == kBatchFilterNextChequeField) {
+      // One digit more than a check number holds, so that a number too
+      // large is typed and refused with its message.
+      EditString = FieldText(field);
+      AllowNumberKeys(kChequeDigits + 1, 0, false);
       editing_ = 1;
       return 1;
     }
@@ -302,6 +315,13 @@ class BatchFilterWindow : public WindowController {
     const std::int32_t field = slot->editFieldId;
     if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
       TakeCard(EditString);
+    } else if (field == kBatchFilterNextChequeField && EditString != FieldText(field)) {
+      if (!TakeNextChequeNumber(EditString)) {
+        EditString = FieldText(field);
+        ProgramFailureFlag = 1;
+        return 0;
+      }
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (identifiersField_ != 0 && field == identifiersField_) {
       std::uint32_t mask = 0;
       TypeAheadLetters(EditString.c_str(), &mask);
@@ -376,6 +396,8 @@ class BatchFilterWindow : public WindowController {
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
     }
     if (ChoosesChequeSource(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterNextChequeField, kNextChequeLabel);
+      DrawField(own, kBatchFilterNextChequeField);
       DrawLabel(own, kBatchFilterChequeSourceField, kChequeSourceLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterChequeSourceField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterChequeSourceField).c_str(), 0);
@@ -438,6 +460,18 @@ class BatchFilterWindow : public WindowController {
     }
   }
 
+  bool TakeNextChequeNumber(const sys::CString& typed) {
+    const std::string digits = typed.c_str();
+    const std::int32_t value = digits.empty() ? 0 : std::atoi(digits.c_str());
+    if (value > kMostNextChequeNumber) {
+      AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
+      return false;
+    }
+    filter_.nextChequeNumber = value;
+    return true;
+  }
+
+  // A typed next check number, refused with its message when too large.
   std::int32_t ChequeSource() const { return static_cast<std::int32_t>(OptionBits(filter_.options, kChequeSourceFirstBit, 3)); }
 
   const FormLayoutEntry& ChosenLayoutEntry() const { return layouts_[static_cast<std::size_t>(layout_)]; }
@@ -613,6 +647,7 @@ class BatchFilterWindow : public WindowController {
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterNextChequeField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})

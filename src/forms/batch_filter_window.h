@@ -73,6 +73,9 @@ constexpr std::int32_t kPaymentIdentifiersField = 44;
 constexpr std::int32_t kBatchFilterChequeSourceField = 66;
 constexpr std::int16_t kChequeSourceNames = 580;
 constexpr std::int32_t kChequeSources = 5;
+// Checks: the number the first check printed takes (empty keeps theirs),
+// at most 9,999,999.
+constexpr std::int32_t kBatchFilterNextChequeField = 8;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 

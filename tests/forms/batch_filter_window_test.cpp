@@ -270,8 +270,9 @@ TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
 }
 
 // Checks: the kind of payment chosen is the only kind listed, and every
-// kind is listed again for all payments.
-TEST_F(BatchFilterWindowTest, TheKindOfPaymentChoosesTheChecksListed) {
+// kind is listed again for all payments; the next check number is kept
+// when in range.
+TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
   constexpr std::int32_t kBank = 900;
   ASSERT_TRUE(BeginUpdate());
   for (const auto& [origin, number] : {std::pair<std::int16_t, const char*>{22, "101"}, {31, "102"}, {32, "103"}}) {
@@ -308,6 +309,30 @@ TEST_F(BatchFilterWindowTest, TheKindOfPaymentChoosesTheChecksListed) {
     filter_.ClickButton(kOkButtonId);
     EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << k.shown << Shown();
     EXPECT_EQ(RecordListCount(kFormsRecordsList), k.listed) << k.shown;
+  }
+
+  // The next check number takes seven digits and refuses 10,000,000 on the
+  // open window, whose field stays open until a number in range is typed.
+  const struct {
+    const char* typed;
+    bool refused;
+    std::int32_t kept;
+  } numbers[] = {{"9999999", false, 9999999}, {"10000000", true, 1234567}, {"", false, 0}};
+  for (const auto& n : numbers) {
+    OpenFilter();
+    Shown().clear();
+    filter_.Type(kBatchFilterNextChequeField, n.typed);
+    filter_.ClickButton(kOkButtonId);
+    const bool said = Shown().find(GetIndString(kFormsBatchCheckTexts, kChequeNumberTooLargeItem).c_str()) != std::string::npos;
+    EXPECT_EQ(said, n.refused) << n.typed << Shown();
+    if (n.refused) {
+      EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << n.typed;
+      ProgramFailureFlag = 0;  // as the main loop clears it before the next event
+      filter_.Type(kBatchFilterNextChequeField, "1234567");
+      filter_.ClickButton(kOkButtonId);
+    }
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << n.typed << Shown();
+    EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, n.kept) << n.typed;
   }
 }
 
