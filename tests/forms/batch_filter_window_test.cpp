@@ -263,6 +263,7 @@ TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
     EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kLabelIdentifiersField).c_str(), kept) << c.typed;
     kept = c.shown;
     filter_.Type(kLabelIdentifiersField, c.typed);
+    if (std::strcmp(c.typed, "CAC") == 0) filter_.Picture("forms_batch_filter_identifiers.png");
     filter_.ClickButton(kOkButtonId);
     EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << c.typed << Shown();
     EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.typed;
@@ -327,6 +328,7 @@ TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
     EXPECT_EQ(said, n.refused) << n.typed << Shown();
     if (n.refused) {
       EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << n.typed;
+      filter_.Picture("forms_batch_filter_checks.png");
       ProgramFailureFlag = 0;  // as the main loop clears it before the next event
       filter_.Type(kBatchFilterNextChequeField, "1234567");
       filter_.ClickButton(kOkButtonId);
