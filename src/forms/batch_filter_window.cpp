@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,7 +63,12 @@ constexpr std::int16_t kSalesStatusTexts = 7;
 constexpr std::int16_t kPurchasesStatusTexts = 13;
 constexpr std::int32_t kStatusChoices = 6;
 constexpr std::int16_t kCardTypeLabel = 19;
+constexpr std::int16_t kIdentifiersLabel = 20;
+constexpr std::int16_t kChequeSourceLabel = 21;
+constexpr std::int16_t kNextChequeLabel = 22;
+constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
+constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
@@ -129,6 +135,35 @@ std::int32_t CardNamed(const CardChoice& choice, std::int32_t cardType, const sy
   return 0;
 }
 
+struct IdentifiersField {
+  std::int32_t group, field;
+};
+constexpr IdentifiersField kIdentifiersFields[] = {
+    {kGroupStatements, kStatementIdentifiersField},     {kGroupMailingLabels, kLabelIdentifiersField},
+    {kGroupCardMerge, kMergeIdentifiersField},          {kGroupEmployeeYearEnd, kEmployeeIdentifiersField},
+    {kGroupEmployeeForms26, kEmployeeIdentifiersField}, {kGroupEmployeeForms32, kEmployeeIdentifiersField},
+    {kGroupVendorYearEnd, kVendorIdentifiersField},     {kGroupPayStubs, kPaymentIdentifiersField},
+    {kGroupPaymentNotices, kPaymentIdentifiersField},
+};
+
+// The group's identifiers field; 0 for a group that lists no cards by
+// their identifiers.
+std::int32_t IdentifiersFieldOfGroup(std::int32_t group) {
+  for (const IdentifiersField& f : kIdentifiersFields) {
+    if (f.group == group) return f.field;
+  }
+  return 0;
+}
+
+// The selection keeps the letters as the cards keep them: bit n of the
+// little-endian word is letter n from A.
+std::uint32_t IdentifierMask(const BatchSelection& s) {
+  std::uint32_t mask = 0;
+  std::memcpy(&mask, s.identifiers.data(), sizeof mask);
+  return mask;
+}
+void SetIdentifierMask(BatchSelection* s, std::uint32_t mask) { std::memcpy(s->identifiers.data(), &mask, sizeof mask); }
+
 constexpr BatchFilterIds kGroupIds[] = {
     {kGroupCheques, 31, 32, 33, 9, 10, 11, 12},  {kGroupSales, 37, 38, 39, 13, 14, 15, 16},
     {kGroupPurchases, 43, 44, 45, 17, 18, 19, 20}, {kGroupReceipts, 46, 47, 48, 40, 41, 42, 43},
@@ -153,6 +188,7 @@ std::int16_t KindOfCard(std::int32_t card) {
 }
 
 bool ChoosesStatus(std::int32_t group) { return group == kGroupSales || group == kGroupPurchases; }
+bool ChoosesChequeSource(std::int32_t group) { return group == kGroupCheques; }
 bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
@@ -167,6 +203,7 @@ class BatchFilterWindow : public WindowController {
     SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
+    identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -189,6 +226,15 @@ class BatchFilterWindow : public WindowController {
     if (fieldId == kBatchFilterLayoutField) return ChosenLayoutName().c_str();
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
+    if (fieldId == kBatchFilterChequeSourceField)
+      return GetIndString(kChequeSourceNames, static_cast<std::int16_t>(ChequeSource() + 1));
+    if (identifiersField_ != 0 && fieldId == identifiersField_) {
+      char letters[27];
+      LettersOfMask(IdentifierMask(filter_), letters);
+      return letters;
+    }
+    if (fieldId == kBatchFilterNextChequeField)
+      return filter_.nextChequeNumber > 0 ? std::to_string(filter_.nextChequeNumber).c_str() : "";
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -211,6 +257,20 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (field == kBatchFilterNextChequeField) {
+      // One digit more than a check number holds, so that a number too
+      // large is typed and refused with its message.
+      EditString = FieldText(field);
+      AllowNumberKeys(kChequeDigits + 1, 0, false);
+      editing_ = 1;
+      return 1;
+    }
+    if (identifiersField_ != 0 && field == identifiersField_) {
+      EditString = FieldText(field);
+      AllowCapitalLetterKeys();
+      editing_ = 1;
+      return 1;
+    }
     if (ids_ == nullptr || !IsRangeField(*ids_, field)) return 0;
     EditString = FieldText(field);
     const bool isDate = field == ids_->fromDateField || field == ids_->toDateField;
@@ -226,6 +286,18 @@ class BatchFilterWindow : public WindowController {
     const std::int32_t field = slot->editFieldId;
     if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
       TakeCard(EditString);
+    } else if (field == kBatchFilterNextChequeField && EditString != FieldText(field)) {
+      if (!TakeNextChequeNumber(EditString)) {
+        EditString = FieldText(field);
+        ProgramFailureFlag = 1;
+        return 0;
+      }
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
+    } else if (identifiersField_ != 0 && field == identifiersField_) {
+      std::uint32_t mask = 0;
+      TypeAheadLetters(EditString.c_str(), &mask);
+      SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
         ProgramFailureFlag = 0;
@@ -266,33 +338,15 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
     const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
-    if (id != kBatchFilterLayoutField && id != kBatchFilterStatusField && id != kBatchFilterCardTypeField)
-      return WindowController::OnFieldHit(fieldIndex);
+    if (!IsPopupField(id)) return WindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
-    std::vector<std::string> texts;
-    if (id == kBatchFilterLayoutField) {
-      const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
-      for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
-        texts.push_back(MainFormCatalogue()[static_cast<std::size_t>(positions[k])].name);
-    } else if (id == kBatchFilterStatusField) {
-      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
-    } else {
-      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
-    }
+    const std::vector<std::string> texts = PopupTexts(id);
     if (texts.empty()) return 1;
     char* list = NewChoiceList(texts);
     const gdi::RECT rect = slot->fields[fieldIndex].rect;
-    const std::int32_t current =
-        id == kBatchFilterLayoutField ? ChosenLayoutPosition() : id == kBatchFilterStatusField ? StatusChoice() : filter_.cardType - 1;
-    const std::int32_t picked = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    const std::int32_t picked = TrackPopupList(&rect, list, PopupChoice(id), 0, 0, 0, 0);
     DisposeAndClear(&list);
-    if (picked < 0 || picked >= static_cast<std::int32_t>(texts.size())) return 1;
-    if (id == kBatchFilterLayoutField)
-      ChooseLayout(picked);
-    else if (id == kBatchFilterStatusField)
-      ChooseStatus(picked);
-    else
-      ChooseCardType(picked + 1);
+    if (picked >= 0 && picked < static_cast<std::int32_t>(texts.size())) ChoosePopupEntry(id, picked);
     return 1;
   }
 
@@ -303,10 +357,21 @@ class BatchFilterWindow : public WindowController {
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
     if (choice_ != nullptr) DrawField(own, choice_->field);
+    if (identifiersField_ != 0) {
+      DrawLabel(own, identifiersField_, kIdentifiersLabel);
+      DrawField(own, identifiersField_);
+    }
     if (ChoosesCardType(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
+    }
+    if (ChoosesChequeSource(filter_.formGroup)) {
+      DrawLabel(own, kBatchFilterNextChequeField, kNextChequeLabel);
+      DrawField(own, kBatchFilterNextChequeField);
+      DrawLabel(own, kBatchFilterChequeSourceField, kChequeSourceLabel);
+      const gdi::RECT rect = GetFieldRectById(kBatchFilterChequeSourceField, own);
+      DrawPopupFieldDefault(&rect, FieldText(kBatchFilterChequeSourceField).c_str(), 0);
     }
     if (ChoosesStatus(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
@@ -336,6 +401,61 @@ class BatchFilterWindow : public WindowController {
     return filter_.layoutIndex > 0 && static_cast<std::size_t>(filter_.layoutIndex) < MainFormCatalogue().size();
   }
   std::string ChosenLayoutName() const { return LayoutChosen() ? ChosenLayoutEntry().name : std::string(); }
+
+  static bool IsPopupField(std::int32_t id) {
+    return id == kBatchFilterLayoutField || id == kBatchFilterStatusField || id == kBatchFilterCardTypeField ||
+           id == kBatchFilterChequeSourceField;
+  }
+  // The entries of the pop-up field, the one chosen (from 0) and the
+  // choice of an entry.
+  std::vector<std::string> PopupTexts(std::int32_t id) const {
+    std::vector<std::string> texts;
+    if (id == kBatchFilterLayoutField) {
+      const std::int32_t* positions = RecordListBlock(kBatchLayoutsList);
+      for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+        texts.push_back(MainFormCatalogue()[static_cast<std::size_t>(positions[k])].name);
+    } else if (id == kBatchFilterStatusField) {
+      for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
+    } else if (id == kBatchFilterCardTypeField) {
+      for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    } else {
+      for (std::int16_t item = 1; item <= kChequeSources; ++item) texts.emplace_back(GetIndString(kChequeSourceNames, item).c_str());
+    }
+    return texts;
+  }
+  std::int32_t PopupChoice(std::int32_t id) const {
+    if (id == kBatchFilterLayoutField) return ChosenLayoutPosition();
+    if (id == kBatchFilterStatusField) return StatusChoice();
+    if (id == kBatchFilterCardTypeField) return filter_.cardType - 1;
+    return ChequeSource();
+  }
+  void ChoosePopupEntry(std::int32_t id, std::int32_t picked) {
+    if (id == kBatchFilterLayoutField) {
+      ChooseLayout(picked);
+    } else if (id == kBatchFilterStatusField) {
+      ChooseStatus(picked);
+    } else if (id == kBatchFilterCardTypeField) {
+      ChooseCardType(picked + 1);
+    } else {
+      SetChequeSource(&filter_, static_cast<std::uint32_t>(picked));
+      InvalidateFieldInWindow(kBatchFilterChequeSourceField, ControllerWindowIndex());
+    }
+  }
+
+  // A typed next check number, refused with its message when too large.
+  bool TakeNextChequeNumber(const sys::CString& typed) {
+    const std::string digits = typed.c_str();
+    const std::int32_t value = digits.empty() ? 0 : std::atoi(digits.c_str());
+    if (value > kMostNextChequeNumber) {
+      AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
+      return false;
+    }
+    filter_.nextChequeNumber = value;
+    return true;
+  }
+
+  // Which payments the checks are printed for (list 580, from 0).
+  std::int32_t ChequeSource() const { return static_cast<std::int32_t>(OptionBits(filter_.options, kChequeSourceFirstBit, 3)); }
 
   // Which of the side's documents are listed, by their status: a choice of
   // the side's texts (batch_filter_window.h).
@@ -505,8 +625,12 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(choice_->field, 0, 1, own);
       for (const std::int32_t radio : {choice_->allRadio, choice_->oneRadio}) SetItemVisible(radio, 1);
     }
+    for (const IdentifiersField& f : kIdentifiersFields) SetFieldHiddenById(f.field, 1, 1, own);
+    if (identifiersField_ != 0) SetFieldHiddenById(identifiersField_, 0, 1, own);
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterNextChequeField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
@@ -551,6 +675,7 @@ class BatchFilterWindow : public WindowController {
   BatchSelection filter_;
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
+  std::int32_t identifiersField_ = 0;
 };
 
 BatchFilterWindow* Controller() {

@@ -56,6 +56,26 @@ constexpr std::int32_t kBatchFilterStatusField = 55;
 // cards listed (1 customers to 4 personal, 5 all), a pop-up in the status
 // field's place.
 constexpr std::int32_t kBatchFilterCardTypeField = 63;
+// The card identifiers the cards listed must all have, typed as capital
+// letters (at most ten keys) and kept as the set of distinct letters; a
+// field of the group's: statements 23, mailing labels 24, card mail merge
+// 29, the employee forms 34, vendor year-end forms 37, pay stubs and
+// payment notices 44.
+constexpr std::int32_t kStatementIdentifiersField = 23;
+constexpr std::int32_t kLabelIdentifiersField = 24;
+constexpr std::int32_t kMergeIdentifiersField = 29;
+constexpr std::int32_t kEmployeeIdentifiersField = 34;
+constexpr std::int32_t kVendorIdentifiersField = 37;
+constexpr std::int32_t kPaymentIdentifiersField = 44;
+// Checks: which payments are listed, a pop-up of string list 580 (0 every
+// payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
+// paychecks) in the status field's place.
+constexpr std::int32_t kBatchFilterChequeSourceField = 66;
+constexpr std::int16_t kChequeSourceNames = 580;
+constexpr std::int32_t kChequeSources = 5;
+// Checks: the number the first check printed takes (empty keeps theirs),
+// at most 9,999,999.
+constexpr std::int32_t kBatchFilterNextChequeField = 8;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 

@@ -364,6 +364,108 @@ TEST_F(BatchFilterWindowTest, TheCardTypeChoosesTheCardsListed) {
   }
 }
 
+// The identifiers typed are kept as their distinct letters, shown so when
+// the window opens again, and only the cards that have every one of them
+// are listed; emptied, every card is.
+TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
+  const auto make = [](const char* name, std::uint32_t identifiers) {
+    fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      std::memcpy(r + card::kIdentifiers, &identifiers, sizeof identifiers);
+    });
+  };
+  constexpr std::uint32_t kA = 1u << 0, kC = 1u << 2, kZ = 1u << 25;
+  make("Alder", kA | kC);
+  make("Birch", kA);
+  make("Elm", kZ);
+  OpenBatchOf(kGroupMailingLabels);
+  const std::int32_t all = RecordListCount(kFormsRecordsList);
+  const struct {
+    const char* typed;
+    const char* shown;
+    std::int32_t listed;
+  } cases[] = {{"A", "A", 2}, {"CAC", "AC", 1}, {"Z", "Z", 1}, {"AZ", "AZ", 0}, {"", "", all}};
+  const char* kept = "";
+  for (const auto& c : cases) {
+    OpenFilter();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kLabelIdentifiersField).c_str(), kept) << c.typed;
+    kept = c.shown;
+    filter_.Type(kLabelIdentifiersField, c.typed);
+    if (std::strcmp(c.typed, "CAC") == 0) filter_.Picture("forms_batch_filter_identifiers.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << c.typed << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.typed;
+  }
+}
+
+// Checks: the kind of payment chosen is the only kind listed, and every
+// kind is listed again for all payments; the next check number is kept
+// when in range.
+TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
+  constexpr std::int32_t kBank = 900;
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [origin, number] : {std::pair<std::int16_t, const char*>{22, "101"}, {31, "102"}, {32, "103"}}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+    PutField<std::int32_t>(r, journal::kAccount, kBank);
+    PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+    PutField<std::int16_t>(r, journal::kSecondKind, origin);
+    PutFieldText(r, journal::kReference, number, journal::kReferenceLength);
+    PutField<double>(r, journal::kAmount, 5);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  CurrentBatchSelection().bankAccount = kBank;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 3);
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } kinds[] = {{3, "Vendor payments", 1}, {2, "Spend money", 1}, {4, "Customer refunds", 1}, {5, "Paychecks", 0},
+               {1, "All payments", 3}};
+  for (const auto& k : kinds) {
+    OpenFilter();
+    datatest::AnswerNextPopupWith(k.entry);
+    filter_.ClickField(kBatchFilterChequeSourceField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterChequeSourceField).c_str(), k.shown);
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << k.shown << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), k.listed) << k.shown;
+  }
+
+  // The next check number takes seven digits and refuses 10,000,000 on the
+  // open window, whose field stays open until a number in range is typed.
+  const struct {
+    const char* typed;
+    bool refused;
+    std::int32_t kept;
+  } numbers[] = {{"9999999", false, 9999999}, {"10000000", true, 1234567}, {"", false, 0}};
+  for (const auto& n : numbers) {
+    OpenFilter();
+    Shown().clear();
+    filter_.Type(kBatchFilterNextChequeField, n.typed);
+    filter_.ClickButton(kOkButtonId);
+    const bool said = Shown().find(GetIndString(kFormsBatchCheckTexts, kChequeNumberTooLargeItem).c_str()) != std::string::npos;
+    EXPECT_EQ(said, n.refused) << n.typed << Shown();
+    if (n.refused) {
+      EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << n.typed;
+      filter_.Picture("forms_batch_filter_checks.png");
+      ProgramFailureFlag = 0;  // as the main loop clears it before the next event
+      filter_.Type(kBatchFilterNextChequeField, "1234567");
+      filter_.ClickButton(kOkButtonId);
+    }
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << n.typed << Shown();
+    EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, n.kept) << n.typed;
+  }
+}
+
 // Statements of one customer: the radio for one customer takes the focus
 // to the customer's name, a name typed chooses that customer and the batch
 // lists only its statement; a name of no customer is refused; all

@@ -6,6 +6,7 @@
 #include "data/company_record.h"
 #include "data/list_entries.h"
 #include "data/text_records.h"
+#include "forms/default_layout_names.h"
 #include "ledger/account_tree.h"
 #include "objects/multi_currency.h"
 #include "objects/payroll_categories.h"
@@ -174,6 +175,32 @@ TEST_F(CompanyInformationChecks, EachDamageGivesItsProblem) {
   for (const Case& c : cases) ExpectDamage(c.what, kRecordTypeSystem, company, c.patches, c.code);
   ExpectDamage("a text set with an empty text", kRecordTypeSystem, company,
                {{{428, 4, static_cast<double>(s.shortText)}}}, 0, 3);
+}
+
+// The layout names a user's choices of forms leave verify clean; deleting
+// the text record of one of them, as a damaged file would, is reported.
+TEST_F(CompanyInformationChecks, TheLayoutNamesVerifyUntilANamedTextIsDeleted) {
+  constexpr std::int32_t kInvoice = 2;
+  constexpr std::int32_t kStatement = 15;
+  ASSERT_TRUE(BeginUpdate());
+  SetDefaultLayoutName(kInvoice, "Our Invoice");
+  SetDefaultLayoutName(kStatement, "Our Statement");
+  EndUpdate();
+  ResetAnswers();
+  ASSERT_EQ(VerifyCompanyFile(), 1);
+  ASSERT_EQ(setuptest::AllReported(), "") << "the names as the forms leave them";
+  const std::int32_t names = FindUserKindRecord(kKindLayoutNames, GetUserSettingsRecord(), 0);
+  std::uint8_t* r = UseRecord(kRecordTypeSystem, names);
+  ASSERT_NE(r, nullptr);
+  const auto statementText = GetField<std::int32_t>(r, kSystemBodyOffset + 4 * kStatement);
+  ReleaseRecord(kRecordTypeSystem, names);
+  ASSERT_NE(statementText, 0);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeText2, statementText);
+  EndUpdate();
+  ResetAnswers();
+  ASSERT_EQ(VerifyCompanyFile(), 1);
+  EXPECT_EQ(setuptest::AllReported(), setuptest::ProblemText(106) + " | ");
 }
 
 // With multiple currencies on, the local currency holds the company's roles
