@@ -1,7 +1,9 @@
 // Random paycheck postings and journal lines, openings and reversals, with
 // the links that steer them changed in between (and a deduction made and
-// deleted among them), against a model of the payroll records written
-// from the rules of the history, the wage bases and the W-2 boxes alone.
+// deleted among them), the social security wage base switched (0 among
+// its values) and W-2 boxes and W-3 rows typed, against a model of the
+// payroll records written from the rules of the history, the wage bases
+// and the W-2 boxes alone.
 // After each step the history records equal the model's, none is empty
 // and no companion stands alone; both sides of every id list agree, the
 // use counts equal the references, and W-2 boxes 1 to 18 and the W-3 rows
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -46,7 +49,9 @@ constexpr int kCardW2 = 304;
 constexpr int kCardWorkTax = 308;
 constexpr int kStateUnemployment = 68;
 constexpr int kStateDisability = 72;
-constexpr double kWageBase = 184500.00;
+// The social security wage bases the random steps switch between: none,
+// one few wages stay under, and the year's.
+constexpr double kWageBases[] = {0.0, 1000.00, 184500.00};
 constexpr std::int16_t kPayLiabilitiesKind = 232;
 constexpr std::int16_t kPayrollYear = 2026;
 // The names of the base categories, base 0 first; the last is left out,
@@ -136,7 +141,7 @@ class PayrollPostingModelTest : public PayrollTest {
     SetCompanyLong(kCompanyPayrollIdBOffset, 525, ssMatch_);
     SetCompanyLong(kCompanyPayrollIdCOffset, 525, futa_);
     StateRecord();
-    SocialSecurityWageBase(kWageBase);
+    SocialSecurityWageBase(wageBase_);
     SetCurrentPayrollYear(kPayrollYear);
     accrualMember_ = FindPayrollCategoryMember(kAccrualKind);
   }
@@ -334,16 +339,17 @@ class PayrollPostingModelTest : public PayrollTest {
       case 1: return Cents(year(fed_, 2) + r);
       case 2: return Cents(year(fed_, 0) + r);
       case 3:
-        if (wages > kWageBase) {
-          tips = Cents(kWageBase / wages * tips);
-          wages = kWageBase;
+        if (wages > wageBase_) {
+          tips = Cents(wageBase_ / wages * tips);
+          wages = wageBase_;
         }
         return Cents(wages + (r - tips));
       case 4: return Cents(year(ss_, 0) + r);
       case 5: return Cents(year(medicare_, 2) + r);
       case 6: return Cents(year(medicare_, 0) + r);
       case 7:
-        if (wages >= kWageBase) tips = Cents(kWageBase / wages * tips);
+        // Without wages the tips stay, whatever the base.
+        if (wages != 0 && wages >= wageBase_) tips = Cents(wageBase_ / wages * tips);
         return Cents(tips + r);
       case 8: {
         double sum = r;
@@ -473,6 +479,21 @@ class PayrollPostingModelTest : public PayrollTest {
       for (std::int32_t t : LoadEmployeeIdList75(e.id)) EXPECT_TRUE(Has(LoadCategoryIdList73(t), e.id)) << "75 without 73";
     }
   }
+  double W3Slot(int row) const {
+    const auto at = w3Slots_.find(row);
+    return at == w3Slots_.end() ? 0.0 : at->second / 100.0;
+  }
+  // The model's W-3 row: its employees' W-2 amounts (none with a deferred
+  // compensation code, as no code is typed) plus its slot.
+  double ModelW3Row(int row) const {
+    long long cents = 0;
+    for (const ModelEmployee& e : employees_) {
+      if (row <= 11) cents += std::llround(ModelBox(e, row) * 100.0);
+      if (row == 16 || row == 17) cents += ModelYear(e.id, state_, row == 16 ? 2 : 0);
+      if (row == 18 || row == 19) cents += ModelYear(e.id, local_, row == 18 ? 2 : 0);
+    }
+    return cents / 100.0 + W3Slot(row);
+  }
   void FormsMatch() const {
     std::vector<std::int32_t> ids;
     for (const ModelEmployee& e : employees_) {
@@ -481,20 +502,8 @@ class PayrollPostingModelTest : public PayrollTest {
         EXPECT_NEAR(W2_BoxAmount(e.id, box), ModelBox(e, box), 0.0051) << "employee " << e.id << " box " << box;
       }
     }
-    for (int row = 1; row <= 11; ++row) {
-      double sum = 0;
-      for (const ModelEmployee& e : employees_) sum += ModelBox(e, row);
-      EXPECT_NEAR(W3_RowAmount(row, ids), Cents(sum), 0.0051) << "W-3 row " << row;
-    }
-    const struct {
-      std::int32_t row;
-      std::int32_t category;
-      std::int16_t selector;
-    } areas[] = {{16, state_, 2}, {17, state_, 0}, {18, local_, 2}, {19, local_, 0}};
-    for (const auto& a : areas) {
-      long long sum = 0;
-      for (const ModelEmployee& e : employees_) sum += ModelYear(e.id, a.category, a.selector);
-      EXPECT_NEAR(W3_RowAmount(a.row, ids), sum / 100.0, 0.0051) << "W-3 row " << a.row;
+    for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19}) {
+      EXPECT_NEAR(W3_RowAmount(row, ids), ModelW3Row(row), 0.0051) << "W-3 row " << row;
     }
   }
 
@@ -615,6 +624,59 @@ class PayrollPostingModelTest : public PayrollTest {
     W2Setup_SetBoxCategory(static_cast<std::int32_t>(random() % w2_setup::kBoxes), deduction, true);
     ASSERT_EQ(PayrollCategoryFrame_Delete(*FindPayrollCategoryMember(kDeductionKind), deduction), 0);
   }
+  void ChangeWageBase(std::mt19937& random) {
+    wageBase_ = kWageBases[random() % std::size(kWageBases)];
+    ASSERT_TRUE(BeginUpdate());
+    DeleteTaxTableRows(PayrollTax_FindByCode("FSOC"), tax_table_row::kBracket);
+    EndUpdate();
+    SocialSecurityWageBase(wageBase_);
+  }
+  // Tips with as much salary taken off in the same month: social security
+  // tips without social security wages.
+  void TipsWithoutWages(std::mt19937& random) {
+    const ModelEmployee& e = employees_[random() % employees_.size()];
+    const long long amount = 10 * static_cast<long long>(1 + random() % 50000);
+    const auto month = static_cast<std::int32_t>(random() % 12);
+    Post({e.id, tipped_, amount, 0, month});
+    Post({e.id, wage_, -amount, 0, month});
+  }
+  // A W-2 box typed: the box then shows exactly the typed amount, and the
+  // difference stays in the box's adjustment. Now and then every
+  // adjustment is cleared instead.
+  void TypeW2Box(std::mt19937& random) {
+    ModelEmployee& e = employees_[random() % employees_.size()];
+    if (random() % 8 == 0) {
+      W2_RemoveAdjustments(e.id);
+      e.adjustments.fill(0);
+      return;
+    }
+    const int box = 1 + static_cast<int>(random() % 18);
+    const long long typed = static_cast<long long>(random() % 3000001) - 500000;
+    const long long shown = std::llround(ModelBox(e, box) * 100.0);
+    EXPECT_EQ(W2_StoreTypedAmount(e.id, box, typed / 100.0), typed != shown) << "box " << box;
+    e.adjustments[static_cast<std::size_t>(box - 1)] += typed - shown;
+    EXPECT_NEAR(W2_BoxAmount(e.id, box), typed / 100.0, 1e-9) << "typed box " << box;
+  }
+  // A W-3 row typed: the row then shows exactly the typed amount, its
+  // employees' W-2 amounts plus its slot. Now and then every slot is
+  // cleared instead.
+  void TypeW3Row(std::mt19937& random) {
+    std::vector<std::int32_t> ids;
+    for (const ModelEmployee& e : employees_) ids.push_back(e.id);
+    if (random() % 8 == 0) {
+      W3_RemoveCorrections();
+      w3Slots_.clear();
+      return;
+    }
+    const int rows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19};
+    const int row = rows[random() % std::size(rows)];
+    const long long typed = static_cast<long long>(random() % 9000001) - 1000000;
+    const long long shown = std::llround(ModelW3Row(row) * 100.0);
+    EXPECT_EQ(W3_StoreTypedTotal(row, ids, typed / 100.0), typed != shown) << "W-3 row " << row;
+    w3Slots_[row] += typed - shown;
+    EXPECT_NEAR(W3_RowAmount(row, ids), typed / 100.0, 1e-9) << "typed W-3 row " << row;
+    EXPECT_NEAR(W3_RowCorrection(row), W3Slot(row), 1e-9) << "W-3 row " << row << "'s slot";
+  }
   void ChangeAccrualSources(std::mt19937& random) {
     std::vector<std::int32_t> wages;
     for (std::int32_t wage : {hourly_, overtime_, wage_}) {
@@ -638,6 +700,8 @@ class PayrollPostingModelTest : public PayrollTest {
   std::vector<ModelEmployee> employees_;
   std::vector<std::int32_t> vacationSources_;  // the wages whose hours the vacation accrual takes
   std::map<Key, Units> model_;
+  double wageBase_ = 184500.00;
+  std::map<int, long long> w3Slots_;  // cents, by W-3 row
   std::map<std::int32_t, std::set<std::int32_t>> links_;  // list 72 of each category
   std::array<std::set<std::int32_t>, 9> boxLists_;
   std::map<std::int32_t, std::vector<std::int32_t>> employeesOf73_, employeesOf74_;
@@ -677,9 +741,15 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
         ChangeBasis(random);
       } else if (pick < 96) {
         ShortLivedDeduction(random);
-      } else {
+      } else if (pick < 98) {
         ChangeAccrualSources(random);
+      } else if (pick < 99) {
+        ChangeWageBase(random);
+      } else {
+        TipsWithoutWages(random);
       }
+      if (random() % 10 == 0) TypeW2Box(random);
+      if (random() % 6 == 0) TypeW3Row(random);
       RecordsMatch();
       // A posting changes no list; the lists are still read now and then.
       if (!posting || step % 10 == 9) LinksAgree();
