@@ -5,7 +5,8 @@
 // posted and taken off and their 1099 amounts typed, against a model of
 // the payroll records written from the rules of the history, the wage
 // bases, the W-2 boxes and the 1099 amounts alone. The vendors' 1099
-// amounts are checked after each vendor step.
+// amounts are checked after each vendor step, and once more when the
+// payroll year is at last set back a year.
 // After each step the history records equal the model's, none is empty
 // and no companion stands alone; both sides of every id list agree, the
 // use counts equal the references, and W-2 boxes 1 to 18 and the W-3 rows
@@ -32,6 +33,7 @@
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
+#include "payroll/new_payroll_year.h"
 #include "payroll/card_1099_adjustments.h"
 #include "payroll/card_1099_amounts.h"
 #include "payroll/payroll_category_creation.h"
@@ -528,13 +530,13 @@ class PayrollPostingModelTest : public PayrollTest {
       for (std::int32_t t : LoadEmployeeIdList75(e.id)) EXPECT_TRUE(Has(LoadCategoryIdList73(t), e.id)) << "75 without 73";
     }
   }
-  // A vendor's payments of the payroll year: its payment lines dated in
-  // the year, counted the other way round when exactly one of spend money
-  // and credit holds.
-  long long ModelPayments(const ModelVendor& v) const {
+  // A vendor's payments of the payroll year (or the year before): its
+  // payment lines dated in the year, counted the other way round when
+  // exactly one of spend money and credit holds.
+  long long ModelPayments(const ModelVendor& v, bool payrollYear = true) const {
     long long cents = 0;
     for (const VendorLine& line : vendorLines_) {
-      if (line.vendor != v.id || !line.payment || !line.inYear) continue;
+      if (line.vendor != v.id || !line.payment || line.inYear != payrollYear) continue;
       cents += line.spendMoney != line.credit ? -line.cents : line.cents;
     }
     return cents;
@@ -752,6 +754,17 @@ class PayrollPostingModelTest : public PayrollTest {
     v.adjustments[static_cast<std::size_t>(AmountIndex(slot))] += typed - shown;
     EXPECT_NEAR(Card_1099Amount(v.id, slot), typed / 100.0, 1e-6) << "typed 1099 slot " << slot;
   }
+  // The payroll year set back a year: each vendor's 1099 amounts start
+  // empty, but for the payments of that year in its own slot.
+  void VendorsStartTheYearBefore() {
+    ASSERT_TRUE(ChangePayrollYear(kPayrollYear, kPayrollYear - 1));
+    for (const ModelVendor& v : vendors_) {
+      for (int slot = 1; slot <= 19; ++slot) {
+        EXPECT_NEAR(Card_1099Amount(v.id, slot), v.slot == slot ? ModelPayments(v, false) / 100.0 : 0.0, 1e-6)
+            << "vendor " << v.id << " of slot " << v.slot << ", 1099 slot " << slot << " in the year before";
+      }
+    }
+  }
   void ChangeWageBase(std::mt19937& random) {
     wageBase_ = kWageBases[random() % std::size(kWageBases)];
     ASSERT_TRUE(BeginUpdate());
@@ -895,6 +908,7 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     FormsMatch();
     if (HasFailure()) return;
   }
+  VendorsStartTheYearBefore();
 }
 
 }  // namespace
