@@ -1,7 +1,12 @@
 // Random paycheck postings and journal lines, openings and reversals, with
 // the links that steer them changed in between (and a deduction made and
-// deleted among them), against a model of the payroll records written
-// from the rules of the history, the wage bases and the W-2 boxes alone.
+// deleted among them), the social security wage base switched (0 among
+// its values) and W-2 boxes and W-3 rows typed, vendors' payment lines
+// posted and taken off and their 1099 amounts typed, against a model of
+// the payroll records written from the rules of the history, the wage
+// bases, the W-2 boxes and the 1099 amounts alone. The vendors' 1099
+// amounts are checked after each vendor step, and once more when the
+// payroll year is at last set back a year.
 // After each step the history records equal the model's, none is empty
 // and no companion stands alone; both sides of every id list agree, the
 // use counts equal the references, and W-2 boxes 1 to 18 and the W-3 rows
@@ -13,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -21,10 +27,15 @@
 
 #include "core/dates.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_navigation.h"
+#include "objects/balance_updaters.h"
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
+#include "payroll/new_payroll_year.h"
+#include "payroll/card_1099_adjustments.h"
+#include "payroll/card_1099_amounts.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_category_links.h"
@@ -46,9 +57,12 @@ constexpr int kCardW2 = 304;
 constexpr int kCardWorkTax = 308;
 constexpr int kStateUnemployment = 68;
 constexpr int kStateDisability = 72;
-constexpr double kWageBase = 184500.00;
+// The social security wage bases the random steps switch between: none,
+// one few wages stay under, and the year's.
+constexpr double kWageBases[] = {0.0, 1000.00, 184500.00};
 constexpr std::int16_t kPayLiabilitiesKind = 232;
 constexpr std::int16_t kPayrollYear = 2026;
+constexpr std::int16_t kPayrollInUseFlag = 792;
 // The names of the base categories, base 0 first; the last is left out,
 // so that nothing can exempt a wage from base 7 or take a deduction off it.
 const char* const kBaseNames[] = {"Federal Income Tax Wages", "State Income Tax Wages", "Local Income Tax Wages",
@@ -84,6 +98,26 @@ struct ModelEmployee {
   std::vector<std::int32_t> categories;  // list 77
   bool worksInState = false;
   std::array<long long, 18> adjustments{};  // cents, box s + 1 in slot s
+};
+
+// A vendor that reports its payments in one 1099 slot (0 none), with the
+// adjustments of its 1099 record in cents: slot s in amount s - 1, slots
+// 18 and 19 in amounts 13 and 14.
+struct ModelVendor {
+  std::int32_t id = 0;
+  std::int16_t slot = 0;
+  std::array<long long, 17> adjustments{};
+};
+
+// A vendor's journal line: the amount as stored, in cents.
+struct VendorLine {
+  std::int32_t id;
+  std::int32_t vendor;
+  long long cents;
+  bool credit;
+  bool spendMoney;
+  bool payment;  // journal class 3
+  bool inYear;
 };
 
 // A posting as the paycheck hands it over: thousandths of a dollar or an
@@ -136,9 +170,18 @@ class PayrollPostingModelTest : public PayrollTest {
     SetCompanyLong(kCompanyPayrollIdBOffset, 525, ssMatch_);
     SetCompanyLong(kCompanyPayrollIdCOffset, 525, futa_);
     StateRecord();
-    SocialSecurityWageBase(kWageBase);
+    SocialSecurityWageBase(wageBase_);
     SetCurrentPayrollYear(kPayrollYear);
     accrualMember_ = FindPayrollCategoryMember(kAccrualKind);
+    // Vendors' payments are tracked while payroll is available and in use.
+    PayrollAvailable = true;
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyFlagBit(kPayrollInUseFlag, 1);
+    EndUpdate();
+  }
+  void TearDown() override {
+    PayrollAvailable = false;
+    PayrollTest::TearDown();
   }
 
   std::int32_t Remember(std::int32_t id) {
@@ -215,6 +258,19 @@ class PayrollPostingModelTest : public PayrollTest {
     }
     EndUpdate();
     return e;
+  }
+
+  ModelVendor Vendor(std::int16_t slot) {
+    ModelVendor v;
+    v.slot = slot;
+    EXPECT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeCard, kKindVendorCard, &v.id);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, v.id, card::kRecordLength);
+    PutField<std::int16_t>(c, card::kType, kKindVendorCard);
+    PutField<std::int16_t>(c, card::kReporting, slot);
+    ReleaseRecord(kRecordTypeCard, v.id);
+    EndUpdate();
+    return v;
   }
 
   // ---- The model ----
@@ -334,16 +390,17 @@ class PayrollPostingModelTest : public PayrollTest {
       case 1: return Cents(year(fed_, 2) + r);
       case 2: return Cents(year(fed_, 0) + r);
       case 3:
-        if (wages > kWageBase) {
-          tips = Cents(kWageBase / wages * tips);
-          wages = kWageBase;
+        if (wages > wageBase_) {
+          tips = Cents(wageBase_ / wages * tips);
+          wages = wageBase_;
         }
         return Cents(wages + (r - tips));
       case 4: return Cents(year(ss_, 0) + r);
       case 5: return Cents(year(medicare_, 2) + r);
       case 6: return Cents(year(medicare_, 0) + r);
       case 7:
-        if (wages >= kWageBase) tips = Cents(kWageBase / wages * tips);
+        // Without wages the tips stay, whatever the base.
+        if (wages != 0 && wages >= wageBase_) tips = Cents(wageBase_ / wages * tips);
         return Cents(tips + r);
       case 8: {
         double sum = r;
@@ -473,6 +530,48 @@ class PayrollPostingModelTest : public PayrollTest {
       for (std::int32_t t : LoadEmployeeIdList75(e.id)) EXPECT_TRUE(Has(LoadCategoryIdList73(t), e.id)) << "75 without 73";
     }
   }
+  // A vendor's payments of the payroll year (or the year before): its
+  // payment lines dated in the year, counted the other way round when
+  // exactly one of spend money and credit holds.
+  long long ModelPayments(const ModelVendor& v, bool payrollYear = true) const {
+    long long cents = 0;
+    for (const VendorLine& line : vendorLines_) {
+      if (line.vendor != v.id || !line.payment || line.inYear != payrollYear) continue;
+      cents += line.spendMoney != line.credit ? -line.cents : line.cents;
+    }
+    return cents;
+  }
+  static int AmountIndex(int slot) { return slot == 18 ? 13 : slot == 19 ? 14 : slot - 1; }
+  // Slot 1 to 19: the payments when the slot is the vendor's, plus the
+  // slot's adjustment; nothing for any other slot.
+  double ModelCard1099(const ModelVendor& v, int slot) const {
+    if (slot < 1 || slot > 19) return 0.0;
+    const long long tracked = v.slot == slot ? ModelPayments(v) : 0;
+    return (tracked + v.adjustments[static_cast<std::size_t>(AmountIndex(slot))]) / 100.0;
+  }
+  void VendorsMatch() const {
+    for (const ModelVendor& v : vendors_) {
+      for (int slot = 0; slot <= 20; ++slot) {
+        EXPECT_NEAR(Card_1099Amount(v.id, slot), ModelCard1099(v, slot), 1e-6)
+            << "vendor " << v.id << " of slot " << v.slot << ", 1099 slot " << slot;
+      }
+    }
+  }
+  double W3Slot(int row) const {
+    const auto at = w3Slots_.find(row);
+    return at == w3Slots_.end() ? 0.0 : at->second / 100.0;
+  }
+  // The model's W-3 row: its employees' W-2 amounts (none with a deferred
+  // compensation code, as no code is typed) plus its slot.
+  double ModelW3Row(int row) const {
+    long long cents = 0;
+    for (const ModelEmployee& e : employees_) {
+      if (row <= 11) cents += std::llround(ModelBox(e, row) * 100.0);
+      if (row == 16 || row == 17) cents += ModelYear(e.id, state_, row == 16 ? 2 : 0);
+      if (row == 18 || row == 19) cents += ModelYear(e.id, local_, row == 18 ? 2 : 0);
+    }
+    return cents / 100.0 + W3Slot(row);
+  }
   void FormsMatch() const {
     std::vector<std::int32_t> ids;
     for (const ModelEmployee& e : employees_) {
@@ -481,20 +580,8 @@ class PayrollPostingModelTest : public PayrollTest {
         EXPECT_NEAR(W2_BoxAmount(e.id, box), ModelBox(e, box), 0.0051) << "employee " << e.id << " box " << box;
       }
     }
-    for (int row = 1; row <= 11; ++row) {
-      double sum = 0;
-      for (const ModelEmployee& e : employees_) sum += ModelBox(e, row);
-      EXPECT_NEAR(W3_RowAmount(row, ids), Cents(sum), 0.0051) << "W-3 row " << row;
-    }
-    const struct {
-      std::int32_t row;
-      std::int32_t category;
-      std::int16_t selector;
-    } areas[] = {{16, state_, 2}, {17, state_, 0}, {18, local_, 2}, {19, local_, 0}};
-    for (const auto& a : areas) {
-      long long sum = 0;
-      for (const ModelEmployee& e : employees_) sum += ModelYear(e.id, a.category, a.selector);
-      EXPECT_NEAR(W3_RowAmount(a.row, ids), sum / 100.0, 0.0051) << "W-3 row " << a.row;
+    for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19}) {
+      EXPECT_NEAR(W3_RowAmount(row, ids), ModelW3Row(row), 0.0051) << "W-3 row " << row;
     }
   }
 
@@ -615,6 +702,122 @@ class PayrollPostingModelTest : public PayrollTest {
     W2Setup_SetBoxCategory(static_cast<std::int32_t>(random() % w2_setup::kBoxes), deduction, true);
     ASSERT_EQ(PayrollCategoryFrame_Delete(*FindPayrollCategoryMember(kDeductionKind), deduction), 0);
   }
+  // A vendor's line written and posted to its card: a payment or another
+  // class, in the payroll year or the year before, spend money or not,
+  // credit or not.
+  void PostVendorLine(std::mt19937& random) {
+    const ModelVendor& v = vendors_[random() % vendors_.size()];
+    VendorLine line{0, v.id, 1 + static_cast<long long>(random() % 500000), random() % 3 == 0, random() % 2 == 0,
+                    random() % 5 != 0, random() % 6 != 0};
+    const DayNumber date = DayNumberOf(kPayrollYear - (line.inYear ? 0 : 1), 1 + static_cast<std::int32_t>(random() % 12),
+                                       1 + static_cast<std::int32_t>(random() % 28));
+    ASSERT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeJournal, 10, &line.id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line.id, journal::kSize);
+    PutField<double>(r, journal::kAmount, line.cents / 100.0);
+    PutField<std::int32_t>(r, journal::kCard, v.id);
+    PutField<std::int32_t>(r, journal::kBalanceCard, v.id);
+    PutField<DayNumber>(r, journal::kDate, date);
+    PutField<std::int16_t>(r, journal::kJournalClass, line.payment ? 3 : 4);
+    PutField<std::int16_t>(r, journal::kSourceKind, line.spendMoney ? 22 : 24);
+    PutField<std::uint32_t>(r, journal::kFlags, line.credit ? journal::kCredit : 0);
+    ReleaseRecord(kRecordTypeJournal, line.id);
+    JournalLine_PostToCard(line.id, true);
+    EndUpdate();
+    vendorLines_.push_back(line);
+  }
+  // A vendor's line taken off its card and deleted.
+  void RemoveVendorLine(std::mt19937& random) {
+    if (vendorLines_.empty()) return;
+    const std::size_t at = random() % vendorLines_.size();
+    ASSERT_TRUE(BeginUpdate());
+    JournalLine_ReverseCard(true, vendorLines_[at].id);
+    DeleteRecord(kRecordTypeJournal, vendorLines_[at].id);
+    EndUpdate();
+    vendorLines_.erase(vendorLines_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  // A 1099 amount typed: the slot then shows exactly the typed amount, the
+  // difference kept as its adjustment. Now and then the adjustments are
+  // cleared instead.
+  void Type1099Amount(std::mt19937& random) {
+    ModelVendor& v = vendors_[random() % vendors_.size()];
+    if (random() % 8 == 0) {
+      Card1099_ClearAdjustments(v.id);
+      v.adjustments.fill(0);
+      return;
+    }
+    const int slots[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19};
+    const int slot = slots[random() % std::size(slots)];
+    const long long typed = static_cast<long long>(random() % 1000001) - 100000;
+    const long long shown = std::llround(ModelCard1099(v, slot) * 100.0);
+    EXPECT_EQ(Card1099_StoreTypedAmount(v.id, slot, typed / 100.0), typed != shown) << "1099 slot " << slot;
+    v.adjustments[static_cast<std::size_t>(AmountIndex(slot))] += typed - shown;
+    EXPECT_NEAR(Card_1099Amount(v.id, slot), typed / 100.0, 1e-6) << "typed 1099 slot " << slot;
+  }
+  // The payroll year set back a year: each vendor's 1099 amounts start
+  // empty, but for the payments of that year in its own slot.
+  void VendorsStartTheYearBefore() {
+    ASSERT_TRUE(ChangePayrollYear(kPayrollYear, kPayrollYear - 1));
+    for (const ModelVendor& v : vendors_) {
+      for (int slot = 1; slot <= 19; ++slot) {
+        EXPECT_NEAR(Card_1099Amount(v.id, slot), v.slot == slot ? ModelPayments(v, false) / 100.0 : 0.0, 1e-6)
+            << "vendor " << v.id << " of slot " << v.slot << ", 1099 slot " << slot << " in the year before";
+      }
+    }
+  }
+  void ChangeWageBase(std::mt19937& random) {
+    wageBase_ = kWageBases[random() % std::size(kWageBases)];
+    ASSERT_TRUE(BeginUpdate());
+    DeleteTaxTableRows(PayrollTax_FindByCode("FSOC"), tax_table_row::kBracket);
+    EndUpdate();
+    SocialSecurityWageBase(wageBase_);
+  }
+  // Tips with as much salary taken off in the same month: social security
+  // tips without social security wages.
+  void TipsWithoutWages(std::mt19937& random) {
+    const ModelEmployee& e = employees_[random() % employees_.size()];
+    const long long amount = 10 * static_cast<long long>(1 + random() % 50000);
+    const auto month = static_cast<std::int32_t>(random() % 12);
+    Post({e.id, tipped_, amount, 0, month});
+    Post({e.id, wage_, -amount, 0, month});
+  }
+  // A W-2 box typed: the box then shows exactly the typed amount, and the
+  // difference stays in the box's adjustment. Now and then every
+  // adjustment is cleared instead.
+  void TypeW2Box(std::mt19937& random) {
+    ModelEmployee& e = employees_[random() % employees_.size()];
+    if (random() % 8 == 0) {
+      W2_RemoveAdjustments(e.id);
+      e.adjustments.fill(0);
+      return;
+    }
+    const int box = 1 + static_cast<int>(random() % 18);
+    const long long typed = static_cast<long long>(random() % 3000001) - 500000;
+    const long long shown = std::llround(ModelBox(e, box) * 100.0);
+    EXPECT_EQ(W2_StoreTypedAmount(e.id, box, typed / 100.0), typed != shown) << "box " << box;
+    e.adjustments[static_cast<std::size_t>(box - 1)] += typed - shown;
+    EXPECT_NEAR(W2_BoxAmount(e.id, box), typed / 100.0, 1e-9) << "typed box " << box;
+  }
+  // A W-3 row typed: the row then shows exactly the typed amount, its
+  // employees' W-2 amounts plus its slot. Now and then every slot is
+  // cleared instead.
+  void TypeW3Row(std::mt19937& random) {
+    std::vector<std::int32_t> ids;
+    for (const ModelEmployee& e : employees_) ids.push_back(e.id);
+    if (random() % 8 == 0) {
+      W3_RemoveCorrections();
+      w3Slots_.clear();
+      return;
+    }
+    const int rows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19};
+    const int row = rows[random() % std::size(rows)];
+    const long long typed = static_cast<long long>(random() % 9000001) - 1000000;
+    const long long shown = std::llround(ModelW3Row(row) * 100.0);
+    EXPECT_EQ(W3_StoreTypedTotal(row, ids, typed / 100.0), typed != shown) << "W-3 row " << row;
+    w3Slots_[row] += typed - shown;
+    EXPECT_NEAR(W3_RowAmount(row, ids), typed / 100.0, 1e-9) << "typed W-3 row " << row;
+    EXPECT_NEAR(W3_RowCorrection(row), W3Slot(row), 1e-9) << "W-3 row " << row << "'s slot";
+  }
   void ChangeAccrualSources(std::mt19937& random) {
     std::vector<std::int32_t> wages;
     for (std::int32_t wage : {hourly_, overtime_, wage_}) {
@@ -638,6 +841,10 @@ class PayrollPostingModelTest : public PayrollTest {
   std::vector<ModelEmployee> employees_;
   std::vector<std::int32_t> vacationSources_;  // the wages whose hours the vacation accrual takes
   std::map<Key, Units> model_;
+  double wageBase_ = 184500.00;
+  std::vector<ModelVendor> vendors_;
+  std::vector<VendorLine> vendorLines_;
+  std::map<int, long long> w3Slots_;  // cents, by W-3 row
   std::map<std::int32_t, std::set<std::int32_t>> links_;  // list 72 of each category
   std::array<std::set<std::int32_t>, 9> boxLists_;
   std::map<std::int32_t, std::vector<std::int32_t>> employeesOf73_, employeesOf74_;
@@ -648,6 +855,7 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     for (int i = 0; i < 3; ++i) employees_.push_back(Employee(random));
+    for (std::int16_t slot : {0, 7, 14, 18, 19}) vendors_.push_back(Vendor(slot));
     std::vector<Posting> posted;
     std::vector<Line> lines;
     for (int step = 0; step < 180; ++step) {
@@ -677,9 +885,20 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
         ChangeBasis(random);
       } else if (pick < 96) {
         ShortLivedDeduction(random);
-      } else {
+      } else if (pick < 98) {
         ChangeAccrualSources(random);
+      } else if (pick < 99) {
+        ChangeWageBase(random);
+      } else {
+        TipsWithoutWages(random);
       }
+      if (random() % 10 == 0) TypeW2Box(random);
+      if (random() % 6 == 0) TypeW3Row(random);
+      const unsigned vendorPick = random() % 10;
+      if (vendorPick < 3) PostVendorLine(random);
+      if (vendorPick == 3) RemoveVendorLine(random);
+      if (vendorPick == 4) Type1099Amount(random);
+      if (vendorPick < 5) VendorsMatch();
       RecordsMatch();
       // A posting changes no list; the lists are still read now and then.
       if (!posting || step % 10 == 9) LinksAgree();
@@ -689,6 +908,7 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     FormsMatch();
     if (HasFailure()) return;
   }
+  VendorsStartTheYearBefore();
 }
 
 }  // namespace
