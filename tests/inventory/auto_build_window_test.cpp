@@ -85,18 +85,7 @@ class AutoBuildTest : public ChartTest {
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
+    window_test::CloseKindWindows();
     AutoBuildHandOff().clear();
     FreeAllRecordLists();
     ChartTest::TearDown();

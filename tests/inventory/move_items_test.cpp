@@ -107,18 +107,7 @@ class MoveItemsTest : public ChartTest {
   void TearDown() override {
     SetAlertResponder(nullptr);
     ProgramFailureFlag = 0;
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
+    window_test::CloseKindWindows();
     FreeAllRecordLists();
     ChartTest::TearDown();
   }

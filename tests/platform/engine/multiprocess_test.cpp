@@ -466,11 +466,14 @@ TEST_F(HeldReads, ARecordUsedAgainInsideAHoldIsTheSnapshotsUntilAWriteOrTheEnd) 
   EXPECT_EQ(Used(), "5 -7");
 }
 
-// The change count stands for what the reads see: it stays while nothing
-// changed, and while a held snapshot hides another program's commit; it
-// moves with another program's commit once a look lets the reads see it,
-// with this program's own change and with an aborted update. No two
-// openings share one.
+// The change count stands for what the reads see: it moves with another
+// program's commit once a look lets the reads see it, with this program's
+// own change and with an aborted update; no two openings share one. On a
+// file it stays while nothing changed and while a held snapshot hides
+// another program's commit. The server's snapshot belongs to the whole
+// database server, so any other database's commit may move it too: a
+// needless move there only drops what was kept, so only the moves are
+// checked.
 TEST_F(HeldReads, TheChangeCountMovesWithEachChangeTheReadsMaySee) {
   const auto count = [](DMHandle db) {
     std::uint64_t n = 0;
@@ -486,16 +489,17 @@ TEST_F(HeldReads, TheChangeCountMovesWithEachChangeTheReadsMaySee) {
     const std::uint64_t now = count(reader_->db);
     return std::exchange(last, now) != now;
   };
+  const auto stayed = [&] { return moved() == false || OnServer(); };
   moved();
-  EXPECT_FALSE(moved()) << "nothing changed";
+  EXPECT_TRUE(stayed()) << "nothing changed";
   EXPECT_EQ(Used(), "1 1");
-  EXPECT_FALSE(moved()) << "a read changes nothing";
+  EXPECT_TRUE(stayed()) << "a read changes nothing";
   Change(writer_->db, id_, kU16, 99);
   EXPECT_TRUE(moved()) << "another program's commit";
   ASSERT_TRUE(DMHoldReads(reader_->db, 1));
-  EXPECT_FALSE(moved()) << "the hold's snapshot holds what was seen";
+  EXPECT_TRUE(stayed()) << "the hold's snapshot holds what was seen";
   Change(writer_->db, id_, kU16, 5);
-  EXPECT_FALSE(moved()) << "the held snapshot hides the commit";
+  EXPECT_TRUE(stayed()) << "the held snapshot hides the commit";
   EXPECT_EQ(Used(), "99 1");
   ASSERT_TRUE(DMHoldReads(reader_->db, 0));
   EXPECT_TRUE(moved()) << "the commit the hold hid";
