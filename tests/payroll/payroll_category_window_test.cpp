@@ -113,6 +113,13 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
+  // A new employee card that has the category, linked both ways.
+  static void LinkAnEmployee(std::int32_t category) {
+    const std::int32_t employee = EmployeeCard({category});
+    ASSERT_TRUE(BeginUpdate());
+    StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category, {employee});
+    EndUpdate();
+  }
 };
 
 TEST_F(PayrollCategoryWindowTest, OpeningIdZeroTwiceMakesTwoDeductionsAndTheShownIdOnlyComesToTheFront) {
@@ -423,12 +430,7 @@ TEST_F(PayrollCategoryWindowTest, AWagesTypeOrRateChangeAsksFirstWhileEmployeesH
     ASSERT_TRUE(BeginUpdate());
     const std::int32_t wage = CreateWageCategory("Overtime", true, false, 0, 1.5);
     EndUpdate();
-    if (c.linked) {
-      const std::int32_t employee = EmployeeCard({wage});
-      ASSERT_TRUE(BeginUpdate());
-      StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, wage, {employee});
-      EndUpdate();
-    }
+    if (c.linked) LinkAnEmployee(wage);
     auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, wage);
     ASSERT_NE(window, nullptr);
     alertsShown.clear();
@@ -482,10 +484,7 @@ TEST_F(PayrollCategoryWindowTest, AWageThatActivitySlipsNameIsRefusedTheSalary) 
     PutField<std::int32_t>(r, activity_slip::kPayrollCategory, slipped);
     ReleaseRecord(kRecordTypeActivitySlip, slip);
     EndUpdate();
-    const std::int32_t employee = EmployeeCard({wage});
-    ASSERT_TRUE(BeginUpdate());
-    StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, wage, {employee});
-    EndUpdate();
+    LinkAnEmployee(wage);
     auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, wage);
     ASSERT_NE(window, nullptr);
     alertsShown.clear();
