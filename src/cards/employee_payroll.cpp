@@ -448,6 +448,8 @@ bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, boo
       companion != 0 && Employee_HasCategory(card, companion) != link) {
     StoreLink(card, companion, link);
   }
+  // Standard pay already set up follows the categories the employee has.
+  if (Card_GetStandardPayChain(card) != 0) Employee_RebuildStandardPay(card);
   AnnounceLinks(card);
   EndUpdate();
   return true;

@@ -90,7 +90,9 @@ bool Employee_HasCategory(std::int32_t card, std::int32_t category);
 // Links (link = true) or unlinks a payroll category and the employee, in
 // both lists; the base wage category of the employee's pay basis cannot
 // be unlinked, nor an hourly wage that slips use; the employer Medicare and
-// social security expenses follow their taxes. True when the link changed.
+// social security expenses follow their taxes. An employee with standard
+// pay has it built again from the categories it now has. True when the
+// link changed.
 bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, bool link);
 // Links or unlinks a category and the employee in both lists, with the
 // lists' refreshes; nothing when already so. Inside the caller's update.

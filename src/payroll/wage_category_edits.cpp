@@ -3,7 +3,10 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/keys.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
@@ -20,9 +23,18 @@ constexpr std::int32_t kFieldOptionWord = 12655;
 constexpr int kOptionWord = 86;
 constexpr std::int32_t kFieldMultiplier = 12622;
 constexpr std::int32_t kFieldFixedRate = 12623;
+// Activity slips and timesheet entries by wage category and employee.
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kSlipsByCategory = 18;
 
 bool Refuse(std::int16_t item) {
   AlertFromStringList(kWageTexts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// A declined question refuses without a message of its own.
+bool Declined() {
   ProgramFailureFlag = 1;
   return false;
 }
@@ -77,6 +89,21 @@ bool WriteRate(std::int32_t category, int offset, std::int32_t field, double val
 
 }  // namespace
 
+bool ConfirmChangeForLinkedEmployees(std::int32_t category, bool typeChange) {
+  if (!CategoryHasLinkedEmployees(category)) return true;
+  const std::int16_t first = typeChange ? kWageTypeQuestionFirst : kWageRateQuestionFirst;
+  ParamText(GetIndString(kWageTexts, first).c_str(),
+            GetIndString(kWageTexts, static_cast<std::int16_t>(first + 1)).c_str(), "", "");
+  return AlertKind2(typeChange ? kWageTypeQuestion : kWageRateQuestion) == 1;
+}
+
+bool CategoryHasActivitySlips(std::int32_t category, std::int32_t employee) {
+  std::uint8_t prefix[8];
+  PutField<std::int32_t>(prefix, 0, category);
+  PutField<std::int32_t>(prefix, 4, employee);
+  return FindRecordId(kRecordTypeSlip, kSlipsByCategory, prefix, employee == 0 ? 4 : 8, kRelationEqual) != 0;
+}
+
 double WageCategory_Multiplier(std::int32_t category) {
   return StoredNumber(category, payroll_category::kRateMultiplier);
 }
@@ -97,12 +124,14 @@ bool WageCategory_StoreMultiplier(std::int32_t category, double multiplier) {
   // A multiplier of 0 or less would pay nothing or take pay back.
   if (!(multiplier > 0.0)) return Refuse(kWageMultiplierNotPositive);
   if (multiplier > kLargestWageMultiplier) return Refuse(kWageMultiplierTooLarge);
+  if (!ConfirmChangeForLinkedEmployees(category, false)) return Declined();
   return WriteRate(category, payroll_category::kRateMultiplier, kFieldMultiplier, multiplier, false);
 }
 
 bool WageCategory_StoreFixedRate(std::int32_t category, double rate) {
   if (rate == WageCategory_FixedRate(category)) return true;
   if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (!ConfirmChangeForLinkedEmployees(category, false)) return Declined();
   const bool fixedRate = WageCategory_PaysFixedRate(category) || rate != 0.0;
   return WriteRate(category, payroll_category::kFixedRate, kFieldFixedRate, rate, fixedRate);
 }
@@ -113,6 +142,8 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
   if (!hourly && !LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
     return Refuse(kWageFeedsAccruals);
   }
+  if (!hourly && CategoryHasActivitySlips(category, 0)) return Refuse(kWageHasActivitySlips);
+  if (!ConfirmChangeForLinkedEmployees(category, true)) return Declined();
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
   if (r != nullptr) {
@@ -142,6 +173,7 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
 bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
   if (WageCategory_PaysFixedRate(category) == fixedRate) return true;
   if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (!ConfirmChangeForLinkedEmployees(category, false)) return Declined();
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
   if (r != nullptr) {

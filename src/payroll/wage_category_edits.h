@@ -2,9 +2,10 @@
 // fixed hourly rate, whether it pays hourly and which of the two rates an
 // hourly wage pays by, each written in its own update that is ended on
 // every path. The company's base wages keep their rates and type, and the
-// open pay run locks them. A refusal shows an item of the wage texts, sets
-// the failure flag and writes nothing; the stored value typed again writes
-// nothing either.
+// open pay run locks them. While employees have the wage, a change of its
+// rate or type asks first. A refusal shows an item of the wage texts, sets
+// the failure flag and writes nothing; a declined question does the same
+// without a message, and the stored value typed again writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@
 
 constexpr std::int16_t kWageTexts = 6060;
 constexpr double kLargestWageMultiplier = 999.9999;
+// The questions asked before a change of the wage's type, or of its rate,
+// reaches the employees who have it.
+constexpr std::int16_t kWageTypeQuestion = 684;
+constexpr std::int16_t kWageRateQuestion = 688;
 
 // Items of the wage texts.
 constexpr std::int16_t kWageMultiplierNotPositive = 9;
@@ -20,6 +25,9 @@ constexpr std::int16_t kWageMultiplierTooLarge = 10;
 constexpr std::int16_t kWageChangeInPayRun = 14;
 constexpr std::int16_t kWageBaseCategoryKept = 18;
 constexpr std::int16_t kWageFeedsAccruals = 23;
+constexpr std::int16_t kWageTypeQuestionFirst = 37;
+constexpr std::int16_t kWageRateQuestionFirst = 39;
+constexpr std::int16_t kWageHasActivitySlips = 43;
 constexpr std::int16_t kWageDeleteBaseSalary = 15;
 constexpr std::int16_t kWageDeleteBaseHourly = 16;
 constexpr std::int16_t kWageDeleteFeedsAccruals = 24;
@@ -32,8 +40,16 @@ bool WageCategory_StoreMultiplier(std::int32_t category, double multiplier);
 // its fixed rate.
 bool WageCategory_StoreFixedRate(std::int32_t category, double rate);
 
-// Makes the wage hourly or a salary. A wage whose hours feed accruals stays
-// hourly. A salary has neither rate, and an hourly wage without a
+// True when no employee has the wage both ways, or when the question about
+// a type change (typeChange) or a rate change is answered with its first
+// button.
+bool ConfirmChangeForLinkedEmployees(std::int32_t category, bool typeChange);
+// True when an activity slip or timesheet entry names the wage category
+// and, unless employee is 0, the employee.
+bool CategoryHasActivitySlips(std::int32_t category, std::int32_t employee);
+
+// Makes the wage hourly or a salary. A wage whose hours feed accruals, or
+// that activity slips name, stays hourly. A salary has neither rate, and an hourly wage without a
 // multiplier gets 1.
 bool WageCategory_SetHourly(std::int32_t category, bool hourly);
 // Makes an hourly wage pay at its fixed rate or by the multiplier.

@@ -2,8 +2,9 @@
 // linked accounts, the mode that makes it employee-paid (wage bases only,
 // no expense account) or employer-paid again, its link with the first tax
 // category in mode 4, the refused mode changes, the basis code that drops
-// the further amount of a percent basis, and the delete refused for a
-// contribution named by journal lines.
+// the further amount of a percent basis, the delete refused for a
+// contribution named by journal lines, and the employee unticked in the
+// contribution's employee list taking its standard pay line along.
 #include "payroll/contribution_category_edits.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "cards/employee_payroll.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/payroll_run.h"
+#include "payroll/category_standard_pay.h"
+#include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll_fixture.h"
@@ -161,6 +166,35 @@ TEST_F(ContributionCategoryEditsTest, ABasisOtherThanAPercentDropsItsFurtherAmou
   }
   EXPECT_DOUBLE_EQ(ContributionCategory_Amount(plan_, ContributionAmount::kFurther), 40.0) << "the other stays";
   EXPECT_FALSE(IsFileLocked());
+}
+
+// An employee unticked in the contribution's list of employees leaves its
+// standard pay line with it, so nothing of the employee's keeps the mode or
+// the contribution; an employee still ticked keeps both.
+TEST_F(ContributionCategoryEditsTest, AnUntickedEmployeeTakesItsStandardPayLineAlong) {
+  const CategorySubList& employees = *FindCategorySubList(109);
+  SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
+  const auto hasLine = [this](std::int32_t card) {
+    const std::vector<StandardPayLine> lines = StandardPay_ReadLines(Card_GetStandardPayChain(card));
+    return std::any_of(lines.begin(), lines.end(), [this](const StandardPayLine& l) { return l.category == plan_; });
+  };
+  for (const bool untick : {false, true}) {
+    SCOPED_TRACE(untick ? "unticked" : "still ticked");
+    const std::int32_t card = EmployeeCard({});
+    ASSERT_TRUE(CategorySubList_ToggleRow(employees, plan_, card, true));
+    ASSERT_TRUE(BeginUpdate());
+    RebuildStandardPayForCategory(plan_, false);
+    EndUpdate();
+    ASSERT_TRUE(hasLine(card)) << "the employee's standard pay has the contribution";
+    if (untick) ASSERT_TRUE(CategorySubList_ToggleRow(employees, plan_, card, false));
+    EXPECT_EQ(hasLine(card), !untick);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(ContributionCategory_ChooseMode(*member_, plan_, 0), untick);
+    EXPECT_EQ(PayrollCategoryFrame_Delete(*member_, plan_), untick ? 0 : plan_);
+    EXPECT_FALSE(IsFileLocked());
+    if (!untick) ASSERT_TRUE(CategorySubList_ToggleRow(employees, plan_, card, false));
+  }
+  SetEmployeeCategoryLink(nullptr);
 }
 
 }  // namespace

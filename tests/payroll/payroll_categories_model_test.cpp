@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cards/employee_payroll.h"
+#include "cards/employee_standard_pay.h"
 #include "core/failure.h"
 #include "data/record_navigation.h"
 #include "objects/employment_classifications.h"
@@ -105,7 +106,6 @@ struct ModelCategory {
   std::set<std::int32_t> leftOut;    // its list 72
   std::set<std::int32_t> sources;    // accruals: the wages feeding them
   std::set<std::int32_t> employees;  // the employee cards that have it
-  bool onStandardPay = false;        // an employee has had it: a pay line may still name it
 };
 
 struct Model {
@@ -155,15 +155,20 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     PayrollWindowTest::TearDown();
   }
 
-  // A salaried employee card with no payroll categories.
-  static std::int32_t Employee(const char* name) {
+  // A salaried employee card whose standard pay is set up with the base
+  // salary, its only payroll category.
+  std::int32_t Employee(const char* name) {
     const std::int32_t card = EmployeeCard({});
+    EXPECT_TRUE(CardInfo_CheckPayrollCategory(card, baseSalary_, true)) << name;
+    model_.categories[baseSalary_].employees.insert(card);
     EXPECT_TRUE(BeginUpdate());
+    Employee_RebuildStandardPay(card);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
     PutFieldText(r, card::kName, name, card::kLastNameLength);
     PutFieldText(r, card::kSortName, name, card::kSortNameLength);
     ReleaseRecord(kRecordTypeCard, card);
     EndUpdate();
+    EXPECT_NE(Card_GetStandardPayChain(card), 0) << name;
     return card;
   }
   static std::int32_t Long(std::int32_t category, int offset) {
@@ -618,7 +623,6 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::TickEmployee(std::i
   if (refused) return {what, true};
   if (tick) {
     c.employees.insert(card);
-    c.onStandardPay = true;
   } else {
     c.employees.erase(card);
   }
@@ -648,7 +652,6 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::SelectAllEmployees(
     }
     if (tick) {
       c.employees.insert(card);
-      c.onStandardPay = true;
     } else {
       c.employees.erase(card);
     }
@@ -794,9 +797,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WageRate() {
 
 // A contribution's mode from its pop-up: kept in the open pay run, while
 // another category is based on it and while pay lines name it (no journal
-// lines name one here). Whether an employee's standard pay still holds a
-// line of it is the card's business: once an employee has had it the model
-// takes either outcome.
+// lines name one here): the standard pay of each employee that has it.
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ContributionMode() {
   const std::int32_t id = Pick(OfKind(kContributionKind));
   if (id == 0) return {"mode of no contribution", true};
@@ -808,8 +809,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ContributionMode() 
     EXPECT_TRUE(chosen) << what;
     return {what, true};
   }
-  bool refused = Held(id) || UsedAsBasis(id, AllCategories());
-  if (!refused && c.onStandardPay) refused = !chosen;
+  const bool refused = Held(id) || UsedAsBasis(id, AllCategories()) || !c.employees.empty();
   EXPECT_EQ(chosen, !refused) << what;
   if (refused) return {what, true};
   c.mode = mode;
@@ -846,11 +846,8 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
   const ModelCategory c = model_.categories[id];
   const std::string what = "delete " + std::to_string(id) + " '" + c.name + "'";
   const bool used = UsedAsBasis(id, AllCategories());
-  // Whether an employee's standard pay holds a line of the category is the
-  // card's business: once an employee has had it the model takes either
-  // outcome.
-  const bool withEmployees = c.onStandardPay;
-  bool refused = Held(id);
+  // The standard pay of each employee that has the category names it.
+  bool refused = Held(id) || !c.employees.empty();
   std::int32_t left = 0;
   switch (c.kind) {
     case kWageKind:
@@ -866,7 +863,6 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
       left = PayrollCategoryFrame_Delete(Member(c.kind), id);
       break;
   }
-  if (!refused && withEmployees) refused = left != 0;
   EXPECT_EQ(left, refused ? id : 0) << what << " of kind " << c.kind;
   if (!refused) Forget(id);
   return {what, refused};

@@ -57,6 +57,7 @@
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
 #include "payroll_window_fixture.h"
+#include "timebilling/activity_slip_record.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
@@ -112,6 +113,13 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
+  // A new employee card that has the category, linked both ways.
+  static void LinkAnEmployee(std::int32_t category) {
+    const std::int32_t employee = EmployeeCard({category});
+    ASSERT_TRUE(BeginUpdate());
+    StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category, {employee});
+    EndUpdate();
+  }
 };
 
 TEST_F(PayrollCategoryWindowTest, OpeningIdZeroTwiceMakesTwoDeductionsAndTheShownIdOnlyComesToTheFront) {
@@ -394,6 +402,103 @@ TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly)
   EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), 1.0);
   EXPECT_EQ(std::string(EditString.c_str()), "1") << "the stored multiplier is put back";
   EXPECT_FALSE(IsFileLocked());
+}
+
+// While an employee has the wage both ways, a change of its type or of its
+// rate asks first: the type with one question, the rate form and either
+// rate with the other. The first button keeps the change, the second puts
+// the wage back as it was. A wage no employee has changes without asking.
+TEST_F(PayrollCategoryWindowTest, AWagesTypeOrRateChangeAsksFirstWhileEmployeesHaveIt) {
+  enum class Change { kSalary, kFixedRateForm, kMultiplier, kFixedRate };
+  const struct {
+    Change change;
+    bool linked;
+    std::int16_t answer;
+    std::int16_t question;  // 0: none asked
+  } cases[] = {{Change::kSalary, true, 1, kWageTypeQuestion},
+               {Change::kSalary, true, 2, kWageTypeQuestion},
+               {Change::kFixedRateForm, true, 1, kWageRateQuestion},
+               {Change::kFixedRateForm, true, 2, kWageRateQuestion},
+               {Change::kMultiplier, true, 1, kWageRateQuestion},
+               {Change::kMultiplier, true, 2, kWageRateQuestion},
+               {Change::kFixedRate, true, 1, kWageRateQuestion},
+               {Change::kFixedRate, true, 2, kWageRateQuestion},
+               {Change::kSalary, false, 2, 0},
+               {Change::kMultiplier, false, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.change) * 10 + c.answer + (c.linked ? 100 : 0));
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t wage = CreateWageCategory("Overtime", true, false, 0, 1.5);
+    EndUpdate();
+    if (c.linked) LinkAnEmployee(wage);
+    auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, wage);
+    ASSERT_NE(window, nullptr);
+    alertsShown.clear();
+    alertAnswer = c.answer;
+    switch (c.change) {
+      case Change::kSalary: Click(window, kWageSalaryRadio); break;
+      case Change::kFixedRateForm: Click(window, kWageFixedRateRadio); break;
+      case Change::kMultiplier: Type(window, kWageMultiplierField, "2", kWageKind); break;
+      case Change::kFixedRate: Type(window, kWageFixedRateField, "30", kWageKind); break;
+    }
+    alertAnswer = 1;
+    EXPECT_EQ(alertsShown, c.question == 0 ? std::vector<std::int16_t>{} : std::vector<std::int16_t>{c.question});
+    const bool kept = c.question == 0 || c.answer == 1;
+    EXPECT_EQ(ProgramFailureFlag != 0, !kept) << "a declined question refuses the change";
+    EXPECT_EQ(WageCategory_IsHourly(wage), !(kept && c.change == Change::kSalary));
+    EXPECT_EQ(Checked(window, kWageHourlyRadio), WageCategory_IsHourly(wage));
+    EXPECT_EQ(WageCategory_PaysFixedRate(wage), kept && (c.change == Change::kFixedRateForm || c.change == Change::kFixedRate));
+    EXPECT_EQ(Checked(window, kWageFixedRateRadio), WageCategory_PaysFixedRate(wage));
+    const double multiplier = kept && c.change == Change::kMultiplier ? 2.0 : 1.5;
+    EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), kept && c.change == Change::kSalary ? 0.0 : multiplier);
+    EXPECT_DOUBLE_EQ(WageCategory_FixedRate(wage), kept && c.change == Change::kFixedRate ? 30.0 : 0.0);
+    if (!kept && c.change == Change::kMultiplier) EXPECT_EQ(std::string(EditString.c_str()), "1.5");
+    EXPECT_FALSE(IsFileLocked());
+    ProgramFailureFlag = 0;
+    CurrentWindow = FindWindowSlot(kWageKind);
+    window->CommitCurrentField(1);
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(kWageKind), -1);
+  }
+}
+
+// An hourly wage that activity slips or timesheet entries name stays hourly:
+// the salary radio is refused with its message, before any question, and
+// the hourly radio stays checked. A wage without slips may still go.
+TEST_F(PayrollCategoryWindowTest, AWageThatActivitySlipsNameIsRefusedTheSalary) {
+  const struct {
+    bool slip;
+    std::int32_t slipEmployee;  // the employee named by the slip, 0 for none
+  } cases[] = {{true, 0}, {true, 7}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slip ? c.slipEmployee : -1);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t wage = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+    const std::int32_t other = CreateWageCategory("Holiday Hours", true, false, 0, 1.0);
+    const std::int32_t slipped = c.slip ? wage : other;
+    std::int32_t slip = 0;
+    NewRecord(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, &slip);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    ASSERT_NE(r, nullptr);
+    PutField<std::int32_t>(r, activity_slip::kEmployee, c.slipEmployee);
+    PutField<std::int32_t>(r, activity_slip::kPayrollCategory, slipped);
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    EndUpdate();
+    LinkAnEmployee(wage);
+    auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, wage);
+    ASSERT_NE(window, nullptr);
+    alertsShown.clear();
+    Click(window, kWageSalaryRadio);
+    EXPECT_EQ(alertsShown.size(), 1u);
+    EXPECT_EQ(ProgramFailureFlag != 0, c.slip);
+    EXPECT_EQ(std::string(GetParamText(0).c_str()),
+              GetIndString(kWageTexts, c.slip ? kWageHasActivitySlips : kWageTypeQuestionFirst).c_str());
+    EXPECT_EQ(WageCategory_IsHourly(wage), c.slip);
+    EXPECT_EQ(Checked(window, kWageHourlyRadio), c.slip);
+    EXPECT_FALSE(IsFileLocked());
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(kWageKind), -1);
+  }
 }
 
 TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
