@@ -54,11 +54,11 @@
 #include "temp_folder.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
-#include "windows/plain_text_canvas.h"
 #include "windows/posted_commands.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
+#include "windows/wrapped_text_ink.h"
 
 namespace datatest {
 namespace {
@@ -179,55 +179,6 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
 // The pay run report is offered, and runs on the open run, only while the
 // paychecks are reviewed.
 std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
-// A text field's ink against its text wrapped at blanks (each line as
-// many whole words as fit) and drawn line under line in the data font:
-// a sentence never breaks inside a word, and the field holds all its lines.
-int WrappedTextInkDifference(std::int32_t slot, std::int32_t fieldId, const std::string& text, bool centred = false) {
-  const win::RECT field = GetFieldRectById(fieldId, slot);
-  const int width = field.right - field.left, height = field.bottom - field.top;
-  // The field's top left corner shows its background.
-  const win::DWORD background = win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left, field.top});
-  window_test::PlainTextCanvas canvas(width, height, background);
-  gdi::HDC model = canvas.Dc();
-  gdi::SetTextAlign(model, gdi::TA_BASELINE);
-  gdi::TEXTMETRIC tm{};
-  gdi::GetTextMetrics(model, &tm);
-  auto textWidth = [&](const std::string& line) {
-    gdi::SIZE size{};
-    gdi::GetTextExtentPoint32(model, line.c_str(), static_cast<int>(line.size()), &size);
-    return static_cast<int>(size.cx);
-  };
-  auto fits = [&](const std::string& line) { return textWidth(line) <= width; };
-  std::vector<std::string> lines{""};
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
-    if (fits(longer) || lines.back().empty()) {
-      lines.back() = longer;
-    } else {
-      lines.push_back(word);
-    }
-    at = end + 1;
-  }
-  const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-  EXPECT_LE(static_cast<int>(lines.size()) * lineHeight, height) << "the field holds the whole text: " << text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int baseline = tm.tmAscent + static_cast<int>(i) * lineHeight;
-    const int x = centred ? (width - textWidth(lines[i])) / 2 : 0;
-    gdi::TextOut(model, x, baseline, lines[i].c_str(), static_cast<int>(lines[i].size()));
-  }
-  int differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool shown = canvas.IsInk(win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left + x, field.top + y}));
-      differing += shown != canvas.Ink(x, y) ? 1 : 0;
-    }
-  }
-  return differing;
-}
-
 TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
   Employee("Avery", 1, 52000);
   auto* window = Open();
@@ -237,7 +188,7 @@ TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
     if (step > 0) window->Next();
     ASSERT_EQ(window->Step(), step);
     Settle();
-    EXPECT_EQ(WrappedTextInkDifference(slot, kRunStepField, window->FieldText(kRunStepField).c_str()), 0)
+    EXPECT_EQ(window_test::WrappedTextInkDifference(slot, kRunStepField, window->FieldText(kRunStepField).c_str()), 0)
         << "step " << step;
   }
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
@@ -274,7 +225,7 @@ TEST_F(ProcessPayrollWindowTest, TheExplanationsWrapAtBlanks) {
     for (const std::int32_t field : c.fields) {
       if (FindFieldIndexById(field, slot) < 0) continue;
       ++drawn;
-      EXPECT_EQ(WrappedTextInkDifference(slot, field, controller->FieldText(field).c_str()), 0) << "field " << field;
+      EXPECT_EQ(window_test::WrappedTextInkDifference(slot, field, controller->FieldText(field).c_str()), 0) << "field " << field;
     }
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd, window_test::PicturePath(c.picture).c_str()));
