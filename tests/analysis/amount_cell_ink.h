@@ -2,12 +2,17 @@
 // amount drawn plainly and right-aligned where nothing can cut it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
+#include "core/number_format.h"
 #include "gfx/gdi.h"
 #include "sys/cstring.h"
 #include "win/headless.h"
+#include "windows/grid_cells.h"
 #include "windows/plain_text_canvas.h"
+#include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
 namespace window_test {
@@ -39,6 +44,23 @@ inline AmountCellInk CompareAmountCell(std::int32_t slot, const win::RECT& cell,
     }
   }
   return result;
+}
+
+// The three amount cells of the record's row show the amounts of cents[],
+// formatted in the format in force, each whole.
+template <class Window>
+void ExpectWholeAmountsInRow(Window* window, std::int32_t slot, std::int32_t recordId, const std::int64_t (&cents)[3],
+                             const char* what) {
+  std::int32_t row = 0;
+  while (row < window->VisibleRows() && window->RecordIdAtVisibleRow(row) != recordId) ++row;
+  ASSERT_LT(row, window->VisibleRows()) << what;
+  for (int k = 0; k < 3; ++k) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + 1 + k, slot);
+    const sys::CString amount = FormatAmount(cents[k] / 100.0, 0);
+    const AmountCellInk ink = CompareAmountCell(slot, cell, amount);
+    EXPECT_GT(ink.plain, 20) << what << " column " << k;
+    EXPECT_EQ(ink.differing, 0) << what << " column " << k << ": " << amount.c_str();
+  }
 }
 
 }  // namespace window_test

@@ -460,18 +460,7 @@ TEST_F(ProfitLossAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
   window->ApplySelection();
   window_test::PumpAsMainLoop();
   const std::int32_t slot = FindWindowSlot(kProfitLossAnalysisKind);
-  for (const Case& c : cases) {
-    std::int32_t row = 0;
-    while (row < window->VisibleRows() && window->RecordIdAtVisibleRow(row) != ids_.at(c.account)) ++row;
-    ASSERT_LT(row, window->VisibleRows()) << c.account;
-    for (int k = 0; k < 3; ++k) {
-      const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + 1 + k, slot);
-      const sys::CString amount = FormatAmount(c.cents[k] / 100.0, 0);
-      const window_test::AmountCellInk ink = window_test::CompareAmountCell(slot, cell, amount);
-      EXPECT_GT(ink.plain, 20) << c.account << " column " << k;
-      EXPECT_EQ(ink.differing, 0) << c.account << " column " << k << ": " << amount.c_str();
-    }
-  }
+  for (const Case& c : cases) window_test::ExpectWholeAmountsInRow(window, slot, ids_.at(c.account), c.cents, c.account);
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
                                            window_test::PicturePath("profit_loss_wide_amounts.png").c_str()));
 }
