@@ -193,7 +193,7 @@ std::int32_t CategorySubListWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1 || category_ == 0) return 0;
   if (FindFieldIndexById(kHeaderField, own) >= 0) {
     const gdi::RECT rect = GetFieldRectById(kHeaderField, own);
-    DrawTextInLines(FieldText(kHeaderField).c_str(), &rect, 1, false);
+    DrawWrappedText(FieldText(kHeaderField).c_str(), &rect, TextFormat{.justification = kJustifyCentre}, 0);
   }
   DrawRows(0, VisibleRows() - 1);
   return 1;

@@ -79,7 +79,7 @@ std::int32_t LoadTaxTablesWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t field : {kLoadTablesTitleField, kLoadTablesTextField}) {
     if (FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
-    DrawTextInLines(FieldText(field), &rect, 0, false);
+    DrawWrappedText(FieldText(field), &rect, TextFormat{}, 0);
   }
   return 1;
 }

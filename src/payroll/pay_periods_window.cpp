@@ -190,7 +190,7 @@ std::int32_t PayPeriodsWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     if (field == 100) {
       EraseRect(&rect);
-      DrawTextInLines(FieldText(field), &rect, 0, false);
+      DrawWrappedText(FieldText(field), &rect, TextFormat{}, 0);
     } else {
       DrawTextJustified(FieldText(field), 0, &inset);
     }

@@ -80,7 +80,7 @@ std::int32_t PayrollStartWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t field = kFirstTextField; field <= kLastTextField; ++field) {
     if (FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
-    DrawTextInLines(FieldText(field), &rect, 0, false);
+    DrawWrappedText(FieldText(field), &rect, TextFormat{}, 0);
   }
   return 1;
 }

@@ -15,6 +15,7 @@
 #include "analysis/analysis_periods.h"
 #include "analysis/analysis_window_fixture.h"
 #include "analysis/balance_sheet_analysis.h"
+#include "analysis/amount_cell_ink.h"
 #include "analysis/balance_sheet_analysis_window.h"
 #include "core/dates.h"
 #include "core/memory.h"
@@ -31,7 +32,6 @@
 #include "services/chart_window.h"
 #include "win/window.h"
 #include "windows/grid_cells.h"
-#include "windows/plain_text_canvas.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -423,35 +423,7 @@ TEST_F(BalanceSheetAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
   window->ApplySelection();
   window_test::PumpAsMainLoop();
   const std::int32_t slot = FindWindowSlot(kBalanceSheetAnalysisKind);
-  constexpr int kRoom = 200;
-  for (const Case& c : cases) {
-    std::int32_t row = 0;
-    while (row < window->VisibleRows() && window->RecordIdAtVisibleRow(row) != ids_.at(c.account)) ++row;
-    ASSERT_LT(row, window->VisibleRows()) << c.account;
-    for (int k = 0; k < 3; ++k) {
-      const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, slot) + 1 + k, slot);
-      const int width = cell.right - cell.left + kRoom, height = cell.bottom - cell.top;
-      window_test::PlainTextCanvas plain(width, height);
-      win::RECT text{0, 0, width - 4, height};
-      const sys::CString amount = FormatAmount(c.cents[k] / 100.0, 0);
-      gdi::DrawText(plain.Dc(), amount, -1, &text, gdi::DT_RIGHT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
-      int inkPlain = 0, differing = 0;
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          const bool drawn = plain.Ink(x, y);
-          inkPlain += drawn ? 1 : 0;
-          if (x < kRoom) {
-            differing += drawn ? 1 : 0;
-            continue;
-          }
-          const win::POINT at{cell.left + x - kRoom, cell.top + y};
-          differing += ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, at) & 0xFF) < 0x80) != drawn ? 1 : 0;
-        }
-      }
-      EXPECT_GT(inkPlain, 20) << c.account << " column " << k;
-      EXPECT_EQ(differing, 0) << c.account << " column " << k << ": " << amount.c_str();
-    }
-  }
+  for (const Case& c : cases) window_test::ExpectWholeAmountsInRow(window, slot, ids_.at(c.account), c.cents, c.account);
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
                                            window_test::PicturePath("balance_sheet_wide_amounts.png").c_str()));
 }

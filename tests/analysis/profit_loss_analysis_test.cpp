@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/amount_cell_ink.h"
 #include "analysis/analysis_periods.h"
 #include "analysis/analysis_window_fixture.h"
 #include "analysis/profit_loss_analysis.h"
@@ -34,6 +35,7 @@
 #include "services/chart_window.h"
 #include "windows/window_table.h"
 #include "win/window.h"
+#include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -435,6 +437,32 @@ TEST_F(ProfitLossAnalysisTest, EachDisplayShowsItsCellsAndNothingToCompareWithSh
     const ProfitLossCellTexts texts = ProfitLossAnalysis_CellTexts(ProfitLoss_Row(Ids({c.account})[0], s), s);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(std::string(texts.cells[k].c_str()), c.cells[k]) << c.what << " cell " << k;
   }
+}
+
+// Seven-figure losses this year against last year: each amount cell of the
+// difference holds its amount whole, sign and leading digits included.
+TEST_F(ProfitLossAnalysisTest, EveryAmountCellShowsItsWholeAmount) {
+  MakeChart(kChart);
+  Post("Goods", 123456789, DayNumberOf(2025, 3, 10));
+  Post("Rent", -865432198, DayNumberOf(2025, 3, 12));
+  Post("Rent", -765432198, DayNumberOf(2024, 3, 12));
+  struct Case {
+    const char* account;
+    std::int64_t cents[3];  // this year, last year, the difference
+  } const cases[] = {
+      {"Goods", {-123456789, 0, -123456789}},
+      {"Rent", {-865432198, -765432198, -100000000}},
+  };
+  OpenKind(kProfitLossAnalysisKind);
+  auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, 2, 0};
+  window->ApplySelection();
+  window_test::PumpAsMainLoop();
+  const std::int32_t slot = FindWindowSlot(kProfitLossAnalysisKind);
+  for (const Case& c : cases) window_test::ExpectWholeAmountsInRow(window, slot, ids_.at(c.account), c.cents, c.account);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
+                                           window_test::PicturePath("profit_loss_wide_amounts.png").c_str()));
 }
 
 TEST_F(ProfitLossAnalysisTest, TheButtonsChangeTheLevelAndTheComparingViewsDisplay) {

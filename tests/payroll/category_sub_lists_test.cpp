@@ -23,6 +23,7 @@
 #include "payroll/payroll_category_links.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_test_support.h"
+#include "windows/wrapped_text_ink.h"
 
 namespace datatest {
 namespace {
@@ -105,6 +106,29 @@ TEST_F(CategorySubListsTest, EachMemberListsItsOwnRows) {
     EXPECT_NE(std::string(list->FieldText(1).c_str()).find(PayrollCategory_GetName(c.category).c_str()),
               std::string::npos)
         << "the header names the category";
+  }
+}
+
+// The header is a sentence naming the category: centred, it wraps at blanks
+// and shows whole, however long the name.
+TEST_F(CategorySubListsTest, TheHeaderWrapsAtBlanksAndShowsWhole) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t expense = CreatePayrollCategory("Workers Compensation Insurance", 5, {});
+  const std::int32_t wage = CreateWageCategory("Overtime Pay at Double the Rate", true, false, 0, 2.0);
+  EndUpdate();
+  const struct {
+    std::int32_t kind;
+    std::int32_t category;
+  } cases[] = {{110, dues_}, {111, expense}, {112, wage}};
+  for (const auto& c : cases) {
+    CategorySubListWindow* list = Show(c.kind, c.category);
+    ASSERT_NE(list, nullptr) << c.kind;
+    const std::int32_t slot = FindWindowSlot(c.kind);
+    EXPECT_EQ(WrappedTextInkDifference(slot, 1, list->FieldText(1).c_str(), true), 0) << list->FieldText(1).c_str();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(
+        AppWindows[slot].hwnd, PicturePath(("category_sub_list_header_" + std::to_string(c.kind) + ".png").c_str()).c_str()));
+    list->PostClose();
+    Settle();
   }
 }
 

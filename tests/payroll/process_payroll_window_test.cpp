@@ -37,6 +37,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/step_progress_window.h"
+#include "payroll/load_tax_tables_window.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
@@ -53,11 +54,11 @@
 #include "temp_folder.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
-#include "windows/plain_text_canvas.h"
 #include "windows/posted_commands.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
+#include "windows/wrapped_text_ink.h"
 
 namespace datatest {
 namespace {
@@ -178,52 +179,6 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
 // The pay run report is offered, and runs on the open run, only while the
 // paychecks are reviewed.
 std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
-// The step field's ink against its text wrapped at blanks (each line as
-// many whole words as fit) and drawn line under line in the data font:
-// a sentence never breaks inside a word, and the field holds all its lines.
-int StepTextInkDifference(std::int32_t slot, const std::string& text) {
-  const win::RECT field = GetFieldRectById(kRunStepField, slot);
-  const int width = field.right - field.left, height = field.bottom - field.top;
-  window_test::PlainTextCanvas canvas(width, height);
-  gdi::HDC model = canvas.Dc();
-  gdi::SetTextAlign(model, gdi::TA_BASELINE);
-  gdi::TEXTMETRIC tm{};
-  gdi::GetTextMetrics(model, &tm);
-  auto fits = [&](const std::string& line) {
-    gdi::SIZE size{};
-    gdi::GetTextExtentPoint32(model, line.c_str(), static_cast<int>(line.size()), &size);
-    return size.cx <= width;
-  };
-  std::vector<std::string> lines{""};
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string word = text.substr(at, end - at);
-    const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
-    if (fits(longer) || lines.back().empty()) {
-      lines.back() = longer;
-    } else {
-      lines.push_back(word);
-    }
-    at = end + 1;
-  }
-  const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-  EXPECT_LE(static_cast<int>(lines.size()) * lineHeight, height) << "the field holds the whole text: " << text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int baseline = tm.tmAscent + static_cast<int>(i) * lineHeight;
-    gdi::TextOut(model, 0, baseline, lines[i].c_str(), static_cast<int>(lines[i].size()));
-  }
-  int differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool shown =
-          (win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left + x, field.top + y}) & 0xFF) < 0x80;
-      differing += shown != canvas.Ink(x, y) ? 1 : 0;
-    }
-  }
-  return differing;
-}
-
 TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
   Employee("Avery", 1, 52000);
   auto* window = Open();
@@ -233,10 +188,51 @@ TEST_F(ProcessPayrollWindowTest, TheStepTextWrapsAtBlanks) {
     if (step > 0) window->Next();
     ASSERT_EQ(window->Step(), step);
     Settle();
-    EXPECT_EQ(StepTextInkDifference(slot, window->FieldText(kRunStepField).c_str()), 0) << "step " << step;
+    EXPECT_EQ(window_test::WrappedTextInkDifference(slot, kRunStepField, window->FieldText(kRunStepField).c_str()), 0)
+        << "step " << step;
   }
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd,
                                            window_test::PicturePath("process_payroll_step_text.png").c_str()));
+}
+
+// The payroll windows' explanations are sentences: each wraps at blanks and
+// shows whole in its field.
+TEST_F(ProcessPayrollWindowTest, TheExplanationsWrapAtBlanks) {
+  Employee("Avery", 1, 52000);
+  const struct {
+    const char* picture;
+    std::int32_t kind;
+    std::vector<std::int32_t> fields;
+  } cases[] = {
+      {"payroll_start_text.png", kPayrollStartKind, {102, 103, 104, 105, 106, 107, 108, 109}},
+      {"load_tax_tables_text.png", kLoadTaxTablesKind, {kLoadTablesTitleField, kLoadTablesTextField}},
+      {"pay_periods_text.png", kPayPeriodsKind, {100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    // The pay periods are asked for from Process Payroll.
+    if (c.kind == kPayPeriodsKind) ASSERT_NE(Open(), nullptr);
+    if (c.kind == kLoadTaxTablesKind) {
+      OpenPayrollWindowKind(c.kind, 0);
+    } else {
+      PostAppEvent(kOpenKindQueue, c.kind);
+    }
+    Settle();
+    const std::int32_t slot = FindWindowSlot(c.kind);
+    ASSERT_NE(slot, -1);
+    WindowController* controller = GetKindController(c.kind);
+    int drawn = 0;
+    for (const std::int32_t field : c.fields) {
+      if (FindFieldIndexById(field, slot) < 0) continue;
+      ++drawn;
+      EXPECT_EQ(window_test::WrappedTextInkDifference(slot, field, controller->FieldText(field).c_str()), 0) << "field " << field;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[slot].hwnd, window_test::PicturePath(c.picture).c_str()));
+    CurrentWindow = slot;
+    controller->PostClose();
+    Settle();
+  }
 }
 
 TEST_F(ProcessPayrollWindowTest, ThePayRunReportRunsOnTheRunWhileItsPaychecksAreReviewed) {
