@@ -5,7 +5,10 @@
 // (recorded anew, or only their printing flag written in place), reversed or
 // deleted as Pay Employee does it; each month's taxes paid in
 // Pay Liabilities and now and then a payment taken back; and a run and
-// reversals the program refuses. After each step the paychecks' taxes, the accounts, the
+// reversals the program refuses. The employer pays expenses on some
+// employees: a percentage up to a yearly limit and a monthly amount shared
+// out over the month's pays. After each step the paychecks' taxes and
+// expenses, the accounts, the
 // liability statuses and the history must be the model's, and the history
 // what the file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
@@ -65,6 +68,10 @@ constexpr std::int16_t kAmounts = 0, kHours = 1, kSubjectWages = 2;
 constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::uint32_t kFixedAmountPerPeriod = 2;
 constexpr double kDues = 12.50;
+constexpr std::int32_t kExpenseRole = 21;
+constexpr std::uint32_t kPercentage = 1, kFixedAmount = 2, kLimitAmount = 2;
+constexpr std::int16_t kPerMonth = 1, kPerYear = 2;
+constexpr std::uint32_t kMedicareWagesMode = 0, kOwnBasisMode = 4;
 
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
@@ -78,7 +85,9 @@ struct ModelPaycheck {
   double base = 0, baseHours = 0, overtime = 0, overtimeHours = 0;
   double taxes[kTaxCount] = {};
   double dues = 0;  // the deduction
+  double comp = 0, plan = 0;  // the employer's expenses
   double Wages() const { return base + overtime; }
+  double Expenses() const { return comp + plan; }
   double Withheld() const {
     double withheld = dues;
     for (const double tax : taxes) withheld += tax;
@@ -125,6 +134,15 @@ class PayYearTest : public paytest::PayBooksTest {
     fixed.basis = kFixedAmountPerPeriod;
     fixed.amount = kDues;
     dues_ = CreateDeductionCategory("Union Dues", fixed);
+    // The employer's expenses: a percentage of the Medicare wages up to a
+    // yearly limit, and a monthly amount shared out over the month's pays.
+    employerExpense_ = Account(4);
+    SetCompanyLinkedAccount(kExpenseRole, employerExpense_);
+    comp_ = CreatePayrollCategory("Workers Comp", kMedicareWagesMode,
+                                  {.basis = kPercentage, .percentage = 2.5, .limit = kLimitAmount,
+                                   .limitAmount = 1500.00, .limitPeriod = kPerYear});
+    plan_ = CreatePayrollCategory("Health Plan", kOwnBasisMode,
+                                  {.basis = kFixedAmount, .amount = 100.00, .amountPeriod = kPerMonth});
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -169,11 +187,13 @@ class PayYearTest : public paytest::PayBooksTest {
     row >> index >> frequency >> hourly >> pay >> periodHours >> status >> allowances[0] >> extra[0];
     row.ignore(1);
     std::getline(row, state, '\t');
-    int dues = 0;
-    row >> allowances[1] >> extra[1] >> dues;
+    int dues = 0, comp = 0, plan = 0;
+    row >> allowances[1] >> extra[1] >> dues >> comp >> plan;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
     if (dues != 0) categories.push_back(dues_);
+    if (comp != 0) categories.push_back(comp_);
+    if (plan != 0) categories.push_back(plan_);
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -272,10 +292,31 @@ class PayYearTest : public paytest::PayBooksTest {
       EXPECT_EQ(category != 0 ? Cents(-Amount(lines, category)) : 0, Cents(expected.taxes[tax])) << "tax " << tax;
     }
     EXPECT_EQ(Cents(-Amount(lines, dues_)), Cents(expected.dues)) << "dues";
+    ExpectExpenseLines(lines, comp_, expected.comp);
+    ExpectExpenseLines(lines, plan_, expected.plan);
     EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay: wages less dues and taxes";
     std::int64_t balance = 0;
     for (std::int32_t i = 0; i < LineCount(lines); ++i) balance += Cents(lines[i].debit) - Cents(lines[i].credit);
     EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
+  }
+
+  // An employer's expense is a debit to the expense account and the same
+  // credit to the payable account on the line after it.
+  void ExpectExpenseLines(const TransactionLine* lines, std::int32_t category, double expected) const {
+    SCOPED_TRACE(testing::Message() << "expense " << category);
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    if (at < 1) {
+      EXPECT_EQ(Cents(expected), 0) << "no line";
+      return;
+    }
+    ASSERT_LT(at + 1, LineCount(lines));
+    const TransactionLine& expense = lines[at];
+    const TransactionLine& payable = lines[at + 1];
+    EXPECT_EQ(Cents(expense.debit - expense.credit), Cents(expected)) << "the expense";
+    EXPECT_EQ(Cents(payable.credit - payable.debit), Cents(expected)) << "what is owed for it";
+    EXPECT_EQ(std::abs(payable.payrollCategory), category);
+    EXPECT_EQ(expense.account, employerExpense_);
+    EXPECT_EQ(payable.account, payable_);
   }
 
   // The history the standing paychecks make: (employee, category,
@@ -294,6 +335,10 @@ class PayYearTest : public paytest::PayBooksTest {
         h[{e, overtime_, kHours, s.month}] += std::llround(p.overtimeHours * 1000);
       }
       if (p.dues != 0) h[{e, dues_, kAmounts, s.month}] += Cents(p.dues);
+      // An expense's companion of subject wages stays empty: only wages
+      // post to it, and only for taxes.
+      if (p.comp != 0) h[{e, comp_, kAmounts, s.month}] += Cents(p.comp);
+      if (p.plan != 0) h[{e, plan_, kAmounts, s.month}] += Cents(p.plan);
       for (int tax = 0; tax < kTaxCount; ++tax) {
         const std::int32_t category = TaxCategory(e, tax);
         if (category == 0) continue;
@@ -342,11 +387,12 @@ class PayYearTest : public paytest::PayBooksTest {
   // The pay-from, wage expense and payable accounts against the standing
   // paychecks and payments.
   void ExpectAccounts() const {
-    std::int64_t net = 0, wages = 0, withheld = 0;
+    std::int64_t net = 0, wages = 0, withheld = 0, expenses = 0;
     for (const Standing& s : standing_) {
       net += Cents(s.paycheck.Net());
       wages += Cents(s.paycheck.Wages());
       withheld += Cents(s.paycheck.Withheld());
+      expenses += Cents(s.paycheck.Expenses());
     }
     for (const Payment& p : payments_) {
       net += Cents(p.amount);
@@ -356,7 +402,9 @@ class PayYearTest : public paytest::PayBooksTest {
         AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
     EXPECT_EQ(Cents(paid), -net) << "the pay-from accounts";
     EXPECT_EQ(Cents(AccountBalance(wageExpense_)), wages) << "wage expense";
-    EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld) << "dues and taxes withheld, less what was paid";
+    EXPECT_EQ(Cents(AccountBalance(employerExpense_)), expenses) << "the employer's expenses";
+    EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld - expenses)
+        << "dues and taxes withheld and the employer's expenses, less what was paid";
   }
 
   // Each account's balance is the sum of the journal lines posted to it,
@@ -375,13 +423,14 @@ class PayYearTest : public paytest::PayBooksTest {
     }
     EXPECT_EQ(all, 0) << "the journal balances";
     for (const std::int32_t account :
-         {run_.cashAccount, run_.chequeAccount, run_.electronicAccount, wageExpense_, payable_}) {
+         {run_.cashAccount, run_.chequeAccount, run_.electronicAccount, wageExpense_, employerExpense_, payable_}) {
       EXPECT_EQ(Cents(AccountBalance(account)), lines[account]) << "account " << account;
     }
   }
 
   // Each tax line of the standing paychecks from the one given on is paid
-  // while a standing payment pays its month, else owed; the dues are owed.
+  // while a standing payment pays its month, else owed; the dues and the
+  // employer's expenses are owed.
   void ExpectStatuses(std::size_t from) const {
     for (std::size_t k = from; k < standing_.size(); ++k) {
       const Standing& s = standing_[k];
@@ -394,9 +443,10 @@ class PayYearTest : public paytest::PayBooksTest {
         const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
         ReleaseRecord(kRecordTypeJournal, id);
         const bool tax = category != 0 && std::find(taxes.begin(), taxes.end(), category) != taxes.end();
-        if (!tax && category != dues_) continue;
+        const bool owedOnly = category == dues_ || std::abs(category) == comp_ || std::abs(category) == plan_;
+        if (!tax && !owedOnly) continue;
         EXPECT_EQ(status, tax && s.paid ? kLiabilityPaid : kLiabilityUnpaid)
-            << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": the dues, never paid");
+            << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": dues or an expense, never paid");
       }
     }
   }
@@ -478,6 +528,7 @@ class PayYearTest : public paytest::PayBooksTest {
 
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
+  std::int32_t comp_ = 0, plan_ = 0, employerExpense_ = 0;
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
@@ -552,7 +603,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ModelPaycheck p;
       row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
       for (double& tax : p.taxes) row >> tax;
-      row >> p.dues;
+      row >> p.dues >> p.comp >> p.plan;
       expected.push_back(p);
       continue;
     }
