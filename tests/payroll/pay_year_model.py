@@ -24,16 +24,20 @@ Rows:
     wages, at most 1,500.00 in the year) plan (1 when the employer pays a
     health plan of 100.00 a month, shared out over the month's pays: each
     pay the month's amount times 12 over the pays of a year, never more
-    than what is left of the month's 100.00)
+    than what is left of the month's 100.00) match saving (the amounts of
+    the employer's retirement contribution and of the employee's own,
+    entered in the standard pay, 0 without one; a contribution is never
+    worked out, each pay takes its entered amount)
   C index federalAllowances federalExtra stateAllowances stateExtra
   T index hours (timesheet hours of overtime on the last day of the run
     just before)
   R frequency month day startMonth startDay (a run paid on the day for the
     period from the start day)
   X index base baseHours overtime overtimeHours federal socialSecurity
-    medicare state disability dues comp plan (a paycheck of the run just
-    before; comp and plan are the employer's expenses, which change
-    neither its taxes nor its net pay)
+    medicare state disability dues comp plan match saving (a paycheck of
+    the run just before; comp, plan and match are the employer's, which
+    change neither its taxes nor its net pay; saving is deducted from the
+    net pay and changes no tax)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
   V index n / D index n (reverse / delete the n-th standing paycheck of
@@ -127,6 +131,8 @@ class Employee:
         self.state = rng.choice(STATES)
         self.comp = rng.random() < 0.7
         self.plan = rng.random() < 0.6
+        self.match = rng.choice([0.0, rng.randint(1000, 9000) / 100])
+        self.saving = rng.choice([0.0, rng.randint(1000, 9000) / 100])
         self.change(rng)
         self.standing = []  # month, paycheck and paid of each paycheck not reversed or deleted
         self.ever_paid = False
@@ -188,7 +194,7 @@ class Employee:
             case[name] = wage
         taxes = Engine(tables, case).run()
         comp, plan = self.expenses(wage, month)
-        return {"comp": comp, "plan": plan, "wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
+        return {"comp": comp, "plan": plan, "match": self.match, "saving": self.saving, "wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
                 "socialSecurity": money(max(taxes["socialSecurityTax"], 0.0)),
                 "medicare": money(max(taxes["medicareTax"], 0.0)), "state": money(max(taxes["stateTax"], 0.0)),
                 "disability": money(max(taxes["disabilityTax"], 0.0)), "dues": DUES if self.dues else 0.0}
@@ -253,7 +259,7 @@ def main(argv):
     for e in employees:
         rows.append(("E", e.index, e.frequency, int(e.hourly), e.pay, e.period_hours, e.status, e.federal_allowances,
                      e.federal_extra, e.state, e.state_allowances, e.state_extra, int(e.dues),
-                     int(e.comp), int(e.plan)))
+                     int(e.comp), int(e.plan), e.match, e.saving))
     books = Books(employees)
     runs = sorted((day, start, f) for f in PERIODS_PER_YEAR for day, start in pay_dates(f))
     refused_at = rng.randrange(len(runs))
@@ -282,7 +288,7 @@ def main(argv):
             e.ever_paid = True
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
                          p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"], p["comp"],
-                         p["plan"]))
+                         p["plan"], p["match"], p["saving"]))
         if rng.random() < 0.1:
             e = rng.choice(employees)
             e.change(rng)

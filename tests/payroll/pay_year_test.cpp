@@ -37,6 +37,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
@@ -72,6 +73,7 @@ constexpr std::int32_t kExpenseRole = 21;
 constexpr std::uint32_t kPercentage = 1, kFixedAmount = 2, kLimitAmount = 2;
 constexpr std::int16_t kPerMonth = 1, kPerYear = 2;
 constexpr std::uint32_t kMedicareWagesMode = 0, kOwnBasisMode = 4;
+constexpr std::uint32_t kEmployerPaidMode = 1, kEmployeeDeductedMode = 5;
 
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
@@ -86,10 +88,11 @@ struct ModelPaycheck {
   double taxes[kTaxCount] = {};
   double dues = 0;  // the deduction
   double comp = 0, plan = 0;  // the employer's expenses
+  double match = 0, saving = 0;  // the employer's contribution and the employee's
   double Wages() const { return base + overtime; }
-  double Expenses() const { return comp + plan; }
+  double Expenses() const { return comp + plan + match; }
   double Withheld() const {
-    double withheld = dues;
+    double withheld = dues + saving;
     for (const double tax : taxes) withheld += tax;
     return withheld;
   }
@@ -143,6 +146,10 @@ class PayYearTest : public paytest::PayBooksTest {
                                    .limitAmount = 1500.00, .limitPeriod = kPerYear});
     plan_ = CreatePayrollCategory("Health Plan", kOwnBasisMode,
                                   {.basis = kFixedAmount, .amount = 100.00, .amountPeriod = kPerMonth});
+    // Retirement contributions of an entered amount: the employer's, paid
+    // as an expense, and the employee's, deducted from the pay.
+    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode});
+    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode});
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -188,12 +195,15 @@ class PayYearTest : public paytest::PayBooksTest {
     row.ignore(1);
     std::getline(row, state, '\t');
     int dues = 0, comp = 0, plan = 0;
-    row >> allowances[1] >> extra[1] >> dues >> comp >> plan;
+    double match = 0, saving = 0;
+    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
     if (dues != 0) categories.push_back(dues_);
     if (comp != 0) categories.push_back(comp_);
     if (plan != 0) categories.push_back(plan_);
+    if (match != 0) categories.push_back(match_);
+    if (saving != 0) categories.push_back(saving_);
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -214,12 +224,29 @@ class PayYearTest : public paytest::PayBooksTest {
     Card_SetEmployeeTaxRef312(card, tax);
     Card_SetEmployeeStateTax(card, tax);
     Employee_RebuildTaxCategories(card);
+    EnterContributions(card, match, saving);
     EndUpdate();
     for (int t = 0; t < kTaxCount; ++t) {
       const std::string code = t == kState ? state : t == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[t];
       taxesOf_[card][t] = PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
     }
     return card;
+  }
+  // The contributions' amounts entered in the employee's standard pay: the
+  // employer's as an expense (a debit), the employee's as a deduction.
+  void EnterContributions(std::int32_t card, double match, double saving) const {
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&lines, 0);
+    RecalculateStandardPay(card, &lines);
+    for (const auto& [category, debit, credit] : {std::tuple{match_, match, 0.0}, std::tuple{saving_, 0.0, saving}}) {
+      const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+      if (at < 1) continue;
+      lines[at].debit = debit;
+      lines[at].credit = credit;
+    }
+    RecalculateStandardPay(card, &lines);
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
   }
   static void WriteWithholding(std::uint8_t* card, const double allowances[2], const double extra[2]) {
     for (int level = 0; level < 2; ++level) {
@@ -294,13 +321,16 @@ class PayYearTest : public paytest::PayBooksTest {
     EXPECT_EQ(Cents(-Amount(lines, dues_)), Cents(expected.dues)) << "dues";
     ExpectExpenseLines(lines, comp_, expected.comp);
     ExpectExpenseLines(lines, plan_, expected.plan);
+    ExpectExpenseLines(lines, match_, expected.match);
+    EXPECT_EQ(Cents(-Amount(lines, saving_)), Cents(expected.saving)) << "the employee's contribution";
+    if (expected.saving != 0) EXPECT_EQ(lines[FindPaycheckLineOfCategory(lines, saving_)].account, payable_);
     EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay: wages less dues and taxes";
     std::int64_t balance = 0;
     for (std::int32_t i = 0; i < LineCount(lines); ++i) balance += Cents(lines[i].debit) - Cents(lines[i].credit);
     EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
   }
 
-  // An employer's expense is a debit to the expense account and the same
+  // An employer's expense or contribution is a debit to the expense account and the same
   // credit to the payable account on the line after it.
   void ExpectExpenseLines(const TransactionLine* lines, std::int32_t category, double expected) const {
     SCOPED_TRACE(testing::Message() << "expense " << category);
@@ -339,6 +369,8 @@ class PayYearTest : public paytest::PayBooksTest {
       // post to it, and only for taxes.
       if (p.comp != 0) h[{e, comp_, kAmounts, s.month}] += Cents(p.comp);
       if (p.plan != 0) h[{e, plan_, kAmounts, s.month}] += Cents(p.plan);
+      if (p.match != 0) h[{e, match_, kAmounts, s.month}] += Cents(p.match);
+      if (p.saving != 0) h[{e, saving_, kAmounts, s.month}] += Cents(p.saving);
       for (int tax = 0; tax < kTaxCount; ++tax) {
         const std::int32_t category = TaxCategory(e, tax);
         if (category == 0) continue;
@@ -443,7 +475,8 @@ class PayYearTest : public paytest::PayBooksTest {
         const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
         ReleaseRecord(kRecordTypeJournal, id);
         const bool tax = category != 0 && std::find(taxes.begin(), taxes.end(), category) != taxes.end();
-        const bool owedOnly = category == dues_ || std::abs(category) == comp_ || std::abs(category) == plan_;
+        const bool owedOnly = category == dues_ || category == saving_ || std::abs(category) == comp_ ||
+                              std::abs(category) == plan_ || std::abs(category) == match_;
         if (!tax && !owedOnly) continue;
         EXPECT_EQ(status, tax && s.paid ? kLiabilityPaid : kLiabilityUnpaid)
             << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": dues or an expense, never paid");
@@ -528,7 +561,7 @@ class PayYearTest : public paytest::PayBooksTest {
 
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
-  std::int32_t comp_ = 0, plan_ = 0, employerExpense_ = 0;
+  std::int32_t comp_ = 0, plan_ = 0, match_ = 0, saving_ = 0, employerExpense_ = 0;
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
@@ -603,7 +636,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ModelPaycheck p;
       row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
       for (double& tax : p.taxes) row >> tax;
-      row >> p.dues >> p.comp >> p.plan;
+      row >> p.dues >> p.comp >> p.plan >> p.match >> p.saving;
       expected.push_back(p);
       continue;
     }
