@@ -43,8 +43,10 @@ Rows:
   V index n / D index n (reverse / delete the n-th standing paycheck of
     the employee, counted from 0 in the order they were recorded)
   Z index n (the deletion of that paycheck refused: its taxes are paid)
-  S index n (that paycheck saved with another pay method, which records
-    it again)
+  S index n method (that paycheck saved with another pay method, 0 cash,
+    1 cheque or 2 electronic, which records it again; a new paycheck is
+    paid in cash, and Prepare Electronic Payments lists the electronic
+    ones still standing)
   Y index n (that paycheck saved with its printing flag changed alone,
     which is written in place, paid or not)
   W index n (a reversal of that paycheck dated in the next payroll year:
@@ -284,7 +286,7 @@ def main(argv):
                 rows.append(("H", e.index, typed[e.index]))
         for e in paid:
             p = e.paycheck(tables, hours.get(e.index, 0), day.month, typed.get(e.index))
-            e.standing.append({"month": day.month, "paycheck": p, "paid": False})
+            e.standing.append({"month": day.month, "paycheck": p, "paid": False, "method": 0})
             e.ever_paid = True
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
                          p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"], p["comp"],
@@ -298,7 +300,9 @@ def main(argv):
         unpaid = [(e, k) for e in employees for k, s in enumerate(e.standing) if not s["paid"]]
         if unpaid and rng.random() < 0.08:
             e, k = rng.choice(unpaid)
-            rows.append(("S", e.index, k))
+            s = e.standing[k]
+            s["method"] = rng.choice([m for m in (0, 1, 2) if m != s["method"]])
+            rows.append(("S", e.index, k, s["method"]))
         for kind, chance in (("Y", 0.08), ("W", 0.03)):
             e = rng.choice([e for e in employees if e.standing] or employees)
             if e.standing and rng.random() < chance:

@@ -6,11 +6,12 @@
 // deleted as Pay Employee does it; each month's taxes paid in
 // Pay Liabilities and now and then a payment taken back; and a run and
 // reversals the program refuses. The employer pays expenses on some
-// employees: a percentage up to a yearly limit and a monthly amount shared
-// out over the month's pays. After each step the paychecks' taxes and
-// expenses, the accounts, the
-// liability statuses and the history must be the model's, and the history
-// what the file's repair rebuilds from the paychecks.
+// employees (a percentage up to a yearly limit, a monthly amount shared out
+// over the month's pays) and retirement contributions are entered in some
+// standard pays, the employer's and the employee's. After each step the
+// paychecks' taxes, expenses and contributions, the accounts, the liability
+// statuses and the history must be the model's, and the history what the
+// file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "banking/electronic_payments.h"
 #include "cards/employee_tax_links.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -40,6 +42,7 @@
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/record_list_documents.h"
 #include "objects/reversal.h"
 #include "pay_books_fixture.h"
 #include "payroll/liability_payment.h"
@@ -70,6 +73,8 @@ constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::uint32_t kFixedAmountPerPeriod = 2;
 constexpr double kDues = 12.50;
 constexpr std::int32_t kExpenseRole = 21;
+constexpr std::int32_t kListedPayEmployee = 3;
+constexpr std::int32_t kPayMethodCash = 0;
 constexpr std::uint32_t kPercentage = 1, kFixedAmount = 2, kLimitAmount = 2;
 constexpr std::int16_t kPerMonth = 1, kPerYear = 2;
 constexpr std::uint32_t kMedicareWagesMode = 0, kOwnBasisMode = 4;
@@ -105,6 +110,7 @@ struct Standing {
   int month = 0;  // 0 to 11
   ModelPaycheck paycheck;
   bool paid = false;  // its taxes paid by a payment still standing
+  std::int32_t method = 0;  // how it is paid: cash (0), cheque or electronic
 };
 
 // A liability payment still standing: its first journal line, the month
@@ -121,6 +127,7 @@ class PayYearTest : public paytest::PayBooksTest {
     paytest::PayBooksTest::SetUp();
     SetAlertResponder(AnswerFirst);
     InstallPayRunListCases();
+    InstallDocumentListCases();  // the electronic payments' list
     salary_ = Category(payroll_category::kWages, 0, 1.0);
     hourly_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.0);
     overtime_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.5);
@@ -330,8 +337,8 @@ class PayYearTest : public paytest::PayBooksTest {
     EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
   }
 
-  // An employer's expense or contribution is a debit to the expense account and the same
-  // credit to the payable account on the line after it.
+  // An employer's expense or contribution is a debit to the expense account
+  // and the same credit to the payable account on the line after it.
   void ExpectExpenseLines(const TransactionLine* lines, std::int32_t category, double expected) const {
     SCOPED_TRACE(testing::Message() << "expense " << category);
     const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
@@ -416,23 +423,34 @@ class PayYearTest : public paytest::PayBooksTest {
     }
   }
 
-  // The pay-from, wage expense and payable accounts against the standing
-  // paychecks and payments.
+  // The pay-from account of each pay method, the wage and employer expense
+  // and payable accounts against the standing paychecks and payments, and
+  // the electronic paychecks waiting to be paid.
   void ExpectAccounts() const {
-    std::int64_t net = 0, wages = 0, withheld = 0, expenses = 0;
+    std::int64_t wages = 0, withheld = 0, expenses = 0;
+    std::map<std::int32_t, std::int64_t> paidFrom;  // by pay method
+    std::vector<std::int32_t> electronic;
     for (const Standing& s : standing_) {
-      net += Cents(s.paycheck.Net());
       wages += Cents(s.paycheck.Wages());
       withheld += Cents(s.paycheck.Withheld());
       expenses += Cents(s.paycheck.Expenses());
+      paidFrom[s.method] += Cents(s.paycheck.Net());
+      if (s.method == kPayMethodElectronic) electronic.push_back(s.first);
     }
     for (const Payment& p : payments_) {
-      net += Cents(p.amount);
+      paidFrom[kPayMethodCheque] += Cents(p.amount);
       withheld -= Cents(p.amount);
     }
-    const double paid =
-        AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
-    EXPECT_EQ(Cents(paid), -net) << "the pay-from accounts";
+    for (const std::int32_t method : {kPayMethodCash, kPayMethodCheque, kPayMethodElectronic}) {
+      EXPECT_EQ(Cents(AccountBalance(PayRun_AccountOfMethod(run_, method))), -paidFrom[method])
+          << "the account of pay method " << method;
+    }
+    // Prepare Electronic Payments lists the electronic paychecks waiting.
+    std::vector<std::int32_t> listed =
+        ElectronicPayments_Listed(run_.electronicAccount, DayNumberOf(kYear, 12, 31), kListedPayEmployee);
+    std::sort(listed.begin(), listed.end());
+    std::sort(electronic.begin(), electronic.end());
+    EXPECT_EQ(listed, electronic) << "the electronic paychecks listed";
     EXPECT_EQ(Cents(AccountBalance(wageExpense_)), wages) << "wage expense";
     EXPECT_EQ(Cents(AccountBalance(employerExpense_)), expenses) << "the employer's expenses";
     EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld - expenses)
@@ -711,13 +729,15 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         FreeTransaction(&none, &savedLines);
       } else {
         ASSERT_EQ(state, kPaycheckStateChangeable);
-        const std::int32_t method = model.payMethod == 0 ? kPayMethodCheque : 0;
+        std::int32_t method = 0;
+        row >> method;
         Paycheck_SetPayMethod(&model, lines, method, PayRun_AccountOfMethod(run_, method));
         ProgramFailureFlag = 0;  // as the window clears it before a save
         ASSERT_TRUE(BeginUpdate());
         it->first = RecordedPaycheck_SaveChanges(&model, lines);
         EndUpdate();
         EXPECT_NE(it->first, 0) << "saved with another pay method";
+        it->method = method;
       }
       TransactionHeader* none = nullptr;
       FreeTransaction(&none, &lines);
