@@ -190,6 +190,12 @@ void JournalLine_NotifyPayroll(std::int32_t categoryId, std::int64_t yearIndex, 
   NotifyListUpdate(41, block, false);
 }
 
+bool PayrollLine_WithheldPostsHistory(std::int32_t category) {
+  const std::int16_t type = PayrollCategory_GetTypeCode(category);
+  if (type == payroll_category::kContributions) return !PayrollModeIsCounted(PayrollCategory_GetModeBits(category));
+  return type == payroll_category::kDeductions || type == payroll_category::kTaxes;
+}
+
 namespace {
 
 // Posts a line's signed amount (a credit negative, so that a negative wage
@@ -217,7 +223,7 @@ void PayrollLine(std::int32_t lineId, double sign, bool apply) {
     if (!flagI) {
       PostPayrollHistoryAmount(employee, category, sign * amount, sign * quantity, month);
       if (type == payroll_category::kWages) PostWageHistoryOffsets(category, employee, date, sign * quantity);
-    } else if (type == payroll_category::kDeductions || type == payroll_category::kTaxes) {
+    } else if (PayrollLine_WithheldPostsHistory(category)) {
       PostPayrollHistoryAmount(employee, category, -sign * amount, 0, month);
     }
   }

@@ -39,6 +39,11 @@ std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t cate
 // nothing goes with its companion. Any other month changes nothing.
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
                          std::int32_t month);
+// Whether a withheld line (flag I) of the category posts its amount, negated,
+// to the history: a deduction's, a tax's, or a contribution's that the
+// employee pays; the employer's contribution posts only through its own
+// line, as an expense does.
+bool PayrollLine_WithheldPostsHistory(std::int32_t category);
 // Posts one paycheck amount and its hours of an employee and category, and
 // carries a wage or deduction on into the wage bases (payroll_wage_bases.h).
 void PostPayrollHistoryAmount(std::int32_t employeeId, std::int32_t categoryId, double amount, double hours,

@@ -102,12 +102,13 @@ class Calculation {
     ForRunOf(IsType<payroll_category::kDeductions>, [&](std::int32_t id) { Deduction(id, calculate); });
     ForRunOf(IsType<payroll_category::kAccruals>, [&](std::int32_t id) { Accrual(id, calculate); });
   }
-  // The expense group: expenses and the contributions that count as
-  // expenses; only the expenses' own entries are computed.
+  // Every expense's own entry is computed. The contributions that count as
+  // expenses keep their entered amounts; they stand among the deductions,
+  // so the expenses are not taken as one run from the first of those.
   void Expenses() {
-    ForRunOf(IsInExpenseGroup, [&](std::int32_t id) {
-      if (id > 0 && PayrollCategory_GetTypeCode(id) == payroll_category::kExpenses) Expense(id);
-    });
+    for (const std::int32_t id : c_.paycheck.entries) {
+      if (id > 0 && !IsMarker(id) && PayrollCategory_GetTypeCode(id) == payroll_category::kExpenses) Expense(id);
+    }
   }
 
   // A deduction's limit takes its own-line basis as debit less credit, its
@@ -134,12 +135,6 @@ class Calculation {
   template <std::int16_t type>
   static bool IsType(std::int32_t entry) {
     return !IsMarker(entry) && PayrollCategory_GetTypeCode(entry) == type;
-  }
-  static bool IsInExpenseGroup(std::int32_t entry) {
-    if (IsMarker(entry)) return false;
-    const std::int16_t type = PayrollCategory_GetTypeCode(entry);
-    return type == payroll_category::kExpenses ||
-           (type == payroll_category::kContributions && PayrollModeIsCounted(PayrollCategory_GetModeBits(entry)));
   }
   // Computes each entry of the first unbroken run of entries in the group.
   template <typename Step>

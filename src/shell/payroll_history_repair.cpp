@@ -78,12 +78,7 @@ bool SignedLineAmounts(const PayrollLine& line, LineRule rule, double* amount, d
   }
   if ((line.flags & journal::kFlagI) != 0) {
     *second = 0;
-    const std::int16_t type = PayrollCategory_GetTypeCode(line.category);
-    if (type == payroll_category::kContributions) {
-      if (PayrollModeIsCounted(PayrollCategory_GetModeBits(line.category))) return false;
-    } else if (type != payroll_category::kDeductions && type != payroll_category::kTaxes) {
-      return false;
-    }
+    if (!PayrollLine_WithheldPostsHistory(line.category)) return false;
     *amount = -*amount;
   }
   return *amount != 0 || *second != 0;

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "payroll/pay_line_calculator.h"
 #include "pay_calc_fixture.h"
@@ -235,6 +236,25 @@ TEST_F(PayLineCalculatorTest, EachScopeRecomputesOnlyWhatFollowsFromIt) {
     DisposeHandle(c.paycheck.lines);
     c.paycheck.lines = nullptr;
   }
+}
+
+// A contribution the employer pays stands among the deductions, apart from
+// the expense group; it keeps its entered amount, and the expenses after it
+// are still worked out.
+TEST_F(PayLineCalculatorTest, AnEmployerContributionAmongTheDeductionsLeavesTheExpensesComputed) {
+  const std::int32_t match = Make("Retirement Match", {.type = payroll_category::kContributions, .mode = 1});
+  const std::int32_t expense = Make("Levy", {.type = payroll_category::kExpenses, .calculation = 2, .mode = 4,
+                                             .amount = 30});
+  PayLineCalculator& c = Paycheck(
+      Employee(1), {salary_, match, -match, categories_["FSOC"], -kExpenseGroupMarker, expense, -expense},
+      {{1000.00, 0}});
+  c.paycheck.lines[FindPaycheckLineOfCategory(c.paycheck.lines, match)].debit = 50.00;
+  PayLineCalculator_Recalculate(c, payroll_category::kWages, true);
+  EXPECT_DOUBLE_EQ(Line(match).debit, 50.00) << "entered";
+  EXPECT_DOUBLE_EQ(Line(-match).credit, 50.00);
+  EXPECT_DOUBLE_EQ(Line(expense).debit, 30.00);
+  EXPECT_DOUBLE_EQ(Line(-expense).credit, 30.00);
+  EXPECT_DOUBLE_EQ(c.paycheck.lines[0].credit, 1000.00 - 62.00) << "the net pay";
 }
 
 }  // namespace

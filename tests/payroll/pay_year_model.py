@@ -19,21 +19,34 @@ Rows:
   seed N
   E index frequency hourly pay periodHours status federalAllowances
     federalExtra state stateAllowances stateExtra dues (1 when union dues
-    of 12.50 are deducted from each pay; they change no tax)
+    of 12.50 are deducted from each pay; they change no tax) comp (1 when
+    the employer pays workers' compensation of 2.5 percent of the Medicare
+    wages, at most 1,500.00 in the year) plan (1 when the employer pays a
+    health plan of 100.00 a month, shared out over the month's pays: each
+    pay the month's amount times 12 over the pays of a year, never more
+    than what is left of the month's 100.00) match saving (the amounts of
+    the employer's retirement contribution and of the employee's own,
+    entered in the standard pay, 0 without one; a contribution is never
+    worked out, each pay takes its entered amount)
   C index federalAllowances federalExtra stateAllowances stateExtra
   T index hours (timesheet hours of overtime on the last day of the run
     just before)
   R frequency month day startMonth startDay (a run paid on the day for the
     period from the start day)
   X index base baseHours overtime overtimeHours federal socialSecurity
-    medicare state disability dues (a paycheck of the run just before)
+    medicare state disability dues comp plan match saving (a paycheck of
+    the run just before; comp, plan and match are the employer's, which
+    change neither its taxes nor its net pay; saving is deducted from the
+    net pay and changes no tax)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
   V index n / D index n (reverse / delete the n-th standing paycheck of
     the employee, counted from 0 in the order they were recorded)
   Z index n (the deletion of that paycheck refused: its taxes are paid)
-  S index n (that paycheck saved with another pay method, which records
-    it again)
+  S index n method (that paycheck saved with another pay method, 0 cash,
+    1 cheque or 2 electronic, which records it again; a new paycheck is
+    paid in cash, and Prepare Electronic Payments lists the electronic
+    ones still standing)
   Y index n (that paycheck saved with its printing flag changed alone,
     which is written in place, paid or not)
   W index n (a reversal of that paycheck dated in the next payroll year:
@@ -60,6 +73,9 @@ LETTER = {1: "W", 2: "E", 3: "T", 4: "M"}
 STATES = ["CA  ", "NY  ", "KY  ", "MO  ", "AL  ", "OR  ", "MA  "]
 OVERTIME_MULTIPLIER = 1.5
 DUES = 12.5  # a deduction of a fixed amount each pay, withheld from some
+COMP_RATE = 2.5  # percent of the Medicare wages
+COMP_YEARLY_LIMIT = 1500.0
+PLAN_MONTHLY = 100.0
 
 
 def rounded(x, places):
@@ -115,6 +131,10 @@ class Employee:
         self.status = rng.randint(0, 1)
         self.dues = rng.random() < 0.5
         self.state = rng.choice(STATES)
+        self.comp = rng.random() < 0.7
+        self.plan = rng.random() < 0.6
+        self.match = rng.choice([0.0, rng.randint(1000, 9000) / 100])
+        self.saving = rng.choice([0.0, rng.randint(1000, 9000) / 100])
         self.change(rng)
         self.standing = []  # month, paycheck and paid of each paycheck not reversed or deleted
         self.ever_paid = False
@@ -138,7 +158,21 @@ class Employee:
             history["CADI"] = (money(di_tax), money(ss_wages))
         return history
 
-    def paycheck(self, tables, hours, typed=None):
+    def expenses(self, wage, month):
+        """The workers' compensation, cut to what is left of its yearly
+        limit, and the health plan's share, cut to what is left of the
+        month's amount; both over the paychecks still standing."""
+        comp = plan = 0.0
+        if self.comp:
+            paid = money(sum(s["paycheck"]["comp"] for s in self.standing))
+            comp = min(money(wage * COMP_RATE / 100), max(money(COMP_YEARLY_LIMIT - paid), 0.0))
+        if self.plan:
+            paid = money(sum(s["paycheck"]["plan"] for s in self.standing if s["month"] == month))
+            share = PLAN_MONTHLY * 12 / PERIODS_PER_YEAR[self.frequency]
+            plan = money(min(share, max(money(PLAN_MONTHLY - paid), 0.0)))
+        return comp, plan
+
+    def paycheck(self, tables, hours, month, typed=None):
         overtime = 0.0
         if self.hourly:
             base_hours = self.period_hours if typed is None else typed
@@ -161,7 +195,8 @@ class Employee:
                      "socialSecurityWages", "futaWages", "unemploymentWages", "disabilityWages"):
             case[name] = wage
         taxes = Engine(tables, case).run()
-        return {"wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
+        comp, plan = self.expenses(wage, month)
+        return {"comp": comp, "plan": plan, "match": self.match, "saving": self.saving, "wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
                 "socialSecurity": money(max(taxes["socialSecurityTax"], 0.0)),
                 "medicare": money(max(taxes["medicareTax"], 0.0)), "state": money(max(taxes["stateTax"], 0.0)),
                 "disability": money(max(taxes["disabilityTax"], 0.0)), "dues": DUES if self.dues else 0.0}
@@ -225,7 +260,8 @@ def main(argv):
     employees = [Employee(rng, i, f) for i, f in enumerate(frequencies)]
     for e in employees:
         rows.append(("E", e.index, e.frequency, int(e.hourly), e.pay, e.period_hours, e.status, e.federal_allowances,
-                     e.federal_extra, e.state, e.state_allowances, e.state_extra, int(e.dues)))
+                     e.federal_extra, e.state, e.state_allowances, e.state_extra, int(e.dues),
+                     int(e.comp), int(e.plan), e.match, e.saving))
     books = Books(employees)
     runs = sorted((day, start, f) for f in PERIODS_PER_YEAR for day, start in pay_dates(f))
     refused_at = rng.randrange(len(runs))
@@ -249,11 +285,12 @@ def main(argv):
                 typed[e.index] = rng.randint(1, 4 * e.period_hours + 40) / 4
                 rows.append(("H", e.index, typed[e.index]))
         for e in paid:
-            p = e.paycheck(tables, hours.get(e.index, 0), typed.get(e.index))
-            e.standing.append({"month": day.month, "paycheck": p, "paid": False})
+            p = e.paycheck(tables, hours.get(e.index, 0), day.month, typed.get(e.index))
+            e.standing.append({"month": day.month, "paycheck": p, "paid": False, "method": 0})
             e.ever_paid = True
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
-                         p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"]))
+                         p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"], p["comp"],
+                         p["plan"], p["match"], p["saving"]))
         if rng.random() < 0.1:
             e = rng.choice(employees)
             e.change(rng)
@@ -263,7 +300,9 @@ def main(argv):
         unpaid = [(e, k) for e in employees for k, s in enumerate(e.standing) if not s["paid"]]
         if unpaid and rng.random() < 0.08:
             e, k = rng.choice(unpaid)
-            rows.append(("S", e.index, k))
+            s = e.standing[k]
+            s["method"] = rng.choice([m for m in (0, 1, 2) if m != s["method"]])
+            rows.append(("S", e.index, k, s["method"]))
         for kind, chance in (("Y", 0.08), ("W", 0.03)):
             e = rng.choice([e for e in employees if e.standing] or employees)
             if e.standing and rng.random() < chance:

@@ -5,9 +5,13 @@
 // (recorded anew, or only their printing flag written in place), reversed or
 // deleted as Pay Employee does it; each month's taxes paid in
 // Pay Liabilities and now and then a payment taken back; and a run and
-// reversals the program refuses. After each step the paychecks' taxes, the accounts, the
-// liability statuses and the history must be the model's, and the history
-// what the file's repair rebuilds from the paychecks.
+// reversals the program refuses. The employer pays expenses on some
+// employees (a percentage up to a yearly limit, a monthly amount shared out
+// over the month's pays) and retirement contributions are entered in some
+// standard pays, the employer's and the employee's. After each step the
+// paychecks' taxes, expenses and contributions, the accounts, the liability
+// statuses and the history must be the model's, and the history what the
+// file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "banking/electronic_payments.h"
 #include "cards/employee_tax_links.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -34,8 +39,10 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/record_list_documents.h"
 #include "objects/reversal.h"
 #include "pay_books_fixture.h"
 #include "payroll/liability_payment.h"
@@ -65,6 +72,13 @@ constexpr std::int16_t kAmounts = 0, kHours = 1, kSubjectWages = 2;
 constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::uint32_t kFixedAmountPerPeriod = 2;
 constexpr double kDues = 12.50;
+constexpr std::int32_t kExpenseRole = 21;
+constexpr std::int32_t kListedPayEmployee = 3;
+constexpr std::int32_t kPayMethodCash = 0;
+constexpr std::uint32_t kPercentage = 1, kFixedAmount = 2, kLimitAmount = 2;
+constexpr std::int16_t kPerMonth = 1, kPerYear = 2;
+constexpr std::uint32_t kMedicareWagesMode = 0, kOwnBasisMode = 4;
+constexpr std::uint32_t kEmployerPaidMode = 1, kEmployeeDeductedMode = 5;
 
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
@@ -78,9 +92,12 @@ struct ModelPaycheck {
   double base = 0, baseHours = 0, overtime = 0, overtimeHours = 0;
   double taxes[kTaxCount] = {};
   double dues = 0;  // the deduction
+  double comp = 0, plan = 0;  // the employer's expenses
+  double match = 0, saving = 0;  // the employer's contribution and the employee's
   double Wages() const { return base + overtime; }
+  double Expenses() const { return comp + plan + match; }
   double Withheld() const {
-    double withheld = dues;
+    double withheld = dues + saving;
     for (const double tax : taxes) withheld += tax;
     return withheld;
   }
@@ -93,6 +110,7 @@ struct Standing {
   int month = 0;  // 0 to 11
   ModelPaycheck paycheck;
   bool paid = false;  // its taxes paid by a payment still standing
+  std::int32_t method = 0;  // how it is paid: cash (0), cheque or electronic
 };
 
 // A liability payment still standing: its first journal line, the month
@@ -109,6 +127,7 @@ class PayYearTest : public paytest::PayBooksTest {
     paytest::PayBooksTest::SetUp();
     SetAlertResponder(AnswerFirst);
     InstallPayRunListCases();
+    InstallDocumentListCases();  // the electronic payments' list
     salary_ = Category(payroll_category::kWages, 0, 1.0);
     hourly_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.0);
     overtime_ = Category(payroll_category::kWages, payroll_category::kHourlyBit, 1.5);
@@ -125,6 +144,19 @@ class PayYearTest : public paytest::PayBooksTest {
     fixed.basis = kFixedAmountPerPeriod;
     fixed.amount = kDues;
     dues_ = CreateDeductionCategory("Union Dues", fixed);
+    // The employer's expenses: a percentage of the Medicare wages up to a
+    // yearly limit, and a monthly amount shared out over the month's pays.
+    employerExpense_ = Account(4);
+    SetCompanyLinkedAccount(kExpenseRole, employerExpense_);
+    comp_ = CreatePayrollCategory("Workers Comp", kMedicareWagesMode,
+                                  {.basis = kPercentage, .percentage = 2.5, .limit = kLimitAmount,
+                                   .limitAmount = 1500.00, .limitPeriod = kPerYear});
+    plan_ = CreatePayrollCategory("Health Plan", kOwnBasisMode,
+                                  {.basis = kFixedAmount, .amount = 100.00, .amountPeriod = kPerMonth});
+    // Retirement contributions of an entered amount: the employer's, paid
+    // as an expense, and the employee's, deducted from the pay.
+    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode});
+    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode});
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -169,11 +201,16 @@ class PayYearTest : public paytest::PayBooksTest {
     row >> index >> frequency >> hourly >> pay >> periodHours >> status >> allowances[0] >> extra[0];
     row.ignore(1);
     std::getline(row, state, '\t');
-    int dues = 0;
-    row >> allowances[1] >> extra[1] >> dues;
+    int dues = 0, comp = 0, plan = 0;
+    double match = 0, saving = 0;
+    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
     if (dues != 0) categories.push_back(dues_);
+    if (comp != 0) categories.push_back(comp_);
+    if (plan != 0) categories.push_back(plan_);
+    if (match != 0) categories.push_back(match_);
+    if (saving != 0) categories.push_back(saving_);
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -194,12 +231,29 @@ class PayYearTest : public paytest::PayBooksTest {
     Card_SetEmployeeTaxRef312(card, tax);
     Card_SetEmployeeStateTax(card, tax);
     Employee_RebuildTaxCategories(card);
+    EnterContributions(card, match, saving);
     EndUpdate();
     for (int t = 0; t < kTaxCount; ++t) {
       const std::string code = t == kState ? state : t == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[t];
       taxesOf_[card][t] = PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
     }
     return card;
+  }
+  // The contributions' amounts entered in the employee's standard pay: the
+  // employer's as an expense (a debit), the employee's as a deduction.
+  void EnterContributions(std::int32_t card, double match, double saving) const {
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&lines, 0);
+    RecalculateStandardPay(card, &lines);
+    for (const auto& [category, debit, credit] : {std::tuple{match_, match, 0.0}, std::tuple{saving_, 0.0, saving}}) {
+      const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+      if (at < 1) continue;
+      lines[at].debit = debit;
+      lines[at].credit = credit;
+    }
+    RecalculateStandardPay(card, &lines);
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
   }
   static void WriteWithholding(std::uint8_t* card, const double allowances[2], const double extra[2]) {
     for (int level = 0; level < 2; ++level) {
@@ -272,10 +326,34 @@ class PayYearTest : public paytest::PayBooksTest {
       EXPECT_EQ(category != 0 ? Cents(-Amount(lines, category)) : 0, Cents(expected.taxes[tax])) << "tax " << tax;
     }
     EXPECT_EQ(Cents(-Amount(lines, dues_)), Cents(expected.dues)) << "dues";
+    ExpectExpenseLines(lines, comp_, expected.comp);
+    ExpectExpenseLines(lines, plan_, expected.plan);
+    ExpectExpenseLines(lines, match_, expected.match);
+    EXPECT_EQ(Cents(-Amount(lines, saving_)), Cents(expected.saving)) << "the employee's contribution";
+    if (expected.saving != 0) EXPECT_EQ(lines[FindPaycheckLineOfCategory(lines, saving_)].account, payable_);
     EXPECT_EQ(Cents(lines[0].credit - lines[0].debit), Cents(expected.Net())) << "net pay: wages less dues and taxes";
     std::int64_t balance = 0;
     for (std::int32_t i = 0; i < LineCount(lines); ++i) balance += Cents(lines[i].debit) - Cents(lines[i].credit);
     EXPECT_EQ(balance, 0) << "the paycheck's lines balance";
+  }
+
+  // An employer's expense or contribution is a debit to the expense account
+  // and the same credit to the payable account on the line after it.
+  void ExpectExpenseLines(const TransactionLine* lines, std::int32_t category, double expected) const {
+    SCOPED_TRACE(testing::Message() << "expense " << category);
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    if (at < 1) {
+      EXPECT_EQ(Cents(expected), 0) << "no line";
+      return;
+    }
+    ASSERT_LT(at + 1, LineCount(lines));
+    const TransactionLine& expense = lines[at];
+    const TransactionLine& payable = lines[at + 1];
+    EXPECT_EQ(Cents(expense.debit - expense.credit), Cents(expected)) << "the expense";
+    EXPECT_EQ(Cents(payable.credit - payable.debit), Cents(expected)) << "what is owed for it";
+    EXPECT_EQ(std::abs(payable.payrollCategory), category);
+    EXPECT_EQ(expense.account, employerExpense_);
+    EXPECT_EQ(payable.account, payable_);
   }
 
   // The history the standing paychecks make: (employee, category,
@@ -294,6 +372,12 @@ class PayYearTest : public paytest::PayBooksTest {
         h[{e, overtime_, kHours, s.month}] += std::llround(p.overtimeHours * 1000);
       }
       if (p.dues != 0) h[{e, dues_, kAmounts, s.month}] += Cents(p.dues);
+      // An expense's companion of subject wages stays empty: only wages
+      // post to it, and only for taxes.
+      if (p.comp != 0) h[{e, comp_, kAmounts, s.month}] += Cents(p.comp);
+      if (p.plan != 0) h[{e, plan_, kAmounts, s.month}] += Cents(p.plan);
+      if (p.match != 0) h[{e, match_, kAmounts, s.month}] += Cents(p.match);
+      if (p.saving != 0) h[{e, saving_, kAmounts, s.month}] += Cents(p.saving);
       for (int tax = 0; tax < kTaxCount; ++tax) {
         const std::int32_t category = TaxCategory(e, tax);
         if (category == 0) continue;
@@ -339,24 +423,38 @@ class PayYearTest : public paytest::PayBooksTest {
     }
   }
 
-  // The pay-from, wage expense and payable accounts against the standing
-  // paychecks and payments.
+  // The pay-from account of each pay method, the wage and employer expense
+  // and payable accounts against the standing paychecks and payments, and
+  // the electronic paychecks waiting to be paid.
   void ExpectAccounts() const {
-    std::int64_t net = 0, wages = 0, withheld = 0;
+    std::int64_t wages = 0, withheld = 0, expenses = 0;
+    std::map<std::int32_t, std::int64_t> paidFrom;  // by pay method
+    std::vector<std::int32_t> electronic;
     for (const Standing& s : standing_) {
-      net += Cents(s.paycheck.Net());
       wages += Cents(s.paycheck.Wages());
       withheld += Cents(s.paycheck.Withheld());
+      expenses += Cents(s.paycheck.Expenses());
+      paidFrom[s.method] += Cents(s.paycheck.Net());
+      if (s.method == kPayMethodElectronic) electronic.push_back(s.first);
     }
     for (const Payment& p : payments_) {
-      net += Cents(p.amount);
+      paidFrom[kPayMethodCheque] += Cents(p.amount);
       withheld -= Cents(p.amount);
     }
-    const double paid =
-        AccountBalance(run_.cashAccount) + AccountBalance(run_.chequeAccount) + AccountBalance(run_.electronicAccount);
-    EXPECT_EQ(Cents(paid), -net) << "the pay-from accounts";
+    for (const std::int32_t method : {kPayMethodCash, kPayMethodCheque, kPayMethodElectronic}) {
+      EXPECT_EQ(Cents(AccountBalance(PayRun_AccountOfMethod(run_, method))), -paidFrom[method])
+          << "the account of pay method " << method;
+    }
+    // Prepare Electronic Payments lists the electronic paychecks waiting.
+    std::vector<std::int32_t> listed =
+        ElectronicPayments_Listed(run_.electronicAccount, DayNumberOf(kYear, 12, 31), kListedPayEmployee);
+    std::sort(listed.begin(), listed.end());
+    std::sort(electronic.begin(), electronic.end());
+    EXPECT_EQ(listed, electronic) << "the electronic paychecks listed";
     EXPECT_EQ(Cents(AccountBalance(wageExpense_)), wages) << "wage expense";
-    EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld) << "dues and taxes withheld, less what was paid";
+    EXPECT_EQ(Cents(AccountBalance(employerExpense_)), expenses) << "the employer's expenses";
+    EXPECT_EQ(Cents(AccountBalance(payable_)), -withheld - expenses)
+        << "dues and taxes withheld and the employer's expenses, less what was paid";
   }
 
   // Each account's balance is the sum of the journal lines posted to it,
@@ -375,13 +473,14 @@ class PayYearTest : public paytest::PayBooksTest {
     }
     EXPECT_EQ(all, 0) << "the journal balances";
     for (const std::int32_t account :
-         {run_.cashAccount, run_.chequeAccount, run_.electronicAccount, wageExpense_, payable_}) {
+         {run_.cashAccount, run_.chequeAccount, run_.electronicAccount, wageExpense_, employerExpense_, payable_}) {
       EXPECT_EQ(Cents(AccountBalance(account)), lines[account]) << "account " << account;
     }
   }
 
   // Each tax line of the standing paychecks from the one given on is paid
-  // while a standing payment pays its month, else owed; the dues are owed.
+  // while a standing payment pays its month, else owed; the dues and the
+  // employer's expenses are owed.
   void ExpectStatuses(std::size_t from) const {
     for (std::size_t k = from; k < standing_.size(); ++k) {
       const Standing& s = standing_[k];
@@ -394,9 +493,11 @@ class PayYearTest : public paytest::PayBooksTest {
         const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
         ReleaseRecord(kRecordTypeJournal, id);
         const bool tax = category != 0 && std::find(taxes.begin(), taxes.end(), category) != taxes.end();
-        if (!tax && category != dues_) continue;
+        const bool owedOnly = category == dues_ || category == saving_ || std::abs(category) == comp_ ||
+                              std::abs(category) == plan_ || std::abs(category) == match_;
+        if (!tax && !owedOnly) continue;
         EXPECT_EQ(status, tax && s.paid ? kLiabilityPaid : kLiabilityUnpaid)
-            << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": the dues, never paid");
+            << "line " << id << " of paycheck " << s.first << (tax ? ": a tax" : ": dues or an expense, never paid");
       }
     }
   }
@@ -478,6 +579,7 @@ class PayYearTest : public paytest::PayBooksTest {
 
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
+  std::int32_t comp_ = 0, plan_ = 0, match_ = 0, saving_ = 0, employerExpense_ = 0;
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
@@ -552,7 +654,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ModelPaycheck p;
       row >> p.employee >> p.base >> p.baseHours >> p.overtime >> p.overtimeHours;
       for (double& tax : p.taxes) row >> tax;
-      row >> p.dues;
+      row >> p.dues >> p.comp >> p.plan >> p.match >> p.saving;
       expected.push_back(p);
       continue;
     }
@@ -627,13 +729,15 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         FreeTransaction(&none, &savedLines);
       } else {
         ASSERT_EQ(state, kPaycheckStateChangeable);
-        const std::int32_t method = model.payMethod == 0 ? kPayMethodCheque : 0;
+        std::int32_t method = 0;
+        row >> method;
         Paycheck_SetPayMethod(&model, lines, method, PayRun_AccountOfMethod(run_, method));
         ProgramFailureFlag = 0;  // as the window clears it before a save
         ASSERT_TRUE(BeginUpdate());
         it->first = RecordedPaycheck_SaveChanges(&model, lines);
         EndUpdate();
         EXPECT_NE(it->first, 0) << "saved with another pay method";
+        it->method = method;
       }
       TransactionHeader* none = nullptr;
       FreeTransaction(&none, &lines);

@@ -616,6 +616,12 @@ class PayrollPostingModelTest : public PayrollTest {
     const bool inYear = p.month >= 0 && p.month <= 11;
     const std::int32_t year = kPayrollYear - (inYear ? 0 : 1);
     const DayNumber date = DayNumberOf(year, inYear ? p.month + 1 : 6, 1 + static_cast<std::int32_t>(random() % 28));
+    StoreLine(&line, date);
+    return line;
+  }
+  static void StoreLine(Line* stored, DayNumber date) {
+    Line& line = *stored;
+    const Posting& p = line.posting;
     EXPECT_TRUE(BeginUpdate());
     NewRecord(kRecordTypeJournal, 10, &line.id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line.id, journal::kSize);
@@ -628,7 +634,6 @@ class PayrollPostingModelTest : public PayrollTest {
     PutField<std::int16_t>(r, journal::kSecondKind, line.liabilityPayment ? kPayLiabilitiesKind : 0);
     ReleaseRecord(kRecordTypeJournal, line.id);
     EndUpdate();
-    return line;
   }
   void PostLine(const Line& line, int sign) {
     ASSERT_TRUE(BeginUpdate());
@@ -909,6 +914,37 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
     if (HasFailure()) return;
   }
   VendorsStartTheYearBefore();
+}
+
+// A withheld (flag I) line posts the amount taken from the pay, as the
+// history repair counts it: a contribution the employee pays as a deduction
+// does, while one the employer pays, like an expense, posts only through
+// its own line.
+TEST_F(PayrollPostingModelTest, AWithheldContributionPostsAsADeductionUnlessTheEmployerPaysIt) {
+  const std::int32_t deducted = Remember(
+      Category(payroll_category::kContributions, "Retirement Saving", 5u << payroll_category::kModeShift));
+  const std::int32_t counted = Remember(
+      Category(payroll_category::kContributions, "Retirement Match", 1u << payroll_category::kModeShift));
+  std::mt19937 random(86);
+  const std::int32_t employee = Employee(random).id;
+  constexpr std::int32_t kMarch = 2;
+  const struct {
+    std::int32_t category;
+    double history;
+  } cases[] = {{union_, 40.00}, {deducted, 40.00}, {counted, 0}, {workersComp_, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    Line line{0, {employee, c.category, 40000, 0, kMarch}, true, true, false};
+    StoreLine(&line, DayNumberOf(kPayrollYear, kMarch + 1, 13));
+    ASSERT_TRUE(BeginUpdate());
+    JournalLine_PostPayrollHistory(line.id);
+    EndUpdate();
+    const std::int32_t id = FindPayrollHistoryRecord(employee, c.category, 0);
+    const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize) : nullptr;
+    const double march = r != nullptr ? GetField<double>(r, payroll_history::kMonthly + 8 * kMarch) : 0;
+    if (r != nullptr) ReleaseRecord(kRecordTypePayrollHistory, id);
+    EXPECT_EQ(Cents(march), c.history);
+  }
 }
 
 }  // namespace
