@@ -168,6 +168,15 @@ std::int32_t PayrollInformationWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
+std::int32_t PayrollInformationWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                          std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kStateField || value == 0) return 0;
+  text = PayrollTax_GetName(value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 bool PayrollInformationWindow::Save() {
   if (CommitCurrentField(1) == 0) return false;
   if (!edited_.started) {

@@ -33,6 +33,9 @@ class PayrollInformationWindow : public WindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  // The state chosen in the state field's lookup list is typed in by its
+  // code and committed.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // The OK button: true when the settings were stored (or nothing changed).
   bool Save();
