@@ -594,6 +594,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   SCOPED_TRACE("pay_year_model.py " + line);
   std::vector<ModelPaycheck> expected;
   std::map<std::int32_t, double> typedHours;  // by employee card
+  std::map<std::int32_t, double> retypedHours;  // by employee card, typed after a refused recording
   int step = 0, runMonth = 0, rebuiltQuarter = -1;
   auto runLineOf = [&](std::int32_t employee) -> PayRunLine* {
     for (const auto& l : run_.lines) {
@@ -606,15 +607,25 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
     FreeRun();
     ProcessPayroll_BuildRun(&run_, true);
     ASSERT_EQ(run_.lines.size(), expected.size());
-    for (const auto& [employee, hours] : typedHours) {
-      PayRunLine* l = runLineOf(employee);
-      ASSERT_NE(l, nullptr);
-      const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
-      ASSERT_GE(at, 1);
-      const bool changed = l->lines[at].quantity != hours;
-      EXPECT_EQ(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours), changed);
+    auto typeHours = [&](std::map<std::int32_t, double>* typed) {
+      for (const auto& [employee, hours] : *typed) {
+        PayRunLine* l = runLineOf(employee);
+        ASSERT_NE(l, nullptr);
+        const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
+        ASSERT_GE(at, 1);
+        const bool changed = l->lines[at].quantity != hours;
+        EXPECT_EQ(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours), changed);
+      }
+      typed->clear();
+    };
+    typeHours(&typedHours);
+    if (!retypedHours.empty()) {
+      SCOPED_TRACE("a paycheck of the run has a net pay below 0");
+      const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+      EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
+      EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+      typeHours(&retypedHours);
     }
-    typedHours.clear();
     for (const ModelPaycheck& p : expected) {
       const PayRunLine* l = runLineOf(employees_.at(p.employee));
       ASSERT_NE(l, nullptr);
@@ -673,12 +684,13 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ++step;
       continue;
     }
-    if (kind == "T" || kind == "H") {
+    if (kind == "T" || kind == "H" || kind == "N") {
       int index = 0;
       double hours = 0;
       row >> index >> hours;
       if (kind == "T") Overtime(employees_.at(index), hours, run_.periodEnd);
       if (kind == "H") typedHours[employees_.at(index)] = hours;
+      if (kind == "N") retypedHours[employees_.at(index)] = hours;
       continue;
     }
     if (kind == "C") {
