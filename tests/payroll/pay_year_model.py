@@ -49,7 +49,7 @@ Rows:
   S index n method (that paycheck saved with another pay method, 0 cash,
     1 cheque or 2 electronic, which records it again; a new paycheck is
     paid in cash, and Prepare Electronic Payments lists the electronic
-    ones still standing)
+    ones still standing, and a reversed electronic one with its reversal)
   Y index n (that paycheck saved with its printing flag changed alone,
     which is written in place, paid or not)
   W index n (a reversal of that paycheck dated in the next payroll year:

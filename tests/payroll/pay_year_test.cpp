@@ -429,7 +429,7 @@ class PayYearTest : public paytest::PayBooksTest {
   void ExpectAccounts() const {
     std::int64_t wages = 0, withheld = 0, expenses = 0;
     std::map<std::int32_t, std::int64_t> paidFrom;  // by pay method
-    std::vector<std::int32_t> electronic;
+    std::vector<std::int32_t> electronic = reversedElectronic_;
     for (const Standing& s : standing_) {
       wages += Cents(s.paycheck.Wages());
       withheld += Cents(s.paycheck.Withheld());
@@ -445,7 +445,8 @@ class PayYearTest : public paytest::PayBooksTest {
       EXPECT_EQ(Cents(AccountBalance(PayRun_AccountOfMethod(run_, method))), -paidFrom[method])
           << "the account of pay method " << method;
     }
-    // Prepare Electronic Payments lists the electronic paychecks waiting.
+    // Prepare Electronic Payments lists the electronic paychecks waiting,
+    // a reversal (a debit to the clearing account) among them.
     std::vector<std::int32_t> listed =
         ElectronicPayments_Listed(run_.electronicAccount, DayNumberOf(kYear, 12, 31), kListedPayEmployee);
     std::sort(listed.begin(), listed.end());
@@ -583,6 +584,9 @@ class PayYearTest : public paytest::PayBooksTest {
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
+  // The first lines of reversed electronic paychecks and of their
+  // reversals: both stay waiting in the clearing account, netting to 0.
+  std::vector<std::int32_t> reversedElectronic_;
   std::vector<Payment> payments_;           // in the order paid
 };
 
@@ -707,7 +711,11 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         if (kind == "V") {
           RecordedPaycheck_PrepareReversal(&model, lines);
           std::int32_t failed = 0;
-          EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
+          const std::int32_t reversal = RecordedPaycheck_RecordReversal(&model, lines, &failed);
+          EXPECT_NE(reversal, 0) << "check " << failed;
+          if (it != standing_.end() && it->method == kPayMethodElectronic) {
+            reversedElectronic_.insert(reversedElectronic_.end(), {it->first, reversal});
+          }
         } else {
           EXPECT_EQ(state, kPaycheckStateChangeable);
           EXPECT_TRUE(RecordedPaycheck_Delete(model));
