@@ -40,13 +40,16 @@ Rows:
     net pay and changes no tax)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
+  N index hours (recording the run just before is refused, nothing
+    recorded, as the hours typed leave that paycheck a net pay below 0;
+    then these hours are typed instead, and the run is recorded)
   V index n / D index n (reverse / delete the n-th standing paycheck of
     the employee, counted from 0 in the order they were recorded)
   Z index n (the deletion of that paycheck refused: its taxes are paid)
   S index n method (that paycheck saved with another pay method, 0 cash,
     1 cheque or 2 electronic, which records it again; a new paycheck is
     paid in cash, and Prepare Electronic Payments lists the electronic
-    ones still standing)
+    ones still standing, and a reversed electronic one with its reversal)
   Y index n (that paycheck saved with its printing flag changed alone,
     which is written in place, paid or not)
   W index n (a reversal of that paycheck dated in the next payroll year:
@@ -206,6 +209,10 @@ def taxes_of(p):
     return money(p["federal"] + p["socialSecurity"] + p["medicare"] + p["state"] + p["disability"])
 
 
+def net_of(p):
+    return money(p["wage"] - p["dues"] - p["saving"] - taxes_of(p))
+
+
 class Books:
     """The standing paychecks' liability payments: one a month of the taxes
     of the month's paychecks, paid at the month's first run after it."""
@@ -284,6 +291,9 @@ def main(argv):
             if e.hourly and rng.random() < 0.15:
                 typed[e.index] = rng.randint(1, 4 * e.period_hours + 40) / 4
                 rows.append(("H", e.index, typed[e.index]))
+                if net_of(e.paycheck(tables, hours.get(e.index, 0), day.month, typed[e.index])) < 0:
+                    typed[e.index] = e.period_hours
+                    rows.append(("N", e.index, typed[e.index]))
         for e in paid:
             p = e.paycheck(tables, hours.get(e.index, 0), day.month, typed.get(e.index))
             e.standing.append({"month": day.month, "paycheck": p, "paid": False, "method": 0})

@@ -429,7 +429,7 @@ class PayYearTest : public paytest::PayBooksTest {
   void ExpectAccounts() const {
     std::int64_t wages = 0, withheld = 0, expenses = 0;
     std::map<std::int32_t, std::int64_t> paidFrom;  // by pay method
-    std::vector<std::int32_t> electronic;
+    std::vector<std::int32_t> electronic = reversedElectronic_;
     for (const Standing& s : standing_) {
       wages += Cents(s.paycheck.Wages());
       withheld += Cents(s.paycheck.Withheld());
@@ -445,7 +445,8 @@ class PayYearTest : public paytest::PayBooksTest {
       EXPECT_EQ(Cents(AccountBalance(PayRun_AccountOfMethod(run_, method))), -paidFrom[method])
           << "the account of pay method " << method;
     }
-    // Prepare Electronic Payments lists the electronic paychecks waiting.
+    // Prepare Electronic Payments lists the electronic paychecks waiting,
+    // a reversal (a debit to the clearing account) among them.
     std::vector<std::int32_t> listed =
         ElectronicPayments_Listed(run_.electronicAccount, DayNumberOf(kYear, 12, 31), kListedPayEmployee);
     std::sort(listed.begin(), listed.end());
@@ -583,6 +584,9 @@ class PayYearTest : public paytest::PayBooksTest {
   std::map<std::int32_t, std::array<std::int32_t, kTaxCount>> taxesOf_;  // each employee's tax categories
   std::map<int, std::int32_t> employees_;  // the model's index to the card
   std::vector<Standing> standing_;          // in the order recorded
+  // The first lines of reversed electronic paychecks and of their
+  // reversals: both stay waiting in the clearing account, netting to 0.
+  std::vector<std::int32_t> reversedElectronic_;
   std::vector<Payment> payments_;           // in the order paid
 };
 
@@ -594,6 +598,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   SCOPED_TRACE("pay_year_model.py " + line);
   std::vector<ModelPaycheck> expected;
   std::map<std::int32_t, double> typedHours;  // by employee card
+  std::map<std::int32_t, double> retypedHours;  // by employee card, typed after a refused recording
   int step = 0, runMonth = 0, rebuiltQuarter = -1;
   auto runLineOf = [&](std::int32_t employee) -> PayRunLine* {
     for (const auto& l : run_.lines) {
@@ -606,15 +611,25 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
     FreeRun();
     ProcessPayroll_BuildRun(&run_, true);
     ASSERT_EQ(run_.lines.size(), expected.size());
-    for (const auto& [employee, hours] : typedHours) {
-      PayRunLine* l = runLineOf(employee);
-      ASSERT_NE(l, nullptr);
-      const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
-      ASSERT_GE(at, 1);
-      const bool changed = l->lines[at].quantity != hours;
-      EXPECT_EQ(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours), changed);
+    auto typeHours = [&](std::map<std::int32_t, double>* typed) {
+      for (const auto& [employee, hours] : *typed) {
+        PayRunLine* l = runLineOf(employee);
+        ASSERT_NE(l, nullptr);
+        const std::int32_t at = FindPaycheckLineOfCategory(l->lines, hourly_);
+        ASSERT_GE(at, 1);
+        const bool changed = l->lines[at].quantity != hours;
+        EXPECT_EQ(PayEmployee_SetLineHours(&l->paycheck, l->lines, at, hours), changed);
+      }
+      typed->clear();
+    };
+    typeHours(&typedHours);
+    if (!retypedHours.empty()) {
+      SCOPED_TRACE("a paycheck of the run has a net pay below 0");
+      const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+      EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
+      EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+      typeHours(&retypedHours);
     }
-    typedHours.clear();
     for (const ModelPaycheck& p : expected) {
       const PayRunLine* l = runLineOf(employees_.at(p.employee));
       ASSERT_NE(l, nullptr);
@@ -673,12 +688,13 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       ++step;
       continue;
     }
-    if (kind == "T" || kind == "H") {
+    if (kind == "T" || kind == "H" || kind == "N") {
       int index = 0;
       double hours = 0;
       row >> index >> hours;
       if (kind == "T") Overtime(employees_.at(index), hours, run_.periodEnd);
       if (kind == "H") typedHours[employees_.at(index)] = hours;
+      if (kind == "N") retypedHours[employees_.at(index)] = hours;
       continue;
     }
     if (kind == "C") {
@@ -695,7 +711,11 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         if (kind == "V") {
           RecordedPaycheck_PrepareReversal(&model, lines);
           std::int32_t failed = 0;
-          EXPECT_NE(RecordedPaycheck_RecordReversal(&model, lines, &failed), 0) << "check " << failed;
+          const std::int32_t reversal = RecordedPaycheck_RecordReversal(&model, lines, &failed);
+          EXPECT_NE(reversal, 0) << "check " << failed;
+          if (it != standing_.end() && it->method == kPayMethodElectronic) {
+            reversedElectronic_.insert(reversedElectronic_.end(), {it->first, reversal});
+          }
         } else {
           EXPECT_EQ(state, kPaycheckStateChangeable);
           EXPECT_TRUE(RecordedPaycheck_Delete(model));
