@@ -100,7 +100,7 @@ bool ReadHistory(std::int32_t id, KeptHistory* history) {
 
 // The value kept for the key in a kept run; read, and kept, when new.
 template <class Map, class Key, class Read>
-typename Map::mapped_type Kept(Map& map, const Key& key, Read read) {
+typename Map::mapped_type KeptValue(Map& map, const Key& key, Read read) {
   return RememberedValue(kept.keeping, map, key, read);
 }
 
@@ -134,15 +134,15 @@ void EndKeptTaxTables() {
 
 KeptTax TaxTables_TaxOfCode(const char* code) {
   const std::string padded = PaddedCode(code);
-  return TaxTables_Tax(Kept(kept.taxOfCode, padded, [&] { return PayrollTax_FindByCode(padded.c_str()); }));
+  return TaxTables_Tax(KeptValue(kept.taxOfCode, padded, [&] { return PayrollTax_FindByCode(padded.c_str()); }));
 }
 
 KeptTax TaxTables_Tax(std::int32_t id) {
-  return Kept(kept.taxes, id, [&] { return ReadTax(id); });
+  return KeptValue(kept.taxes, id, [&] { return ReadTax(id); });
 }
 
 std::vector<std::int32_t> TaxTables_RowIds(std::int32_t tax, std::int16_t kind, std::int32_t group) {
-  return Kept(kept.rowIds, RowsKey{tax, kind, group}, [&] { return ReadRowIds(tax, kind, group); });
+  return KeptValue(kept.rowIds, RowsKey{tax, kind, group}, [&] { return ReadRowIds(tax, kind, group); });
 }
 
 bool TaxTables_Row(std::int32_t id, KeptTaxRow* row) {
@@ -150,7 +150,7 @@ bool TaxTables_Row(std::int32_t id, KeptTaxRow* row) {
 }
 
 std::int32_t TaxTables_HistoryRecord(std::int32_t employee, std::int32_t category, std::int16_t selector) {
-  return Kept(kept.historyOf, HistoryKey{employee, category, selector},
+  return KeptValue(kept.historyOf, HistoryKey{employee, category, selector},
               [&] { return FindPayrollHistoryRecord(employee, category, selector); });
 }
 
