@@ -83,6 +83,8 @@ Err ReadMeta(Db& db, const char* name, Bytes* value, bool* found) {
   return db.store->Meta(name, value, found) ? 0 : StoreFailure(db);
 }
 
+}  // namespace
+
 Err LoadDefinitions(Db& db) {
   Bytes defs, collation, sizes;
   bool haveDefs = false, haveCollation = false, haveSizes = false;
@@ -96,6 +98,8 @@ Err LoadDefinitions(Db& db) {
   db.recordSizes = sizes;
   return 0;
 }
+
+namespace {
 
 bool WriteMetaAndCounters(Store& store, const DMCreateBlock& b) {
   bool ok = store.SetMeta("collation", FromBuffer(b.collation, kCollationSize)) &&
@@ -350,6 +354,7 @@ void DropState(Db& db) {
   db.heldBodies = HeldBodies{};
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
   db.lockDepth = db.txnLevel = db.readHolds = 0;
+  db.indexAdded = false;
   db.registered = false;
   if (db.im) ResetEvents(*db.im);
   db.store.reset();

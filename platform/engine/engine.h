@@ -42,9 +42,10 @@
 //
 // Keys. Index 1 of every record type is the record id (4 bytes); index 0
 // walks the record type in the engine's own order (which is id order) and has
-// no key. Indexes 2 and up are described to the engine once, when the file is
+// no key. Indexes 2 and up are described to the engine when the file is
 // created, by the index definitions of the create block (`DMIndexDef`,
-// encoded with `DMEncodeIndexDefs`); the engine keeps them in the file and
+// encoded with `DMEncodeIndexDefs`), and later ones by `DMAddIndex`; the
+// engine keeps them in the file and
 // builds, from each record's bytes, the keys it stores whenever the record is
 // created, changed or deleted. The data layer's own key builder (for search
 // prefixes) follows the same table. Native keys are the record's bytes as
@@ -205,6 +206,13 @@ struct DMIndexDef {
 // count (16-bit little-endian each), then per segment kind, width (bytes)
 // and offset (16-bit little-endian).
 std::vector<std::uint8_t> DMEncodeIndexDefs(const std::vector<DMIndexDef>& defs);
+// Adds an index the open file does not have yet to its definitions and
+// stores the key of every record of the type there, in the open update (an
+// abort takes the index away again) or in an update of its own. Only a
+// program that has the file alone may (kDMErrHeldElsewhere): another one
+// would go on writing records without the new index's keys.
+// kDMErrBadArgument for an index the file has or a definition out of range.
+int DMAddIndex(DMHandle db, const DMIndexDef* def);
 
 // ---- Data file ----
 constexpr int kDMRecordTypes = 47;

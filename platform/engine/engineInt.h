@@ -413,6 +413,9 @@ struct Db {
   bool exclusive = false;
   int slot = -1;
   KeyTable keys;
+  // An index was added in the open update: an abort reads the definitions
+  // the rolled-back file holds again.
+  bool indexAdded = false;
   Bytes recordSizes;  // 47 × 32-bit
   bool fileOpen[kDMRecordTypes + 1] = {};
   // updates
@@ -555,6 +558,8 @@ std::int32_t ImFailed(Im& im, Err code);
 Err StoreFailure(Db& db);
 Err StoreFailure(Im& im);
 Err OpenDb(const Db& db);               // fails kDMErrNoDataFile
+// Reads the file's index definitions, collation and record sizes into db.
+Err LoadDefinitions(Db& db);
 Err CheckType(const Db& db, int type);  // open record file of type 1 to 47
 // Inside an update the counters are held in memory (Db::counters) and
 // written once by StoreCounters; outside one they are written at once.

@@ -96,6 +96,7 @@ Err CommitLevel(Db& db) {
   }
   ForgetUpdateEvents(db);  // written: a failed commit takes them with it
   if (!db.store->Commit()) return StoreFailure(db);
+  db.indexAdded = false;
   db.counters.clear();
   db.flags.clear();
   DropReleased(db);
@@ -211,6 +212,11 @@ int DMAbortTransaction(DMHandle handle) {
     if (Err e = AbortLevel(db)) return e;
     --db.txnLevel;
     ++db.writeStamp;
+    if (db.indexAdded) {
+      // The definitions go back to those the rolled-back file holds.
+      if (Err e = LoadDefinitions(db)) return e;
+      db.indexAdded = db.txnLevel > 0;
+    }
     return ReloadPool(db);
   });
 }
