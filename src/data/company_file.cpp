@@ -16,6 +16,7 @@
 #include "data/company_record.h"
 #include "data/engine_errors.h"
 #include "data/file_spec.h"
+#include "data/file_conversion.h"
 #include "data/file_error_alert.h"
 #include "data/record_layout.h"
 #include "data/index_definitions.h"
@@ -362,7 +363,8 @@ std::int32_t CheckFileVersion(bool useOpenFile, bool checkPending, bool quiet) {
     return 0;
   }
   bool otherEdition = block.TagIs(kVersionCreatorOffset, "ZRFE");
-  if (block.FileVersion() != kProgramFileVersion || otherEdition) {
+  bool convert = useOpenFile && !otherEdition && IsConvertedFileVersion(block.FileVersion());
+  if ((block.FileVersion() != kProgramFileVersion && !convert) || otherEdition) {
     if (!quiet) RefuseVersion(block, UpgraderPresent());
     return 0;
   }
@@ -371,14 +373,13 @@ std::int32_t CheckFileVersion(bool useOpenFile, bool checkPending, bool quiet) {
     return 0;
   }
   if (checkPending && block.Pending() != 0) {
-    if (useOpenFile && IsWholeUpdateMark(block.Pending())) {
-      SetVersionBlockField(0);
-      return 1;
+    if (!useOpenFile || !IsWholeUpdateMark(block.Pending())) {
+      if (!quiet) ReportPending(block.Pending());
+      return 0;
     }
-    if (!quiet) ReportPending(block.Pending());
-    return 0;
+    SetVersionBlockField(0);
   }
-  return 1;
+  return !convert || ConvertOpenCompanyFile(quiet) ? 1 : 0;
 }
 
 std::int32_t OpenCompanyFile() {

@@ -32,19 +32,17 @@ void PutLittle32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 }  // namespace
 
+DMIndexDef IndexDefinitionOf(const KeyLayout& layout) {
+  if (layout.notBuilt) return kJobSearchIndex;
+  DMIndexDef def = {layout.recordType, layout.index, {}};
+  const KeyPart* parts = KeyLayoutParts(layout);
+  for (int p = 0; p < layout.partCount; ++p) def.segments.push_back(SegmentOf(parts[p]));
+  return def;
+}
+
 std::vector<std::uint8_t> EncodedIndexDefinitions() {
   std::vector<DMIndexDef> defs;
-  for (int i = 0; i < kKeyLayoutCount; ++i) {
-    const KeyLayout& layout = kKeyLayouts[i];
-    if (layout.notBuilt) {
-      defs.push_back(kJobSearchIndex);
-      continue;
-    }
-    DMIndexDef def = {layout.recordType, layout.index, {}};
-    const KeyPart* parts = KeyLayoutParts(layout);
-    for (int p = 0; p < layout.partCount; ++p) def.segments.push_back(SegmentOf(parts[p]));
-    defs.push_back(def);
-  }
+  for (int i = 0; i < kKeyLayoutCount; ++i) defs.push_back(IndexDefinitionOf(kKeyLayouts[i]));
   return DMEncodeIndexDefs(defs);
 }
 

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/key_layouts.h"
+#include "engine/engine.h"
+
+// The engine's definition of one index of the key layout table.
+DMIndexDef IndexDefinitionOf(const KeyLayout& layout);
 std::vector<std::uint8_t> EncodedIndexDefinitions();
 // 47 lengths, 32-bit little-endian.
 std::vector<std::uint8_t> EncodedRecordSizes();

@@ -29,6 +29,9 @@ struct KeyLayout {
   bool notBuilt;          // the engine keeps the index; the program builds no components
   std::int16_t firstPart;
   std::int16_t partCount;
+  // The file version whose files first hold the index; 0 for every index
+  // a file has had from the start. Opening an older file adds it.
+  std::int32_t sinceFileVersion = 0;
 };
 
 extern const KeyLayout kKeyLayouts[];

@@ -230,6 +230,7 @@ constexpr KeyPart kParts[] = {
     {kKeyPartBytes, 12, 2}, {kKeyPartBytes, 20, 4},  // 46/2
     {kKeyPartBytes, 24, 2}, {kKeyPartBytes, 16, 4}, {kKeyPartTextTwice, 26, 38}, {kKeyPartId, 8, 4},  // 46/3
     {kKeyPartBytes, 16, 4}, {kKeyPartBytes, 20, 4}, {kKeyPartTextTwice, 32, 60}, {kKeyPartId, 8, 4},  // 47/2
+    {kKeyPartBytes, 72, 4}, {kKeyPartBytes, 128, 4}, {kKeyPartBytes, 80, 4}, {kKeyPartBytes, 84, 4}, {kKeyPartBytes, 76, 4}, {kKeyPartBytes, 136, 4}, {kKeyPartId, 8, 4},  // 32/21
 };
 
 }  // namespace
@@ -421,6 +422,7 @@ const KeyLayout kKeyLayouts[] = {
     {32, 18, 8, -1, false, 581, 2},
     {32, 19, 20, -1, false, 583, 5},
     {32, 20, 8, 4, false, 588, 2},
+    {32, 21, 28, 24, false, 693, 7, 1301},
     {33, 2, 10, 6, false, 590, 3},
     {33, 3, 10, 6, false, 593, 3},
     {34, 2, 8, 4, false, 596, 2},

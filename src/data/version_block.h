@@ -16,8 +16,8 @@ constexpr int kVersionOneOffset = 20;
 constexpr int kVersionPendingOffset = 22;
 
 constexpr std::int16_t kProgramMajorVersion = 13;
-constexpr std::int16_t kProgramMinorVersion = 0;
-constexpr std::int32_t kProgramFileVersion = 1300;
+constexpr std::int16_t kProgramMinorVersion = 1;
+constexpr std::int32_t kProgramFileVersion = 1301;
 
 struct VersionBlock {
   std::uint8_t bytes[kVersionBlockSize];
