@@ -1,16 +1,15 @@
 // Timesheet entries (timesheet_entries.h).
 #include "timebilling/timesheet_entries.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "data/keys.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/record_fields.h"
@@ -20,8 +19,9 @@
 
 namespace {
 
-constexpr std::int16_t kIndexLineValues = 19;
+constexpr std::int16_t kIndexLineIds = 21;
 constexpr int kLineKeyLength = 20;
+constexpr int kLineIdKeyLength = 24;
 constexpr std::int16_t kTimesheetTexts = 8060;
 constexpr std::int16_t kTakenByPayrollText = 57;
 constexpr std::int32_t kFieldUnits = 16802;
@@ -42,34 +42,47 @@ EntryTexts TextsOf(const std::uint8_t* entry) {
   return {GetType2Text(1, record).c_str(), GetType2Text(2, record).c_str()};
 }
 
-// Index 19's key: employee, category, activity, job, customer.
+// The values an entry's line is found by, as index 21's key begins:
+// employee, category, activity, job, customer.
 void LineKey(const std::uint8_t* entry, std::uint8_t* key) {
   const int offsets[] = {activity_slip::kEmployee, activity_slip::kPayrollCategory, activity_slip::kActivity,
                          activity_slip::kJob, activity_slip::kCard};
   for (int i = 0; i < 5; ++i) std::memcpy(key + 4 * i, entry + offsets[i], 4);
 }
 
-// The line of the first other entry of the key with equal texts; the texts
-// of each line are compared once, since the entries of a line share them.
+// The line of the first other entry, in id order, of the entry's values
+// whose texts are equal. The entries of a line share their texts, so each
+// line's first other entry alone is compared: index 21 holds the entries of
+// the values line by line, each line's in id order, and the walk jumps from
+// a line's first entry to the next line. Entries of no line (0) are passed.
 std::int32_t MatchingLine(const std::uint8_t* entry, std::int32_t id) {
-  std::uint8_t key[kLineKeyLength];
+  std::uint8_t key[kLineIdKeyLength] = {};
   LineKey(entry, key);
   const EntryTexts texts = TextsOf(entry);
-  std::vector<std::int32_t> examined;
-  for (std::int32_t other = FindRecordId(kRecordTypeActivitySlip, kIndexLineValues, key, kLineKeyLength, kRelationEqual);
-       other != 0;
-       other = NextMatchingRecordId(kRecordTypeActivitySlip, kIndexLineValues, key, kLineKeyLength, kRelationEqual)) {
-    if (other == id) continue;
-    const std::uint8_t* o = UseRecordAtLeast(kRecordTypeActivitySlip, other, activity_slip::kSize);
-    if (o == nullptr) continue;
+  std::int32_t match = 0, matchFirst = 0;
+  std::uint8_t* o = FindRecord(kRecordTypeActivitySlip, kIndexLineIds, key, kLineKeyLength, kRelationEqual);
+  while (o != nullptr) {
+    const std::int32_t other = RecordImageId(o);
+    if (GetRecordSize(o) < activity_slip::kSize) ResizeRecordBody(kRecordTypeActivitySlip, other, &o, activity_slip::kSize);
+    std::uint8_t otherKey[kLineKeyLength];
+    LineKey(o, otherKey);
+    if (std::memcmp(otherKey, key, kLineKeyLength) != 0) {  // past the values, after a jump
+      ReleaseRecord(kRecordTypeActivitySlip, other);
+      break;
+    }
     const std::int32_t line = GetField<std::int32_t>(o, activity_slip::kTimesheetLine);
-    const bool unexamined = line != 0 && std::find(examined.begin(), examined.end(), line) == examined.end();
-    const bool same = unexamined && TextsOf(o) == texts;
+    const bool passed = other != id || line == 0;
+    const bool earlier = match == 0 || other < matchFirst;
+    if (other != id && line != 0 && earlier && TextsOf(o) == texts) {
+      match = line;
+      matchFirst = other;
+    }
+    std::memcpy(key + kLineKeyLength, &line, 4);
     ReleaseRecord(kRecordTypeActivitySlip, other);
-    if (same) return line;
-    if (unexamined) examined.push_back(line);
+    o = passed ? FindRecord(kRecordTypeActivitySlip, kIndexLineIds, key, kLineIdKeyLength, kRelationGreater)
+               : NextMatchingRecord(kRecordTypeActivitySlip, kIndexLineIds, key, kLineKeyLength, kRelationEqual);
   }
-  return 0;
+  return match;
 }
 
 // The customer's slip lists after the entry's status was recomputed.

@@ -1,5 +1,6 @@
 // Timesheet entries: line ids shared by equal values and texts across
-// weeks and kept apart by any difference, each row's texts read once; new
+// weeks and kept apart by any difference, each row's texts and one of its
+// entries read once, the line that of a plain scan on random entries; new
 // hours on a billed entry opening it to bill again with the customer's
 // lists told; 0 hours deleting an entry unless it is billed or taken by
 // payroll.
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +164,106 @@ TEST_F(TimesheetEntries, ALineIdReadsTheTextsOfEachRowOfItsKeyOnce) {
   EXPECT_NE(travelLine, 0);
   EXPECT_NE(travelLine, designLine);
   EXPECT_NE(travelLine, reviewLine);
+}
+
+// Many weeks of a few rows of one employee's values: a new entry reads one
+// entry of each row, not every entry of the values.
+TEST_F(TimesheetEntries, ALineIdReadsOneEntryOfEachRowOfItsValues) {
+  constexpr int kWeeks = 12;
+  const char* const rows[] = {"Design", "Review", "Travel"};
+  Entry e;
+  for (int week = 0; week < kWeeks; ++week) {
+    e.date = DayNumberOf(2026, 1, 5) + 7 * week;
+    for (const char* row : rows) {
+      e.first = row;
+      Make(e);
+    }
+  }
+  auto slipsReadToMake = [](const Entry& entry, std::int32_t* id) {
+    const std::int64_t before = RecordReadCountOf(kRecordTypeActivitySlip);
+    *id = Make(entry);
+    return RecordReadCountOf(kRecordTypeActivitySlip) - before;
+  };
+  Entry alone = e;
+  alone.category = 6;  // no other entry has its values
+  std::int32_t id = 0;
+  const std::int64_t ownReads = slipsReadToMake(alone, &id);
+  e.first = "Meetings";
+  const std::int64_t reads = slipsReadToMake(e, &id);
+  EXPECT_LE(reads, ownReads + 3 + 1) << "one entry of each row and the entry itself, not every entry";
+  EXPECT_NE(Line(id), 0);
+}
+
+// The rule applied through the index of lines gives what a plain scan of
+// every entry in id order gives: the line of the first other entry of equal
+// values whose line is met for the first time and whose texts are equal.
+// Lines are also set by hand now and then, so that one line's entries may
+// differ in their texts and two lines may share values and texts.
+TEST_F(TimesheetEntries, TheLineOfRandomEntriesIsThatOfAPlainScan) {
+  std::mt19937 random(87);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const firsts[] = {"", "Design", "Review"};
+  const char* const seconds[] = {"", "Site"};
+  std::vector<std::int32_t> made;
+  auto plainScan = [&](std::int32_t self, std::set<std::int32_t>* othersLines) {
+    std::uint8_t values[20];
+    const std::int32_t record = SlipValue<std::int32_t>(self, activity_slip::kNotes);
+    const std::string first = record ? GetType2Text(1, record).c_str() : "";
+    const std::string second = record ? GetType2Text(2, record).c_str() : "";
+    const int offsets[] = {activity_slip::kEmployee, activity_slip::kPayrollCategory, activity_slip::kActivity,
+                           activity_slip::kJob, activity_slip::kCard};
+    for (int i = 0; i < 5; ++i) {
+      const std::int32_t v = SlipValue<std::int32_t>(self, offsets[i]);
+      std::memcpy(values + 4 * i, &v, 4);
+    }
+    std::set<std::int32_t> met;
+    std::int32_t found = 0;
+    for (const std::int32_t other : made) {  // in id order
+      bool equal = other != self;
+      for (int i = 0; equal && i < 5; ++i) {
+        const std::int32_t v = SlipValue<std::int32_t>(other, offsets[i]);
+        equal = std::memcmp(values + 4 * i, &v, 4) == 0;
+      }
+      const std::int32_t line = equal ? Line(other) : 0;
+      if (line == 0) continue;
+      othersLines->insert(line);
+      if (!met.insert(line).second || found != 0) continue;
+      const std::int32_t texts = SlipValue<std::int32_t>(other, activity_slip::kNotes);
+      const std::string otherFirst = texts ? GetType2Text(1, texts).c_str() : "";
+      const std::string otherSecond = texts ? GetType2Text(2, texts).c_str() : "";
+      if (otherFirst == first && otherSecond == second) found = line;
+    }
+    return found;
+  };
+  for (int step = 0; step < 160; ++step) {
+    Entry e;
+    e.category = pick(6) == 0 ? 0 : 5 + pick(2);
+    e.activity = pick(2);
+    e.customer = pick(2) * 9;
+    e.first = firsts[pick(3)];
+    e.second = seconds[pick(2)];
+    e.date = DayNumberOf(2026, 1, 5) + 7 * pick(8);
+    const std::int32_t id = Make(e);
+    made.push_back(id);
+    std::set<std::int32_t> othersLines;
+    const std::int32_t expected = e.category == 0 ? 0 : plainScan(id, &othersLines);
+    if (expected != 0) {
+      EXPECT_EQ(Line(id), expected) << "step " << step;
+    } else if (e.category != 0) {
+      EXPECT_NE(Line(id), 0) << "step " << step;
+      EXPECT_EQ(othersLines.count(Line(id)), 0u) << "step " << step << ": a line of its own";
+    } else {
+      EXPECT_EQ(Line(id), 0) << "step " << step;
+    }
+    if (pick(5) == 0) {
+      const std::int32_t line = pick(3) == 0 ? 0 : Line(made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]);
+      ASSERT_TRUE(BeginUpdate());
+      std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+      PutField<std::int32_t>(s, activity_slip::kTimesheetLine, line);
+      ReleaseRecord(kRecordTypeActivitySlip, id);
+      EndUpdate();
+    }
+  }
 }
 
 // The rule every writer of a slip keeps: a billed entry whose hours rise is

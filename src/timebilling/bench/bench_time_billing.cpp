@@ -66,7 +66,7 @@ constexpr int kRecordsPerUpdate = 20000;
 constexpr int kShownWeek = 120;
 constexpr std::int16_t kCardsOfKindByName = 4;
 constexpr std::int16_t kSlipsByKindEmployeeDate = activity_slip::kIndexKindEmployee;
-constexpr std::int16_t kEntriesByLineValues = 19;
+constexpr std::int16_t kEntriesByLineIds = 21;
 constexpr std::int16_t kTextRecordType = kRecordTypeText2;
 constexpr std::int16_t kCustomersWithOpenSlipsList = 135;
 constexpr double kRate = 80;
@@ -600,34 +600,47 @@ void TimesheetWeek(benchmark::State& state) {
   Report(state, total, floor, "sqlite_floor_ms", 1000);
 }
 
-// Plain SQLite doing the line id's reads: the busy key's entries on index 19
-// with their bodies, and the text record of the first entry of each line.
-double PlainEntriesOfTheBusyKey(int runs, int* rows) {
+// Plain SQLite doing the line id's reads: on index 21, the first entry of
+// each line of the busy key with its body, found by a search past the line
+// before, and that entry's text record; lines counts the lines met.
+double PlainFirstEntryOfEachLine(int runs, int* lines) {
   std::uint8_t native[20] = {};
   std::memcpy(native, &tb.timesheetEmployee, 4);
   std::memcpy(native + 4, &tb.category, 4);
   std::memcpy(native + 16, &tb.customers[0], 4);
-  const std::vector<std::uint8_t> low = TransformedKey(kRecordTypeActivitySlip, kEntriesByLineValues, native, 20);
+  const std::vector<std::uint8_t> low = TransformedKey(kRecordTypeActivitySlip, kEntriesByLineIds, native, 20);
+  const std::vector<std::uint8_t> high = PastPrefix(low);
   sqlite3* db = OpenPlain();
-  sqlite3_stmt* entries = PrepareRange(db, kRecordTypeActivitySlip, kEntriesByLineValues, low, PastPrefix(low));
+  sqlite3_stmt* first = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT i.key, r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
+                     "WHERE i.type = ? AND i.ix = ? AND i.key > ? AND i.key < ? ORDER BY i.key LIMIT 1",
+                     -1, &first, nullptr);
+  sqlite3_bind_int(first, 1, kRecordTypeActivitySlip);
+  sqlite3_bind_int(first, 2, kEntriesByLineIds);
+  sqlite3_bind_blob(first, 4, high.data(), static_cast<int>(high.size()), SQLITE_TRANSIENT);
   sqlite3_stmt* texts = nullptr;
   sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = ? AND id = ?", -1, &texts, nullptr);
   sqlite3_bind_int(texts, 1, kTextRecordType);
-  const double best = BestOf(runs, [entries, texts, rows] {
-    *rows = 0;
-    std::set<std::int32_t> lines;
-    while (sqlite3_step(entries) == SQLITE_ROW) {
-      const void* body = sqlite3_column_blob(entries, 0);
-      const int bytes = sqlite3_column_bytes(entries, 0);
-      ++*rows;
-      if (!lines.insert(Int32InBody(body, bytes, activity_slip::kTimesheetLine)).second) continue;
-      sqlite3_bind_int(texts, 2, Int32InBody(body, bytes, activity_slip::kNotes));
+  const double best = BestOf(runs, [first, texts, &low, lines] {
+    *lines = 0;
+    std::vector<std::uint8_t> after = low;
+    for (;;) {
+      sqlite3_bind_blob(first, 3, after.data(), static_cast<int>(after.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(first) != SQLITE_ROW) break;
+      const auto* key = static_cast<const std::uint8_t*>(sqlite3_column_blob(first, 0));
+      after.assign(key, key + 24);  // the values and the line, then past every id
+      after.insert(after.end(), 4, 0xFF);
+      const void* body = sqlite3_column_blob(first, 1);
+      sqlite3_bind_int(texts, 2, Int32InBody(body, sqlite3_column_bytes(first, 1), activity_slip::kNotes));
       if (sqlite3_step(texts) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_blob(texts, 0));
       sqlite3_reset(texts);
+      sqlite3_reset(first);
+      ++*lines;
     }
-    sqlite3_reset(entries);
+    sqlite3_reset(first);
   });
-  sqlite3_finalize(entries);
+  sqlite3_finalize(first);
   sqlite3_finalize(texts);
   sqlite3_close_v2(db);
   return best;
@@ -657,12 +670,12 @@ void LineIdAmongTenThousandEntriesOfOneKey(benchmark::State& state) {
     state.SkipWithError("the new row took another row's line id");
     return;
   }
-  int rows = 0;
-  const double floor = PlainEntriesOfTheBusyKey(5, &rows);
-  // The entry itself may be read too: its index rows, rewritten by the
+  int lines = 0;
+  const double floor = PlainFirstEntryOfEachLine(5, &lines);
+  // The entry's own line may be met too: its index rows, rewritten by the
   // runs, may wait in the index log, which the floor does not read.
-  if (rows < kEntriesOfTheBusyKey || rows > kEntriesOfTheBusyKey + 1) {
-    state.SkipWithError(("the floor read " + std::to_string(rows) + " entries").c_str());
+  if (lines < kRowsOfTheBusyKey || lines > kRowsOfTheBusyKey + 1) {
+    state.SkipWithError(("the floor met " + std::to_string(lines) + " lines").c_str());
   }
   state.counters["entries"] = kEntriesOfTheBusyKey;
   const auto iterations = static_cast<double>(state.iterations());
