@@ -1,66 +1,24 @@
 // A company file made by the version before this one (without the index of
 // the timesheet lines): converted as it opens for one program alone, refused
 // to a shared open, and left as it was when its conversion fails half way.
-#include <cstring>
 #include <vector>
 
-#include "core/collation.h"
-#include "data/file_conversion.h"
-#include "data/index_definitions.h"
-#include "data/key_layouts.h"
 #include "data/record_navigation.h"
-#include "data/version_block.h"
 #include "data_fixture.h"
+#include "earlier_company_file.h"
 
 namespace datatest {
 namespace {
 
 constexpr std::int16_t kSlipType = 32;
 constexpr std::int16_t kLineIdIndex = 21;
-// Fields of an activity slip that the index orders by.
-constexpr int kEmployee = 72, kCustomer = 76, kActivity = 80, kJob = 84, kCategory = 128, kLine = 136;
 
-struct Slip {
-  std::int32_t employee, category, activity, job, customer, line;
-};
-const Slip kSlips[] = {
+const std::vector<EarlierSlip> kSlips = {
     {7, 5, 3, 0, 9, 40},  // 1
     {7, 5, 3, 0, 9, 12},  // 2
     {7, 5, 2, 0, 9, 40},  // 3
     {8, 5, 3, 0, 9, 12},  // 4
 };
-
-VersionBlock OldVersionBlock() {
-  VersionBlock block = {};
-  block.Set16(kVersionBlockVersionOffset, 1);
-  block.SetTag(kVersionCreatorOffset, "ZRVP");
-  block.SetTag(kVersionFileTypeOffset, "DATA");
-  block.Set16(kVersionMajorOffset, 13);
-  block.Set16(kVersionMinorOffset, 0);
-  block.Set16(kVersionOneOffset, 1);
-  return block;
-}
-
-// The indexes of a file of that version; with the later ones too when asked.
-std::vector<std::uint8_t> IndexDefinitionsOfVersion(std::int32_t version, bool withLater) {
-  std::vector<DMIndexDef> defs;
-  for (int i = 0; i < kKeyLayoutCount; ++i) {
-    if (withLater || kKeyLayouts[i].sinceFileVersion <= version) defs.push_back(IndexDefinitionOf(kKeyLayouts[i]));
-  }
-  return DMEncodeIndexDefs(defs);
-}
-
-void PutSlip(DMHandle db, const Slip& s) {
-  std::int32_t id = 0;
-  ASSERT_TRUE(DMNewRecord(db, kSlipType, 220, &id)) << DMGetError(db);
-  std::uint8_t* r = DMUseRecord(db, kSlipType, id, nullptr);
-  ASSERT_NE(r, nullptr);
-  const std::pair<int, std::int32_t> fields[] = {{kEmployee, s.employee}, {kCategory, s.category},
-                                                 {kActivity, s.activity}, {kJob, s.job},
-                                                 {kCustomer, s.customer}, {kLine, s.line}};
-  for (const auto& [offset, value] : fields) std::memcpy(r + offset, &value, 4);
-  ASSERT_TRUE(DMReleaseRecord(db, kSlipType, id));
-}
 
 std::int32_t FileVersionAt(const std::string& path) {
   VersionBlock block = {};
@@ -79,21 +37,7 @@ class FileConversion : public DataTest {
   // the company file to open.
   void MakeOldFile(bool withTheNewIndex) {
     CloseCompanyFile();
-    BuildCollationTable();
-    const std::vector<std::uint8_t> defs = IndexDefinitionsOfVersion(kOldestConvertedFileVersion, withTheNewIndex);
-    const std::vector<std::uint8_t> sizes = EncodedRecordSizes();
-    DMCreateBlock create = {oldPath_.c_str(), reinterpret_cast<const std::uint8_t*>(CollationTable), defs.data(),
-                            static_cast<std::int32_t>(defs.size()), 1, sizes.data(),
-                            static_cast<std::int32_t>(sizes.size()), "", ""};
-    const DMHandle db = CompanyFile.db;
-    ASSERT_TRUE(DMCreateZORVDat(db, &create, kOpenModeShared)) << DMGetError(db);
-    const VersionBlock block = OldVersionBlock();
-    ASSERT_TRUE(DMSetVersionInfo(db, block.bytes));
-    for (std::int16_t t = 1; t <= kRecordTypeCount; ++t) ASSERT_TRUE(DMOpenFile(db, t));
-    ASSERT_TRUE(DMLockFile(db) && DMBeginTransaction(db));
-    for (const Slip& s : kSlips) PutSlip(db, s);
-    ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db));
-    ASSERT_TRUE(DMCloseDataFile(db, 0));
+    MakeEarlierCompanyFile(oldPath_, withTheNewIndex, 220, kSlips);
     CompanyFileSpec.SetPath(oldPath_.c_str());
   }
 

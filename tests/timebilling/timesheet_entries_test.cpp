@@ -19,6 +19,7 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/earlier_company_file.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -264,6 +265,45 @@ TEST_F(TimesheetEntries, TheLineOfRandomEntriesIsThatOfAPlainScan) {
       EndUpdate();
     }
   }
+}
+
+// A file the previous version made, with eight lines of entries of one
+// employee's values, opened for this program alone: the entries get their
+// index by line as it opens, and a new entry's line is found through it.
+class ConvertedTimesheets : public TimesheetEntries {
+ protected:
+  static constexpr int kLines = 8;
+  static constexpr int kEntries = 200;
+  void SetUp() override {
+    TimesheetEntries::SetUp();
+    CloseCompanyFile();
+    std::vector<datatest::EarlierSlip> entries;
+    // The first entry's line is the highest: the rule must take the line of
+    // the first entry in id order, not the first line in the index.
+    for (int i = 0; i < kEntries; ++i) entries.push_back({7, 5, 0, 0, 0, 200 - i % kLines});
+    const std::string path = folder_.Native("earlier.zrv");
+    ASSERT_NO_FATAL_FAILURE(
+        datatest::MakeEarlierCompanyFile(path, false, activity_slip::kKindTimesheetEntry, entries));
+    CompanyFileSpec.SetPath(path.c_str());
+    CompanyFile.exclusiveOpenRequest = true;
+    OpenCompanyFile();
+    CompanyFile.exclusiveOpenRequest = false;
+    ASSERT_TRUE(IsCompanyFileOpen());
+  }
+};
+
+TEST_F(ConvertedTimesheets, ANewEntryFindsItsLineThroughTheIndexAddedAsTheFileOpened) {
+  Entry alone;
+  alone.category = 6;  // no other entry has its values
+  std::int64_t before = RecordReadCountOf(kRecordTypeActivitySlip);
+  EXPECT_NE(Line(Make(alone)), 0);
+  const std::int64_t ownReads = RecordReadCountOf(kRecordTypeActivitySlip) - before;
+
+  before = RecordReadCountOf(kRecordTypeActivitySlip);
+  const std::int32_t id = Make(Entry{});
+  EXPECT_LE(RecordReadCountOf(kRecordTypeActivitySlip) - before, ownReads + kLines + 1)
+      << "one entry of each line, not all " << kEntries;
+  EXPECT_EQ(Line(id), 200) << "the line of the first entry";
 }
 
 // The rule every writer of a slip keeps: a billed entry whose hours rise is
