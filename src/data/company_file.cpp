@@ -363,7 +363,7 @@ std::int32_t CheckFileVersion(bool useOpenFile, bool checkPending, bool quiet) {
     return 0;
   }
   bool otherEdition = block.TagIs(kVersionCreatorOffset, "ZRFE");
-  bool convert = useOpenFile && !otherEdition && IsConvertedFileVersion(block.FileVersion());
+  bool convert = useOpenFile && !otherEdition && IsConvertibleFileVersion(block.FileVersion());
   if ((block.FileVersion() != kProgramFileVersion && !convert) || otherEdition) {
     if (!quiet) RefuseVersion(block, UpgraderPresent());
     return 0;

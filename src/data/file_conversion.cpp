@@ -1,3 +1,4 @@
+// Converting a company file of an earlier version (file_conversion.h).
 #include "data/file_conversion.h"
 
 #include "core/alerts.h"
@@ -47,7 +48,7 @@ std::int16_t Convert(const VersionBlock& block) {
 
 }  // namespace
 
-bool IsConvertedFileVersion(std::int32_t fileVersion) {
+bool IsConvertibleFileVersion(std::int32_t fileVersion) {
   return fileVersion >= kOldestConvertedFileVersion && fileVersion < kProgramFileVersion;
 }
 

@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
-// Files of this version and up to the program's are converted as they open.
+// Files of this version or later, older than the program's, are converted
+// as they open.
 constexpr std::int32_t kOldestConvertedFileVersion = 1300;
 
-bool IsConvertedFileVersion(std::int32_t fileVersion);
+bool IsConvertibleFileVersion(std::int32_t fileVersion);
 // Converts the open file, which must be open for this program alone: the
 // programs sharing it would go on writing records without the keys of the
 // new indexes. A shared open is refused with a message that says how to

@@ -63,7 +63,9 @@ std::int32_t MatchingLine(const std::uint8_t* entry, std::int32_t id) {
   std::uint8_t* o = FindRecord(kRecordTypeActivitySlip, kIndexLineIds, key, kLineKeyLength, kRelationEqual);
   while (o != nullptr) {
     const std::int32_t other = RecordImageId(o);
-    if (GetRecordSize(o) < activity_slip::kSize) ResizeRecordBody(kRecordTypeActivitySlip, other, &o, activity_slip::kSize);
+    if (GetRecordSize(o) < activity_slip::kSize) {
+      ResizeRecordBody(kRecordTypeActivitySlip, other, &o, activity_slip::kSize);
+    }
     std::uint8_t otherKey[kLineKeyLength];
     LineKey(o, otherKey);
     if (std::memcmp(otherKey, key, kLineKeyLength) != 0) {  // past the values, after a jump

@@ -257,7 +257,8 @@ TEST_F(TimesheetEntries, TheLineOfRandomEntriesIsThatOfAPlainScan) {
       EXPECT_EQ(Line(id), 0) << "step " << step;
     }
     if (pick(5) == 0) {
-      const std::int32_t line = pick(3) == 0 ? 0 : Line(made[static_cast<std::size_t>(pick(static_cast<int>(made.size())))]);
+      const auto other = static_cast<std::size_t>(pick(static_cast<int>(made.size())));
+      const std::int32_t line = pick(3) == 0 ? 0 : Line(made[other]);
       ASSERT_TRUE(BeginUpdate());
       std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
       PutField<std::int32_t>(s, activity_slip::kTimesheetLine, line);

@@ -41,8 +41,8 @@ class AddedIndexes : public EngineTest {
 
   void Reopen(std::int16_t exclusive) {
     ASSERT_TRUE(DMCloseDataFile(db_, 0));
-    ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", exclusive, 1, exclusive ? kDMOpenSingleUser : kDMOpenShared))
-        << DMGetError(db_);
+    const std::int16_t mode = exclusive ? kDMOpenSingleUser : kDMOpenShared;
+    ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", exclusive, 1, mode)) << DMGetError(db_);
     ASSERT_TRUE(OpenAllFiles(db_));
   }
 };
