@@ -47,17 +47,17 @@ Err AddIndex(Db& db, const DMIndexDef& def) {
   if (def.type < 1 || def.type > kDMRecordTypes || def.index < 2 || db.keys.Knows(def.type, def.index)) {
     return kDMErrBadArgument;
   }
-  // What the update holds in memory reaches the file first, so that the
-  // walk below meets every record with the bytes it ends with.
-  if (Err e = FlushFresh(db, def.type)) return e;
   Bytes encoded;
   KeyTable keys;
   if (Err e = WidenedDefinitions(db, def, &encoded, &keys)) return e;
-  Err e = InWriteScope(db, [&]() -> Err {
+  const Err written = InWriteScope(db, [&]() -> Err {
+    // What the update holds in memory reaches the file first, so that the
+    // walk meets every record with the bytes it has now.
+    if (Err e = FlushFresh(db, def.type)) return e;
     if (!db.store->SetMeta("indexdefs", encoded)) return StoreFailure(db);
     return StoreKeysOfRecords(db, keys, def.type, def.index);
   });
-  if (e != 0) return e;
+  if (written != 0) return written;
   db.keys = std::move(keys);
   if (db.txnLevel > 0) db.indexAdded = true;
   return 0;
