@@ -307,8 +307,8 @@ void SetUpThePay(Script& s, const Employee& employee) {
   // The state's tax goes in both tax fields: the timesheet takes only an
   // employee with both set.
   if (*employee.stateTax != '\0') {
-    TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
-    TypeIntoField(s, kCardWindowKind, kStateTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kResidentTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kWorkTaxField, employee.stateTax);
   }
   ps::Picture(s, "quarter_personal_" + who + ".png");
   ps::ClickItem(s, CardWindow, kCardWagesTab);
