@@ -1,6 +1,7 @@
 // The Payroll Settings window as it shows: the selector draws as a pop-up,
 // with its arrow, and the amounts show as money shows elsewhere, with
-// thousands separators, while their edit starts from the plain figure.
+// thousands separators, while their edit starts from the plain figure; OK
+// stores all of them at once or, refused, none and keeps the window.
 #include "payroll/payroll_settings_window.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,37 @@ TEST_F(PayrollSettingsWindowTest, TheSelectorIsAPopUpAndAmountsShowAsMoney) {
     EXPECT_EQ(std::string(window->FieldText(c.field).c_str()), "12,345.60") << "a typed figure is taken whole";
     AppWindows[slot].editFieldId = 0;
   }
+}
+
+// OK stores every setting in one update and closes; an update refused
+// (the file busy elsewhere) stores none of them and keeps the window open
+// with what was typed.
+TEST_F(PayrollSettingsWindowTest, OkStoresAllTheSettingsOrKeepsTheWindowOpen) {
+  PayrollSettingsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t slot = FindWindowSlot(kPayrollSettingsKind);
+  window->ChooseSelector(3);
+  AppWindows[slot].editFieldId = kSettingsFirstAmountField + 1;
+  sys::CString text;
+  ASSERT_NE(window->OnFieldEditBegin(text), 0);
+  EditString = "40000";
+  window->OnFieldEditEnd(0);
+  AppWindows[slot].editFieldId = 0;
+  const auto pressOk = [&] {
+    window->OnItemHit(FindChildWindowById(kOkButtonId, slot));
+    Settle();
+  };
+  WithTheFileLockedElsewhere(pressOk);
+  alertAnswer = 1;
+  ProgramFailureFlag = 0;
+  EXPECT_NE(FindWindowSlot(kPayrollSettingsKind), -1) << "refused: the window stays";
+  EXPECT_EQ(CompanyPayroll_GetSelector(), 0);
+  EXPECT_DOUBLE_EQ(CompanyPayroll_GetAmount(2), 0.0);
+  EXPECT_EQ(window->Edited().selector, 3) << "with what was chosen and typed";
+  pressOk();
+  EXPECT_EQ(FindWindowSlot(kPayrollSettingsKind), -1);
+  EXPECT_EQ(CompanyPayroll_GetSelector(), 3);
+  EXPECT_DOUBLE_EQ(CompanyPayroll_GetAmount(2), 40000.0);
 }
 
 }  // namespace
