@@ -51,8 +51,8 @@ enum CardWindowField : std::int32_t {
   kBillingPostcodeField = 161,
   kPaymentNotesField = 165,
   // An employee's payroll details.
-  kPayrollTaxField = 103,
-  kStateTaxField = 106,
+  kResidentTaxField = 103,
+  kWorkTaxField = 106,
   kPayBasisField = 111,
   kSalaryField = 112,
   kHourlyRateField = 113,
@@ -167,6 +167,8 @@ class CardWindow : public WindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  // The label drawn to the left of a payroll field; empty for none.
+  static sys::CString PayrollFieldLabel(std::int32_t field);
 
   std::int32_t Card() const { return card_; }
   std::int32_t Page() const { return page_; }

@@ -34,7 +34,7 @@ struct SubPageField {
   std::int32_t subPage;
 };
 constexpr SubPageField kSubPageFields[] = {
-    {kPayrollTaxField, kPersonalSubPage},   {kStateTaxField, kPersonalSubPage},
+    {kResidentTaxField, kPersonalSubPage},   {kWorkTaxField, kPersonalSubPage},
     {kTaxIdField, kPersonalSubPage},        {kEmployeeBirthField, kPersonalSubPage},
     {kEmploymentStartField, kPersonalSubPage},    {kEmploymentEndField, kPersonalSubPage},
     {kDeliveryField, kPersonalSubPage},     {kDeliveryEmailField, kPersonalSubPage},

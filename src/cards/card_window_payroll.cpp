@@ -52,8 +52,8 @@ constexpr std::int16_t kMonthNames = 513;
 constexpr std::int16_t kItemNoTax = 303;
 constexpr std::int16_t kItemPeriodHours = 334;
 constexpr std::int16_t kItemNoSuchTax = 346;
-constexpr std::int16_t kFederalTaxList = 48;
-constexpr std::int16_t kStateTaxList = 49;
+constexpr std::int16_t kResidentTaxList = 48;
+constexpr std::int16_t kWorkTaxList = 49;
 constexpr std::int32_t kAnyClassification = -1;
 constexpr std::int16_t kAuditCardValue = 63;  // "Card ^0: ^1 changed from ^2 to ^3"
 
@@ -63,7 +63,7 @@ struct FieldLabel {
   std::int32_t item;
 };
 constexpr FieldLabel kFieldLabels[] = {
-    {kPayrollTaxField, 37},   {kStateTaxField, 38},   {kPayBasisField, 39},         {kSalaryField, 40},
+    {kResidentTaxField, 37},   {kWorkTaxField, 38},   {kPayBasisField, 39},         {kSalaryField, 40},
     {kHourlyRateField, 41},   {kPayFrequencyField, 42}, {kPeriodHoursField, 43},    {kWageAccountField, 44},
     {kFilingStatusField, 45}, {kAllowancesField, 46}, {kExtraWithholdingField, 47}, {kPayHistoryPeriodField, 48},
     {kTaxIdField, 59},        {kEmployeeBirthField, 60},  {kEmploymentStartField, 61},        {kEmploymentEndField, 62},
@@ -168,7 +168,7 @@ bool MayChange(std::int32_t card, bool changed) {
   return false;
 }
 
-std::int16_t TaxList(std::int32_t field) { return field == kPayrollTaxField ? kFederalTaxList : kStateTaxList; }
+std::int16_t TaxList(std::int32_t field) { return field == kResidentTaxField ? kResidentTaxList : kWorkTaxList; }
 
 }  // namespace
 
@@ -265,8 +265,8 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
   if (!LoadEmployeePay(card_, &pay)) return sys::CString();
   const double weekly = MonthlyToPayPeriodAmount(pay.frequency, pay.periodHours);
   switch (field) {
-    case kPayrollTaxField: return PayrollTax_GetName(pay.federalTax);
-    case kStateTaxField: return PayrollTax_GetName(pay.stateTax);
+    case kResidentTaxField: return PayrollTax_GetName(pay.residentTax);
+    case kWorkTaxField: return PayrollTax_GetName(pay.workTax);
     case kPayBasisField: return GetIndString(kPayBasisNames, pay.hourly ? 2 : 1);
     case kSalaryField:
       return FixedText(pay.hourly ? ConvertHourlyAnnual(pay.amount, weekly, false) : pay.amount, 2).c_str();
@@ -286,7 +286,7 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     }
     case kAllowancesField: {
       // A state tax of Arizona takes a percentage, of Mississippi an amount.
-      const std::string state = level_ == 1 ? PayrollTax_GetName(pay.federalTax).c_str() : "";
+      const std::string state = level_ == 1 ? PayrollTax_GetName(pay.residentTax).c_str() : "";
       const int decimals = state.rfind("AZ", 0) == 0 ? 3 : state.rfind("MS", 0) == 0 ? 2 : 0;
       return FixedText(pay.allowances[level_], decimals).c_str();
     }
@@ -313,8 +313,8 @@ bool CardWindow::BeginPayrollEdit(std::int32_t field) {
     return true;
   }
   switch (field) {
-    case kPayrollTaxField:
-    case kStateTaxField: AllowTextKeys(31); break;
+    case kResidentTaxField:
+    case kWorkTaxField: AllowTextKeys(31); break;
     case kWageAccountField: {
       std::int32_t unused = 0;
       AccountField_Handle(1, Card_GetLong(card_, card::kAccount), kAnyClassification, &unused, "", false, false);
@@ -350,7 +350,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
     SetCardHistoryAmount(card_, HistoryYear(field, SecondYear()), HistoryMonth(field), value);
     const std::int32_t own = ControllerWindowIndex();
     if (own != -1) InvalidateWindowClient(own);
-  } else if (field == kPayrollTaxField || field == kStateTaxField) {
+  } else if (field == kResidentTaxField || field == kWorkTaxField) {
     std::int32_t tax = 0;
     if (!EditString.IsEmpty()) {
       tax = PayrollTax_FindByName(TaxList(field), EditString.c_str());
@@ -362,7 +362,7 @@ bool CardWindow::EndPayrollEdit(std::int32_t field) {
         return false;
       }
     }
-    Employee_SetTaxReference(card_, field == kPayrollTaxField, tax, true);
+    Employee_SetTaxReference(card_, field == kResidentTaxField, tax, true);
   } else if (field == kWageAccountField) {
     std::int32_t chosen = 0;
     AccountField_Handle(0, Card_GetLong(card_, card::kAccount), kAnyClassification, &chosen, "", true, false);
@@ -655,6 +655,13 @@ std::int32_t CardWindow::RefreshList(std::int32_t /*flag*/) {
   return 1;
 }
 
+sys::CString CardWindow::PayrollFieldLabel(std::int32_t field) {
+  for (const FieldLabel& l : kFieldLabels) {
+    if (l.field == field) return GetIndString(kWindowTexts, l.item);
+  }
+  return sys::CString();
+}
+
 void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   const std::int32_t own = ControllerWindowIndex();
   const bool payroll = page_ == kSellingPage && copy_.typeIndex == kEmployee;
@@ -666,10 +673,9 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
     const std::int32_t field = slot.fields[i].id;
     if (IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
-    for (const FieldLabel& l : kFieldLabels) {
-      if (l.field != field) continue;
+    if (const sys::CString text = PayrollFieldLabel(field); !text.IsEmpty()) {
       const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
-      DrawTextJustified(GetIndString(kWindowTexts, l.item), 0, &label);
+      DrawTextJustified(text, 0, &label);
     }
     if (field == kPeriodHoursField) {
       EmployeePay pay;

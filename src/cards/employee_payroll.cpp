@@ -61,8 +61,8 @@ constexpr std::int16_t kItemHoursLimit = 318;
 constexpr std::int16_t kItemPercentLimit = 347;
 constexpr std::int16_t kItemAuditNames = 335;  // pay basis, salary, rate, frequency, hours, account, status, ...
 constexpr std::int16_t kItemAuditPercentage = 348;
-enum AuditName { kPayBasis, kSalary, kRate, kFrequency, kHours, kAccount, kStatus, kAllowance, kExtraAmount, kFederal,
-                 kState, kPercentage };
+enum AuditName { kPayBasis, kSalary, kRate, kFrequency, kHours, kAccount, kStatus, kAllowance, kExtraAmount, kResidentTax,
+                 kWorkTax, kPercentage };
 constexpr int kPercentage400 = card::kPercent400;
 constexpr std::int32_t kFieldPercentage = card::FieldId(404);
 constexpr double kMostPercent = 100.0;
@@ -176,8 +176,8 @@ bool LoadEmployeePay(std::int32_t cardId, EmployeePay* pay) {
   pay->amount = GetField<double>(card, card::kSalary);
   pay->periodHours = GetField<double>(card, card::kPeriodHours);
   pay->account = GetField<std::int32_t>(card, card::kAccount);
-  pay->federalTax = GetField<std::int32_t>(card, card::kTaxRef312);
-  pay->stateTax = GetField<std::int32_t>(card, card::kTaxRef308);
+  pay->residentTax = GetField<std::int32_t>(card, card::kTaxRef312);
+  pay->workTax = GetField<std::int32_t>(card, card::kTaxRef308);
   for (int level = 0; level < kWithholdingLevels; ++level) {
     pay->filingStatus[level] = GetField<std::int16_t>(card, card::kFilingStatus + 2 * level);
     pay->allowances[level] = GetField<double>(card, kAllowances + 8 * level);
@@ -393,17 +393,17 @@ std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   return isLocal ? found : 0;
 }
 
-bool Employee_SetTaxReference(std::int32_t cardId, bool federal, std::int32_t tax, bool tell) {
-  const int offset = federal ? card::kTaxRef312 : card::kTaxRef308;
-  const int other = federal ? card::kTaxRef308 : card::kTaxRef312;
+bool Employee_SetTaxReference(std::int32_t cardId, bool resident, std::int32_t tax, bool tell) {
+  const int offset = resident ? card::kTaxRef312 : card::kTaxRef308;
+  const int other = resident ? card::kTaxRef308 : card::kTaxRef312;
   if (!BeginUpdate()) return false;
   const std::int32_t old = Card_GetLong(cardId, offset);
   const bool change = Card_GetType(cardId) == card::kEmployee && old != tax &&
                       (tax != 0 || Card_GetLong(cardId, other) == 0);
   std::int32_t created = 0;
   if (change) {
-    federal ? Card_SetEmployeeTaxRef312(cardId, tax) : static_cast<void>(Card_SetEmployeeStateTax(cardId, tax, &created));
-    AuditChange(cardId, federal ? kFederal : kState, PayrollTax_GetName(old).c_str(), PayrollTax_GetName(tax).c_str());
+    resident ? Card_SetEmployeeTaxRef312(cardId, tax) : static_cast<void>(Card_SetEmployeeStateTax(cardId, tax, &created));
+    AuditChange(cardId, resident ? kResidentTax : kWorkTax, PayrollTax_GetName(old).c_str(), PayrollTax_GetName(tax).c_str());
     // The standard pay follows the payroll taxes.
     Employee_RebuildStandardPay(cardId);
   }

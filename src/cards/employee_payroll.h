@@ -29,8 +29,8 @@ struct EmployeePay {
   double amount = 0.0;  // annual salary or hourly rate, by the basis
   double periodHours = 0.0;
   std::int32_t account = 0;
-  std::int32_t federalTax = 0;  // the tax at 312
-  std::int32_t stateTax = 0;    // the tax at 308
+  std::int32_t residentTax = 0;  // the tax at 312: the state income tax
+  std::int32_t workTax = 0;      // the tax at 308: the work state's or local tax
   std::int16_t filingStatus[kWithholdingLevels] = {};
   double allowances[kWithholdingLevels] = {};
   double extra[kWithholdingLevels] = {};
@@ -78,11 +78,11 @@ void Employee_SetTaxDefaults(std::int32_t card);
 // ignored); 0 when none or several.
 std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text);
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level);
-// The tax at 312 (federal = true) or at 308: neither may be cleared while
+// The tax at 312 (resident = true) or at 308: neither may be cleared while
 // the other is set (refused without a message). With tell, a state category
 // made for the state tax is told of after the update (the caller holds no
 // update of its own then).
-bool Employee_SetTaxReference(std::int32_t card, bool federal, std::int32_t tax, bool tell = false);
+bool Employee_SetTaxReference(std::int32_t card, bool resident, std::int32_t tax, bool tell = false);
 
 // The employee's payroll categories (its list 77) and whether one is linked.
 std::vector<std::int32_t> Employee_GetCategories(std::int32_t card);

@@ -36,8 +36,8 @@ namespace {
 
 constexpr std::int16_t kItemPayRunHold = 257;
 constexpr std::int16_t kItemStateCategoryName = 248;
-constexpr std::int32_t kFieldStateTax = 5834;
-constexpr std::int32_t kFieldFederalTax = 5835;
+constexpr std::int32_t kFieldWorkTax = 5834;
+constexpr std::int32_t kFieldResidentTax = 5835;
 constexpr const char* kUnemploymentSuffix = "UI";
 // The taxes that apply to every employee, by code.
 constexpr const char* kEveryonesTaxes[] = {"FED ", "FMED", "FSOC", "EIC ", "FUTA"};
@@ -211,7 +211,7 @@ bool CardInfo_CheckPayRunHold(std::int32_t card) {
 
 void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax) {
   std::int32_t old = 0;
-  if (!StoreTaxReference(card, card::kTaxRef312, kFieldFederalTax, tax, &old)) return;
+  if (!StoreTaxReference(card, card::kTaxRef312, kFieldResidentTax, tax, &old)) return;
   Employee_RebuildTaxCategories(card);
   AnnounceTaxCount(old, tax);
 }
@@ -219,7 +219,7 @@ void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax) {
 std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::int32_t* created) {
   std::int32_t result = 0;
   std::int32_t old = 0;
-  if (!StoreTaxReference(card, card::kTaxRef308, kFieldStateTax, tax, &old)) return result;
+  if (!StoreTaxReference(card, card::kTaxRef308, kFieldWorkTax, tax, &old)) return result;
   Employee_RebuildTaxCategories(card);
   const std::string oldCode = old != 0 ? StateCode(old) : std::string();
   const std::string newCode = StateCode(tax);
@@ -340,8 +340,8 @@ void CheckEmployeeTaxesAfterLoad() {
   const std::int32_t* cards = RecordListBlock(kEmployeeList);
   if (!BeginUpdate()) return;
   for (std::int32_t i = 0; i < RecordListCount(kEmployeeList); ++i) {
-    KeepOfferedTax(cards[i], card::kTaxRef312, kFieldFederalTax, true);
-    KeepOfferedTax(cards[i], card::kTaxRef308, kFieldStateTax, false);
+    KeepOfferedTax(cards[i], card::kTaxRef312, kFieldResidentTax, true);
+    KeepOfferedTax(cards[i], card::kTaxRef308, kFieldWorkTax, false);
     Employee_RebuildTaxCategories(cards[i]);
   }
   EndUpdate();

@@ -65,8 +65,9 @@ sys::CString LoadTaxTablesWindow::FieldText(std::int32_t fieldId) {
 std::int32_t LoadTaxTablesWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
   if (PayrollSetUpFlag(kPayrollInUse) && AlertKind2(kReloadAlert) == 2) return 1;
-  LoadPayrollTaxTables();
+  const bool loaded = LoadPayrollTaxTables();
   ProgramFailureFlag = 0;
+  if (loaded) TellTaxTablesLoaded();
   if (PayrollSetUpFlag(kTablesLoaded)) PostClose();
   return 1;
 }

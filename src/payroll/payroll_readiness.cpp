@@ -72,7 +72,9 @@ int CheckTaxTablesCurrent() {
   if (!IsNewerTaxTableFileAvailable()) return 0;
   ParamText(FormatDate(GetPayrollTaxTablesDate(), 0).c_str(), "", "", "");
   const std::int16_t answer = AlertKind3(kNewerTablesAlert);
-  if (answer == kAnswerLoad && !IsKindRestricted(kLoadTaxTablesKind)) LoadPayrollTaxTables();
+  if (answer == kAnswerLoad && !IsKindRestricted(kLoadTaxTablesKind) && LoadPayrollTaxTables()) {
+    TellTaxTablesLoaded();
+  }
   if (answer == kAnswerWebPage) PostAppEvent(kMenuCommandQueue, kHelpMenu, kTaxTablesPageItem);
   return 0;
 }

@@ -9,12 +9,14 @@
 #include "core/field_text.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "core/number_format.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_lists.h"
 #include "payroll/company_payroll_settings.h"
+#include "windows/field_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -34,6 +36,7 @@ constexpr double kMostAmount = 999999999.99;
 constexpr double kMostRate = 1000.0;
 constexpr std::int32_t kNameCell = 1;
 constexpr std::int32_t kTypeCell = 2;
+constexpr std::int32_t kPopupFieldType = 3;
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -116,7 +119,7 @@ void PayrollSettingsWindow::EnableAmounts() {
 sys::CString PayrollSettingsWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kSettingsSelectorField) return GetIndString(kSelectors, edited_.selector + 1);
   if (IsTextField(fieldId)) return edited_.texts[fieldId - kSettingsText1Field].c_str();
-  if (IsAmountField(fieldId)) return Fixed(edited_.amounts[fieldId - kSettingsFirstAmountField], 2).c_str();
+  if (IsAmountField(fieldId)) return FormatCurrency(edited_.amounts[fieldId - kSettingsFirstAmountField], 2, 1);
   if (fieldId == kSettingsRateField) return (Fixed(edited_.rate, 4) + "%").c_str();
   return sys::CString();
 }
@@ -128,7 +131,11 @@ std::int32_t PayrollSettingsWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (!IsTextField(field) && !IsAmountField(field) && field != kSettingsRateField) return 0;
   EditString = FieldText(field);
   if (IsTextField(field)) AllowTextKeys(kTextLength);
-  if (IsAmountField(field)) AllowAmountKeys(15, 2, false);
+  if (IsAmountField(field)) {
+    // The edit starts from the plain figure, without thousands separators.
+    EditString = Fixed(edited_.amounts[field - kSettingsFirstAmountField], 2).c_str();
+    AllowAmountKeys(15, 2, false);
+  }
   if (field == kSettingsRateField) {
     EditString = Fixed(edited_.rate, 4).c_str();
     AllowPercentKeys(8, 4, false);
@@ -152,7 +159,7 @@ std::int32_t PayrollSettingsWindow::OnFieldEditEnd(std::int32_t failed) {
       return 0;
     }
     if (IsAmountField(field) && value > kMostAmount) {
-      AlertListStringParams(kMessages, kItemAmountTooHigh, Fixed(kMostAmount, 2).c_str(), "", "", "");
+      AlertListStringParams(kMessages, kItemAmountTooHigh, FormatCurrency(kMostAmount, 2, 1).c_str(), "", "", "");
       ProgramFailureFlag = 1;
       return 0;
     }
@@ -213,7 +220,13 @@ std::int32_t PayrollSettingsWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t field : {kSettingsSelectorField, kSettingsText1Field, kSettingsText2Field, kSettingsFirstAmountField,
                              kSettingsFirstAmountField + 1, kSettingsFirstAmountField + 2,
                              kSettingsFirstAmountField + 3, kSettingsRateField}) {
-    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
+    const std::int32_t index = FindFieldIndexById(field, own);
+    if (AppWindows[own].editFieldId == field || index < 0) continue;
+    // A pop-up draws as the window machinery draws its type.
+    if (GetFieldType(index, own) == kPopupFieldType) {
+      FieldSetText(index, FieldText(field).c_str());
+      continue;
+    }
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), 0, &inset);

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/file_dialogs.h"
+#include "core/intl_settings.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
@@ -34,6 +35,7 @@ constexpr std::int16_t kItemFileName = 10;
 constexpr std::int16_t kItemLoading = 9;
 constexpr std::int16_t kItemReading = 13;
 constexpr std::int16_t kItemCheckingEmployees = 21;
+constexpr std::int16_t kItemLoaded = 24;
 constexpr std::int16_t kItemKey = 40;
 constexpr std::int16_t kItemNotTaxTableFile = 44;
 constexpr std::int16_t kItemNotTaxTableFileDetail = 45;
@@ -186,6 +188,11 @@ bool LoadPayrollTaxTables() {
   EndExclusiveAccess();
   if (!loaded) ProgramFailureFlag = 1;
   return loaded;
+}
+
+void TellTaxTablesLoaded() {
+  const sys::CString date = FormatDate(static_cast<DayNumber>(GetPayrollTaxTablesDate()), 0);
+  ShowMessage(NewListStringParams(date.c_str(), "", "", "", kTexts, kItemLoaded).c_str());
 }
 
 bool IsNewerTaxTableFileAvailable() {

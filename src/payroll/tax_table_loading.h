@@ -19,6 +19,8 @@ bool ReadPayrollTaxTableFile(bool quiet, std::string* bytes);
 // True when the tables were loaded; a refused file shows its step's alert
 // and changes nothing.
 bool LoadPayrollTaxTables();
+// Tells the user the date of the tables now in the company file.
+void TellTaxTablesLoaded();
 // Whether the file's table date is later than the loaded tables' date;
 // false when there is no readable file.
 bool IsNewerTaxTableFileAvailable();

@@ -513,15 +513,15 @@ TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsCodeAndAnUnknownOneRefused)
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   const std::int32_t card = OpenEmployee();
-  ClickField(kPayrollTaxField);
+  ClickField(kResidentTaxField);
   Type("fed");
   Press(win::VK_TAB);
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
-  EXPECT_EQ(Shown(kPayrollTaxField), "FED ");
-  ClickField(kPayrollTaxField);
+  EXPECT_EQ(Shown(kResidentTaxField), "FED ");
+  ClickField(kResidentTaxField);
   Type("Zzz");
   Press(win::VK_TAB);
-  EXPECT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField) << "no such tax: the edit stays";
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kResidentTaxField) << "no such tax: the edit stays";
   EXPECT_EQ(std::string(EditString.c_str()), "FED ") << "with the stored tax back in it";
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
 }
@@ -1055,6 +1055,37 @@ TEST_F(CardWindowPayrollTest, EmailedPaySlipsNeedAnAddressBeforeTheCardIsRecorde
 
 // A state tax typed on the personal sub-page brings its state's new
 // unemployment category, and says so once the change is stored.
+// The state tax is typed where the card says "State Tax": the state level
+// then finds it with its filing statuses, and the tax that the level,
+// withholding and the allowance format read is the one typed there.
+TEST_F(CardWindowPayrollTest, TheTaxTypedUnderTheStateTaxLabelIsTheStateLevelsTax) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t tax = 0;
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+  PutField<std::int16_t>(r, payroll_tax::kMayBeFirst, 1);
+  PutField<std::int16_t>(r, payroll_tax::kMayBeSecond, 1);
+  PutField<std::uint32_t>(r, payroll_tax::kFlags, 1u | 2u << 2);  // a state tax of list 2: S, M, H
+  PutFieldText(r, payroll_tax::kCode, "OR  ", payroll_tax::kCodeLength);
+  PutFieldText(r, payroll_tax::kName, "OR  ", payroll_tax::kNameLength);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  std::int32_t labelled = 0;
+  for (const std::int32_t field : {kResidentTaxField, kWorkTaxField}) {
+    if (std::string(CardWindow::PayrollFieldLabel(field).c_str()) == "State Tax") labelled = field;
+  }
+  ASSERT_NE(labelled, 0) << "a field is labelled State Tax";
+  ClickField(labelled);
+  Type("OR");
+  Press(win::VK_TAB);
+  EXPECT_EQ(Card_GetEmployeeTaxRecord(card, 1), tax);
+  ClickButton(kFirstSubPageTab + 5);
+  ClickButton(kFirstLevelRadio + 1);
+  EXPECT_EQ(Shown(kFilingStatusField), "Single");
+  EXPECT_TRUE(IsFieldUsableById(kAllowancesField, Own()));
+}
+
 TEST_F(CardWindowPayrollTest, AStateTaxTypedMakesItsStatesCategory) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0, unemployment = 0, state = 0;
@@ -1076,7 +1107,7 @@ TEST_F(CardWindowPayrollTest, AStateTaxTypedMakesItsStatesCategory) {
   EndUpdate();
   const std::int32_t card = OpenEmployee();
   alertsShown.clear();
-  ClickField(kStateTaxField);
+  ClickField(kWorkTaxField);
   Type("NY");
   Press(win::VK_TAB);
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef308), tax);

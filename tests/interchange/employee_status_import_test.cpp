@@ -139,7 +139,7 @@ TEST_F(EmployeeStatusImportTest, EachRefusalAndEmptyColumnIsLoggedAndTheCardKeep
   EmployeePay pay;
   ASSERT_TRUE(LoadEmployeePay(filed, &pay));
   EXPECT_TRUE(pay.hourly);
-  EXPECT_EQ(pay.stateTax, disability_);
+  EXPECT_EQ(pay.workTax, disability_);
   EmployeeTermination termination;
   ASSERT_TRUE(EmployeeTermination_Load(filed, &termination));
   EXPECT_EQ(termination.reason, 5);

@@ -22,8 +22,8 @@ TEST_F(EmployeeWithholdingImportTest, AGoodFileReadsBackFieldByField) {
   ASSERT_NE(diaz, 0) << Log();
   EmployeePay pay;
   ASSERT_TRUE(LoadEmployeePay(diaz, &pay));
-  EXPECT_EQ(pay.federalTax, california_) << "the tax at 312\n" << Log();
-  EXPECT_EQ(pay.stateTax, disability_) << "the tax at 308";
+  EXPECT_EQ(pay.residentTax, california_) << "the tax at 312\n" << Log();
+  EXPECT_EQ(pay.workTax, disability_) << "the tax at 308";
   EXPECT_EQ(pay.frequency, 1) << "the pay fields find the taxes in place";
   EXPECT_DOUBLE_EQ(pay.periodHours, 38);
   const double allowances[] = {2, 1, 3};
@@ -40,7 +40,7 @@ TEST_F(EmployeeWithholdingImportTest, AGoodFileReadsBackFieldByField) {
   const std::int32_t ortiz = CardNamed("Ortiz");
   ASSERT_NE(ortiz, 0) << Log();
   ASSERT_TRUE(LoadEmployeePay(ortiz, &pay));
-  EXPECT_EQ(pay.federalTax, arizona_);
+  EXPECT_EQ(pay.residentTax, arizona_);
   EXPECT_DOUBLE_EQ(pay.allowances[1], 12.5) << "an allowance of a tax named AZ is a percentage";
 }
 
@@ -77,8 +77,8 @@ TEST_F(EmployeeWithholdingImportTest, EachRefusalIsLoggedAndTheCardKeepsItsValue
   }
   EmployeePay pay;
   ASSERT_TRUE(LoadEmployeePay(taxed, &pay));
-  EXPECT_EQ(pay.federalTax, california_);
-  EXPECT_EQ(pay.stateTax, disability_);
+  EXPECT_EQ(pay.residentTax, california_);
+  EXPECT_EQ(pay.workTax, disability_);
   EXPECT_DOUBLE_EQ(pay.allowances[0], 4);
   EXPECT_EQ(Termination(CardNamed("Active")).text, "");
 

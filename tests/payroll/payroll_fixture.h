@@ -151,7 +151,7 @@ class PayrollTest : public ObjectsTest {
     return id;
   }
   // The problems the verification's checks of the record files of the
-  // types find.
+  // types find; alerts are answered as scripted again afterwards.
   static std::vector<std::string> VerifyProblems(std::initializer_list<std::int16_t> types) {
     static std::vector<std::string> problems;
     problems.clear();
@@ -166,7 +166,8 @@ class PayrollTest : public ObjectsTest {
     for (std::int32_t i = 0; i < count; ++i) {
       if (std::find(types.begin(), types.end(), rows[i].recordType) != types.end()) CheckRecordFile(rows[i]);
     }
-    SetAlertResponder(nullptr);
+    // The fixture's scripted answers again.
+    SetAlertResponder(ScriptedAnswer);
     return problems;
   }
   // Runs the steps while another open of the file holds its lock, so that

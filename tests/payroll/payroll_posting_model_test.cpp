@@ -911,6 +911,10 @@ TEST_F(PayrollPostingModelTest, RandomPostingsAndLinksMatchTheModel) {
       if (HasFailure()) return;
     }
     FormsMatch();
+    // The records the run writes verify clean: taxes, id lists, history and
+    // tax-table rows. The fixture's categories are bare records, without
+    // the accounts and links a category window would give them.
+    EXPECT_EQ(VerifyProblems({23, 25, 26, 31}), std::vector<std::string>{});
     if (HasFailure()) return;
   }
   VendorsStartTheYearBefore();

@@ -1,7 +1,8 @@
 // Whether payroll may be used: without the payroll resource file it may not
 // and nothing is said; set up, it may; otherwise the refusal names what is
 // missing and opens the window that helps. Newer tax tables are offered at
-// most once per run, also when the user declines.
+// most once per run, also when the user declines; tables loaded from the
+// offer are told by their date.
 #include "payroll/payroll_readiness.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "bin_folder.h"
+#include "core/alerts.h"
+#include "core/intl_settings.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -101,8 +104,12 @@ TEST_F(PayrollReadinessTest, NewerTablesAreOfferedOncePerRun) {
   EXPECT_EQ(alertsShown.size(), 1u) << "declined once, not asked again";
   ResetTaxTablesOffer();
   alertAnswer = 1;
+  alertsShown.clear();
   EXPECT_TRUE(CheckPayrollAvailable());
   EXPECT_EQ(GetPayrollTaxTablesDate(), static_cast<std::int32_t>(DayNumberOf(2026, 1, 1))) << "loaded at once";
+  EXPECT_EQ(alertsShown, (std::vector<std::int16_t>{2143, kMessageAlert})) << "and the tables loaded are told";
+  const std::string date = FormatDate(DayNumberOf(2026, 1, 1), 0).c_str();
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find(date), std::string::npos) << "by their date";
 }
 
 }  // namespace

@@ -12,15 +12,20 @@
 
 #include "bin_folder.h"
 #include "core/failure.h"
+#include "core/intl_settings.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "payroll/payroll_tax_links.h"
+#include "payroll/load_tax_tables_window.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_rows.h"
 #include "payroll_fixture.h"
+#include "payroll_window_fixture.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
 
 namespace datatest {
 namespace {
@@ -133,6 +138,52 @@ TEST_F(TaxTableLoadingTest, NewerTablesAreThoseDatedAfterTheLoadedOnes) {
   Beside("");
   EXPECT_FALSE(IsNewerTaxTableFileAvailable()) << "no file";
   EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// The Load button of the load-tax-tables window: the tables loaded are
+// told by their date and the window closes; a refused file is told by its
+// step's text and the window stays for another try.
+class LoadTaxTablesWindowTest : public PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override { RegisterPayrollWindows(); }
+  void TearDown() override {
+    SetResourceFolder(TestBinFolder().c_str());
+    ProgramFailureFlag = 0;
+    PayrollWindowTest::TearDown();
+  }
+};
+
+TEST_F(LoadTaxTablesWindowTest, LoadTellsTheDateOfTheTablesOrWhyNone) {
+  const std::string damaged = (fs::temp_directory_path() / "zorv_load_window").string() + "/";
+  const struct {
+    std::string folder;  // the folder beside the program
+    std::string told;
+    bool closes;
+  } cases[] = {
+      {damaged, GetIndString(6030, 22).c_str(), false},
+      {TestBinFolder() + "/", "The payroll tax tables dated " + std::string(FormatDate(DayNumberOf(2026, 1, 1), 0).c_str()) +
+                                  " are now loaded into this company file.",
+       true},
+  };
+  const std::string name = GetIndString(6030, 10).c_str();
+  fs::create_directories(damaged);
+  fs::copy_file(TestBinFolder() + "/tax_tables_hostile/bad_date.ptt", damaged + name,
+                fs::copy_options::overwrite_existing);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    SetResourceFolder(c.folder.c_str());
+    OpenPayrollWindowKind(kLoadTaxTablesKind, 0);
+    Settle();
+    const std::int32_t slot = FindWindowSlot(kLoadTaxTablesKind);
+    ASSERT_NE(slot, -1);
+    alertsShown.clear();
+    GetKindController(kLoadTaxTablesKind)->OnItemHit(FindChildWindowById(kOkButtonId, slot));
+    Settle();
+    ASSERT_EQ(alertsShown.size(), 1u) << "one message tells what happened";
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), c.told);
+    EXPECT_EQ(FindWindowSlot(kLoadTaxTablesKind) == -1, c.closes);
+  }
+  fs::remove_all(damaged);
 }
 
 }  // namespace

@@ -248,11 +248,12 @@ std::int32_t AccountOfName(const std::string& name) {
 win::HWND CardWindow() { return ps::WindowOfKind(kCardWindowKind); }
 
 // Setup > Load Payroll Tax Tables: Load reads the tables' file beside the
-// program and closes the window.
+// program, tells their date and closes the window.
 void LoadTheTaxTables(Script& s) {
   ps::ChooseMenuCommand(s, kLoadTaxTablesCommand);
   ps::WaitForFrontKind(s, kLoadTaxTablesKind);
   ps::Picture(s, "quarter_load_tables.png");
+  s.ExpectAlert(kMessageAlert, 1);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kLoadTaxTablesKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kLoadTaxTablesKind);
 }
@@ -307,8 +308,8 @@ void SetUpThePay(Script& s, const Employee& employee) {
   // The state's tax goes in both tax fields: the timesheet takes only an
   // employee with both set.
   if (*employee.stateTax != '\0') {
-    TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
-    TypeIntoField(s, kCardWindowKind, kStateTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kResidentTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kWorkTaxField, employee.stateTax);
   }
   ps::Picture(s, "quarter_personal_" + who + ".png");
   ps::ClickItem(s, CardWindow, kCardWagesTab);
