@@ -31,10 +31,12 @@
 #include "forms/form_printing.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
 #include "windows/control_drawing.h"
@@ -66,10 +68,17 @@ constexpr std::int16_t kCardTypeLabel = 19;
 constexpr std::int16_t kIdentifiersLabel = 20;
 constexpr std::int16_t kChequeSourceLabel = 21;
 constexpr std::int16_t kNextChequeLabel = 22;
+constexpr std::int16_t kContactedBeforeLabel = 23;
+constexpr std::int16_t kRecontactByLabel = 24;
+constexpr std::int16_t kZipLabel = 25;
+constexpr std::int16_t kAnyEntryText = 26;
+constexpr std::int32_t kCustomLists = 3;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
+constexpr std::int32_t kContactedBeforeLabelWidth = 138;
+constexpr std::int32_t kRecontactByLabelWidth = 110;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
 
@@ -164,6 +173,31 @@ std::uint32_t IdentifierMask(const BatchSelection& s) {
 }
 void SetIdentifierMask(BatchSelection* s, std::uint32_t mask) { std::memcpy(s->identifiers.data(), &mask, sizeof mask); }
 
+// The fields of the cards' own facts a group chooses its cards by (0: the
+// group has no such field).
+struct CardFactFields {
+  std::int32_t group, contactedBefore, recontactBy, zip;
+};
+constexpr CardFactFields kCardFactFields[] = {
+    {kGroupMailingLabels, kLabelContactedBeforeField, kLabelRecontactByField, kLabelZipField},
+    {kGroupCardMerge, kMergeContactedBeforeField, kMergeRecontactByField, kMergeZipField},
+    {kGroupEmployeeYearEnd, 0, 0, kEmployeeZipField},
+    {kGroupEmployeeForms26, 0, 0, kEmployeeZipField},
+    {kGroupEmployeeForms32, 0, 0, kEmployeeZipField},
+    {kGroupVendorYearEnd, 0, 0, kVendorZipField},
+};
+
+const CardFactFields* CardFactFieldsOfGroup(std::int32_t group) {
+  for (const CardFactFields& f : kCardFactFields) {
+    if (f.group == group) return &f;
+  }
+  return nullptr;
+}
+
+bool IsCustomListField(std::int32_t id) {
+  return id >= kBatchFilterFirstCustomListField && id < kBatchFilterFirstCustomListField + kCustomLists;
+}
+
 constexpr BatchFilterIds kGroupIds[] = {
     {kGroupCheques, 31, 32, 33, 9, 10, 11, 12},  {kGroupSales, 37, 38, 39, 13, 14, 15, 16},
     {kGroupPurchases, 43, 44, 45, 17, 18, 19, 20}, {kGroupReceipts, 46, 47, 48, 40, 41, 42, 43},
@@ -204,6 +238,8 @@ class BatchFilterWindow : public WindowController {
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
     identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
+    facts_ = CardFactFieldsOfGroup(filter_.formGroup);
+    DropForeignCustomListEntries();
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -239,6 +275,17 @@ class BatchFilterWindow : public WindowController {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
     }
+    if (facts_ != nullptr && fieldId != 0) {
+      if (fieldId == facts_->contactedBefore) return BatchDateText(filter_.cardDate1).c_str();
+      if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
+      if (fieldId == facts_->zip) return filter_.cardText.c_str();
+    }
+    if (IsCustomListField(fieldId)) return CustomListEntryText(fieldId - kBatchFilterFirstCustomListField).c_str();
+    if (fieldId >= kBatchFilterFirstCustomListLabel && fieldId < kBatchFilterFirstCustomListLabel + kCustomLists) {
+      const int list = CustomListOfField(fieldId - kBatchFilterFirstCustomListLabel);
+      const std::string name = list < 0 ? std::string() : CustomListName(list);
+      return name.empty() ? "" : (name + ":").c_str();
+    }
     if (ids_ == nullptr) return sys::CString();
     if (fieldId == ids_->fromDateField) return BatchDateText(filter_.fromDate).c_str();
     if (fieldId == ids_->toDateField) return BatchDateText(filter_.toDate).c_str();
@@ -271,6 +318,12 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (IsCardFactField(field)) {
+      EditString = FieldText(field);
+      AllowTextKeys(field == facts_->zip ? kNumberLength : kDateLength);
+      editing_ = 1;
+      return 1;
+    }
     if (ids_ == nullptr || !IsRangeField(*ids_, field)) return 0;
     EditString = FieldText(field);
     const bool isDate = field == ids_->fromDateField || field == ids_->toDateField;
@@ -297,6 +350,12 @@ class BatchFilterWindow : public WindowController {
       std::uint32_t mask = 0;
       TypeAheadLetters(EditString.c_str(), &mask);
       SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
+    } else if (IsCardFactField(field) && EditString != FieldText(field)) {
+      if (!StoreCardFact(field, EditString)) {
+        ProgramFailureFlag = 0;
+        return 0;
+      }
       InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
@@ -361,6 +420,19 @@ class BatchFilterWindow : public WindowController {
       DrawLabel(own, identifiersField_, kIdentifiersLabel);
       DrawField(own, identifiersField_);
     }
+    if (facts_ != nullptr) {
+      DrawLabel(own, facts_->zip, kZipLabel);
+      DrawField(own, facts_->zip);
+      if (facts_->contactedBefore != 0) {
+        DrawLabel(own, facts_->contactedBefore, kContactedBeforeLabel, kContactedBeforeLabelWidth);
+        DrawField(own, facts_->contactedBefore);
+        DrawLabel(own, facts_->recontactBy, kRecontactByLabel, kRecontactByLabelWidth);
+        DrawField(own, facts_->recontactBy);
+      }
+    }
+    if (CustomListCardType(filter_) != 0) {
+      for (std::int32_t k = 0; k < kCustomLists; ++k) DrawCustomList(own, k);
+    }
     if (ChoosesCardType(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
@@ -404,7 +476,52 @@ class BatchFilterWindow : public WindowController {
 
   static bool IsPopupField(std::int32_t id) {
     return id == kBatchFilterLayoutField || id == kBatchFilterStatusField || id == kBatchFilterCardTypeField ||
-           id == kBatchFilterChequeSourceField;
+           id == kBatchFilterChequeSourceField || IsCustomListField(id);
+  }
+
+  bool IsCardFactField(std::int32_t field) const {
+    return facts_ != nullptr && field != 0 &&
+           (field == facts_->contactedBefore || field == facts_->recontactBy || field == facts_->zip);
+  }
+
+  // A typed card fact: a date sets its criterion when not empty, as the
+  // ZIP code does; a text that is no date is refused.
+  bool StoreCardFact(std::int32_t field, const sys::CString& text) {
+    if (field == facts_->zip) {
+      filter_.cardText = text.c_str();
+      filter_.useCardText = !filter_.cardText.empty();
+      return true;
+    }
+    const bool first = field == facts_->contactedBefore;
+    DayNumber& date = first ? filter_.cardDate1 : filter_.cardDate2;
+    if (!ReadBatchDate(text, &date)) return false;
+    (first ? filter_.useCardDate1 : filter_.useCardDate2) = date != 0;
+    return true;
+  }
+
+  // Custom list k (0 to 2) of the card type the group chooses by; -1 when
+  // it chooses by none.
+  int CustomListOfField(std::int32_t k) const {
+    const std::int32_t type = CustomListCardType(filter_);
+    return type == 0 ? -1 : static_cast<int>(kCustomLists * type + k);
+  }
+  std::string CustomListEntryText(std::int32_t k) const {
+    const std::int32_t entry = filter_.customLists[static_cast<std::size_t>(k)];
+    return entry != 0 ? CustomListEntryName(entry) : std::string(GetIndString(kWindowTexts, kAnyEntryText).c_str());
+  }
+  // The entries of a list of another card type are forgotten.
+  void DropForeignCustomListEntries() {
+    for (std::int32_t k = 0; k < kCustomLists; ++k) {
+      std::int32_t& entry = filter_.customLists[static_cast<std::size_t>(k)];
+      if (entry != 0 && CustomListOfEntry(entry) != CustomListOfField(k)) entry = 0;
+    }
+  }
+  // The entries of list k in name order, built afresh.
+  std::int16_t CustomListEntries(std::int32_t k) const {
+    const std::int16_t list = CustomListRecordList(CustomListOfField(k));
+    FreeRecordList(list);
+    BuildRecordList(list);
+    return list;
   }
   // The entries of the pop-up field, the one chosen (from 0) and the
   // choice of an entry.
@@ -418,6 +535,11 @@ class BatchFilterWindow : public WindowController {
       for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
     } else if (id == kBatchFilterCardTypeField) {
       for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    } else if (IsCustomListField(id)) {
+      texts.emplace_back(GetIndString(kWindowTexts, kAnyEntryText).c_str());
+      const std::int16_t list = CustomListEntries(id - kBatchFilterFirstCustomListField);
+      const std::int32_t* entries = RecordListBlock(list);
+      for (std::int32_t n = 0; n < RecordListCount(list); ++n) texts.push_back(CustomListEntryName(entries[n]));
     } else {
       for (std::int16_t item = 1; item <= kChequeSources; ++item) texts.emplace_back(GetIndString(kChequeSourceNames, item).c_str());
     }
@@ -427,6 +549,12 @@ class BatchFilterWindow : public WindowController {
     if (id == kBatchFilterLayoutField) return ChosenLayoutPosition();
     if (id == kBatchFilterStatusField) return StatusChoice();
     if (id == kBatchFilterCardTypeField) return filter_.cardType - 1;
+    if (IsCustomListField(id)) {
+      const std::int32_t k = id - kBatchFilterFirstCustomListField;
+      const std::int32_t position = FindInRecordList(filter_.customLists[static_cast<std::size_t>(k)],
+                                                     CustomListRecordList(CustomListOfField(k)));
+      return position + 1;
+    }
     return ChequeSource();
   }
   void ChoosePopupEntry(std::int32_t id, std::int32_t picked) {
@@ -436,6 +564,11 @@ class BatchFilterWindow : public WindowController {
       ChooseStatus(picked);
     } else if (id == kBatchFilterCardTypeField) {
       ChooseCardType(picked + 1);
+    } else if (IsCustomListField(id)) {
+      const std::int32_t k = id - kBatchFilterFirstCustomListField;
+      const std::int16_t list = CustomListRecordList(CustomListOfField(k));
+      filter_.customLists[static_cast<std::size_t>(k)] = picked == 0 ? 0 : RecordListBlock(list)[picked - 1];
+      InvalidateFieldInWindow(id, ControllerWindowIndex());
     } else {
       SetChequeSource(&filter_, static_cast<std::uint32_t>(picked));
       InvalidateFieldInWindow(kBatchFilterChequeSourceField, ControllerWindowIndex());
@@ -477,9 +610,9 @@ class BatchFilterWindow : public WindowController {
     filter_.cardType = type;
     const std::int32_t chosen = ChosenCard(filter_);
     if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
-    const std::int32_t own = ControllerWindowIndex();
-    InvalidateFieldInWindow(kBatchFilterCardTypeField, own);
-    if (choice_ != nullptr) InvalidateFieldInWindow(choice_->field, own);
+    DropForeignCustomListEntries();
+    ShowGroupControls();
+    InvalidateWindowClient(ControllerWindowIndex());
   }
 
   // The position in list 130 of the chosen layout; 0 when not listed.
@@ -627,6 +760,15 @@ class BatchFilterWindow : public WindowController {
     }
     for (const IdentifiersField& f : kIdentifiersFields) SetFieldHiddenById(f.field, 1, 1, own);
     if (identifiersField_ != 0) SetFieldHiddenById(identifiersField_, 0, 1, own);
+    for (const CardFactFields& f : kCardFactFields) {
+      for (const std::int32_t field : {f.contactedBefore, f.recontactBy, f.zip})
+        if (field != 0) SetFieldHiddenById(field, IsCardFactField(field) ? 0 : 1, 1, own);
+    }
+    const bool customLists = CustomListCardType(filter_) != 0;
+    for (std::int32_t k = 0; k < kCustomLists; ++k) {
+      SetFieldHiddenById(kBatchFilterFirstCustomListField + k, customLists ? 0 : 1, 1, own);
+      SetFieldHiddenById(kBatchFilterFirstCustomListLabel + k, customLists ? 0 : 1, 1, own);
+    }
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
@@ -665,10 +807,21 @@ class BatchFilterWindow : public WindowController {
     DrawTextJustified(FieldText(field), 0, &inset);
   }
 
-  static void DrawLabel(std::int32_t own, std::int32_t field, std::int16_t item) {
+  // Custom list k's name before its pop-up.
+  void DrawCustomList(std::int32_t own, std::int32_t k) {
+    const std::int32_t label = kBatchFilterFirstCustomListLabel + k;
+    if (FindFieldIndexById(label, own) >= 0) {
+      const gdi::RECT rect = GetFieldRectById(label, own);
+      DrawTextJustified(FieldText(label), 1, &rect);
+    }
+    const gdi::RECT rect = GetFieldRectById(kBatchFilterFirstCustomListField + k, own);
+    DrawPopupFieldDefault(&rect, FieldText(kBatchFilterFirstCustomListField + k).c_str(), 0);
+  }
+
+  static void DrawLabel(std::int32_t own, std::int32_t field, std::int16_t item, std::int32_t width = kLabelWidth) {
     if (FindFieldIndexById(field, own) < 0) return;
     const gdi::RECT rect = GetFieldRectById(field, own);
-    gdi::RECT label{rect.left - kLabelWidth, rect.top + 1, rect.left - 6, rect.bottom - 1};
+    gdi::RECT label{rect.left - width, rect.top + 1, rect.left - 6, rect.bottom - 1};
     DrawTextJustified(GetIndString(kWindowTexts, item).c_str(), 1, &label);
   }
 
@@ -676,6 +829,7 @@ class BatchFilterWindow : public WindowController {
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
   std::int32_t identifiersField_ = 0;
+  const CardFactFields* facts_ = nullptr;
 };
 
 BatchFilterWindow* Controller() {

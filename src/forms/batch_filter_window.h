@@ -67,6 +67,25 @@ constexpr std::int32_t kMergeIdentifiersField = 29;
 constexpr std::int32_t kEmployeeIdentifiersField = 34;
 constexpr std::int32_t kVendorIdentifiersField = 37;
 constexpr std::int32_t kPaymentIdentifiersField = 44;
+// The groups of cards chosen by the cards' own facts: the ZIP code the
+// cards' main address begins with (mailing labels 27, card mail merge 32,
+// the employee forms 35, vendor year-end forms 38) and, for mailing labels
+// and card mail merge, the date the cards were last contacted before (25,
+// 30) and the date they are due to be contacted again by (26, 31).
+constexpr std::int32_t kLabelContactedBeforeField = 25;
+constexpr std::int32_t kLabelRecontactByField = 26;
+constexpr std::int32_t kLabelZipField = 27;
+constexpr std::int32_t kMergeContactedBeforeField = 30;
+constexpr std::int32_t kMergeRecontactByField = 31;
+constexpr std::int32_t kMergeZipField = 32;
+constexpr std::int32_t kEmployeeZipField = 35;
+constexpr std::int32_t kVendorZipField = 38;
+// The groups that choose cards by their custom lists: an entry of each of
+// the three lists of the card type (batch_selection.h CustomListCardType)
+// in pop-ups 45 to 47, the first choice any entry, each labelled by the
+// list's name in field 201 to 203.
+constexpr std::int32_t kBatchFilterFirstCustomListField = 45;
+constexpr std::int32_t kBatchFilterFirstCustomListLabel = 201;
 // Checks: which payments are listed, a pop-up of string list 580 (0 every
 // payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
 // paychecks) in the status field's place.

@@ -114,3 +114,18 @@ void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {
   s->batchCard = 0;
   s->copies = 1;
 }
+
+std::int32_t CustomListCardType(const BatchSelection& selection) {
+  switch (selection.formGroup) {
+    case kGroupStatements: return 1;
+    case kGroupMailingLabels:
+    case kGroupCardMerge:
+    case kGroupPaymentNotices: return selection.cardType < kCardTypeAll ? selection.cardType : 0;
+    case kGroupEmployeeYearEnd:
+    case kGroupEmployeeForms26:
+    case kGroupPayStubs:
+    case kGroupEmployeeForms32: return 3;
+    case kGroupVendorYearEnd: return 2;
+    default: return 0;
+  }
+}

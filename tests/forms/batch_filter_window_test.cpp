@@ -11,9 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "data/company_record.h"
+#include "data/list_entries.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "forms/default_layout_names.h"
 #include "forms/form_catalogue.h"
@@ -22,6 +26,8 @@
 #include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
+#include "objects/card_updates.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/record_fields.h"
@@ -94,6 +100,13 @@ TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
   EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
   statements.fromDate = 100;
   EXPECT_EQ(BatchFilterRefusal(statements), 0);
+  BatchSelection labels;
+  ChangeBatchGroup(&labels, kGroupMailingLabels);
+  labels.layoutIndex = 1;
+  labels.useCardDate1 = true;
+  EXPECT_EQ(BatchFilterRefusal(labels), kFilterNoCardDateItem) << "the cards' contact date asked for without a date";
+  labels.cardDate1 = 100;
+  EXPECT_EQ(BatchFilterRefusal(labels), 0);
   // Every group but the card mail merge and the employee forms of form
   // type 26 prints on a layout, which must be chosen.
   for (std::int32_t group = kGroupCheques; group <= kGroupEmployeeForms32; ++group) {
@@ -139,6 +152,11 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
   void OpenFilter() {
     batch_.ClickButton(kFormsBatchFilterButton);
     ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  }
+  // Whether the filter window shows the field.
+  bool Shows(std::int32_t field) {
+    const std::int32_t index = FindFieldIndexById(field, filter_.Slot());
+    return index >= 0 && (AppWindows[filter_.Slot()].fields[index].flags & kFieldHidden) == 0;
   }
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
   window_test::KindWindowDriver filter_{kFormsBatchFilterKind};
@@ -631,6 +649,155 @@ TEST_F(BatchFilterWindowTest, EachGroupOfCardsChoosesOneCardOfItsKind) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
   }
+}
+
+// The cards' own facts choose the cards listed: the ZIP code their main
+// address begins with, for mailing labels and card mail merge also the
+// date they were last contacted before (a card never contacted is not)
+// and the date by which they are due to be contacted again. Each group
+// reads only the facts it shows: the dates left from the labels do not
+// narrow the vendor and employee forms.
+TEST_F(BatchFilterWindowTest, TheCardsOwnFactsChooseTheCardsListed) {
+  const DayNumber day = DayNumberOf(2026, 3, 1);
+  const auto make = [](std::int16_t kind, const char* name, const char* zip) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      PutField<std::int32_t>(r, card::kAddressBase, SetType18Text(4, kRecordTypeCard, RecordImageId(r), 0, zip));
+    });
+  };
+  const auto contact = [](std::int32_t card, DayNumber date, DayNumber recontact) {
+    fieldreading::Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, contact_log::kCard, card);
+      PutField<DayNumber>(r, contact_log::kDate, date);
+      PutField<DayNumber>(r, contact_log::kRecontactDate, recontact);
+    });
+  };
+  const std::int32_t alder = make(card::kCustomer, "Alder", "90210");
+  const std::int32_t birch = make(card::kCustomer, "Birch", "10001");
+  make(card::kCustomer, "Elm", "90001");
+  const std::int32_t fir = make(card::kVendor, "Fir", "90005");
+  make(card::kVendor, "Ash", "90100");
+  make(card::kEmployee, "Gum", "10002");
+  contact(alder, day + 10, day + 50);
+  contact(alder, day, 0);
+  contact(birch, day + 20, 0);
+  contact(fir, day + 5, day + 6);
+  const struct {
+    std::int32_t group;
+    std::int32_t zipField;
+    const char* zip;
+    DayNumber before, by;  // from day; 0 for none
+    std::int32_t listed;
+  } cases[] = {
+      {kGroupMailingLabels, kLabelZipField, "", 0, 0, 6},
+      {kGroupMailingLabels, kLabelZipField, "90", 0, 0, 4},
+      {kGroupMailingLabels, kLabelZipField, "902", 0, 0, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 11, 0, 2},
+      {kGroupMailingLabels, kLabelZipField, "", 10, 0, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 0, 6, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 0, 50, 2},
+      {kGroupMailingLabels, kLabelZipField, "902", 11, 49, 0},
+      {kGroupMailingLabels, kLabelZipField, "9", 30, 50, 2},
+      {kGroupVendorYearEnd, kVendorZipField, "90", 0, 0, 2},
+      {kGroupVendorYearEnd, kVendorZipField, "1", 0, 0, 0},
+      {kGroupEmployeeYearEnd, kEmployeeZipField, "1", 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.zip << " " << c.before << " " << c.by);
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0 || CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      const BatchSelection kept = CurrentBatchSelection();
+      OpenBatchOf(c.group);
+      // The facts typed for another group are still in the selection.
+      CurrentBatchSelection().useCardDate1 = kept.useCardDate1;
+      CurrentBatchSelection().cardDate1 = kept.cardDate1;
+      CurrentBatchSelection().useCardDate2 = kept.useCardDate2;
+      CurrentBatchSelection().cardDate2 = kept.cardDate2;
+    }
+    OpenFilter();
+    filter_.Type(c.zipField, c.zip);
+    if (c.group == kGroupMailingLabels) {
+      filter_.Type(kLabelContactedBeforeField, BatchDateText(c.before != 0 ? day + c.before : 0).c_str());
+      filter_.Type(kLabelRecontactByField, BatchDateText(c.by != 0 ? day + c.by : 0).c_str());
+    } else {
+      EXPECT_FALSE(Shows(kLabelContactedBeforeField));
+    }
+    if (c.before == 30) filter_.Picture("forms_batch_filter_card_facts.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+  }
+  EXPECT_TRUE(CurrentBatchSelection().useCardDate1) << "the labels' dates stayed while the other groups listed";
+}
+
+// Each group that chooses its cards by their custom lists offers the three
+// lists of its card type, named by the company, with any entry first; an
+// entry chosen lists only the cards holding it, and a card type of other
+// lists forgets it.
+TEST_F(BatchFilterWindowTest, TheCustomListsChooseTheCardsListed) {
+  const auto entry = [](std::int16_t list, const char* name) {
+    return fieldreading::Make(kRecordTypeListEntry, static_cast<std::int16_t>(kCustomListFirstEntryKind + list),
+                              kListEntryNameOffset + kCustomListEntryNameBytes, [&](std::uint8_t* r) {
+                                PutFieldText(r, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+                              });
+  };
+  const auto make = [](std::int16_t kind, const char* name, std::int32_t second) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      PutField<std::int32_t>(r, card::kCustomListBase + 4, second);
+    });
+  };
+  // The customers' second list is list 4, the vendors' list 7.
+  const std::int32_t north = entry(4, "North");
+  const std::int32_t south = entry(4, "South");
+  entry(7, "Local");
+  constexpr int kListNamesOffset = 432;
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kListNamesOffset, 824,
+                 SetType2Text(5, kRecordTypeSystem, GetCompanyInfoRecord(), GetCompanyLong(kListNamesOffset), "Region"));
+  EndUpdate();
+  make(card::kCustomer, "Alder", north);
+  make(card::kCustomer, "Birch", south);
+  make(card::kCustomer, "Cedar", north);
+  make(card::kVendor, "Elm", 0);
+  OpenBatchOf(kGroupMailingLabels);
+  OpenFilter();
+  EXPECT_FALSE(Shows(kBatchFilterFirstCustomListField)) << "all cards have no lists";
+  datatest::AnswerNextPopupWith(1);
+  filter_.ClickField(kBatchFilterCardTypeField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListLabel + 1).c_str(), "Region:");
+  const struct {
+    int entry;  // of the second list's pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } choices[] = {{2, "North", 2}, {3, "South", 1}, {1, "Any", 3}};
+  for (const auto& c : choices) {
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(kBatchFilterFirstCustomListField + 1);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListField + 1).c_str(),
+                 c.shown);
+    if (c.entry == 2) filter_.Picture("forms_batch_filter_custom_lists.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << c.shown << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.shown;
+  }
+  OpenFilter();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterFirstCustomListField + 1);
+  window_test::KindWindowDriver::Settle();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterCardTypeField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListField + 1).c_str(),
+               "Any");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(CurrentBatchSelection().customLists[1], 0);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1) << "the one vendor";
 }
 
 }  // namespace
