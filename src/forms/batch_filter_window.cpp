@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -73,6 +75,15 @@ constexpr std::int16_t kRecontactByLabel = 24;
 constexpr std::int16_t kZipLabel = 25;
 constexpr std::int16_t kAnyEntryText = 26;
 constexpr std::int32_t kCustomLists = 3;
+constexpr std::int16_t kFormLabel = 27;
+constexpr std::int16_t kStatementLabel = 28;
+constexpr std::int16_t kStatementKindNames = 537;
+constexpr std::int16_t kNoticeKindNames = 21110;
+constexpr std::int16_t kEmployeeYearEndNames = 8089;
+constexpr std::int16_t kVendorYearEndNames = 8201;
+constexpr int kEmployeeSummaryBit = 7;
+constexpr int kVendorSummaryBit = 15;
+constexpr std::int16_t kStatementAsOfOption = 1041;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr int kChequeSourceFirstBit = 12;  // of the options word
@@ -194,6 +205,36 @@ const CardFactFields* CardFactFieldsOfGroup(std::int32_t group) {
   return nullptr;
 }
 
+// The form option pop-ups (batch_filter_window.h), each with its label and
+// the group it is shown for (a second group, or -1).
+struct OptionPopup {
+  std::int32_t field;
+  std::int16_t label;
+  std::int32_t group, otherGroup;
+};
+constexpr OptionPopup kOptionPopups[] = {
+    {kBatchFilterLayoutOptionField, kFormLabel, kGroupSales, kGroupPurchases},
+    {kBatchFilterStatementKindField, kStatementLabel, kGroupStatements, -1},
+    {kBatchFilterNoticeKindField, kChequeSourceLabel, kGroupPaymentNotices, -1},
+    {kBatchFilterEmployeeYearEndField, kFormLabel, kGroupEmployeeYearEnd, -1},
+    {kBatchFilterVendorYearEndField, kFormLabel, kGroupVendorYearEnd, -1},
+};
+
+const OptionPopup* OptionPopupOf(std::int32_t field) {
+  for (const OptionPopup& p : kOptionPopups) {
+    if (p.field == field) return &p;
+  }
+  return nullptr;
+}
+
+bool ShowsOptionPopup(const OptionPopup& p, std::int32_t group) { return group == p.group || group == p.otherGroup; }
+
+std::vector<std::string> ListTexts(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> texts;
+  for (std::int16_t item = 1; item <= count; ++item) texts.emplace_back(GetIndString(list, item).c_str());
+  return texts;
+}
+
 bool IsCustomListField(std::int32_t id) {
   return id >= kBatchFilterFirstCustomListField && id < kBatchFilterFirstCustomListField + kCustomLists;
 }
@@ -279,6 +320,11 @@ class BatchFilterWindow : public WindowController {
       if (fieldId == facts_->contactedBefore) return BatchDateText(filter_.cardDate1).c_str();
       if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
       if (fieldId == facts_->zip) return filter_.cardText.c_str();
+    }
+    if (OptionPopupOf(fieldId) != nullptr) {
+      const std::vector<std::string> texts = OptionTexts(fieldId);
+      const auto choice = static_cast<std::size_t>(OptionChoice(fieldId));
+      return choice < texts.size() ? texts[choice].c_str() : "";
     }
     if (IsCustomListField(fieldId)) return CustomListEntryText(fieldId - kBatchFilterFirstCustomListField).c_str();
     if (fieldId >= kBatchFilterFirstCustomListLabel && fieldId < kBatchFilterFirstCustomListLabel + kCustomLists) {
@@ -433,6 +479,12 @@ class BatchFilterWindow : public WindowController {
     if (CustomListCardType(filter_) != 0) {
       for (std::int32_t k = 0; k < kCustomLists; ++k) DrawCustomList(own, k);
     }
+    for (const OptionPopup& p : kOptionPopups) {
+      if (!ShowsOptionPopup(p, filter_.formGroup)) continue;
+      DrawLabel(own, p.field, p.label);
+      const gdi::RECT rect = GetFieldRectById(p.field, own);
+      DrawPopupFieldDefault(&rect, FieldText(p.field).c_str(), 0);
+    }
     if (ChoosesCardType(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
@@ -476,7 +528,63 @@ class BatchFilterWindow : public WindowController {
 
   static bool IsPopupField(std::int32_t id) {
     return id == kBatchFilterLayoutField || id == kBatchFilterStatusField || id == kBatchFilterCardTypeField ||
-           id == kBatchFilterChequeSourceField || IsCustomListField(id);
+           id == kBatchFilterChequeSourceField || IsCustomListField(id) || OptionPopupOf(id) != nullptr;
+  }
+
+  // The texts of a form option pop-up, the one chosen (from 0) and the
+  // choice of an entry; the layout is chosen again for a new form type.
+  std::vector<std::string> OptionTexts(std::int32_t id) const {
+    switch (id) {
+      case kBatchFilterLayoutOptionField: {
+        std::vector<std::string> texts;
+        for (const std::int32_t option : OfferedBatchLayoutOptions(filter_))
+          texts.emplace_back(GetIndString(BatchLayoutList(filter_), static_cast<std::int16_t>(option + 1)).c_str());
+        return texts;
+      }
+      case kBatchFilterStatementKindField: return ListTexts(kStatementKindNames, 2);
+      case kBatchFilterNoticeKindField: return ListTexts(kNoticeKindNames, 3);
+      case kBatchFilterEmployeeYearEndField: return ListTexts(kEmployeeYearEndNames, 2);
+      default: return ListTexts(kVendorYearEndNames, 2);
+    }
+  }
+  std::int32_t OptionChoice(std::int32_t id) const {
+    switch (id) {
+      case kBatchFilterLayoutOptionField: {
+        const std::vector<std::int32_t> offered = OfferedBatchLayoutOptions(filter_);
+        const auto at = std::find(offered.begin(), offered.end(), BatchLayoutOption(filter_));
+        return at == offered.end() ? 0 : static_cast<std::int32_t>(at - offered.begin());
+      }
+      case kBatchFilterStatementKindField:
+        return IsActivityStatementRun(filter_) ? kActivityStatementChoice : kInvoiceStatementChoice;
+      case kBatchFilterNoticeKindField: return PaymentNoticeKind(filter_);
+      case kBatchFilterEmployeeYearEndField:
+        return static_cast<std::int32_t>(OptionBits(filter_.options, kEmployeeSummaryBit, 1));
+      default: return static_cast<std::int32_t>(OptionBits(filter_.options, kVendorSummaryBit, 1));
+    }
+  }
+  void ChooseOption(std::int32_t id, std::int32_t picked) {
+    const std::int32_t formType = FormTypeForGroup(filter_);
+    switch (id) {
+      case kBatchFilterLayoutOptionField:
+        SetBatchLayoutOption(&filter_, OfferedBatchLayoutOptions(filter_)[static_cast<std::size_t>(picked)]);
+        break;
+      case kBatchFilterStatementKindField:
+        ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
+                            &keptStatementDate_);
+        break;
+      case kBatchFilterNoticeKindField:
+        SetPaymentNoticeKind(&filter_, picked);
+        DropForeignCustomListEntries();
+        ShowGroupControls();
+        break;
+      default: {
+        const int bit = id == kBatchFilterEmployeeYearEndField ? kEmployeeSummaryBit : kVendorSummaryBit;
+        filter_.options = (filter_.options & ~(1u << bit)) | (static_cast<std::uint32_t>(picked) << bit);
+        break;
+      }
+    }
+    if (FormTypeForGroup(filter_) != formType) SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
+    InvalidateWindowClient(ControllerWindowIndex());
   }
 
   bool IsCardFactField(std::int32_t field) const {
@@ -535,6 +643,8 @@ class BatchFilterWindow : public WindowController {
       for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
     } else if (id == kBatchFilterCardTypeField) {
       for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    } else if (OptionPopupOf(id) != nullptr) {
+      texts = OptionTexts(id);
     } else if (IsCustomListField(id)) {
       texts.emplace_back(GetIndString(kWindowTexts, kAnyEntryText).c_str());
       const std::int16_t list = CustomListEntries(id - kBatchFilterFirstCustomListField);
@@ -549,6 +659,7 @@ class BatchFilterWindow : public WindowController {
     if (id == kBatchFilterLayoutField) return ChosenLayoutPosition();
     if (id == kBatchFilterStatusField) return StatusChoice();
     if (id == kBatchFilterCardTypeField) return filter_.cardType - 1;
+    if (OptionPopupOf(id) != nullptr) return OptionChoice(id);
     if (IsCustomListField(id)) {
       const std::int32_t k = id - kBatchFilterFirstCustomListField;
       const std::int32_t position = FindInRecordList(filter_.customLists[static_cast<std::size_t>(k)],
@@ -564,6 +675,8 @@ class BatchFilterWindow : public WindowController {
       ChooseStatus(picked);
     } else if (id == kBatchFilterCardTypeField) {
       ChooseCardType(picked + 1);
+    } else if (OptionPopupOf(id) != nullptr) {
+      ChooseOption(id, picked);
     } else if (IsCustomListField(id)) {
       const std::int32_t k = id - kBatchFilterFirstCustomListField;
       const std::int16_t list = CustomListRecordList(CustomListOfField(k));
@@ -769,6 +882,8 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(kBatchFilterFirstCustomListField + k, customLists ? 0 : 1, 1, own);
       SetFieldHiddenById(kBatchFilterFirstCustomListLabel + k, customLists ? 0 : 1, 1, own);
     }
+    for (const OptionPopup& p : kOptionPopups)
+      SetFieldHiddenById(p.field, ShowsOptionPopup(p, filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
@@ -830,6 +945,8 @@ class BatchFilterWindow : public WindowController {
   const CardChoice* choice_ = nullptr;
   std::int32_t identifiersField_ = 0;
   const CardFactFields* facts_ = nullptr;
+  // The statement date kept aside while invoice statements are chosen.
+  DayNumber keptStatementDate_ = 0;
 };
 
 BatchFilterWindow* Controller() {

@@ -86,6 +86,16 @@ constexpr std::int32_t kVendorZipField = 38;
 // list's name in field 201 to 203.
 constexpr std::int32_t kBatchFilterFirstCustomListField = 45;
 constexpr std::int32_t kBatchFilterFirstCustomListLabel = 201;
+// The form options chosen here for the forms printed: sales and
+// purchases their layout option (54), statements their kind (60), payment
+// notices the kind of payment (61), the employee year-end forms one form
+// each or the summary form (67), vendor year-end forms the same (68). The
+// layout is chosen again when the form type changes.
+constexpr std::int32_t kBatchFilterLayoutOptionField = 54;
+constexpr std::int32_t kBatchFilterStatementKindField = 60;
+constexpr std::int32_t kBatchFilterNoticeKindField = 61;
+constexpr std::int32_t kBatchFilterEmployeeYearEndField = 67;
+constexpr std::int32_t kBatchFilterVendorYearEndField = 68;
 // Checks: which payments are listed, a pop-up of string list 580 (0 every
 // payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
 // paychecks) in the status field's place.

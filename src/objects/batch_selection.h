@@ -104,6 +104,9 @@ bool GroupAllowsEmail(std::int32_t group);
 std::uint32_t OptionBits(std::uint32_t options, int first, int count);
 // 0 vendor payments, 1 spend money, 2 customer refunds (3 names none).
 std::int32_t PaymentNoticeKind(const BatchSelection& selection);
+// The notice kind of the selection's mode becomes the kind; the cards
+// listed follow it (one card chosen is dropped when their type changes).
+void SetPaymentNoticeKind(BatchSelection* selection, std::int32_t kind);
 // The card type whose custom lists the group's cards are chosen by: 1
 // for statements, the selection's card type for mailing labels, card mail
 // merge and payment notices, 3 for the employee groups, 2 for vendor

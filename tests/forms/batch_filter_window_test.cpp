@@ -800,4 +800,54 @@ TEST_F(BatchFilterWindowTest, TheCustomListsChooseTheCardsListed) {
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 1) << "the one vendor";
 }
 
+// Each form option chosen in the filter is the batch's once confirmed: the
+// form type follows it and the layout pop-up offers the layouts of that
+// type at once; Cancel leaves the batch on its own form type. Payment
+// notices' cards follow the kind of payment.
+TEST_F(BatchFilterWindowTest, TheFormOptionsChooseTheFormTypePrinted) {
+  const struct {
+    std::int32_t group;
+    std::int32_t field;
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t formType;  // of the layouts offered
+    bool cancelled;
+    std::int32_t listed;  // -1: not counted
+  } cases[] = {
+      {kGroupSales, kBatchFilterLayoutOptionField, 2, "Item Invoice", 2, true, 4},
+      {kGroupSales, kBatchFilterLayoutOptionField, 2, "Item Invoice", 2, false, 0},
+      {kGroupSales, kBatchFilterLayoutOptionField, 1, "Service Invoice", 1, false, 4},
+      {kGroupPurchases, kBatchFilterLayoutOptionField, 2, "Item Purchase Order", 13, false, -1},
+      {kGroupStatements, kBatchFilterStatementKindField, 2, "Activity Statement", 16, false, -1},
+      {kGroupPaymentNotices, kBatchFilterNoticeKindField, 3, "Customer Refunds", 31, false, -1},
+      {kGroupEmployeeYearEnd, kBatchFilterEmployeeYearEndField, 2, "W-3 Form", 19, false, -1},
+      {kGroupVendorYearEnd, kBatchFilterVendorYearEndField, 2, "1096 Form", 21, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << (c.cancelled ? ", cancelled" : ""));
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0 || CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      OpenBatchOf(c.group);
+    }
+    const std::int32_t before = FormTypeForGroup(CurrentBatchSelection());
+    OpenFilter();
+    EXPECT_TRUE(Shows(c.field));
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(c.field);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(c.field).c_str(), c.shown);
+    EXPECT_GT(RecordListCount(kBatchLayoutsList), 0);
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k) {
+      EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].formType,
+                c.formType);
+    }
+    filter_.ClickButton(c.cancelled ? kCloseButtonId : kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.cancelled ? before : c.formType);
+    if (c.listed >= 0) EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+    if (c.group == kGroupPaymentNotices) EXPECT_EQ(CurrentBatchSelection().cardType, 1) << "refunds go to customers";
+  }
+}
+
 }  // namespace
