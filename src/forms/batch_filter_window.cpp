@@ -21,6 +21,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "forms/batch_bank_account.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
@@ -35,6 +36,8 @@
 #include "objects/batch_selection.h"
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/list_refresh.h"
 #include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
@@ -77,6 +80,7 @@ constexpr std::int16_t kAnyEntryText = 26;
 constexpr std::int32_t kCustomLists = 3;
 constexpr std::int16_t kFormLabel = 27;
 constexpr std::int16_t kStatementLabel = 28;
+constexpr std::int16_t kAccountLabel = 29;
 constexpr std::int16_t kStatementKindNames = 537;
 constexpr std::int16_t kNoticeKindNames = 21110;
 constexpr std::int16_t kEmployeeYearEndNames = 8089;
@@ -281,6 +285,15 @@ class BatchFilterWindow : public WindowController {
     identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
     facts_ = CardFactFieldsOfGroup(filter_.formGroup);
     DropForeignCustomListEntries();
+    accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (ChoosesChequeSource(filter_.formGroup) && filter_.bankAccount == 0) {
+      filter_.bankAccount = ChooseBatchBankAccount(filter_);
+      if (filter_.bankAccount == 0) {
+        AlertFromStringList(kFormsBatchCheckTexts, kFilterNoBankAccountItem);
+        ProgramFailureFlag = 1;
+        return 0;
+      }
+    }
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -296,6 +309,16 @@ class BatchFilterWindow : public WindowController {
   // The fields are usable as the window edits no record.
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) override {
     return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  }
+
+  // An account chosen from the list of bank accounts goes into the
+  // account field.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || slot->editFieldId != AccountField()) return 0;
+    if (queryOnly != 0) return 1;
+    TakeLookupChoice(&text, value);
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
   }
 
   sys::CString FieldText(std::int32_t fieldId) override {
@@ -321,6 +344,9 @@ class BatchFilterWindow : public WindowController {
       if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
       if (fieldId == facts_->zip) return filter_.cardText.c_str();
     }
+    if (fieldId == kBatchFilterAccountField || fieldId == kBatchFilterAccountByNameField)
+      return Account_GetDisplayName(filter_.bankAccount);
+    if (fieldId == kBatchFilterAccountNameField) return Account_GetName(filter_.bankAccount);
     if (OptionPopupOf(fieldId) != nullptr) {
       const std::vector<std::string> texts = OptionTexts(fieldId);
       const auto choice = static_cast<std::size_t>(OptionChoice(fieldId));
@@ -347,6 +373,12 @@ class BatchFilterWindow : public WindowController {
     if (choice_ != nullptr && field == choice_->field) {
       EditString = FieldText(field);
       AllowTextKeys(kCardNameLength);
+      editing_ = 1;
+      return 1;
+    }
+    if (field == AccountField()) {
+      std::int32_t unused = 0;
+      AccountField_HandleA(1, filter_.bankAccount, &unused);
       editing_ = 1;
       return 1;
     }
@@ -385,6 +417,13 @@ class BatchFilterWindow : public WindowController {
     const std::int32_t field = slot->editFieldId;
     if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
       TakeCard(EditString);
+    } else if (field == AccountField()) {
+      // An account no bank account is named by opens the list of them.
+      std::int32_t account = filter_.bankAccount;
+      AccountField_HandleA(0, filter_.bankAccount, &account);
+      if (ProgramFailureFlag != 0) return 0;
+      if (account != 0) filter_.bankAccount = account;
+      InvalidateFieldInWindow(kBatchFilterAccountNameField, ControllerWindowIndex());
     } else if (field == kBatchFilterNextChequeField && EditString != FieldText(field)) {
       if (!TakeNextChequeNumber(EditString)) {
         EditString = FieldText(field);
@@ -423,6 +462,12 @@ class BatchFilterWindow : public WindowController {
     }
     if (id == kBatchFilterDesignButton) {
       Design();
+      return 1;
+    }
+    if (id == kBatchFilterAccountListButton) {
+      if (CommitCurrentField(1) == 0) return 1;
+      BeginEditField(AccountField());
+      ShowLookupListForCurrentField();
       return 1;
     }
     if (id == kBatchFilterPreviewButton) {
@@ -491,6 +536,9 @@ class BatchFilterWindow : public WindowController {
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
     }
     if (ChoosesChequeSource(filter_.formGroup)) {
+      DrawLabel(own, AccountField(), kAccountLabel);
+      DrawField(own, AccountField());
+      if (!accountsByName_) DrawField(own, kBatchFilterAccountNameField);
       DrawLabel(own, kBatchFilterNextChequeField, kNextChequeLabel);
       DrawField(own, kBatchFilterNextChequeField);
       DrawLabel(own, kBatchFilterChequeSourceField, kChequeSourceLabel);
@@ -585,6 +633,12 @@ class BatchFilterWindow : public WindowController {
     }
     if (FormTypeForGroup(filter_) != formType) SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     InvalidateWindowClient(ControllerWindowIndex());
+  }
+
+  // The bank account field of checks, by the preference read at opening.
+  std::int32_t AccountField() const {
+    if (!ChoosesChequeSource(filter_.formGroup)) return -1;
+    return accountsByName_ ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
   }
 
   bool IsCardFactField(std::int32_t field) const {
@@ -888,6 +942,10 @@ class BatchFilterWindow : public WindowController {
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterNextChequeField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
+    for (const std::int32_t field : {kBatchFilterAccountField, kBatchFilterAccountByNameField})
+      SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
+    SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
@@ -947,6 +1005,7 @@ class BatchFilterWindow : public WindowController {
   const CardFactFields* facts_ = nullptr;
   // The statement date kept aside while invoice statements are chosen.
   DayNumber keptStatementDate_ = 0;
+  bool accountsByName_ = false;
 };
 
 BatchFilterWindow* Controller() {

@@ -102,6 +102,16 @@ constexpr std::int32_t kBatchFilterVendorYearEndField = 68;
 constexpr std::int32_t kBatchFilterChequeSourceField = 66;
 constexpr std::int16_t kChequeSourceNames = 580;
 constexpr std::int32_t kChequeSources = 5;
+// Checks: the bank account whose payments are listed, typed by number
+// (field 6, its name shown beside in field 69) or, while accounts are
+// shown by name, by name (field 7); the List... button (control 8) opens
+// the accounts to choose from. Without any bank account the window does
+// not open (4010 item 73).
+constexpr std::int32_t kBatchFilterAccountField = 6;
+constexpr std::int32_t kBatchFilterAccountByNameField = 7;
+constexpr std::int32_t kBatchFilterAccountNameField = 69;
+constexpr std::int32_t kBatchFilterAccountListButton = 8;
+constexpr std::int16_t kFilterNoBankAccountItem = 73;
 // Checks: the number the first check printed takes (empty keeps theirs),
 // at most 9,999,999.
 constexpr std::int32_t kBatchFilterNextChequeField = 8;

@@ -19,6 +19,7 @@
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
+#include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
 #include "forms/email_job_texts.h"
@@ -331,6 +332,10 @@ class BatchWindow : public ListWindowController {
     LoadFormOptions(&CurrentBatchSelection());
     ChooseLayoutAgain();
     RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
+    if (CurrentBatchSelection().formGroup == kGroupCheques) {
+      CurrentBatchSelection().bankAccount = ChooseBatchBankAccount(CurrentBatchSelection());
+      SaveBatchBankAccount(CurrentBatchSelection());
+    }
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;

@@ -13,6 +13,7 @@
 
 #include "data/company_record.h"
 #include "data/list_entries.h"
+#include "data/preferences.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/batch_filter_checks.h"
@@ -30,6 +31,8 @@
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/lookup_list_window.h"
+#include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
@@ -420,8 +423,8 @@ TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
 // kind is listed again for all payments; the next check number is kept
 // when in range.
 TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
-  constexpr std::int32_t kBank = 900;
   ASSERT_TRUE(BeginUpdate());
+  const std::int32_t kBank = objectstest::NewTestAccount(1, 1100, true);
   for (const auto& [origin, number] : {std::pair<std::int16_t, const char*>{22, "101"}, {31, "102"}, {32, "103"}}) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeJournal, 10, &id);
@@ -437,9 +440,9 @@ TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
   EndUpdate();
   CurrentBatchSelection() = BatchSelection{};
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
-  CurrentBatchSelection().bankAccount = kBank;
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().bankAccount, kBank) << "the one bank account";
   ASSERT_EQ(RecordListCount(kFormsRecordsList), 3);
   const struct {
     int entry;  // of the pop-up, from 1
@@ -848,6 +851,96 @@ TEST_F(BatchFilterWindowTest, TheFormOptionsChooseTheFormTypePrinted) {
     if (c.listed >= 0) EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
     if (c.group == kGroupPaymentNotices) EXPECT_EQ(CurrentBatchSelection().cardType, 1) << "refunds go to customers";
   }
+}
+
+// Checks list the payments of one bank account: the batch starts on the
+// first bank account, and the filter takes another typed by number, its
+// name shown beside, or, while accounts are shown by name, typed by name.
+// A text naming no account keeps the filter open on the account it had.
+// Without any bank account the filter does not open and says so.
+TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
+  CreateCompanyAndUser();  // whose settings show accounts by name or number
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchFilterButton);
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoBankAccountItem).c_str()), std::string::npos)
+      << Shown();
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t operating = objectstest::NewTestAccount(1, 1100, true);
+  const std::int32_t payroll = objectstest::NewTestAccount(1, 1200, true);
+  std::uint8_t* r = nullptr;
+  for (const auto& [bank, name] : {std::pair<std::int32_t, const char*>{operating, "Operating Bank"},
+                                   {payroll, "Payroll Bank"}}) {
+    r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+    PutFieldText(r, account::kName, name, account::kNameLength);
+    ReleaseRecord(kRecordTypeAccount, bank);
+  }
+  for (const auto& [bank, number] : {std::pair<std::int32_t, const char*>{operating, "101"}, {payroll, "102"},
+                                     {payroll, "103"}}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+    PutField<std::int32_t>(r, journal::kAccount, bank);
+    PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+    PutField<std::int16_t>(r, journal::kSecondKind, 22);
+    PutFieldText(r, journal::kReference, number, journal::kReferenceLength);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().bankAccount, operating);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1);
+  const std::string payrollNumber = Account_GetDisplayName(payroll).c_str();
+  const struct {
+    bool byName;
+    std::string typed;
+    std::int32_t chosen, listed;
+  } cases[] = {
+      {false, payrollNumber, payroll, 2},
+      {false, "9-9999", payroll, 2},
+      {true, "Payroll Bank", payroll, 2},
+      {true, "Operating Bank", operating, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetPreferenceValue(kPrefAccountsByName, c.byName ? 1 : 0);
+    ASSERT_EQ(GetPreferenceValue(kPrefAccountsByName), c.byName ? 1 : 0);
+    OpenFilter();
+    const std::int32_t field = c.byName ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
+    EXPECT_TRUE(Shows(field));
+    EXPECT_FALSE(Shows(c.byName ? kBatchFilterAccountField : kBatchFilterAccountByNameField));
+    EXPECT_EQ(Shows(kBatchFilterAccountNameField), !c.byName);
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterAccountNameField).c_str(),
+                 Account_GetName(CurrentBatchSelection().bankAccount).c_str());
+    filter_.Type(field, c.typed.c_str());
+    if (c.typed == "9-9999") {
+      EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "no account is numbered so";
+      ProgramFailureFlag = 0;
+      filter_.Type(field, payrollNumber.c_str());
+    }
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(CurrentBatchSelection().bankAccount, c.chosen);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+  }
+  // List... opens the bank accounts on the account field.
+  RegisterLookupListProcedures();
+  OpenFilter();
+  filter_.ClickButton(kBatchFilterAccountListButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_GE(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterAccountByNameField);
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 }  // namespace
