@@ -272,6 +272,9 @@ bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
 
+// Set while the window opened together with the batch window is open.
+bool openedWithBatch = false;
+
 class BatchFilterWindow : public WindowController {
  public:
   BatchFilterWindow() : WindowController(kFormsBatchFilterKind, 0, 0, 0) {}
@@ -460,6 +463,7 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
+    if (id == kCloseButtonId) Cancel();
     if (id == kBatchFilterDesignButton) {
       Design();
       return 1;
@@ -815,6 +819,7 @@ class BatchFilterWindow : public WindowController {
     request.layoutSource = ChosenLayoutEntry().source;
     request.entry = ChosenLayoutEntry();
     request.returningWindow = kReturnToBatchPrinting;
+    openedWithBatch = false;
     PostAppEvent(kOpenKindQueue, kFormDesignerKind, 0);
     PostClose();
   }
@@ -898,6 +903,16 @@ class BatchFilterWindow : public WindowController {
     return 0;
   }
 
+  // The batch keeps the selection and options it had: options the user's
+  // settings took from a preview here are put back, and a batch opened
+  // together with this window closes with it.
+  void Cancel() {
+    if (FormOptionsChanged(CurrentBatchSelection()))
+      SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kFilterWindow);
+    if (openedWithBatch) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    openedWithBatch = false;
+  }
+
   void Confirm() {
     if (CommitCurrentField(1) == 0) return;
     if (const std::int16_t item = BatchFilterRefusal(filter_); item != 0) {
@@ -909,6 +924,7 @@ class BatchFilterWindow : public WindowController {
     SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
     SaveBatchSelection(filter_);
     CurrentBatchSelection() = filter_;
+    openedWithBatch = false;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
     PostClose();
@@ -1021,6 +1037,11 @@ const BatchFilterIds* BatchFilterIdsOfGroup(std::int32_t group) {
     if (ids.group == group) return &ids;
   }
   return nullptr;
+}
+
+void OpenBatchFilterWithBatch() {
+  openedWithBatch = true;
+  PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
 }
 
 void RegisterBatchFilterWindow() {

@@ -128,3 +128,7 @@ struct BatchFilterIds {
 const BatchFilterIds* BatchFilterIdsOfGroup(std::int32_t group);
 
 void RegisterBatchFilterWindow();
+// Opens the window together with the batch window, as the print commands do
+// while the user's preference asks for it: Cancel then closes the batch
+// window too.
+void OpenBatchFilterWithBatch();

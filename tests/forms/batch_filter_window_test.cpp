@@ -22,6 +22,7 @@
 #include "forms/batch_window.h"
 #include "forms/default_layout_names.h"
 #include "forms/form_catalogue.h"
+#include "forms/form_preview_window.h"
 #include "forms/pdf_words.h"
 #include "forms/text_layout_file.h"
 #include "forms/form_test_sales.h"
@@ -941,6 +942,57 @@ TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
   EXPECT_GE(FindWindowSlot(kLookupListKind), 0);
   EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterAccountByNameField);
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// Cancel leaves the batch as it opened: a layout option previewed, which
+// the user's settings then took, is put back in them, and a batch opened
+// together with the filter (as the print commands do under the user's
+// preference) closes with it; once confirmed, the filter opened again from
+// the batch cancels alone.
+TEST_F(BatchFilterWindowTest, CancelLeavesTheBatchAsItOpened) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetUserDisplayOption(794, 1, true);  // item invoices
+  EndUpdate();
+  RegisterFormPreviewWindow();
+  const struct {
+    bool together, previewed, confirmFirst;
+    bool batchStays;
+  } cases[] = {
+      {false, true, false, true},
+      {true, false, false, false},
+      {true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.together << c.previewed << c.confirmFirst);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+    PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
+    if (c.together) OpenBatchFilterWithBatch();
+    window_test::KindWindowDriver::Settle();
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    if (c.confirmFirst) {
+      ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+      filter_.ClickButton(kOkButtonId);
+    }
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(1);
+    filter_.ClickField(kBatchFilterLayoutOptionField);
+    window_test::KindWindowDriver::Settle();
+    if (c.previewed) {
+      filter_.ClickButton(kBatchFilterPreviewButton);
+      EXPECT_EQ(GetUserDisplayOption(794, true), 0) << "the preview keeps the service invoice";
+      if (FindWindowSlot(kFormPreviewKind) >= 0) GetKindController(kFormPreviewKind)->PostClose();
+      window_test::KindWindowDriver::Settle();
+    }
+    filter_.ClickButton(kCloseButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+    EXPECT_EQ(FindWindowSlot(kFormsBatchWindowKind) >= 0, c.batchStays);
+    EXPECT_EQ(GetUserDisplayOption(794, true), 1);
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 2);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
 }
 
 }  // namespace
