@@ -35,12 +35,5 @@ std::int32_t LinkedChequeAccount(const BatchSelection& s) {
 
 std::int32_t ChooseBatchBankAccount(const BatchSelection& selection) {
   if (const std::int32_t linked = LinkedChequeAccount(selection); IsBankAccount(linked)) return linked;
-  for (const std::int16_t kind : {kPayingAccountsLookup, kBankAccountsLookup}) {
-    std::int32_t id = 0;
-    std::int32_t count = 0;
-    bool exact = false;
-    LookupRecordByText(false, "", kind, &id, &count, &exact);
-    if (id != 0) return id;
-  }
-  return 0;
+  return FirstRecordOfLookups({kPayingAccountsLookup, kBankAccountsLookup});
 }
