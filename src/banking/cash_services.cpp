@@ -80,16 +80,7 @@ bool JobUsable(std::int32_t job) {
 
 }  // namespace
 
-std::int32_t FindDefaultBankAccount() {
-  for (const std::int16_t kind : {kPayingAccountLookup, kPayingAccountFallback}) {
-    std::int32_t id = 0;
-    std::int32_t count = 0;
-    bool exact = false;
-    LookupRecordByText(false, "", kind, &id, &count, &exact);
-    if (id != 0) return id;
-  }
-  return 0;
-}
+std::int32_t FindDefaultBankAccount() { return FirstRecordOfLookups({kPayingAccountLookup, kPayingAccountFallback}); }
 
 double TaxSummary_BaseShare(const TaxSummaryArray& summary, std::int32_t taxCode) {
   if (taxCode <= 0) return 1;

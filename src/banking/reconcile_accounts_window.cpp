@@ -94,7 +94,8 @@ constexpr std::int16_t kSideLabels[] = {8, 9, 10, 11};
 constexpr std::int16_t kCardSideLabels[] = {14, 15, 16, 17};
 constexpr std::int32_t kAmountKeys = 14;
 constexpr std::int16_t kDateContext = 3;
-constexpr std::int16_t kBankAccountLookups[] = {224, 212};
+constexpr std::int16_t kBankAccountLookup = 224;
+constexpr std::int16_t kBankAccountFallback = 212;
 constexpr std::int16_t kDateBeforeLastItem = 14;
 constexpr std::int16_t kDateAfterTodayItem = 15;
 constexpr std::int16_t kNoAccountItem = 16;
@@ -122,16 +123,7 @@ constexpr std::int32_t kEveryJournal = 6;
 // any earlier year still outstanding is in.
 constexpr DayNumber kFirstDay = 1;
 
-std::int32_t FirstBankAccount() {
-  for (const std::int16_t kind : kBankAccountLookups) {
-    std::int32_t id = 0;
-    std::int32_t count = 0;
-    bool exact = false;
-    LookupRecordByText(false, "", kind, &id, &count, &exact);
-    if (id != 0) return id;
-  }
-  return 0;
-}
+std::int32_t FirstBankAccount() { return FirstRecordOfLookups({kBankAccountLookup, kBankAccountFallback}); }
 
 // The account's detail and inactive flags; false for one that is gone.
 bool AccountFlag(std::int32_t account, int offset) {

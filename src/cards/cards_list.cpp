@@ -86,26 +86,6 @@ bool AnyFilter() {
          HasCustomListFilter() || CardsList.lastContactBefore != 0 || CardsList.recontactBy != 0;
 }
 
-// The latest contact date of the card and whether a recontact date falls
-// on or before the day.
-void ContactFacts(std::int32_t cardId, std::int32_t day, std::int32_t* latest, bool* recontactDue) {
-  *latest = 0;
-  *recontactDue = false;
-  const auto* key = reinterpret_cast<const std::uint8_t*>(&cardId);
-  std::int32_t previous = 0;
-  for (std::int32_t id = FindRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual);
-       id != 0 && id != previous;
-       id = NextMatchingRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual)) {
-    previous = id;
-    const std::uint8_t* entry = UseRecord(kRecordTypeContactLog, id);
-    if (entry == nullptr) continue;
-    *latest = std::max(*latest, GetField<std::int32_t>(entry, contact_log::kDate));
-    const std::int32_t recontact = GetField<std::int32_t>(entry, contact_log::kRecontactDate);
-    if (recontact != 0 && recontact <= day) *recontactDue = true;
-    ReleaseRecord(kRecordTypeContactLog, id);
-  }
-}
-
 bool PassesPostcode(const std::uint8_t* card) {
   if (CardsList.postcodeFrom.empty() && CardsList.postcodeTo.empty()) return true;
   const std::string postcode =
@@ -118,7 +98,7 @@ bool PassesContacts(const std::uint8_t* card) {
   if (CardsList.lastContactBefore == 0 && CardsList.recontactBy == 0) return true;
   std::int32_t latest = 0;
   bool due = false;
-  ContactFacts(RecordImageId(card), CardsList.recontactBy, &latest, &due);
+  CardContactFacts(RecordImageId(card), CardsList.recontactBy, &latest, &due);
   if (CardsList.lastContactBefore != 0 && (latest == 0 || latest >= CardsList.lastContactBefore)) return false;
   return CardsList.recontactBy == 0 || due;
 }

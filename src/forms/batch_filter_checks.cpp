@@ -21,6 +21,12 @@ std::int16_t MissingCardRefusal(const BatchSelection& s) {
   }
 }
 
+// The groups whose cards the card-list builder chooses, and payment
+// notices.
+bool ChoosesByCardFacts(std::int32_t group) {
+  return group > kGroupStatements && group != kGroupReceipts && group != kGroupPayStubs;
+}
+
 std::int16_t LayoutRefusal(const BatchSelection& s) {
   return GroupUsesLayout(s.formGroup) && s.layoutIndex == 0 ? kFilterNoLayoutItem : 0;
 }
@@ -34,6 +40,7 @@ bool GroupFiltersByRanges(std::int32_t group) {
 
 std::int16_t BatchFilterRefusal(const BatchSelection& s) {
   if (const std::int16_t item = MissingCardRefusal(s); item != 0) return item;
+  if (s.useCardDate1 && s.cardDate1 == 0 && ChoosesByCardFacts(s.formGroup)) return kFilterNoCardDateItem;
   if (s.formGroup == kGroupStatements && ActivityStatements(s) && s.fromDate == 0) return kFilterNoStatementDateItem;
   if (!GroupFiltersByRanges(s.formGroup)) return LayoutRefusal(s);
   if (s.useDateRange && s.fromDate != 0 && s.toDate != 0 && s.toDate < s.fromDate) return kFilterDatesOutOfOrderItem;

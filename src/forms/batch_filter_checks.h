@@ -1,5 +1,6 @@
 // The checks the batch filter window makes before it hands its selection
-// back to the batch: a card asked for but not chosen, an activity
+// back to the batch: a card asked for but not chosen, the cards' first
+// contact date asked for without a date, an activity
 // statement without its first date, dates or numbers out of order, no
 // layout chosen for a group that prints on one.
 #pragma once
@@ -10,6 +11,7 @@
 
 constexpr std::int16_t kFilterNoCustomerItem = 77;
 constexpr std::int16_t kFilterNoCardItem = 78;
+constexpr std::int16_t kFilterNoCardDateItem = 79;
 constexpr std::int16_t kFilterNoStatementDateItem = 81;
 constexpr std::int16_t kFilterDatesOutOfOrderItem = 82;
 constexpr std::int16_t kFilterNumbersOutOfOrderItem = 83;

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,11 @@
 #include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "forms/batch_bank_account.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
@@ -31,10 +34,14 @@
 #include "forms/form_printing.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/list_refresh.h"
 #include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
 #include "windows/control_drawing.h"
@@ -66,10 +73,27 @@ constexpr std::int16_t kCardTypeLabel = 19;
 constexpr std::int16_t kIdentifiersLabel = 20;
 constexpr std::int16_t kChequeSourceLabel = 21;
 constexpr std::int16_t kNextChequeLabel = 22;
+constexpr std::int16_t kContactedBeforeLabel = 23;
+constexpr std::int16_t kRecontactByLabel = 24;
+constexpr std::int16_t kZipLabel = 25;
+constexpr std::int16_t kAnyEntryText = 26;
+constexpr std::int32_t kCustomLists = 3;
+constexpr std::int16_t kFormLabel = 27;
+constexpr std::int16_t kStatementLabel = 28;
+constexpr std::int16_t kAccountLabel = 29;
+constexpr std::int16_t kStatementKindNames = 537;
+constexpr std::int16_t kNoticeKindNames = 21110;
+constexpr std::int16_t kEmployeeYearEndNames = 8089;
+constexpr std::int16_t kVendorYearEndNames = 8201;
+constexpr int kEmployeeSummaryBit = 7;
+constexpr int kVendorSummaryBit = 15;
+constexpr std::int16_t kStatementAsOfOption = 1041;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
+constexpr std::int32_t kContactedBeforeLabelWidth = 138;
+constexpr std::int32_t kRecontactByLabelWidth = 110;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
 
@@ -164,6 +188,61 @@ std::uint32_t IdentifierMask(const BatchSelection& s) {
 }
 void SetIdentifierMask(BatchSelection* s, std::uint32_t mask) { std::memcpy(s->identifiers.data(), &mask, sizeof mask); }
 
+// The fields of the cards' own facts a group chooses its cards by (0: the
+// group has no such field).
+struct CardFactFields {
+  std::int32_t group, contactedBefore, recontactBy, zip;
+};
+constexpr CardFactFields kCardFactFields[] = {
+    {kGroupMailingLabels, kLabelContactedBeforeField, kLabelRecontactByField, kLabelZipField},
+    {kGroupCardMerge, kMergeContactedBeforeField, kMergeRecontactByField, kMergeZipField},
+    {kGroupEmployeeYearEnd, 0, 0, kEmployeeZipField},
+    {kGroupEmployeeForms26, 0, 0, kEmployeeZipField},
+    {kGroupEmployeeForms32, 0, 0, kEmployeeZipField},
+    {kGroupVendorYearEnd, 0, 0, kVendorZipField},
+};
+
+const CardFactFields* CardFactFieldsOfGroup(std::int32_t group) {
+  for (const CardFactFields& f : kCardFactFields) {
+    if (f.group == group) return &f;
+  }
+  return nullptr;
+}
+
+// The form option pop-ups (batch_filter_window.h), each with its label and
+// the group it is shown for (a second group, or -1).
+struct OptionPopup {
+  std::int32_t field;
+  std::int16_t label;
+  std::int32_t group, otherGroup;
+};
+constexpr OptionPopup kOptionPopups[] = {
+    {kBatchFilterLayoutOptionField, kFormLabel, kGroupSales, kGroupPurchases},
+    {kBatchFilterStatementKindField, kStatementLabel, kGroupStatements, -1},
+    {kBatchFilterNoticeKindField, kChequeSourceLabel, kGroupPaymentNotices, -1},
+    {kBatchFilterEmployeeYearEndField, kFormLabel, kGroupEmployeeYearEnd, -1},
+    {kBatchFilterVendorYearEndField, kFormLabel, kGroupVendorYearEnd, -1},
+};
+
+const OptionPopup* OptionPopupOf(std::int32_t field) {
+  for (const OptionPopup& p : kOptionPopups) {
+    if (p.field == field) return &p;
+  }
+  return nullptr;
+}
+
+bool ShowsOptionPopup(const OptionPopup& p, std::int32_t group) { return group == p.group || group == p.otherGroup; }
+
+std::vector<std::string> ListTexts(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> texts;
+  for (std::int16_t item = 1; item <= count; ++item) texts.emplace_back(GetIndString(list, item).c_str());
+  return texts;
+}
+
+bool IsCustomListField(std::int32_t id) {
+  return id >= kBatchFilterFirstCustomListField && id < kBatchFilterFirstCustomListField + kCustomLists;
+}
+
 constexpr BatchFilterIds kGroupIds[] = {
     {kGroupCheques, 31, 32, 33, 9, 10, 11, 12},  {kGroupSales, 37, 38, 39, 13, 14, 15, 16},
     {kGroupPurchases, 43, 44, 45, 17, 18, 19, 20}, {kGroupReceipts, 46, 47, 48, 40, 41, 42, 43},
@@ -193,6 +272,9 @@ bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
 
+// Set while the window opened together with the batch window is open.
+bool openedWithBatch = false;
+
 class BatchFilterWindow : public WindowController {
  public:
   BatchFilterWindow() : WindowController(kFormsBatchFilterKind, 0, 0, 0) {}
@@ -204,6 +286,17 @@ class BatchFilterWindow : public WindowController {
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
     identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
+    facts_ = CardFactFieldsOfGroup(filter_.formGroup);
+    DropForeignCustomListEntries();
+    accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (ChoosesChequeSource(filter_.formGroup) && filter_.bankAccount == 0) {
+      filter_.bankAccount = ChooseBatchBankAccount(filter_);
+      if (filter_.bankAccount == 0) {
+        AlertFromStringList(kFormsBatchCheckTexts, kFilterNoBankAccountItem);
+        ProgramFailureFlag = 1;
+        return 0;
+      }
+    }
     // The window's first field may be another group's: the edit opens on
     // the group's own first field once the others are hidden.
     OpenControllerWindow(kFormsBatchFilterKind);
@@ -219,6 +312,16 @@ class BatchFilterWindow : public WindowController {
   // The fields are usable as the window edits no record.
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) override {
     return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  }
+
+  // An account chosen from the list of bank accounts goes into the
+  // account field.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || slot->editFieldId != AccountField()) return 0;
+    if (queryOnly != 0) return 1;
+    TakeLookupChoice(&text, value);
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
   }
 
   sys::CString FieldText(std::int32_t fieldId) override {
@@ -239,6 +342,25 @@ class BatchFilterWindow : public WindowController {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
     }
+    if (facts_ != nullptr && fieldId != 0) {
+      if (fieldId == facts_->contactedBefore) return BatchDateText(filter_.cardDate1).c_str();
+      if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
+      if (fieldId == facts_->zip) return filter_.cardText.c_str();
+    }
+    if (fieldId == kBatchFilterAccountField || fieldId == kBatchFilterAccountByNameField)
+      return Account_GetDisplayName(filter_.bankAccount);
+    if (fieldId == kBatchFilterAccountNameField) return Account_GetName(filter_.bankAccount);
+    if (OptionPopupOf(fieldId) != nullptr) {
+      const std::vector<std::string> texts = OptionTexts(fieldId);
+      const auto choice = static_cast<std::size_t>(OptionChoice(fieldId));
+      return choice < texts.size() ? texts[choice].c_str() : "";
+    }
+    if (IsCustomListField(fieldId)) return CustomListEntryText(fieldId - kBatchFilterFirstCustomListField).c_str();
+    if (fieldId >= kBatchFilterFirstCustomListLabel && fieldId < kBatchFilterFirstCustomListLabel + kCustomLists) {
+      const int list = CustomListOfField(fieldId - kBatchFilterFirstCustomListLabel);
+      const std::string name = list < 0 ? std::string() : CustomListName(list);
+      return name.empty() ? "" : (name + ":").c_str();
+    }
     if (ids_ == nullptr) return sys::CString();
     if (fieldId == ids_->fromDateField) return BatchDateText(filter_.fromDate).c_str();
     if (fieldId == ids_->toDateField) return BatchDateText(filter_.toDate).c_str();
@@ -257,6 +379,12 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (field == AccountField()) {
+      std::int32_t unused = 0;
+      AccountField_HandleA(1, filter_.bankAccount, &unused);
+      editing_ = 1;
+      return 1;
+    }
     if (field == kBatchFilterNextChequeField) {
       // One digit more than a check number holds, so that a number too
       // large is typed and refused with its message.
@@ -268,6 +396,12 @@ class BatchFilterWindow : public WindowController {
     if (identifiersField_ != 0 && field == identifiersField_) {
       EditString = FieldText(field);
       AllowCapitalLetterKeys();
+      editing_ = 1;
+      return 1;
+    }
+    if (IsCardFactField(field)) {
+      EditString = FieldText(field);
+      AllowTextKeys(field == facts_->zip ? kNumberLength : kDateLength);
       editing_ = 1;
       return 1;
     }
@@ -286,6 +420,13 @@ class BatchFilterWindow : public WindowController {
     const std::int32_t field = slot->editFieldId;
     if (choice_ != nullptr && field == choice_->field && EditString != FieldText(field)) {
       TakeCard(EditString);
+    } else if (field == AccountField()) {
+      // An account no bank account is named by opens the list of them.
+      std::int32_t account = filter_.bankAccount;
+      AccountField_HandleA(0, filter_.bankAccount, &account);
+      if (ProgramFailureFlag != 0) return 0;
+      if (account != 0) filter_.bankAccount = account;
+      InvalidateFieldInWindow(kBatchFilterAccountNameField, ControllerWindowIndex());
     } else if (field == kBatchFilterNextChequeField && EditString != FieldText(field)) {
       if (!TakeNextChequeNumber(EditString)) {
         EditString = FieldText(field);
@@ -297,6 +438,12 @@ class BatchFilterWindow : public WindowController {
       std::uint32_t mask = 0;
       TypeAheadLetters(EditString.c_str(), &mask);
       SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
+    } else if (IsCardFactField(field) && EditString != FieldText(field)) {
+      if (!StoreCardFact(field, EditString)) {
+        ProgramFailureFlag = 0;
+        return 0;
+      }
       InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
@@ -316,8 +463,15 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
+    if (id == kCloseButtonId) Cancel();
     if (id == kBatchFilterDesignButton) {
       Design();
+      return 1;
+    }
+    if (id == kBatchFilterAccountListButton) {
+      if (CommitCurrentField(1) == 0) return 1;
+      BeginEditField(AccountField());
+      ShowLookupListForCurrentField();
       return 1;
     }
     if (id == kBatchFilterPreviewButton) {
@@ -361,12 +515,34 @@ class BatchFilterWindow : public WindowController {
       DrawLabel(own, identifiersField_, kIdentifiersLabel);
       DrawField(own, identifiersField_);
     }
+    if (facts_ != nullptr) {
+      DrawLabel(own, facts_->zip, kZipLabel);
+      DrawField(own, facts_->zip);
+      if (facts_->contactedBefore != 0) {
+        DrawLabel(own, facts_->contactedBefore, kContactedBeforeLabel, kContactedBeforeLabelWidth);
+        DrawField(own, facts_->contactedBefore);
+        DrawLabel(own, facts_->recontactBy, kRecontactByLabel, kRecontactByLabelWidth);
+        DrawField(own, facts_->recontactBy);
+      }
+    }
+    if (CustomListCardType(filter_) != 0) {
+      for (std::int32_t k = 0; k < kCustomLists; ++k) DrawCustomList(own, k);
+    }
+    for (const OptionPopup& p : kOptionPopups) {
+      if (!ShowsOptionPopup(p, filter_.formGroup)) continue;
+      DrawLabel(own, p.field, p.label);
+      const gdi::RECT rect = GetFieldRectById(p.field, own);
+      DrawPopupFieldDefault(&rect, FieldText(p.field).c_str(), 0);
+    }
     if (ChoosesCardType(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
     }
     if (ChoosesChequeSource(filter_.formGroup)) {
+      DrawLabel(own, AccountField(), kAccountLabel);
+      DrawField(own, AccountField());
+      if (!accountsByName_) DrawField(own, kBatchFilterAccountNameField);
       DrawLabel(own, kBatchFilterNextChequeField, kNextChequeLabel);
       DrawField(own, kBatchFilterNextChequeField);
       DrawLabel(own, kBatchFilterChequeSourceField, kChequeSourceLabel);
@@ -404,7 +580,114 @@ class BatchFilterWindow : public WindowController {
 
   static bool IsPopupField(std::int32_t id) {
     return id == kBatchFilterLayoutField || id == kBatchFilterStatusField || id == kBatchFilterCardTypeField ||
-           id == kBatchFilterChequeSourceField;
+           id == kBatchFilterChequeSourceField || IsCustomListField(id) || OptionPopupOf(id) != nullptr;
+  }
+
+  // The texts of a form option pop-up, the one chosen (from 0) and the
+  // choice of an entry; the layout is chosen again for a new form type.
+  std::vector<std::string> OptionTexts(std::int32_t id) const {
+    switch (id) {
+      case kBatchFilterLayoutOptionField: {
+        std::vector<std::string> texts;
+        for (const std::int32_t option : OfferedBatchLayoutOptions(filter_))
+          texts.emplace_back(GetIndString(BatchLayoutList(filter_), static_cast<std::int16_t>(option + 1)).c_str());
+        return texts;
+      }
+      case kBatchFilterStatementKindField: return ListTexts(kStatementKindNames, 2);
+      case kBatchFilterNoticeKindField: return ListTexts(kNoticeKindNames, 3);
+      case kBatchFilterEmployeeYearEndField: return ListTexts(kEmployeeYearEndNames, 2);
+      default: return ListTexts(kVendorYearEndNames, 2);
+    }
+  }
+  std::int32_t OptionChoice(std::int32_t id) const {
+    switch (id) {
+      case kBatchFilterLayoutOptionField: {
+        const std::vector<std::int32_t> offered = OfferedBatchLayoutOptions(filter_);
+        const auto at = std::find(offered.begin(), offered.end(), BatchLayoutOption(filter_));
+        return at == offered.end() ? 0 : static_cast<std::int32_t>(at - offered.begin());
+      }
+      case kBatchFilterStatementKindField:
+        return IsActivityStatementRun(filter_) ? kActivityStatementChoice : kInvoiceStatementChoice;
+      case kBatchFilterNoticeKindField: return PaymentNoticeKind(filter_);
+      case kBatchFilterEmployeeYearEndField:
+        return static_cast<std::int32_t>(OptionBits(filter_.options, kEmployeeSummaryBit, 1));
+      default: return static_cast<std::int32_t>(OptionBits(filter_.options, kVendorSummaryBit, 1));
+    }
+  }
+  void ChooseOption(std::int32_t id, std::int32_t picked) {
+    const std::int32_t formType = FormTypeForGroup(filter_);
+    switch (id) {
+      case kBatchFilterLayoutOptionField:
+        SetBatchLayoutOption(&filter_, OfferedBatchLayoutOptions(filter_)[static_cast<std::size_t>(picked)]);
+        break;
+      case kBatchFilterStatementKindField:
+        ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
+                            &keptStatementDate_);
+        break;
+      case kBatchFilterNoticeKindField:
+        SetPaymentNoticeKind(&filter_, picked);
+        DropForeignCustomListEntries();
+        ShowGroupControls();
+        break;
+      default: {
+        const int bit = id == kBatchFilterEmployeeYearEndField ? kEmployeeSummaryBit : kVendorSummaryBit;
+        filter_.options = (filter_.options & ~(1u << bit)) | (static_cast<std::uint32_t>(picked) << bit);
+        break;
+      }
+    }
+    if (FormTypeForGroup(filter_) != formType) SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
+    InvalidateWindowClient(ControllerWindowIndex());
+  }
+
+  // The bank account field of checks, by the preference read at opening.
+  std::int32_t AccountField() const {
+    if (!ChoosesChequeSource(filter_.formGroup)) return -1;
+    return accountsByName_ ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
+  }
+
+  bool IsCardFactField(std::int32_t field) const {
+    return facts_ != nullptr && field != 0 &&
+           (field == facts_->contactedBefore || field == facts_->recontactBy || field == facts_->zip);
+  }
+
+  // A typed card fact: a date sets its criterion when not empty, as the
+  // ZIP code does; a text that is no date is refused.
+  bool StoreCardFact(std::int32_t field, const sys::CString& text) {
+    if (field == facts_->zip) {
+      filter_.cardText = text.c_str();
+      filter_.useCardText = !filter_.cardText.empty();
+      return true;
+    }
+    const bool first = field == facts_->contactedBefore;
+    DayNumber& date = first ? filter_.cardDate1 : filter_.cardDate2;
+    if (!ReadBatchDate(text, &date)) return false;
+    (first ? filter_.useCardDate1 : filter_.useCardDate2) = date != 0;
+    return true;
+  }
+
+  // Custom list k (0 to 2) of the card type the group chooses by; -1 when
+  // it chooses by none.
+  int CustomListOfField(std::int32_t k) const {
+    const std::int32_t type = CustomListCardType(filter_);
+    return type == 0 ? -1 : static_cast<int>(kCustomLists * type + k);
+  }
+  std::string CustomListEntryText(std::int32_t k) const {
+    const std::int32_t entry = filter_.customLists[static_cast<std::size_t>(k)];
+    return entry != 0 ? CustomListEntryName(entry) : std::string(GetIndString(kWindowTexts, kAnyEntryText).c_str());
+  }
+  // The entries of a list of another card type are forgotten.
+  void DropForeignCustomListEntries() {
+    for (std::int32_t k = 0; k < kCustomLists; ++k) {
+      std::int32_t& entry = filter_.customLists[static_cast<std::size_t>(k)];
+      if (entry != 0 && CustomListOfEntry(entry) != CustomListOfField(k)) entry = 0;
+    }
+  }
+  // The entries of list k in name order, built afresh.
+  std::int16_t CustomListEntries(std::int32_t k) const {
+    const std::int16_t list = CustomListRecordList(CustomListOfField(k));
+    FreeRecordList(list);
+    BuildRecordList(list);
+    return list;
   }
   // The entries of the pop-up field, the one chosen (from 0) and the
   // choice of an entry.
@@ -418,6 +701,13 @@ class BatchFilterWindow : public WindowController {
       for (std::int32_t choice = 0; choice < kStatusChoices; ++choice) texts.emplace_back(StatusText(choice).c_str());
     } else if (id == kBatchFilterCardTypeField) {
       for (std::int16_t type = 1; type <= kCardTypeAll; ++type) texts.emplace_back(GetIndString(kCardTypeNames, type).c_str());
+    } else if (OptionPopupOf(id) != nullptr) {
+      texts = OptionTexts(id);
+    } else if (IsCustomListField(id)) {
+      texts.emplace_back(GetIndString(kWindowTexts, kAnyEntryText).c_str());
+      const std::int16_t list = CustomListEntries(id - kBatchFilterFirstCustomListField);
+      const std::int32_t* entries = RecordListBlock(list);
+      for (std::int32_t n = 0; n < RecordListCount(list); ++n) texts.push_back(CustomListEntryName(entries[n]));
     } else {
       for (std::int16_t item = 1; item <= kChequeSources; ++item) texts.emplace_back(GetIndString(kChequeSourceNames, item).c_str());
     }
@@ -427,6 +717,13 @@ class BatchFilterWindow : public WindowController {
     if (id == kBatchFilterLayoutField) return ChosenLayoutPosition();
     if (id == kBatchFilterStatusField) return StatusChoice();
     if (id == kBatchFilterCardTypeField) return filter_.cardType - 1;
+    if (OptionPopupOf(id) != nullptr) return OptionChoice(id);
+    if (IsCustomListField(id)) {
+      const std::int32_t k = id - kBatchFilterFirstCustomListField;
+      const std::int32_t position = FindInRecordList(filter_.customLists[static_cast<std::size_t>(k)],
+                                                     CustomListRecordList(CustomListOfField(k)));
+      return position + 1;
+    }
     return ChequeSource();
   }
   void ChoosePopupEntry(std::int32_t id, std::int32_t picked) {
@@ -436,6 +733,13 @@ class BatchFilterWindow : public WindowController {
       ChooseStatus(picked);
     } else if (id == kBatchFilterCardTypeField) {
       ChooseCardType(picked + 1);
+    } else if (OptionPopupOf(id) != nullptr) {
+      ChooseOption(id, picked);
+    } else if (IsCustomListField(id)) {
+      const std::int32_t k = id - kBatchFilterFirstCustomListField;
+      const std::int16_t list = CustomListRecordList(CustomListOfField(k));
+      filter_.customLists[static_cast<std::size_t>(k)] = picked == 0 ? 0 : RecordListBlock(list)[picked - 1];
+      InvalidateFieldInWindow(id, ControllerWindowIndex());
     } else {
       SetChequeSource(&filter_, static_cast<std::uint32_t>(picked));
       InvalidateFieldInWindow(kBatchFilterChequeSourceField, ControllerWindowIndex());
@@ -477,9 +781,9 @@ class BatchFilterWindow : public WindowController {
     filter_.cardType = type;
     const std::int32_t chosen = ChosenCard(filter_);
     if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
-    const std::int32_t own = ControllerWindowIndex();
-    InvalidateFieldInWindow(kBatchFilterCardTypeField, own);
-    if (choice_ != nullptr) InvalidateFieldInWindow(choice_->field, own);
+    DropForeignCustomListEntries();
+    ShowGroupControls();
+    InvalidateWindowClient(ControllerWindowIndex());
   }
 
   // The position in list 130 of the chosen layout; 0 when not listed.
@@ -515,6 +819,7 @@ class BatchFilterWindow : public WindowController {
     request.layoutSource = ChosenLayoutEntry().source;
     request.entry = ChosenLayoutEntry();
     request.returningWindow = kReturnToBatchPrinting;
+    openedWithBatch = false;
     PostAppEvent(kOpenKindQueue, kFormDesignerKind, 0);
     PostClose();
   }
@@ -598,6 +903,16 @@ class BatchFilterWindow : public WindowController {
     return 0;
   }
 
+  // The batch keeps the selection and options it had: options the user's
+  // settings took from a preview here are put back, and a batch opened
+  // together with this window closes with it.
+  void Cancel() {
+    if (FormOptionsChanged(CurrentBatchSelection()))
+      SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kFilterWindow);
+    if (openedWithBatch) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    openedWithBatch = false;
+  }
+
   void Confirm() {
     if (CommitCurrentField(1) == 0) return;
     if (const std::int16_t item = BatchFilterRefusal(filter_); item != 0) {
@@ -609,6 +924,7 @@ class BatchFilterWindow : public WindowController {
     SaveFormOptions(&filter_, FormOptionsSaver::kFilterWindow);
     SaveBatchSelection(filter_);
     CurrentBatchSelection() = filter_;
+    openedWithBatch = false;
     RefreshDependentWindows(kFormsRecordsList);
     PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
     PostClose();
@@ -627,10 +943,25 @@ class BatchFilterWindow : public WindowController {
     }
     for (const IdentifiersField& f : kIdentifiersFields) SetFieldHiddenById(f.field, 1, 1, own);
     if (identifiersField_ != 0) SetFieldHiddenById(identifiersField_, 0, 1, own);
+    for (const CardFactFields& f : kCardFactFields) {
+      for (const std::int32_t field : {f.contactedBefore, f.recontactBy, f.zip})
+        if (field != 0) SetFieldHiddenById(field, IsCardFactField(field) ? 0 : 1, 1, own);
+    }
+    const bool customLists = CustomListCardType(filter_) != 0;
+    for (std::int32_t k = 0; k < kCustomLists; ++k) {
+      SetFieldHiddenById(kBatchFilterFirstCustomListField + k, customLists ? 0 : 1, 1, own);
+      SetFieldHiddenById(kBatchFilterFirstCustomListLabel + k, customLists ? 0 : 1, 1, own);
+    }
+    for (const OptionPopup& p : kOptionPopups)
+      SetFieldHiddenById(p.field, ShowsOptionPopup(p, filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterStatusField, ChoosesStatus(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterNextChequeField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
+    for (const std::int32_t field : {kBatchFilterAccountField, kBatchFilterAccountByNameField})
+      SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
+    SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
     for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
@@ -665,10 +996,21 @@ class BatchFilterWindow : public WindowController {
     DrawTextJustified(FieldText(field), 0, &inset);
   }
 
-  static void DrawLabel(std::int32_t own, std::int32_t field, std::int16_t item) {
+  // Custom list k's name before its pop-up.
+  void DrawCustomList(std::int32_t own, std::int32_t k) {
+    const std::int32_t label = kBatchFilterFirstCustomListLabel + k;
+    if (FindFieldIndexById(label, own) >= 0) {
+      const gdi::RECT rect = GetFieldRectById(label, own);
+      DrawTextJustified(FieldText(label), 1, &rect);
+    }
+    const gdi::RECT rect = GetFieldRectById(kBatchFilterFirstCustomListField + k, own);
+    DrawPopupFieldDefault(&rect, FieldText(kBatchFilterFirstCustomListField + k).c_str(), 0);
+  }
+
+  static void DrawLabel(std::int32_t own, std::int32_t field, std::int16_t item, std::int32_t width = kLabelWidth) {
     if (FindFieldIndexById(field, own) < 0) return;
     const gdi::RECT rect = GetFieldRectById(field, own);
-    gdi::RECT label{rect.left - kLabelWidth, rect.top + 1, rect.left - 6, rect.bottom - 1};
+    gdi::RECT label{rect.left - width, rect.top + 1, rect.left - 6, rect.bottom - 1};
     DrawTextJustified(GetIndString(kWindowTexts, item).c_str(), 1, &label);
   }
 
@@ -676,6 +1018,10 @@ class BatchFilterWindow : public WindowController {
   const BatchFilterIds* ids_ = nullptr;
   const CardChoice* choice_ = nullptr;
   std::int32_t identifiersField_ = 0;
+  const CardFactFields* facts_ = nullptr;
+  // The statement date kept aside while invoice statements are chosen.
+  DayNumber keptStatementDate_ = 0;
+  bool accountsByName_ = false;
 };
 
 BatchFilterWindow* Controller() {
@@ -691,6 +1037,11 @@ const BatchFilterIds* BatchFilterIdsOfGroup(std::int32_t group) {
     if (ids.group == group) return &ids;
   }
   return nullptr;
+}
+
+void OpenBatchFilterWithBatch() {
+  openedWithBatch = true;
+  PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
 }
 
 void RegisterBatchFilterWindow() {

@@ -67,12 +67,51 @@ constexpr std::int32_t kMergeIdentifiersField = 29;
 constexpr std::int32_t kEmployeeIdentifiersField = 34;
 constexpr std::int32_t kVendorIdentifiersField = 37;
 constexpr std::int32_t kPaymentIdentifiersField = 44;
+// The groups of cards chosen by the cards' own facts: the ZIP code the
+// cards' main address begins with (mailing labels 27, card mail merge 32,
+// the employee forms 35, vendor year-end forms 38) and, for mailing labels
+// and card mail merge, the date the cards were last contacted before (25,
+// 30) and the date they are due to be contacted again by (26, 31).
+constexpr std::int32_t kLabelContactedBeforeField = 25;
+constexpr std::int32_t kLabelRecontactByField = 26;
+constexpr std::int32_t kLabelZipField = 27;
+constexpr std::int32_t kMergeContactedBeforeField = 30;
+constexpr std::int32_t kMergeRecontactByField = 31;
+constexpr std::int32_t kMergeZipField = 32;
+constexpr std::int32_t kEmployeeZipField = 35;
+constexpr std::int32_t kVendorZipField = 38;
+// The groups that choose cards by their custom lists: an entry of each of
+// the three lists of the card type (batch_selection.h CustomListCardType)
+// in pop-ups 45 to 47, the first choice any entry, each labelled by the
+// list's name in field 201 to 203.
+constexpr std::int32_t kBatchFilterFirstCustomListField = 45;
+constexpr std::int32_t kBatchFilterFirstCustomListLabel = 201;
+// The form options chosen here for the forms printed: sales and
+// purchases their layout option (54), statements their kind (60), payment
+// notices the kind of payment (61), the employee year-end forms one form
+// each or the summary form (67), vendor year-end forms the same (68). The
+// layout is chosen again when the form type changes.
+constexpr std::int32_t kBatchFilterLayoutOptionField = 54;
+constexpr std::int32_t kBatchFilterStatementKindField = 60;
+constexpr std::int32_t kBatchFilterNoticeKindField = 61;
+constexpr std::int32_t kBatchFilterEmployeeYearEndField = 67;
+constexpr std::int32_t kBatchFilterVendorYearEndField = 68;
 // Checks: which payments are listed, a pop-up of string list 580 (0 every
 // payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
 // paychecks) in the status field's place.
 constexpr std::int32_t kBatchFilterChequeSourceField = 66;
 constexpr std::int16_t kChequeSourceNames = 580;
 constexpr std::int32_t kChequeSources = 5;
+// Checks: the bank account whose payments are listed, typed by number
+// (field 6, its name shown beside in field 69) or, while accounts are
+// shown by name, by name (field 7); the List... button (control 8) opens
+// the accounts to choose from. Without any bank account the window does
+// not open (4010 item 73).
+constexpr std::int32_t kBatchFilterAccountField = 6;
+constexpr std::int32_t kBatchFilterAccountByNameField = 7;
+constexpr std::int32_t kBatchFilterAccountNameField = 69;
+constexpr std::int32_t kBatchFilterAccountListButton = 8;
+constexpr std::int16_t kFilterNoBankAccountItem = 73;
 // Checks: the number the first check printed takes (empty keeps theirs),
 // at most 9,999,999.
 constexpr std::int32_t kBatchFilterNextChequeField = 8;
@@ -89,3 +128,7 @@ struct BatchFilterIds {
 const BatchFilterIds* BatchFilterIdsOfGroup(std::int32_t group);
 
 void RegisterBatchFilterWindow();
+// Opens the window together with the batch window, as the print commands do
+// while the user's preference asks for it: Cancel then closes the batch
+// window too.
+void OpenBatchFilterWithBatch();

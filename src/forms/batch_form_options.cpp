@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <string>
 
+#include "core/resource_files.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/default_layout_names.h"
+#include "forms/designer/form_chooser.h"
 #include "forms/form_catalogue.h"
 
 namespace {
 
 constexpr std::uint32_t kChequeSourceBits = 7u << 12;
 constexpr std::int16_t kSalesLayoutList = 545;
+// The sales layout the print-mode pop-up leaves out without the time-billing
+// resources.
+constexpr std::int32_t kTimeBillingSalesOption = 3;
 constexpr std::int16_t kEmailSalesLayoutList = 1729;
 constexpr std::int16_t kPurchasesLayoutList = 528;
 constexpr std::int16_t kStatementKindOption = 796;
@@ -155,4 +160,15 @@ std::int16_t BatchLayoutList(const BatchSelection& selection) {
   if (selection.formGroup == kGroupPurchases) return kPurchasesLayoutList;
   if (selection.formGroup != kGroupSales) return 0;
   return selection.mode == kBatchModeEmail ? kEmailSalesLayoutList : kSalesLayoutList;
+}
+
+std::vector<std::int32_t> OfferedBatchLayoutOptions(const BatchSelection& selection) {
+  const bool skipsTimeBilling =
+      selection.formGroup == kGroupSales && selection.mode != kBatchModeEmail && !TimeBillingInstalled();
+  std::vector<std::int32_t> offered;
+  const std::int16_t count = GetResourceCount(MakeResType("STR#"), BatchLayoutList(selection));
+  for (std::int32_t option = 0; option < count; ++option) {
+    if (!skipsTimeBilling || option != kTimeBillingSalesOption) offered.push_back(option);
+  }
+  return offered;
 }

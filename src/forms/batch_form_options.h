@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/batch_selection.h"
 
@@ -35,3 +36,7 @@ void SetBatchLayoutOption(BatchSelection* selection, std::int32_t option);
 // The string list of the layout pop-up of the selection's group and mode;
 // 0 for groups without one.
 std::int16_t BatchLayoutList(const BatchSelection& selection);
+// The layout options the pop-up offers, in order: every item of its list
+// but, for printed sales without the time-billing resources, the time
+// billing invoice.
+std::vector<std::int32_t> OfferedBatchLayoutOptions(const BatchSelection& selection);

@@ -19,6 +19,7 @@
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
+#include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
 #include "forms/email_job_texts.h"
@@ -139,16 +140,16 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
     {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0},
     {kFormsBatchLayoutField, 12, 60},        {kFormsBatchEmailLayoutField, 12, 60},
-    {kFormsBatchVendorYearEndField, 13, 84}, {kFormsBatchNoticeKindField, 14, 84},
+    {kFormsBatchVendorYearEndField, 13, 84}, {kFormsBatchEmployeeYearEndField, 13, 84},
+    {kFormsBatchNoticeKindField, 14, 84},
     {kFormsBatchEmailNoticeKindField, 14, 84}};
 
 constexpr std::int16_t kVendorYearEndList = 8201;  // 1 a form each, 2 the summary form
+constexpr std::int16_t kEmployeeYearEndList = 8089;
+constexpr int kEmployeeSummaryBitNumber = 7;
 constexpr std::int16_t kNoticeKindList = 21110;    // the three kinds of payment
 constexpr int kVendorSummaryBit = 15;
 
-// The sales layout the print-mode pop-up leaves out without the time-billing
-// resources.
-constexpr std::int32_t kTimeBillingSalesOption = 3;
 // Packing slips follow the invoices of the first three layouts, shipping
 // labels those of the first four.
 constexpr std::int32_t kLastPackingSlipOption = 2;
@@ -157,19 +158,9 @@ constexpr std::int32_t kLastShippingLabelOption = 3;
 bool IsPopupField(std::int32_t field) {
   return field == kFormsBatchStatementKindField || field == kFormsBatchAddressChoiceField ||
          field == kFormsBatchLayoutField || field == kFormsBatchEmailLayoutField ||
-         field == kFormsBatchVendorYearEndField || field == kFormsBatchNoticeKindField ||
+         field == kFormsBatchVendorYearEndField || field == kFormsBatchEmployeeYearEndField ||
+         field == kFormsBatchNoticeKindField ||
          field == kFormsBatchEmailNoticeKindField;
-}
-
-// The notice kind's bits of the mode in the options word.
-int NoticeKindBit(const BatchSelection& s) { return s.mode == kBatchModeEmail ? 29 : 27; }
-
-// The cards a notice kind's payments are made to: vendors for vendor
-// payments, customers for refunds, any card for spend money.
-std::int32_t NoticeKindCardType(std::int32_t kind) {
-  if (kind == 0) return 2;
-  if (kind == 2) return 1;
-  return kCardTypeAll;
 }
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
@@ -185,6 +176,7 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
     case kFormsBatchVendorYearEndField: return s.formGroup == kGroupVendorYearEnd;
+    case kFormsBatchEmployeeYearEndField: return s.formGroup == kGroupEmployeeYearEnd;
     case kFormsBatchNoticeKindField: return print && s.formGroup == kGroupPaymentNotices;
     case kFormsBatchEmailNoticeKindField: return !print && s.formGroup == kGroupPaymentNotices;
     case kFormsBatchStatementKindField: return statements;
@@ -208,7 +200,7 @@ bool IsDateField(std::int32_t field) {
 bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
 
 // The options word's choice of the W-3 summary form over one W-2 each.
-constexpr std::uint32_t kEmployeeSummaryBit = 1u << 7;
+constexpr std::uint32_t kEmployeeSummaryBit = 1u << kEmployeeSummaryBitNumber;
 
 struct BatchState {
   std::vector<std::int32_t> marked;
@@ -340,6 +332,10 @@ class BatchWindow : public ListWindowController {
     LoadFormOptions(&CurrentBatchSelection());
     ChooseLayoutAgain();
     RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
+    if (CurrentBatchSelection().formGroup == kGroupCheques) {
+      CurrentBatchSelection().bankAccount = ChooseBatchBankAccount(CurrentBatchSelection());
+      SaveBatchBankAccount(CurrentBatchSelection());
+    }
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
@@ -414,6 +410,9 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchVendorYearEndField:
         return GetIndString(kVendorYearEndList,
                             static_cast<std::int16_t>(OptionBits(selection.options, kVendorSummaryBit, 1) + 1));
+      case kFormsBatchEmployeeYearEndField:
+        return GetIndString(kEmployeeYearEndList,
+                            static_cast<std::int16_t>(OptionBits(selection.options, kEmployeeSummaryBitNumber, 1) + 1));
       case kFormsBatchNoticeKindField:
       case kFormsBatchEmailNoticeKindField:
         return GetIndString(kNoticeKindList, static_cast<std::int16_t>(PaymentNoticeKind(selection) + 1));
@@ -504,7 +503,11 @@ class BatchWindow : public ListWindowController {
     } else if (id == kFormsBatchLayoutField || id == kFormsBatchEmailLayoutField) {
       if (ShowsField(CurrentBatchSelection(), id)) PickLayoutOption(slot->fields[fieldIndex].rect);
     } else if (id == kFormsBatchVendorYearEndField) {
-      if (ShowsField(CurrentBatchSelection(), id)) PickVendorYearEndForm(slot->fields[fieldIndex].rect);
+      if (ShowsField(CurrentBatchSelection(), id))
+        PickYearEndForm(slot->fields[fieldIndex].rect, kVendorYearEndList, kVendorSummaryBit);
+    } else if (id == kFormsBatchEmployeeYearEndField) {
+      if (ShowsField(CurrentBatchSelection(), id))
+        PickYearEndForm(slot->fields[fieldIndex].rect, kEmployeeYearEndList, kEmployeeSummaryBitNumber);
     } else if (id == kFormsBatchNoticeKindField || id == kFormsBatchEmailNoticeKindField) {
       if (ShowsField(CurrentBatchSelection(), id)) PickNoticeKind(slot->fields[fieldIndex].rect);
     } else if (ShowsField(CurrentBatchSelection(), id)) {
@@ -705,14 +708,14 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
-  // One form for each vendor or the summary form: its layout is chosen
-  // again and the list built again.
-  void PickVendorYearEndForm(const gdi::RECT& rect) {
+  // One form for each vendor (or employee) or the summary form, by the
+  // options bit: its layout is chosen again and the list built again.
+  void PickYearEndForm(const gdi::RECT& rect, std::int16_t texts, int bit) {
     BatchSelection& selection = CurrentBatchSelection();
-    const auto current = static_cast<std::int32_t>(OptionBits(selection.options, kVendorSummaryBit, 1));
-    const std::int32_t chosen = PickOtherItem(rect, kVendorYearEndList, 2, current);
+    const auto current = static_cast<std::int32_t>(OptionBits(selection.options, bit, 1));
+    const std::int32_t chosen = PickOtherItem(rect, texts, 2, current);
     if (chosen < 0) return;
-    selection.options ^= 1u << kVendorSummaryBit;
+    selection.options ^= 1u << bit;
     ChooseLayoutAgain();
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
@@ -727,14 +730,7 @@ class BatchWindow : public ListWindowController {
     BatchSelection& selection = CurrentBatchSelection();
     const std::int32_t chosen = PickOtherItem(rect, kNoticeKindList, 3, PaymentNoticeKind(selection));
     if (chosen < 0 || !ConfirmLosingEmailTexts()) return;
-    const int bit = NoticeKindBit(selection);
-    selection.options = (selection.options & ~(3u << bit)) | (static_cast<std::uint32_t>(chosen) << bit);
-    const std::int32_t cardType = NoticeKindCardType(chosen);
-    if (cardType != selection.cardType) {
-      selection.cardType = cardType;
-      selection.oneCardOnly = false;
-      selection.batchCard = 0;
-    }
+    SetPaymentNoticeKind(&selection, chosen);
     ChooseLayoutAgain();
     SaveFormOptions(&selection, FormOptionsSaver::kBatchWindow);
     RestoreBatchSelection(&selection, selection.formGroup);
@@ -749,16 +745,9 @@ class BatchWindow : public ListWindowController {
   void PickLayoutOption(const gdi::RECT& rect) {
     BatchSelection& selection = CurrentBatchSelection();
     const std::int16_t texts = BatchLayoutList(selection);
-    const bool skipsTimeBilling =
-        selection.formGroup == kGroupSales && selection.mode != kBatchModeEmail && !TimeBillingInstalled();
-    std::vector<std::int32_t> offered;
+    const std::vector<std::int32_t> offered = OfferedBatchLayoutOptions(selection);
     void* list = NewEmptyStringList();
-    const std::int16_t count = GetResourceCount(MakeResType("STR#"), texts);
-    for (std::int16_t item = 1; item <= count; ++item) {
-      if (skipsTimeBilling && item - 1 == kTimeBillingSalesOption) continue;
-      offered.push_back(item - 1);
-      AppendStringToList(GetIndString(texts, item), &list);
-    }
+    for (const std::int32_t option : offered) AppendStringToList(GetIndString(texts, static_cast<std::int16_t>(option + 1)), &list);
     const std::int32_t option = BatchLayoutOption(selection);
     const auto at = std::find(offered.begin(), offered.end(), option);
     const auto current = static_cast<std::int32_t>(at == offered.end() ? 0 : at - offered.begin());

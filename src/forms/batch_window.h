@@ -60,6 +60,8 @@ constexpr std::int32_t kFormsBatchNextChequeField = 27;
 constexpr std::int32_t kFormsBatchStatementKindField = 10;
 // Vendor year-end forms: one form each or the summary form.
 constexpr std::int32_t kFormsBatchVendorYearEndField = 28;
+// Employee year-end forms: a W-2 for each employee or the W-3 summary.
+constexpr std::int32_t kFormsBatchEmployeeYearEndField = 29;
 // Payment notifications: the kind of payment, printed and e-mailed.
 constexpr std::int32_t kFormsBatchNoticeKindField = 30;
 constexpr std::int32_t kFormsBatchEmailNoticeKindField = 31;

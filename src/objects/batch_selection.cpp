@@ -114,3 +114,36 @@ void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {
   s->batchCard = 0;
   s->copies = 1;
 }
+
+// The cards a notice kind's payments are made to: vendors for vendor
+// payments, customers for refunds, any card for spend money.
+std::int32_t PaymentNoticeCardType(std::int32_t kind) {
+  if (kind == 0) return 2;
+  if (kind == 2) return 1;
+  return kCardTypeAll;
+}
+
+void SetPaymentNoticeKind(BatchSelection* s, std::int32_t kind) {
+  const int bit = IsEmail(*s) ? 29 : 27;
+  s->options = (s->options & ~(3u << bit)) | (static_cast<std::uint32_t>(kind) << bit);
+  const std::int32_t cardType = PaymentNoticeCardType(kind);
+  if (cardType == s->cardType) return;
+  s->cardType = cardType;
+  s->oneCardOnly = false;
+  s->batchCard = 0;
+}
+
+std::int32_t CustomListCardType(const BatchSelection& selection) {
+  switch (selection.formGroup) {
+    case kGroupStatements: return 1;
+    case kGroupMailingLabels:
+    case kGroupCardMerge:
+    case kGroupPaymentNotices: return selection.cardType < kCardTypeAll ? selection.cardType : 0;
+    case kGroupEmployeeYearEnd:
+    case kGroupEmployeeForms26:
+    case kGroupPayStubs:
+    case kGroupEmployeeForms32: return 3;
+    case kGroupVendorYearEnd: return 2;
+    default: return 0;
+  }
+}

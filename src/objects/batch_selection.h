@@ -63,7 +63,19 @@ struct BatchSelection {
   std::int32_t bankAccount = 0;
   // The identifier letters as card identifier bits (empty: none asked).
   std::array<std::uint8_t, 4> identifiers{};
+  // The custom list entries the cards must hold (0: any).
   std::array<std::int32_t, 3> customLists{};
+  // The cards listed by their own facts, each criterion when set: the
+  // card's ZIP code begins with the text (any case; every group of cards
+  // but statements), and, for mailing labels and card mail merge, the card
+  // was last contacted before date 1 and is due to be contacted again by
+  // date 2.
+  bool useCardText = false;
+  std::string cardText;
+  bool useCardDate1 = false;
+  DayNumber cardDate1 = 0;
+  bool useCardDate2 = false;
+  DayNumber cardDate2 = 0;
   std::int32_t cardType = kCardTypeAll;
   bool stillToDeliverOnly = false;
   // Vendor year-end forms: only vendors that report (the card's flag at
@@ -92,6 +104,14 @@ bool GroupAllowsEmail(std::int32_t group);
 std::uint32_t OptionBits(std::uint32_t options, int first, int count);
 // 0 vendor payments, 1 spend money, 2 customer refunds (3 names none).
 std::int32_t PaymentNoticeKind(const BatchSelection& selection);
+// The notice kind of the selection's mode becomes the kind; the cards
+// listed follow it (one card chosen is dropped when their type changes).
+void SetPaymentNoticeKind(BatchSelection* selection, std::int32_t kind);
+// The card type whose custom lists the group's cards are chosen by: 1
+// for statements, the selection's card type for mailing labels, card mail
+// merge and payment notices, 3 for the employee groups, 2 for vendor
+// year-end forms; 0 (none) for the groups that list no cards by them.
+std::int32_t CustomListCardType(const BatchSelection& selection);
 // Opening the batch for another group: the date and number ranges are
 // cleared and the group set; the employee forms of form type 26 start with
 // every employee, one copy each, and no cheque source. The same group

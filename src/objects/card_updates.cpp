@@ -1,6 +1,7 @@
 // Card counters and contact-log entries of posting; see card_updates.h.
 #include "objects/card_updates.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "data/preferences.h"
 #include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/record_fields.h"
 
@@ -134,4 +136,22 @@ void JournalLine_AddContactLogEntry(std::int32_t lineId, bool class4, bool withT
                          second.c_str());
   }
   Card_AddContactLogEntry(cardId, date, text.c_str());
+}
+
+void CardContactFacts(std::int32_t cardId, std::int32_t day, std::int32_t* latest, bool* recontactDue) {
+  *latest = 0;
+  *recontactDue = false;
+  const auto* key = reinterpret_cast<const std::uint8_t*>(&cardId);
+  std::int32_t previous = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual);
+       id != 0 && id != previous;
+       id = NextMatchingRecordId(kRecordTypeContactLog, contact_log::kIndexCardDate, key, 4, kRelationEqual)) {
+    previous = id;
+    const std::uint8_t* entry = UseRecord(kRecordTypeContactLog, id);
+    if (entry == nullptr) continue;
+    *latest = std::max(*latest, GetField<std::int32_t>(entry, contact_log::kDate));
+    const std::int32_t recontact = GetField<std::int32_t>(entry, contact_log::kRecontactDate);
+    if (recontact != 0 && recontact <= day) *recontactDue = true;
+    ReleaseRecord(kRecordTypeContactLog, id);
+  }
 }

@@ -30,6 +30,10 @@ void SetRecordingMode(std::int32_t mode);
 // Tells the lists and windows that show a card's contact log of a change.
 void NotifyContactLogChange(std::int32_t cardId);
 
+// The latest contact date of the card (0 when never contacted) and
+// whether one of its recontact dates falls on or before the day.
+void CardContactFacts(std::int32_t cardId, std::int32_t day, std::int32_t* latest, bool* recontactDue);
+
 // Adds to a card's count of paid documents and their days to pay.
 void Card_AddPaymentDays(std::int32_t cardId, std::int32_t count, std::int32_t days);
 

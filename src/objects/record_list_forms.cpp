@@ -1,6 +1,8 @@
 // List 44 of the forms batch (record_list_forms.h).
 #include "objects/record_list_forms.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -14,6 +16,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "objects/card_updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -54,6 +58,7 @@ constexpr int kCardBalance = 248;
 constexpr int kCardIdentifierBytes = 4;
 constexpr std::int16_t kCardsOfKindByName = 4;
 constexpr std::int16_t kCardsByName = 2;
+constexpr std::int16_t kAddressZipItem = 4;
 
 // The layout the filter's option word chooses for the side.
 std::int16_t WantedLayout(const BatchSelection& filter, bool purchases) {
@@ -216,6 +221,22 @@ bool CardSelected(const BatchSelection& s, const std::uint8_t* card) {
   return GetRecordSize(card) >= card::kSize && HasIdentifiers(s, card) && InCustomLists(s, card);
 }
 
+// The card's own facts asked for: its ZIP code begins with the text and,
+// with the dates, it was last contacted before date 1 and is due to be
+// contacted again by date 2.
+bool CardFactsSelected(const BatchSelection& s, const std::uint8_t* card, bool withDates) {
+  if (s.useCardText) {
+    const std::string zip = GetType18Text(kAddressZipItem, GetField<std::int32_t>(card, card::kAddressBase)).c_str();
+    if (strncasecmp(zip.c_str(), s.cardText.c_str(), s.cardText.size()) != 0) return false;
+  }
+  if (!withDates || (!s.useCardDate1 && !s.useCardDate2)) return true;
+  std::int32_t latest = 0;
+  bool due = false;
+  CardContactFacts(RecordImageId(card), static_cast<std::int32_t>(s.cardDate2), &latest, &due);
+  if (s.useCardDate1 && (latest == 0 || latest >= static_cast<std::int32_t>(s.cardDate1))) return false;
+  return !s.useCardDate2 || due;
+}
+
 bool NoticeKindMatches(std::int32_t kind, const std::uint8_t* r) {
   switch (kind) {
     case 0:
@@ -253,10 +274,11 @@ std::int16_t CardKindOfType(std::int32_t cardType) {
 }
 
 void AppendSelectedCards(const BatchSelection& s, std::int16_t kind, bool oneCard, bool reportingOnly) {
+  const bool withDates = s.formGroup == kGroupMailingLabels || s.formGroup == kGroupCardMerge;
   AppendCardsOfKind(kind, [&](const std::uint8_t* card) {
     if (oneCard && s.oneCardOnly && RecordImageId(card) != s.batchCard) return false;
     if (reportingOnly && GetField<std::int16_t>(card, card::kReporting) == 0) return false;
-    return CardSelected(s, card);
+    return CardSelected(s, card) && CardFactsSelected(s, card, withDates);
   });
 }
 

@@ -555,3 +555,14 @@ std::int32_t LookupChartAccount(std::int16_t n, std::int16_t classification, std
   LookupRecordByText(false, text, n, &id, &count, &exactMatch);
   return count == 1 && exactMatch ? id : 0;
 }
+
+std::int32_t FirstRecordOfLookups(std::initializer_list<std::int16_t> kinds) {
+  for (const std::int16_t kind : kinds) {
+    std::int32_t id = 0;
+    std::int32_t count = 0;
+    bool exact = false;
+    LookupRecordByText(false, "", kind, &id, &count, &exact);
+    if (id != 0) return id;
+  }
+  return 0;
+}

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/dates.h"
 #include "sys/cstring.h"
@@ -47,6 +48,9 @@ bool IsKeyedLookupKind(std::int16_t kind);
 // match was the whole text.
 void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind, std::int32_t* id,
                         std::int32_t* count, bool* exactMatch);
+// The first record of the first of the lookup kinds that lists any, for
+// an empty text; 0 when none lists one.
+std::int32_t FirstRecordOfLookups(std::initializer_list<std::int16_t> kinds);
 
 // The account numbered so in the classification, looked up by its number
 // text in chart list n (9, 73 or 380), which is handed the classification

@@ -135,6 +135,10 @@ void SaveBatchLayoutIndex(const BatchSelection& selection) {
     set->fields.layoutIndex = selection.layoutIndex;
 }
 
+void SaveBatchBankAccount(const BatchSelection& selection) {
+  if (SavedSet* set = SetOf(kGroupCheques, selection.mode)) set->fields.bankAccount = selection.bankAccount;
+}
+
 void ForgetSavedBatchSelections() {
   Sets() = {};
   SharedIdentifiers() = {};

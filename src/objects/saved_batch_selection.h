@@ -17,5 +17,7 @@ void SaveBatchSelection(const BatchSelection& selection);
 void RestoreBatchSelection(BatchSelection* selection, std::int32_t group);
 // The chosen layout into the saved set of the selection's group and mode.
 void SaveBatchLayoutIndex(const BatchSelection& selection);
+// The bank account of checks into their saved set.
+void SaveBatchBankAccount(const BatchSelection& selection);
 // Every set back to never saved.
 void ForgetSavedBatchSelections();

@@ -19,6 +19,7 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "forms/batch_filter_window.h"
 #include "inventory/item_editing.h"
 #include "inventory/items_list_window.h"
 #include "inventory/items_register.h"
@@ -282,7 +283,7 @@ void OpenPrintFormsWindow(std::int32_t formType) {
   }
   ChangeBatchGroup(&CurrentBatchSelection(), formType);
   PostAppEvent(kOpenKindQueue, kPrintFormsKind);
-  if (GetPreferenceFlag(kFilterWindowPreference) != 0) PostAppEvent(kOpenKindQueue, kPrintFormsFilterKind);
+  if (GetPreferenceFlag(kFilterWindowPreference) != 0) OpenBatchFilterWithBatch();
 }
 
 void SetCheckPrintSource(std::int32_t source) {

@@ -11,19 +11,29 @@
 #include <utility>
 #include <vector>
 
+#include "data/company_record.h"
+#include "data/list_entries.h"
+#include "data/preferences.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "forms/default_layout_names.h"
 #include "forms/form_catalogue.h"
+#include "forms/form_preview_window.h"
 #include "forms/pdf_words.h"
 #include "forms/text_layout_file.h"
 #include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
+#include "objects/card_updates.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/lookup_list_window.h"
+#include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
@@ -94,6 +104,13 @@ TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
   EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
   statements.fromDate = 100;
   EXPECT_EQ(BatchFilterRefusal(statements), 0);
+  BatchSelection labels;
+  ChangeBatchGroup(&labels, kGroupMailingLabels);
+  labels.layoutIndex = 1;
+  labels.useCardDate1 = true;
+  EXPECT_EQ(BatchFilterRefusal(labels), kFilterNoCardDateItem) << "the cards' contact date asked for without a date";
+  labels.cardDate1 = 100;
+  EXPECT_EQ(BatchFilterRefusal(labels), 0);
   // Every group but the card mail merge and the employee forms of form
   // type 26 prints on a layout, which must be chosen.
   for (std::int32_t group = kGroupCheques; group <= kGroupEmployeeForms32; ++group) {
@@ -139,6 +156,11 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
   void OpenFilter() {
     batch_.ClickButton(kFormsBatchFilterButton);
     ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  }
+  // Whether the filter window shows the field.
+  bool Shows(std::int32_t field) {
+    const std::int32_t index = FindFieldIndexById(field, filter_.Slot());
+    return index >= 0 && (AppWindows[filter_.Slot()].fields[index].flags & kFieldHidden) == 0;
   }
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
   window_test::KindWindowDriver filter_{kFormsBatchFilterKind};
@@ -402,8 +424,8 @@ TEST_F(BatchFilterWindowTest, TheIdentifiersChooseTheCardsListed) {
 // kind is listed again for all payments; the next check number is kept
 // when in range.
 TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
-  constexpr std::int32_t kBank = 900;
   ASSERT_TRUE(BeginUpdate());
+  const std::int32_t kBank = objectstest::NewTestAccount(1, 1100, true);
   for (const auto& [origin, number] : {std::pair<std::int16_t, const char*>{22, "101"}, {31, "102"}, {32, "103"}}) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeJournal, 10, &id);
@@ -419,9 +441,9 @@ TEST_F(BatchFilterWindowTest, TheKindOfPaymentAndTheNextNumberOfChecks) {
   EndUpdate();
   CurrentBatchSelection() = BatchSelection{};
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
-  CurrentBatchSelection().bankAccount = kBank;
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().bankAccount, kBank) << "the one bank account";
   ASSERT_EQ(RecordListCount(kFormsRecordsList), 3);
   const struct {
     int entry;  // of the pop-up, from 1
@@ -628,6 +650,346 @@ TEST_F(BatchFilterWindowTest, EachGroupOfCardsChoosesOneCardOfItsKind) {
     filter_.ClickButton(kOkButtonId);
     EXPECT_FALSE(s.oneCardOnly);
     EXPECT_EQ(RecordListCount(kFormsRecordsList), all);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
+}
+
+// The cards' own facts choose the cards listed: the ZIP code their main
+// address begins with, for mailing labels and card mail merge also the
+// date they were last contacted before (a card never contacted is not)
+// and the date by which they are due to be contacted again. Each group
+// reads only the facts it shows: the dates left from the labels do not
+// narrow the vendor and employee forms.
+TEST_F(BatchFilterWindowTest, TheCardsOwnFactsChooseTheCardsListed) {
+  const DayNumber day = DayNumberOf(2026, 3, 1);
+  const auto make = [](std::int16_t kind, const char* name, const char* zip) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      PutField<std::int32_t>(r, card::kAddressBase, SetType18Text(4, kRecordTypeCard, RecordImageId(r), 0, zip));
+    });
+  };
+  const auto contact = [](std::int32_t card, DayNumber date, DayNumber recontact) {
+    fieldreading::Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, contact_log::kCard, card);
+      PutField<DayNumber>(r, contact_log::kDate, date);
+      PutField<DayNumber>(r, contact_log::kRecontactDate, recontact);
+    });
+  };
+  const std::int32_t alder = make(card::kCustomer, "Alder", "90210");
+  const std::int32_t birch = make(card::kCustomer, "Birch", "10001");
+  make(card::kCustomer, "Elm", "90001");
+  const std::int32_t fir = make(card::kVendor, "Fir", "90005");
+  make(card::kVendor, "Ash", "90100");
+  make(card::kEmployee, "Gum", "10002");
+  contact(alder, day + 10, day + 50);
+  contact(alder, day, 0);
+  contact(birch, day + 20, 0);
+  contact(fir, day + 5, day + 6);
+  const struct {
+    std::int32_t group;
+    std::int32_t zipField;
+    const char* zip;
+    DayNumber before, by;  // from day; 0 for none
+    std::int32_t listed;
+  } cases[] = {
+      {kGroupMailingLabels, kLabelZipField, "", 0, 0, 6},
+      {kGroupMailingLabels, kLabelZipField, "90", 0, 0, 4},
+      {kGroupMailingLabels, kLabelZipField, "902", 0, 0, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 11, 0, 2},
+      {kGroupMailingLabels, kLabelZipField, "", 10, 0, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 0, 6, 1},
+      {kGroupMailingLabels, kLabelZipField, "", 0, 50, 2},
+      {kGroupMailingLabels, kLabelZipField, "902", 11, 49, 0},
+      {kGroupMailingLabels, kLabelZipField, "9", 30, 50, 2},
+      {kGroupVendorYearEnd, kVendorZipField, "90", 0, 0, 2},
+      {kGroupVendorYearEnd, kVendorZipField, "1", 0, 0, 0},
+      {kGroupEmployeeYearEnd, kEmployeeZipField, "1", 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.zip << " " << c.before << " " << c.by);
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0 || CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      const BatchSelection kept = CurrentBatchSelection();
+      OpenBatchOf(c.group);
+      // The facts typed for another group are still in the selection.
+      CurrentBatchSelection().useCardDate1 = kept.useCardDate1;
+      CurrentBatchSelection().cardDate1 = kept.cardDate1;
+      CurrentBatchSelection().useCardDate2 = kept.useCardDate2;
+      CurrentBatchSelection().cardDate2 = kept.cardDate2;
+    }
+    OpenFilter();
+    filter_.Type(c.zipField, c.zip);
+    if (c.group == kGroupMailingLabels) {
+      filter_.Type(kLabelContactedBeforeField, BatchDateText(c.before != 0 ? day + c.before : 0).c_str());
+      filter_.Type(kLabelRecontactByField, BatchDateText(c.by != 0 ? day + c.by : 0).c_str());
+    } else {
+      EXPECT_FALSE(Shows(kLabelContactedBeforeField));
+    }
+    if (c.before == 30) filter_.Picture("forms_batch_filter_card_facts.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+  }
+  EXPECT_TRUE(CurrentBatchSelection().useCardDate1) << "the labels' dates stayed while the other groups listed";
+}
+
+// Each group that chooses its cards by their custom lists offers the three
+// lists of its card type, named by the company, with any entry first; an
+// entry chosen lists only the cards holding it, and a card type of other
+// lists forgets it.
+TEST_F(BatchFilterWindowTest, TheCustomListsChooseTheCardsListed) {
+  const auto entry = [](std::int16_t list, const char* name) {
+    return fieldreading::Make(kRecordTypeListEntry, static_cast<std::int16_t>(kCustomListFirstEntryKind + list),
+                              kListEntryNameOffset + kCustomListEntryNameBytes, [&](std::uint8_t* r) {
+                                PutFieldText(r, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+                              });
+  };
+  const auto make = [](std::int16_t kind, const char* name, std::int32_t second) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      PutField<std::int32_t>(r, card::kCustomListBase + 4, second);
+    });
+  };
+  // The customers' second list is list 4, the vendors' list 7.
+  const std::int32_t north = entry(4, "North");
+  const std::int32_t south = entry(4, "South");
+  entry(7, "Local");
+  constexpr int kListNamesOffset = 432;
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kListNamesOffset, 824,
+                 SetType2Text(5, kRecordTypeSystem, GetCompanyInfoRecord(), GetCompanyLong(kListNamesOffset), "Region"));
+  EndUpdate();
+  make(card::kCustomer, "Alder", north);
+  make(card::kCustomer, "Birch", south);
+  make(card::kCustomer, "Cedar", north);
+  make(card::kVendor, "Elm", 0);
+  OpenBatchOf(kGroupMailingLabels);
+  OpenFilter();
+  EXPECT_FALSE(Shows(kBatchFilterFirstCustomListField)) << "all cards have no lists";
+  datatest::AnswerNextPopupWith(1);
+  filter_.ClickField(kBatchFilterCardTypeField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListLabel + 1).c_str(), "Region:");
+  const struct {
+    int entry;  // of the second list's pop-up, from 1
+    const char* shown;
+    std::int32_t listed;
+  } choices[] = {{2, "North", 2}, {3, "South", 1}, {1, "Any", 3}};
+  for (const auto& c : choices) {
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(kBatchFilterFirstCustomListField + 1);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListField + 1).c_str(),
+                 c.shown);
+    if (c.entry == 2) filter_.Picture("forms_batch_filter_custom_lists.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << c.shown << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed) << c.shown;
+  }
+  OpenFilter();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterFirstCustomListField + 1);
+  window_test::KindWindowDriver::Settle();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterCardTypeField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterFirstCustomListField + 1).c_str(),
+               "Any");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(CurrentBatchSelection().customLists[1], 0);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1) << "the one vendor";
+}
+
+// Each form option chosen in the filter is the batch's once confirmed: the
+// form type follows it and the layout pop-up offers the layouts of that
+// type at once; Cancel leaves the batch on its own form type. Payment
+// notices' cards follow the kind of payment.
+TEST_F(BatchFilterWindowTest, TheFormOptionsChooseTheFormTypePrinted) {
+  const struct {
+    std::int32_t group;
+    std::int32_t field;
+    int entry;  // of the pop-up, from 1
+    const char* shown;
+    std::int32_t formType;  // of the layouts offered
+    bool cancelled;
+    std::int32_t listed;  // -1: not counted
+  } cases[] = {
+      {kGroupSales, kBatchFilterLayoutOptionField, 2, "Item Invoice", 2, true, 4},
+      {kGroupSales, kBatchFilterLayoutOptionField, 2, "Item Invoice", 2, false, 0},
+      {kGroupSales, kBatchFilterLayoutOptionField, 1, "Service Invoice", 1, false, 4},
+      {kGroupPurchases, kBatchFilterLayoutOptionField, 2, "Item Purchase Order", 13, false, -1},
+      {kGroupStatements, kBatchFilterStatementKindField, 2, "Activity Statement", 16, false, -1},
+      {kGroupPaymentNotices, kBatchFilterNoticeKindField, 3, "Customer Refunds", 31, false, -1},
+      {kGroupEmployeeYearEnd, kBatchFilterEmployeeYearEndField, 2, "W-3 Form", 19, false, -1},
+      {kGroupVendorYearEnd, kBatchFilterVendorYearEndField, 2, "1096 Form", 21, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << (c.cancelled ? ", cancelled" : ""));
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0 || CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      OpenBatchOf(c.group);
+    }
+    const std::int32_t before = FormTypeForGroup(CurrentBatchSelection());
+    OpenFilter();
+    EXPECT_TRUE(Shows(c.field));
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(c.field);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(c.field).c_str(), c.shown);
+    EXPECT_GT(RecordListCount(kBatchLayoutsList), 0);
+    for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k) {
+      EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].formType,
+                c.formType);
+    }
+    filter_.ClickButton(c.cancelled ? kCloseButtonId : kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.cancelled ? before : c.formType);
+    if (c.listed >= 0) EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+    if (c.group == kGroupPaymentNotices) EXPECT_EQ(CurrentBatchSelection().cardType, 1) << "refunds go to customers";
+  }
+}
+
+// Checks list the payments of one bank account: the batch starts on the
+// first bank account, and the filter takes another typed by number, its
+// name shown beside, or, while accounts are shown by name, typed by name.
+// A text naming no account keeps the filter open on the account it had.
+// Without any bank account the filter does not open and says so.
+TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
+  CreateCompanyAndUser();  // whose settings show accounts by name or number
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchFilterButton);
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoBankAccountItem).c_str()), std::string::npos)
+      << Shown();
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t operating = objectstest::NewTestAccount(1, 1100, true);
+  const std::int32_t payroll = objectstest::NewTestAccount(1, 1200, true);
+  std::uint8_t* r = nullptr;
+  for (const auto& [bank, name] : {std::pair<std::int32_t, const char*>{operating, "Operating Bank"},
+                                   {payroll, "Payroll Bank"}}) {
+    r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+    PutFieldText(r, account::kName, name, account::kNameLength);
+    ReleaseRecord(kRecordTypeAccount, bank);
+  }
+  for (const auto& [bank, number] : {std::pair<std::int32_t, const char*>{operating, "101"}, {payroll, "102"},
+                                     {payroll, "103"}}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+    PutField<std::int32_t>(r, journal::kAccount, bank);
+    PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+    PutField<std::int16_t>(r, journal::kSecondKind, 22);
+    PutFieldText(r, journal::kReference, number, journal::kReferenceLength);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().bankAccount, operating);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1);
+  const std::string payrollNumber = Account_GetDisplayName(payroll).c_str();
+  const struct {
+    bool byName;
+    std::string typed;
+    std::int32_t chosen, listed;
+  } cases[] = {
+      {false, payrollNumber, payroll, 2},
+      {false, "9-9999", payroll, 2},
+      {true, "Payroll Bank", payroll, 2},
+      {true, "Operating Bank", operating, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetPreferenceValue(kPrefAccountsByName, c.byName ? 1 : 0);
+    ASSERT_EQ(GetPreferenceValue(kPrefAccountsByName), c.byName ? 1 : 0);
+    OpenFilter();
+    const std::int32_t field = c.byName ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
+    EXPECT_TRUE(Shows(field));
+    EXPECT_FALSE(Shows(c.byName ? kBatchFilterAccountField : kBatchFilterAccountByNameField));
+    EXPECT_EQ(Shows(kBatchFilterAccountNameField), !c.byName);
+    EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterAccountNameField).c_str(),
+                 Account_GetName(CurrentBatchSelection().bankAccount).c_str());
+    filter_.Type(field, c.typed.c_str());
+    if (c.typed == "9-9999") {
+      EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "no account is numbered so";
+      ProgramFailureFlag = 0;
+      filter_.Type(field, payrollNumber.c_str());
+    }
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+    EXPECT_EQ(CurrentBatchSelection().bankAccount, c.chosen);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
+  }
+  // List... opens the bank accounts on the account field.
+  RegisterLookupListProcedures();
+  OpenFilter();
+  filter_.ClickButton(kBatchFilterAccountListButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_GE(FindWindowSlot(kLookupListKind), 0);
+  EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterAccountByNameField);
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// Cancel leaves the batch as it opened: a layout option previewed, which
+// the user's settings then took, is put back in them, and a batch opened
+// together with the filter (as the print commands do under the user's
+// preference) closes with it; once confirmed, the filter opened again from
+// the batch cancels alone.
+TEST_F(BatchFilterWindowTest, CancelLeavesTheBatchAsItOpened) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetUserDisplayOption(794, 1, true);  // item invoices
+  EndUpdate();
+  RegisterFormPreviewWindow();
+  const struct {
+    bool together, previewed, confirmFirst;
+    bool batchStays;
+  } cases[] = {
+      {false, true, false, true},
+      {true, false, false, false},
+      {true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.together << c.previewed << c.confirmFirst);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+    PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind, 0);
+    if (c.together) OpenBatchFilterWithBatch();
+    window_test::KindWindowDriver::Settle();
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    if (c.confirmFirst) {
+      ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+      filter_.ClickButton(kOkButtonId);
+    }
+    if (FindWindowSlot(kFormsBatchFilterKind) < 0) OpenFilter();
+    datatest::AnswerNextPopupWith(1);
+    filter_.ClickField(kBatchFilterLayoutOptionField);
+    window_test::KindWindowDriver::Settle();
+    if (c.previewed) {
+      filter_.ClickButton(kBatchFilterPreviewButton);
+      EXPECT_EQ(GetUserDisplayOption(794, true), 0) << "the preview keeps the service invoice";
+      if (FindWindowSlot(kFormPreviewKind) >= 0) GetKindController(kFormPreviewKind)->PostClose();
+      window_test::KindWindowDriver::Settle();
+    }
+    filter_.ClickButton(kCloseButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+    EXPECT_EQ(FindWindowSlot(kFormsBatchWindowKind) >= 0, c.batchStays);
+    EXPECT_EQ(GetUserDisplayOption(794, true), 1);
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 2);
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
   }

@@ -563,7 +563,7 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
   }
 }
 
-// The vendor year-end form and the kind of payment notified are chosen
+// The vendor and employee year-end forms and the kind of payment notified are chosen
 // from their pop-ups: each gives the form type printed and the layouts of
 // that form type to choose among; the kind of payment is kept for its mode
 // at once and takes the cards its payments are made to.
@@ -571,6 +571,7 @@ TEST_F(BatchWindowTest, TheYearEndFormAndTheNoticeKindPopupsChooseTheFormPrinted
   ASSERT_TRUE(BeginUpdate());
   if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
   SetUserDisplayOption(799, 0, true);
+  SetUserDisplayOption(798, 0, true);
   for (const bool print : {true, false}) SetUserDisplayOption(806, 1, print);
   EndUpdate();
   const struct {
@@ -580,6 +581,7 @@ TEST_F(BatchWindowTest, TheYearEndFormAndTheNoticeKindPopupsChooseTheFormPrinted
     std::int32_t cardType;
   } cases[] = {
       {kGroupVendorYearEnd, kBatchModePrint, kFormsBatchVendorYearEndField, 0, 1, 21, kCardTypeAll},
+      {kGroupEmployeeYearEnd, kBatchModePrint, kFormsBatchEmployeeYearEndField, 0, 1, 19, kCardTypeAll},
       {kGroupPaymentNotices, kBatchModePrint, kFormsBatchNoticeKindField, 1, 0, 29, 2},
       {kGroupPaymentNotices, kBatchModeEmail, kFormsBatchEmailNoticeKindField, 1, 2, 31, 1},
   };
