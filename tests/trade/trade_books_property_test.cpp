@@ -27,7 +27,9 @@
 // by what it applies and by the discount taken when a document is paid in
 // full within its discount days; deleted or reversed, it gives the amounts
 // back while the finance charge stays owed. A credit settled moves no
-// money unless refunded.
+// money unless refunded; a finance charge it pays out of the credit is
+// booked as a payment's is (what the documents take is the credit less the
+// charge), and it too stays owed when the settlement is erased.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -149,6 +151,7 @@ struct MSettlement {
   long amount = 0;  // what the credit held
   bool refund = false;
   bool grouped = false;  // a vendor's refund kept with the undeposited funds
+  long finance = 0;      // the finance charge paid out of the credit
   std::vector<MApplied> applied;
 };
 
@@ -757,6 +760,11 @@ class TradeBooksModel : public PaymentTest {
     // A vendor's refund is deposited, or grouped with the undeposited funds.
     s.grouped = s.refund && side == 1 && random_() % 2 == 0;
     entry.depositChoice = s.grouped ? 0 : 1;
+    if (!s.refund && rest > 1 && random_() % 3 == 0) {
+      s.finance = Pick(1, std::min(2000L, rest - 1));
+      CreditSettlement_SetFinanceCharge(&entry, s.finance / 100.0);
+      rest -= s.finance;
+    }
     if (!s.refund) {
       std::shuffle(open.begin(), open.end(), random_);
       long others = owed;  // what the documents after this one owe
@@ -779,11 +787,12 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_NE(s.first, 0) << what_;
     ApplySettlement(s, 1);
     settlements_.push_back(s);
-    what_ = s.refund ? "a credit refunded" : "a credit applied";
+    what_ = s.refund ? "a credit refunded" : s.finance != 0 ? "a credit applied with a finance charge" : "a credit applied";
   }
 
   // A settlement recorded (way 1) or erased (way -1): the credit's amount
   // moves between the credit and its documents, or goes out as a refund.
+  // Its finance charge is owed once recorded, erased or not.
   void ApplySettlement(const MSettlement& s, long way) {
     MDoc& c = docs_[s.credit];
     c.owed += way * s.amount;
@@ -792,10 +801,14 @@ class TradeBooksModel : public PaymentTest {
       docs_[a.doc].owed -= way * a.amount;
       docs_[a.doc].applications += static_cast<int>(way);
     }
+    const long sign = s.side == 0 ? 1 : -1;
     if (s.refund) {
-      const long sign = s.side == 0 ? 1 : -1;
       Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
       Want(Trade(s.side)) += way * sign * s.amount;
+    }
+    if (way > 0 && s.finance != 0) {
+      Want(Trade(s.side)) += sign * s.finance;
+      Want(s.side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * s.finance;
     }
   }
 
@@ -828,7 +841,7 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement_SetApplied(&shown, at(to.doc), (to.amount + moved) / 100.0);
     ProgramFailureFlag = 0;
     ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
-    what_ = "a settlement changed";
+    what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
   }
 
   void EraseSettlement() {
@@ -840,7 +853,7 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
     ApplySettlement(s, -1);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
-    what_ = "a settlement erased";
+    what_ = s.finance != 0 ? "a settlement with a finance charge erased" : "a settlement erased";
   }
 
   // --- The comparison --------------------------------------------------------------------
@@ -1014,7 +1027,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
        {"an invoice", "a sale beyond stock", "a bill", "an order with a deposit", "an order turned into an invoice or bill",
         "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
         "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
-        "a credit refunded", "a settlement changed", "a settlement erased"}) {
+        "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
+        "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
