@@ -1,6 +1,7 @@
 // Random sequences of what a small shop records through the recording
 // services: invoices and bills of two stocked items, orders of both sides
-// with deposits turned into invoices and bills, items received and then
+// with deposits (recorded with the order or paid on it later, and erased
+// while it is an order) turned into invoices and bills, items received and then
 // billed, sales for more units than are held, customer
 // and vendor payments with early-payment discounts and finance charges,
 // credits from reversals settled against open documents or refunded, and
@@ -142,6 +143,7 @@ struct MPayment {
   std::int32_t first = 0;
   std::vector<MApplied> applied;
   long finance = 0;
+  bool deposit = false;  // paid on an order
 };
 
 struct MSettlement {
@@ -696,9 +698,42 @@ class TradeBooksModel : public PaymentTest {
     what_ = side == 0 ? "a customer payment" : "a bill payment";
   }
 
+  // A deposit paid on an order from the payments window waits on the
+  // deposits account, as one recorded with the order does.
+  void PayDeposit() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageOrder && d.Total() - d.deposit > 1; });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    PaymentEntry e;
+    PaymentEntry_New(&e, m.side, accounts_[tradetest::kBank], Date(day_));
+    PaymentEntry_SetCard(&e, Card(m.side));
+    const auto at = std::find(e.set.documents.begin(), e.set.documents.end(), id);
+    ASSERT_NE(at, e.set.documents.end()) << "an order not offered";
+    const long amount = Pick(1, m.Total() - m.deposit - 1);
+    PaymentEntry_SetApplied(&e, static_cast<std::int32_t>(at - e.set.documents.begin()), amount / 100.0);
+    PaymentEntry_SetAmount(&e, amount / 100.0, true);
+    ProgramFailureFlag = 0;
+    MPayment p;
+    p.side = m.side;
+    p.deposit = true;
+    p.first = Payments_Record(&e);
+    ASSERT_NE(p.first, 0) << what_;
+    p.applied.push_back({id, amount, 0});
+    m.deposit += amount;
+    ++m.applications;
+    const long sign = m.side == 0 ? 1 : -1;
+    Want(tradetest::kBank) += sign * amount;
+    Want(Deposits(m.side)) -= sign * amount;
+    payments_.push_back(p);
+    what_ = "a deposit paid on an order";
+  }
+
   // A payment that took no discount is deleted, or reversed as it could be
   // no longer changed: what it applied is owed again, its finance charge
-  // stays owed.
+  // stays owed. A deposit goes back to the bank while its order is an
+  // order; once the order is invoiced or billed neither is allowed and
+  // nothing changes.
   void DeletePayment() {
     std::vector<std::size_t> plain;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
@@ -713,6 +748,13 @@ class TradeBooksModel : public PaymentTest {
     SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
     PaymentEntry shown;
     ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
+    if (p.deposit && docs_[p.applied[0].doc].stage != kStageOrder) {
+      EXPECT_FALSE(reverse ? Payments_BuildReversal(&shown) : Payments_Delete(&shown)) << what_;
+      ProgramFailureFlag = 0;
+      SetFlag(kPrefTransactionsChangeable, 1);
+      what_ = "a deposit of an invoiced order kept";
+      return;
+    }
     if (reverse) {
       ASSERT_TRUE(Payments_BuildReversal(&shown));
       EXPECT_NE(Payments_Record(&shown), 0) << what_;
@@ -724,14 +766,19 @@ class TradeBooksModel : public PaymentTest {
     long amount = 0;
     for (const MApplied& a : p.applied) {
       MDoc& d = docs_[a.doc];
-      d.owed += a.amount;
+      if (p.deposit) {
+        d.deposit -= a.amount;
+      } else {
+        d.owed += a.amount;
+      }
       if (!reverse) --d.applications;  // a payment and its reversal both name it
       amount += a.amount;
     }
     Want(tradetest::kBank) -= sign * (amount + p.finance);
-    Want(Trade(p.side)) += sign * (amount + p.finance);
+    Want(p.deposit ? Deposits(p.side) : Trade(p.side)) += sign * (amount + p.finance);
     payments_.erase(payments_.begin() + static_cast<long>(k));
-    what_ = reverse ? "a payment reversed" : "a payment deleted";
+    what_ = p.deposit ? (reverse ? "a deposit reversed" : "a deposit deleted")
+                      : (reverse ? "a payment reversed" : "a payment deleted");
   }
 
   // A credit applied to open documents whose discount days are over, or
@@ -996,7 +1043,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 20) {
+      switch (random_() % 21) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1016,6 +1063,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 16:
         case 18: EditSettlement(); break;
         case 17: NewInvoice(0, true); break;
+        case 19: PayDeposit(); break;
         default: EraseSettlement(); break;
       }
       ProgramFailureFlag = 0;
@@ -1028,7 +1076,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
         "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
-        "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased"}) {
+        "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
+        "a deposit paid on an order", "a deposit deleted", "a deposit reversed", "a deposit of an invoiced order kept"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
