@@ -4,7 +4,8 @@
 // while it is an order) turned into invoices and bills, items received and then
 // billed, sales for more units than are held, customer
 // and vendor payments with early-payment discounts and finance charges,
-// credits from reversals settled against open documents or refunded, and
+// credits from reversals settled against open documents or refunded, or
+// all of a card's credits applied at once, and
 // later changes, deletions, reversals and erasures of all of them. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
@@ -59,6 +60,7 @@
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/credit_settlement.h"
+#include "trade/payment_credits.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -699,8 +701,9 @@ class TradeBooksModel : public PaymentTest {
   }
 
   // A deposit paid on an order from the payments window waits on the
-  // deposits account, as one recorded with the order does.
-  void PayDeposit() {
+  // deposits account, as one recorded with the order does; maybe erased
+  // again at once, the books compared between.
+  void PayDeposit(int step) {
     const std::int32_t id =
         PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageOrder && d.Total() - d.deposit > 1; });
     if (id == 0) return;
@@ -727,13 +730,12 @@ class TradeBooksModel : public PaymentTest {
     Want(Deposits(m.side)) -= sign * amount;
     payments_.push_back(p);
     what_ = "a deposit paid on an order";
+    if (random_() % 2 != 0) return;
+    ExpectBooksMatchModel(step);
+    ErasePayment(payments_.size() - 1);
   }
 
-  // A payment that took no discount is deleted, or reversed as it could be
-  // no longer changed: what it applied is owed again, its finance charge
-  // stays owed. A deposit goes back to the bank while its order is an
-  // order; once the order is invoiced or billed neither is allowed and
-  // nothing changes.
+  // A payment that took no discount is erased.
   void DeletePayment() {
     std::vector<std::size_t> plain;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
@@ -741,8 +743,14 @@ class TradeBooksModel : public PaymentTest {
       for (const MApplied& a : payments_[k].applied) discounted = discounted || a.discount != 0;
       if (!discounted) plain.push_back(k);
     }
-    if (plain.empty()) return;
-    const std::size_t k = plain[random_() % plain.size()];
+    if (!plain.empty()) ErasePayment(plain[random_() % plain.size()]);
+  }
+
+  // The payment is deleted, or reversed as it could be no longer changed:
+  // what it applied is owed again, its finance charge stays owed. A deposit
+  // goes back to the bank while its order is an order; once the order is
+  // invoiced or billed neither is allowed and nothing changes.
+  void ErasePayment(std::size_t k) {
     const MPayment p = payments_[k];
     const bool reverse = random_() % 2 == 0;
     SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
@@ -857,6 +865,41 @@ class TradeBooksModel : public PaymentTest {
       Want(Trade(s.side)) += sign * s.finance;
       Want(s.side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * s.finance;
     }
+  }
+
+  // The card's credits applied to its open documents at once: the credit
+  // settles them in the order the payments window lists them (both walk the
+  // card's documents by status on one index) until it is used up. The mix
+  // takes this while the card has one credit.
+  void ApplyCardCredits(int side) {
+    std::vector<std::int32_t> credits;
+    for (const auto& [id, d] : docs_) {
+      if (d.side == side && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
+    }
+    if (credits.size() != 1) return;
+    PaymentEntry listed;
+    PaymentEntry_New(&listed, side, accounts_[tradetest::kBank], Date(day_));
+    PaymentEntry_SetCard(&listed, Card(side));
+    MDoc& credit = docs_[credits[0]];
+    long rest = -credit.owed;
+    std::int32_t settlements = 0;
+    for (const std::int32_t id : listed.set.documents) {
+      MDoc& d = docs_[id];
+      if (rest == 0 || d.stage != kStageInvoice || d.owed <= 0) continue;
+      const long take = std::min(rest, d.owed);
+      d.owed -= take;
+      ++d.applications;
+      rest -= take;
+      ++settlements;
+    }
+    if (settlements == 0) return;
+    credit.owed = -rest;
+    credit.applications += settlements;
+    const DayNumber today = TodayDayNumber;
+    TodayDayNumber = Date(day_);
+    EXPECT_EQ(Payments_ApplyCardCredits(side, Card(side)), settlements) << "settlements";
+    TodayDayNumber = today;
+    what_ = "a card's credits applied";
   }
 
   // A recorded application keeps what it applied: moving part of its credit
@@ -1037,13 +1080,13 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u}) {
+  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u, 83u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 21) {
+      switch (random_() % 27) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1055,15 +1098,21 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 8: ChangeSale(); break;
         case 9: ChangeBill(); break;
         case 10: Delete(); break;
-        case 11: Reverse(); break;
+        case 11:
+        case 22: Reverse(); break;
         case 12: Pay(0); break;
         case 13: Pay(1); break;
-        case 14: DeletePayment(); break;
+        case 14:
+        case 24: DeletePayment(); break;
         case 15: SettleCredit(); break;
         case 16:
         case 18: EditSettlement(); break;
         case 17: NewInvoice(0, true); break;
-        case 19: PayDeposit(); break;
+        case 19:
+        case 23: PayDeposit(step); break;
+        case 20:
+        case 21:
+        case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
         default: EraseSettlement(); break;
       }
       ProgramFailureFlag = 0;
@@ -1077,7 +1126,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
         "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
-        "a deposit paid on an order", "a deposit deleted", "a deposit reversed", "a deposit of an invoiced order kept"}) {
+        "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
