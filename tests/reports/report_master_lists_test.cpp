@@ -671,6 +671,35 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
   SetFlag(kPrefMultiCurrency, 0);
 }
 
+// The item and activity lists keep only what the request's pattern matches
+// and what is on its custom-list entries. The widget is on entry 9
+// of custom list 1.
+TEST_F(ReportMasterListTable, ItemListsKeepWhatThePatternAndTheCustomListsChoose) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int32_t>(UseRecord(kRecordTypeItem, widget_), 204, 9);
+  ReleaseRecord(kRecordTypeItem, widget_);
+  EndUpdate();
+  const auto pattern = [](R& r, const char* text) {
+    r.includeZeroRows = 1;
+    r.textFilterPattern = 1;
+    std::strcpy(r.patternText, text);
+  };
+  Run({
+      {"bought items of a pattern", kReportItemsList, [&](T*, R& r) { pattern(r, "C*"); },
+       [](T* t) { return Ids{t->spare_}; }},
+      {"bought items on entry 9", kReportItemsList,
+       [](T*, R& r) {
+         r.includeZeroRows = 1;
+         r.customListEntries[0] = 9;
+       },
+       [](T* t) { return Ids{t->widget_}; }},
+      {"sold items of a pattern no number matches", kPricedItemsList2, [&](T*, R& r) { pattern(r, "A*"); },
+       [](T*) { return Ids{}; }},
+      {"activities of a pattern", kReportActivitiesList, [&](T*, R& r) { pattern(r, "*2"); },
+       [](T* t) { return Ids{t->unbillable_}; }},
+  });
+}
+
 // List 345 keeps only the cards that carry the request's identifiers and
 // the cards and items on its custom-list entries; the three analyses that
 // leave card custom lists aside, and a request that leaves them aside,

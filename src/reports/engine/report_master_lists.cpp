@@ -153,6 +153,17 @@ void BuildContactLog(std::int16_t n) {
   }
 }
 
+bool AnyCustomListChosen() {
+  const std::int32_t* entries = Request().customListEntries;
+  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
+}
+
+// An item of the item reports: the request's pattern when it has one, and
+// the custom-list entries chosen.
+bool ReportItemPasses(std::int32_t item) {
+  return ItemPassesPattern(item) && (!AnyCustomListChosen() || ItemMatchesCustomLists(item, Request().customListEntries));
+}
+
 bool ItemKindChosen(const RecordImage& item) {
   switch (Request().reportMode) {
     case 0: return item.Get<std::int16_t>(item::kBought) != 0;
@@ -168,7 +179,7 @@ void BuildReportItems(std::int16_t n) {
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     const RecordImage item(kRecordTypeItem, id);
     if (!SlotAccepts(0, id) || !SlotAccepts(2, item.Get<std::int32_t>(item::kPrimarySupplier))) continue;
-    if (!ItemKindChosen(item)) continue;
+    if (!ItemKindChosen(item) || !ReportItemPasses(id)) continue;
     const bool inventoried = item.Get<std::int16_t>(item::kInventoried) != 0;
     if (inventoried && Request().includeZeroRows == 0 && item.Get<double>(item::kOnHand) == 0) continue;
     AppendToRecordList(n, id);
@@ -193,7 +204,7 @@ void BuildReportActivities(std::int16_t n) {
   const std::int16_t kind = kKindActivityRecord;
   const std::int16_t index = Request().yearChoice == 1 ? kItemsByName : kItemsByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
-    if (!SlotAccepts(0, id)) continue;
+    if (!SlotAccepts(0, id) || !ReportItemPasses(id)) continue;
     const bool set = RecordImage(kRecordTypeItem, id).Get<std::int16_t>(kActivityChoiceWord) != 0;
     const std::int32_t choice = Request().reportMode;
     if (choice == 0 || (choice == 1 && set) || (choice == 2 && !set)) AppendToRecordList(n, id);
@@ -215,7 +226,7 @@ void BuildPricedItems(std::int16_t n) {
       chosen.empty() ? RecordIdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2) : chosen;
   for (std::int32_t id : items) {
     const RecordImage item(kRecordTypeItem, id);
-    if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0) continue;
+    if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0 || !ReportItemPasses(id)) continue;
     if (Request().includeZeroRows != 0 || item.Get<double>(item::kBasePrice) != 0) AppendToRecordList(n, id);
   }
   if (chosen.empty()) return;
@@ -727,11 +738,6 @@ bool WantsCurrencyFilter() {
   const std::int32_t report = Request().reportId;
   return !Request().filterSlots[9].empty() && IsMultiCurrencyEnabled() &&
          (report == 25 || report == 26 || report == 64);
-}
-
-bool AnyCustomListChosen() {
-  const std::int32_t* entries = Request().customListEntries;
-  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
 }
 
 // Whether a card of list 345 passes the request's identifiers and, unless

@@ -15,7 +15,9 @@
 // - list 352: items by number (by name with the second choice 1) that
 //   slot 0 and slot 2 (the primary supplier) take and that are bought
 //   (choice 0), sold (1), inventoried (2) or any (3); an inventoried item
-//   without stock only with zero rows included.
+//   without stock only with zero rows included. This list, 391, 354 and
+//   355 keep only the items the request's pattern matches (when it has
+//   one) and those on its chosen custom-list entries.
 // - list 353: jobs (not categories) by number that slot 4 takes, whose
 //   customer slot 1 takes; report 49 lists the job tree instead.
 // - list 391: activities by number (by name with the second choice 1)
