@@ -671,6 +671,57 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
   SetFlag(kPrefMultiCurrency, 0);
 }
 
+// The card list keeps the cards that carry the identifiers asked for, those
+// on the chosen custom-list entries when a card kind is chosen, and those
+// whose contact log passes the last-contact and follow-up dates. Able
+// carries A and B and is on entry 7 of custom list 2, Baker carries A.
+// Able's contacts are of 3/1 (a follow-up on 3/12), 3/20 and 4/5, Baker's of
+// 3/10; the other cards have none.
+TEST_F(ReportMasterListTable, TheCardListKeepsTheCardsItsIdentifiersCustomListsAndContactsChoose) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto put = [](std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
+    PutField<std::int32_t>(UseRecord(type, id), offset, value);
+    ReleaseRecord(type, id);
+  };
+  put(kRecordTypeCard, able_, 180, 0x03);
+  put(kRecordTypeCard, baker_, 180, 0x01);
+  put(kRecordTypeCard, able_, 196, 7);
+  put(kRecordTypeContactLog, ableMarch1_, 32, static_cast<std::int32_t>(Day(3, 12)));
+  EndUpdate();
+  Run({
+      {"cards carrying A", kReportCardsList, [](T*, R& r) { r.rangeCode = {0x01, 0, 0, 0}; },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"cards carrying A and B", kReportCardsList, [](T*, R& r) { r.rangeCode = {0x03, 0, 0, 0}; },
+       [](T* t) { return Ids{t->able_}; }},
+      {"customers on entry 7", kReportCardsList,
+       [](T*, R& r) {
+         r.reportMode = 1;
+         r.customListEntries[1] = 7;
+       },
+       [](T* t) { return Ids{t->able_}; }},
+      {"every card, the custom lists left aside", kReportCardsList, [](T*, R& r) { r.customListEntries[1] = 7; },
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->filer_, t->vic_}; }},
+      {"last contact before April", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate1Set = 1;
+         r.extraDate1 = Day(4, 1);
+       },
+       [](T* t) { return Ids{t->baker_}; }},
+      {"a follow-up due by March 15", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate2Set = 1;
+         r.extraDate2 = Day(3, 15);
+       },
+       [](T* t) { return Ids{t->able_}; }},
+      {"no follow-up due by March 11", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate2Set = 1;
+         r.extraDate2 = Day(3, 11);
+       },
+       [](T*) { return Ids{}; }},
+  });
+}
+
 // The item and activity lists keep only what the request's pattern matches
 // and what is on its custom-list entries. The widget is on entry 9
 // of custom list 1.

@@ -37,6 +37,7 @@ constexpr std::int16_t kCardsByName = 2;
 constexpr std::int16_t kCardsOfKind = 4;
 constexpr std::int16_t kContactLogByCard = 2;
 constexpr int kContactDate = 24;
+constexpr int kContactSecondDate = 32;
 constexpr std::int16_t kItemsByNumber = 2;
 constexpr std::int16_t kItemsByName = 3;
 constexpr std::int16_t kInventoriedByNumber = 8;
@@ -91,6 +92,40 @@ constexpr std::int32_t kItemLocationsReport = 39;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
+bool AnyCustomListChosen() {
+  const std::int32_t* entries = Request().customListEntries;
+  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
+}
+
+// The contact tests of the card list, each when asked: the card's newest
+// contact-log entry is dated before the last-contact date (a card without
+// entries fails), and one of its entries has a follow-up date on or before
+// the limit.
+bool CardContactsPass(std::int32_t card) {
+  const ReportRequest& r = Request();
+  if (r.extraDate1Set == 0 && r.extraDate2Set == 0) return true;
+  DayNumber newest = 0;
+  bool any = false, due = false;
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeContactLog, kContactLogByCard, &card, 4)) {
+    const RecordImage entry(kRecordTypeContactLog, id);
+    newest = std::max(newest, entry.Get<DayNumber>(kContactDate));
+    any = true;
+    const auto followUp = entry.Get<DayNumber>(kContactSecondDate);
+    due = due || (followUp != 0 && followUp <= r.extraDate2);
+  }
+  if (r.extraDate1Set != 0 && (!any || newest >= r.extraDate1)) return false;
+  return r.extraDate2Set == 0 || due;
+}
+
+// A card of the card list: the identifiers asked for, the custom-list
+// entries chosen (only for a chosen card kind) and the contact tests.
+bool ReportCardPasses(std::int32_t card) {
+  const ReportRequest& r = Request();
+  if (ReportHasIdentifierFilter(r.rangeCode.data()) && !CardHasIdentifiers(r.rangeCode.data(), card)) return false;
+  if (r.reportMode > 0 && AnyCustomListChosen() && !CardMatchesCustomLists(card, r.customListEntries)) return false;
+  return CardContactsPass(card);
+}
+
 // Cards of the kind the report's mode picks (the customise window's card
 // kind pop-up): 0 every card, 1 to 4 customers to personal contacts.
 void BuildReportCards(std::int16_t n) {
@@ -104,7 +139,9 @@ void BuildReportCards(std::int16_t n) {
   }
   for (std::int32_t id : cards) {
     const RecordImage card(kRecordTypeCard, id);
-    if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency))) AppendToRecordList(n, id);
+    if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency)) && ReportCardPasses(id)) {
+      AppendToRecordList(n, id);
+    }
   }
 }
 
@@ -151,11 +188,6 @@ void BuildContactLog(std::int16_t n) {
       if (day >= r.fromDate && day <= r.toDate) AppendToRecordList(n, id);
     }
   }
-}
-
-bool AnyCustomListChosen() {
-  const std::int32_t* entries = Request().customListEntries;
-  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
 }
 
 // An item of the item reports: the request's pattern when it has one, and

@@ -3,7 +3,10 @@
 // says which request words the lists read):
 // - list 342: cards of the kind the report mode picks (0 every card, 1 to 4
 //   customers, vendors, employees, personal), from slot 0 when it is set;
-//   slot 9 takes the card's currency.
+//   slot 9 takes the card's currency. A card must carry the identifiers
+//   asked for, be on the chosen custom-list entries (for a chosen kind),
+//   have its last contact before the last-contact date and a follow-up
+//   due by the follow-up date, each when asked.
 // - list 374: the accounts whose detail word is 1, by classification and
 //   number.
 // - list 384: the employees (of slot 0 when it holds any) with both tax
