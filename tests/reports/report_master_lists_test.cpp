@@ -149,6 +149,19 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     });
   }
 
+  static void PutWord(std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
+    PutField<std::int32_t>(UseRecord(type, id), offset, value);
+    ReleaseRecord(type, id);
+  }
+
+  // Able carries identifiers A and B and is on entry 7 of custom list 2;
+  // Baker carries A.
+  void MarkCards() const {
+    PutWord(kRecordTypeCard, able_, 180, 0x03);
+    PutWord(kRecordTypeCard, baker_, 180, 0x01);
+    PutWord(kRecordTypeCard, able_, 196, 7);
+  }
+
   static void SetAssetAccount(std::int32_t id, std::int32_t account) {
     std::uint8_t* r = UseRecord(kRecordTypeItem, id);
     PutField<std::int32_t>(r, item::kAssetAccount, account);
@@ -679,14 +692,8 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
 // 3/10; the other cards have none.
 TEST_F(ReportMasterListTable, TheCardListKeepsTheCardsItsIdentifiersCustomListsAndContactsChoose) {
   ASSERT_TRUE(BeginUpdate());
-  const auto put = [](std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
-    PutField<std::int32_t>(UseRecord(type, id), offset, value);
-    ReleaseRecord(type, id);
-  };
-  put(kRecordTypeCard, able_, 180, 0x03);
-  put(kRecordTypeCard, baker_, 180, 0x01);
-  put(kRecordTypeCard, able_, 196, 7);
-  put(kRecordTypeContactLog, ableMarch1_, 32, static_cast<std::int32_t>(Day(3, 12)));
+  MarkCards();
+  PutWord(kRecordTypeContactLog, ableMarch1_, 32, static_cast<std::int32_t>(Day(3, 12)));
   EndUpdate();
   Run({
       {"cards carrying A", kReportCardsList, [](T*, R& r) { r.rangeCode = {0x01, 0, 0, 0}; },
@@ -727,8 +734,7 @@ TEST_F(ReportMasterListTable, TheCardListKeepsTheCardsItsIdentifiersCustomListsA
 // of custom list 1.
 TEST_F(ReportMasterListTable, ItemListsKeepWhatThePatternAndTheCustomListsChoose) {
   ASSERT_TRUE(BeginUpdate());
-  PutField<std::int32_t>(UseRecord(kRecordTypeItem, widget_), 204, 9);
-  ReleaseRecord(kRecordTypeItem, widget_);
+  PutWord(kRecordTypeItem, widget_, 204, 9);
   EndUpdate();
   const auto pattern = [](R& r, const char* text) {
     r.includeZeroRows = 1;
@@ -758,14 +764,8 @@ TEST_F(ReportMasterListTable, ItemListsKeepWhatThePatternAndTheCustomListsChoose
 // 2, Baker carries A; the widget is on entry 9 of custom list 1.
 TEST_F(ReportMasterListTable, AnalysisListsKeepTheChosenIdentifiersAndCustomLists) {
   ASSERT_TRUE(BeginUpdate());
-  const auto put = [](std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
-    PutField<std::int32_t>(UseRecord(type, id), offset, value);
-    ReleaseRecord(type, id);
-  };
-  put(kRecordTypeCard, able_, 180, 0x03);
-  put(kRecordTypeCard, baker_, 180, 0x01);
-  put(kRecordTypeCard, able_, 196, 7);
-  put(kRecordTypeItem, widget_, 204, 9);
+  MarkCards();
+  PutWord(kRecordTypeItem, widget_, 204, 9);
   EndUpdate();
   const auto customers = [](R& r, std::uint8_t letters, std::int32_t list2) {
     r.variant = 3;
