@@ -27,8 +27,9 @@
 // sale deleted or changed takes its cost and its adjustments back, and gives
 // back the received units it took. A payment lowers what its documents owe
 // by what it applies and by the discount taken when a document is paid in
-// full within its discount days; deleted or reversed, it gives the amounts
-// back while the finance charge stays owed. A credit settled moves no
+// full within its discount days, less any discount taken on it before;
+// deleted or reversed, it gives the amounts back while the discounts and
+// the finance charge stay booked. A credit settled moves no
 // money unless refunded; a finance charge it pays out of the credit is
 // booked as a payment's is (what the documents take is the credit less the
 // charge), and it too stays owed when the settlement is erased.
@@ -36,9 +37,8 @@
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
 // take one whose lines wait for nothing) or with a shortfall filled in part,
-// no bill that filled shortfalls or billed received units, no payment that
-// took a discount. Nothing of an item happens between its receipt and the
-// receipt's bill.
+// no bill that filled shortfalls or billed received units. Nothing of an
+// item happens between its receipt and the receipt's bill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +105,7 @@ struct MDoc {
   int days = 0;
   int day = 0;
   long owed = 0;  // in the side's own sense: what the card owes or is owed
+  long discountTaken = 0;  // early-payment discounts booked against it
   int applications = 0;  // payments and settlements that name it
   bool frozen = false;   // reversed, or a reversal
   bool filled = false;   // a bill that filled shortfalls
@@ -471,7 +472,7 @@ class TradeBooksModel : public PaymentTest {
     }
     const int percents[] = {0, 0, 2, 5};
     m.percent = percents[random_() % 4];
-    m.days = m.percent != 0 ? static_cast<int>(Pick(2, 6)) : 0;
+    m.days = m.percent != 0 ? static_cast<int>(Pick(3, 12)) : 0;
     const std::int32_t id = Record(m);
     if (id == 0) return;
     m.owed = m.Total();
@@ -670,7 +671,7 @@ class TradeBooksModel : public PaymentTest {
       const std::int32_t i = static_cast<std::int32_t>(at - e.set.documents.begin());
       const bool inDays = d.percent != 0 && day_ <= d.day + d.days;
       if (inDays && d.applications != 0) continue;
-      const long discount = inDays ? RoundDiv(d.Total() * d.percent, 100) : 0;
+      const long discount = inDays ? RoundDiv(d.Total() * d.percent, 100) - d.discountTaken : 0;
       EXPECT_EQ(std::lround(std::fabs(e.set.discount[i]) * 100), discount) << "the discount offered on " << id;
       const long applied = discount != 0 || random_() % 2 == 0 ? d.owed - discount : Pick(1, d.owed);
       PaymentEntry_SetApplied(&e, i, applied / 100.0);
@@ -689,6 +690,7 @@ class TradeBooksModel : public PaymentTest {
     for (const MApplied& a : p.applied) {
       MDoc& d = docs_[a.doc];
       d.owed -= a.amount + a.discount;
+      d.discountTaken += a.discount;
       ++d.applications;
       discounts += a.discount;
     }
@@ -735,19 +737,37 @@ class TradeBooksModel : public PaymentTest {
     ErasePayment(payments_.size() - 1);
   }
 
-  // A payment that took no discount is erased.
-  void DeletePayment() {
-    std::vector<std::size_t> plain;
+  // Any payment is erased; half the time one that took a discount, as those
+  // are few. A discounted payment deleted is followed at once, the books
+  // compared between, by a payment of its side while its documents are still
+  // within their discount days.
+  void DeletePayment(int step) {
+    std::vector<std::size_t> discounted;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
-      bool discounted = false;
-      for (const MApplied& a : payments_[k].applied) discounted = discounted || a.discount != 0;
-      if (!discounted) plain.push_back(k);
+      for (const MApplied& a : payments_[k].applied) {
+        if (a.discount != 0) {
+          discounted.push_back(k);
+          break;
+        }
+      }
     }
-    if (!plain.empty()) ErasePayment(plain[random_() % plain.size()]);
+    if (!discounted.empty() && random_() % 2 == 0) {
+      const std::size_t k = discounted[random_() % discounted.size()];
+      const int side = payments_[k].side;
+      ErasePayment(k);
+      if (what_ != "a discounted payment deleted") return;
+      ExpectBooksMatchModel(step);
+      Pay(side);
+      what_ = "a discounted payment deleted, then paid again";
+    } else if (!payments_.empty()) {
+      ErasePayment(random_() % payments_.size());
+    }
   }
 
   // The payment is deleted, or reversed as it could be no longer changed:
-  // what it applied is owed again, its finance charge stays owed. A deposit
+  // what it applied is owed again, its discounts and its finance charge stay
+  // booked (their own transactions are kept), so a document reopened within
+  // its discount days is offered no discount again. A deposit
   // goes back to the bank while its order is an order; once the order is
   // invoiced or billed neither is allowed and nothing changes.
   void ErasePayment(std::size_t k) {
@@ -772,8 +792,10 @@ class TradeBooksModel : public PaymentTest {
     SetFlag(kPrefTransactionsChangeable, 1);
     const long sign = p.side == 0 ? 1 : -1;
     long amount = 0;
+    bool discounted = false;
     for (const MApplied& a : p.applied) {
       MDoc& d = docs_[a.doc];
+      discounted = discounted || a.discount != 0;
       if (p.deposit) {
         d.deposit -= a.amount;
       } else {
@@ -785,8 +807,9 @@ class TradeBooksModel : public PaymentTest {
     Want(tradetest::kBank) -= sign * (amount + p.finance);
     Want(p.deposit ? Deposits(p.side) : Trade(p.side)) += sign * (amount + p.finance);
     payments_.erase(payments_.begin() + static_cast<long>(k));
-    what_ = p.deposit ? (reverse ? "a deposit reversed" : "a deposit deleted")
-                      : (reverse ? "a payment reversed" : "a payment deleted");
+    what_ = p.deposit      ? (reverse ? "a deposit reversed" : "a deposit deleted")
+            : discounted ? (reverse ? "a discounted payment reversed" : "a discounted payment deleted")
+                         : (reverse ? "a payment reversed" : "a payment deleted");
   }
 
   // A credit applied to open documents whose discount days are over, or
@@ -1103,7 +1126,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 12: Pay(0); break;
         case 13: Pay(1); break;
         case 14:
-        case 24: DeletePayment(); break;
+        case 24: DeletePayment(step); break;
         case 15: SettleCredit(); break;
         case 16:
         case 18: EditSettlement(); break;
@@ -1123,7 +1146,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const char* step :
        {"an invoice", "a sale beyond stock", "a bill", "an order with a deposit", "an order turned into an invoice or bill",
         "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
-        "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
+        "a customer payment", "a bill payment", "a payment deleted", "a payment reversed",
+        "a discounted payment reversed", "a discounted payment deleted, then paid again", "a credit applied",
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
         "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
         "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept"}) {
