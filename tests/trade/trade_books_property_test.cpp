@@ -32,7 +32,7 @@
 // the finance charge stay booked. A credit settled moves no
 // money unless refunded; a finance charge it pays out of the credit is
 // booked as a payment's is (what the documents take is the credit less the
-// charge), and it too stays owed when the settlement is erased.
+// charge), and it too stays owed when the settlement is erased or reversed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -604,9 +604,12 @@ class TradeBooksModel : public PaymentTest {
     what_ = "a bill changed";
   }
 
+  // A document that a payment or settlement names, even one erased by its
+  // reversal, is not deleted.
   void Delete() {
     const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
-      return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) || (d.stage == kStageOrder && d.deposit == 0) ||
+      return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) ||
+             (d.stage == kStageOrder && d.deposit == 0 && d.applications == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
     });
     if (id == 0) return;
@@ -838,7 +841,7 @@ class TradeBooksModel : public PaymentTest {
     // A vendor's refund is deposited, or grouped with the undeposited funds.
     s.grouped = s.refund && side == 1 && random_() % 2 == 0;
     entry.depositChoice = s.grouped ? 0 : 1;
-    if (!s.refund && rest > 1 && random_() % 3 == 0) {
+    if (!s.refund && rest > 1 && random_() % 2 == 0) {
       s.finance = Pick(1, std::min(2000L, rest - 1));
       CreditSettlement_SetFinanceCharge(&entry, s.finance / 100.0);
       rest -= s.finance;
@@ -868,16 +871,18 @@ class TradeBooksModel : public PaymentTest {
     what_ = s.refund ? "a credit refunded" : s.finance != 0 ? "a credit applied with a finance charge" : "a credit applied";
   }
 
-  // A settlement recorded (way 1) or erased (way -1): the credit's amount
-  // moves between the credit and its documents, or goes out as a refund.
-  // Its finance charge is owed once recorded, erased or not.
-  void ApplySettlement(const MSettlement& s, long way) {
+  // A settlement recorded (way 1), erased or reversed (way -1): the credit's
+  // amount moves between the credit and its documents, or goes out as a
+  // refund. Its finance charge is owed once recorded, erased or reversed
+  // or not. A reversal names the documents as its settlement does.
+  void ApplySettlement(const MSettlement& s, long way, bool reversal = false) {
+    const int named = reversal ? 1 : static_cast<int>(way);
     MDoc& c = docs_[s.credit];
     c.owed += way * s.amount;
-    c.applications += static_cast<int>(way);
+    c.applications += named;
     for (const MApplied& a : s.applied) {
       docs_[a.doc].owed -= way * a.amount;
-      docs_[a.doc].applications += static_cast<int>(way);
+      docs_[a.doc].applications += named;
     }
     const long sign = s.side == 0 ? 1 : -1;
     if (s.refund) {
@@ -957,16 +962,27 @@ class TradeBooksModel : public PaymentTest {
     what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
   }
 
+  // A settlement is erased, or reversed as it could be no longer changed.
   void EraseSettlement() {
     if (settlements_.empty()) return;
     const std::size_t k = random_() % settlements_.size();
     const MSettlement s = settlements_[k];
+    const bool reverse = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
     CreditSettlement shown;
     ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
-    ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
-    ApplySettlement(s, -1);
+    if (reverse) {
+      ASSERT_TRUE(CreditSettlement_BuildReversal(&shown)) << what_;
+      ProgramFailureFlag = 0;
+      EXPECT_NE(CreditSettlement_Record(&shown), 0) << what_;
+    } else {
+      ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
+    }
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ApplySettlement(s, -1, reverse);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
-    what_ = s.finance != 0 ? "a settlement with a finance charge erased" : "a settlement erased";
+    const char* kind = s.refund ? "a refund" : s.finance != 0 ? "a settlement with a finance charge" : "a settlement";
+    what_ = std::string(kind) + (reverse ? " reversed" : " erased");
   }
 
   // --- The comparison --------------------------------------------------------------------
@@ -1103,13 +1119,13 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u, 83u}) {
+  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u, 83u, 97u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 27) {
+      switch (random_() % 29) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1127,7 +1143,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 13: Pay(1); break;
         case 14:
         case 24: DeletePayment(step); break;
-        case 15: SettleCredit(); break;
+        case 15:
+        case 26: SettleCredit(); break;
         case 16:
         case 18: EditSettlement(); break;
         case 17: NewInvoice(0, true); break;
@@ -1136,6 +1153,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 20:
         case 21:
         case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
+        case 27:
         default: EraseSettlement(); break;
       }
       ProgramFailureFlag = 0;
@@ -1150,6 +1168,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a discounted payment reversed", "a discounted payment deleted, then paid again", "a credit applied",
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
         "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
+        "a refund erased", "a settlement reversed", "a settlement with a finance charge reversed", "a refund reversed",
         "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
