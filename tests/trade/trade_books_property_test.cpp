@@ -37,8 +37,11 @@
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
 // take one whose lines wait for nothing) or with a shortfall filled in part,
-// no bill that filled shortfalls or billed received units. Nothing of an
-// item happens between its receipt and the receipt's bill.
+// no bill that billed received units or whose filling of a sale's shortfall
+// left a layer behind (the sale's line still waiting or carrying received
+// units); a bill that filled shortfalls wholly leaves none, so what it
+// filled stays filled when it changes or goes. Nothing of an item happens
+// between its receipt and the receipt's bill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +111,8 @@ struct MDoc {
   long discountTaken = 0;  // early-payment discounts booked against it
   int applications = 0;  // payments and settlements that name it
   bool frozen = false;   // reversed, or a reversal
-  bool filled = false;   // a bill that filled shortfalls
+  bool filled = false;        // a bill that filled shortfalls
+  bool filledInPart = false;  // a bill whose filling of a sale left a layer
   bool received = false;  // a bill of received units
   std::int32_t reverses = 0;
   long Total() const {
@@ -227,8 +231,11 @@ class TradeBooksModel : public PaymentTest {
     it.last = RoundDiv(cost * 100, units) * 100;
   }
 
-  // Units arriving at a cost fill the oldest shortfalls; gives the units left.
-  long Fill(int i, long units, long cost, std::vector<MShortfall>* tracked) {
+  // Units arriving at a cost fill the oldest shortfalls; gives the units
+  // left. The sale's layer of the units filled is dropped once its cost is
+  // final, unless the sale's line still waits or carries received units:
+  // inPart notes such a layer kept.
+  long Fill(int i, long units, long cost, std::vector<MShortfall>* tracked, bool* inPart = nullptr) {
     MItem& it = items_model_[i];
     while (units > 0 && !it.shortfalls.empty()) {
       MShortfall& s = it.shortfalls.front();
@@ -246,6 +253,7 @@ class TradeBooksModel : public PaymentTest {
       units -= take;
       s.units -= take;
       sold.partial = s.units > 0;
+      if (inPart != nullptr && (sold.partial || sold.tracked != 0)) *inPart = true;
       if (s.units == 0) it.shortfalls.erase(it.shortfalls.begin());
     }
     return units;
@@ -331,7 +339,7 @@ class TradeBooksModel : public PaymentTest {
       MItem& it = items_model_[l.item];
       const long units = sign * l.units;
       const long incoming = units - (k < before.size() ? before[k] : 0);
-      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr) < incoming) d->filled = true;
+      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr, &d->filledInPart) < incoming) d->filled = true;
       it.onHand += units;
       it.value += units * l.price;
       Want(assets_[l.item]) += units * l.price;
@@ -455,7 +463,8 @@ class TradeBooksModel : public PaymentTest {
     return true;
   }
   static bool PlainBill(const MDoc& d) {
-    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filled && !d.received;
+    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filledInPart &&
+           !d.received;
   }
 
   // --- The steps -------------------------------------------------------------------------
@@ -547,7 +556,6 @@ class TradeBooksModel : public PaymentTest {
     Want(receivedItems_) -= l.units * l.price;
     it.last = l.price * kFine;
     m.received = true;
-    m.filled = !tracked.empty();
     docs_[id] = m;
     what_ = "items received";
     ExpectBooksMatchModel(step);
@@ -601,7 +609,7 @@ class TradeBooksModel : public PaymentTest {
     RecordOver(id, m, 2);
     PostBillLines(&m, 1, before);
     m.owed = m.Total() - m.deposit;
-    what_ = "a bill changed";
+    what_ = m.filled ? "a bill that filled shortfalls changed" : "a bill changed";
   }
 
   // A document that a payment or settlement names, even one erased by its
@@ -617,8 +625,8 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
     if (m.stage == kStageInvoice && m.side == 0) UnpostSaleLines(id, &m);
     if (m.stage == kStageInvoice && m.side == 1) PostBillLines(&m, -1);
+    what_ = m.filled ? "a bill that filled shortfalls deleted" : "a document deleted";
     docs_.erase(id);
-    what_ = "a document deleted";
   }
 
   void Reverse() {
@@ -648,7 +656,7 @@ class TradeBooksModel : public PaymentTest {
     } else {
       PostBillLines(&docs_[reversalId], 1);
     }
-    what_ = "a document reversed";
+    what_ = docs_[id].filled ? "a bill that filled shortfalls reversed" : "a document reversed";
   }
 
   // A payment of one to two open documents of the side, each paid in full
@@ -835,7 +843,7 @@ class TradeBooksModel : public PaymentTest {
         owed += d.owed;
       }
     }
-    s.refund = owed < rest || random_() % 4 == 0;
+    s.refund = owed < rest || random_() % 3 == 0;
     CreditSettlement entry;
     ASSERT_TRUE(CreditSettlement_LoadCredit(&entry, side, s.refund ? -credit : credit, Date(day_)));
     // A vendor's refund is deposited, or grouped with the undeposited funds.
@@ -1164,6 +1172,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const char* step :
        {"an invoice", "a sale beyond stock", "a bill", "an order with a deposit", "an order turned into an invoice or bill",
         "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
+        "a bill that filled shortfalls changed", "a bill that filled shortfalls deleted",
+        "a bill that filled shortfalls reversed",
         "a customer payment", "a bill payment", "a payment deleted", "a payment reversed",
         "a discounted payment reversed", "a discounted payment deleted, then paid again", "a credit applied",
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
