@@ -514,9 +514,12 @@ std::int16_t GetUserLayout(std::int16_t side) {
   return CompanySettings.layouts[side];
 }
 
+// The session keeps the layout even when the lock is refused and nothing is
+// stored.
 void SetUserLayout(std::int16_t side, std::int16_t layout) {
   const std::int32_t id = side < 0 || side > 1 ? 0 : GetUserSettingsRecord();
   if (id == 0) return;
+  CompanySettings.layouts[side] = layout;
   if (!BeginUpdate()) {
     ProgramFailureFlag = 0;
     return;

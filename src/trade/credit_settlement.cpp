@@ -336,6 +336,13 @@ void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amo
   UpdateExchange(s);
 }
 
+void CreditSettlement_SetFinanceCharge(CreditSettlement* s, double charge) {
+  charge = R2(charge);
+  if (charge == s->financeCharge) return;
+  s->outOfBalance = R2(s->outOfBalance + s->financeCharge - charge);
+  s->financeCharge = charge;
+}
+
 void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet) {
   PaymentSet_AutoApply(s->side, &s->outOfBalance, &s->financeCharge, &s->set, quiet);
   UpdateExchange(s);

@@ -66,6 +66,9 @@ bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::in
 // Whether the card has an open document (status 1, 2 or 4) to apply to.
 bool CreditSettlement_HasOpenDocument(std::int32_t card);
 void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount);
+// The finance charge paid out of the credit: it takes from, or gives back
+// to, what is left to apply.
+void CreditSettlement_SetFinanceCharge(CreditSettlement* s, double charge);
 void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet);
 // The settlement's rate (refused for a rate that is not acceptable).
 bool CreditSettlement_SetRate(CreditSettlement* s, double rate);

@@ -493,8 +493,7 @@ void CreditSettlementWindow::CommitHeader(std::int32_t fieldId) {
   } else if (fieldId == kSettleFinanceChargeField) {
     const double charge = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
     if (charge == s.financeCharge) return;
-    s.outOfBalance = RoundToDecimals(2, s.outOfBalance + s.financeCharge - charge);
-    s.financeCharge = charge;
+    CreditSettlement_SetFinanceCharge(&s, charge);
   } else if (IsExchangeField(fieldId)) {
     const double difference = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
     if (difference == s.set.exchangeDifference) return;

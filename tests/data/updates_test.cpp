@@ -11,6 +11,7 @@
 
 #include "bin_folder.h"
 #include "core/resource_files.h"
+#include "data/company_record.h"
 #include "data/record_navigation.h"
 #include "data_fixture.h"
 #include "sys/ticks.h"
@@ -218,6 +219,22 @@ TEST_F(LockRetryTest, AlertAfter480TicksAndCancelFails) {
   EXPECT_EQ(alertsShown, std::vector<std::int16_t>{kLockWaitAlert});
   EXPECT_GE(virtualMs * 60 / 1000, 480u);
   EXPECT_EQ(GetUpdateNesting(), 0);
+}
+
+// A sales or purchases layout chosen while another program holds the lock
+// is not stored; the session goes on with it.
+TEST_F(LockRetryTest, ALayoutChosenWhileTheFileIsLockedIsKeptButNotStored) {
+  CreateCompanyAndUser();
+  StartHolder();
+  virtualMs = 0;
+  releaseAtMs = 0;
+  sys::SetTickSource(VirtualClock);
+  alertAnswer = 2;
+  SetUserLayout(1, 2);
+  EXPECT_EQ(ProgramFailureFlag, 0) << "the refused lock leaves no failure";
+  EXPECT_EQ(GetUserLayout(1), 2) << "the session keeps the layout chosen";
+  ReloadCompanySettings();
+  EXPECT_EQ(GetUserLayout(1), 0) << "nothing was stored";
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
     a1Header_ = Line(a1_, income_, 1);
     p1Income_ = Line(p1_, income_, 0);
     ReferFrom(a1_, 7);
+    Promise(a1_, Day(3, 15), "PO-7");
+    Promise(a4_, Day(6, 20), "PO-9");
     const std::int32_t goods = Make(kRecordTypeItem, 8, 560, [](std::uint8_t* r) { PutField<std::int16_t>(r, 120, 1); });
     const std::int32_t labor = Make(kRecordTypeItem, 57, 560, [](std::uint8_t*) {});
     goods_ = goods;
@@ -135,6 +137,16 @@ class ReportDocumentLists : public objectstest::ObjectsTest {
   static void ReferFrom(std::int32_t document, std::int32_t source) {
     std::uint8_t* r = UseRecord(kRecordTypeDocument, document);
     PutField<std::int32_t>(r, sale::kReferralSource, source);
+    MarkRecordChanged(kRecordTypeDocument * 525, document);
+    ReleaseRecord(kRecordTypeDocument, document);
+  }
+
+  // The promised date and the customer's reference, the document's second
+  // date and second number.
+  static void Promise(std::int32_t document, DayNumber promised, const char* reference) {
+    std::uint8_t* r = UseRecord(kRecordTypeDocument, document);
+    PutField<DayNumber>(r, sale::kPromisedDate, promised);
+    PutFieldText(r, sale::kCustomerReference, reference, sale::kCustomerReferenceLength);
     MarkRecordChanged(kRecordTypeDocument * 525, document);
     ReleaseRecord(kRecordTypeDocument, document);
   }
@@ -260,6 +272,20 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
          std::strcpy(r.numberToText, "1002");
        },
        [](T* t) { return Ids{t->a1_}; }},
+      {"by status: the second date range on the promised date", kSalesByStatusList,
+       [](T*, R& r) {
+         r.secondFromDate = Day(3, 1);
+         r.secondToDate = Day(3, 31);
+       },
+       [](T* t) { return Ids{t->a1_}; }},
+      {"by status: a second range open at its end", kSalesByStatusList, [](T*, R& r) { r.secondFromDate = Day(6, 1); },
+       [](T* t) { return Ids{t->a4_}; }},
+      {"by card: the customer's reference range", kCardDocumentsList,
+       [](T*, R& r) {
+         std::strcpy(r.shortText1, "po-8");
+         std::strcpy(r.shortText2, "PO-9");
+       },
+       [](T* t) { return Ids{t->a4_}; }},
       {"by source: the sales of a chosen referral source", kSalesBySourceList, [](T*, R& r) { r.filterSlots[5] = {7}; },
        [](T* t) { return Ids{t->a1_}; }},
       {"by source: every source", kSalesBySourceList, [](T*, R&) {}, [](T* t) { return Ids{t->b1_, t->a1_, t->a4_}; }},

@@ -149,6 +149,19 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     });
   }
 
+  static void PutWord(std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
+    PutField<std::int32_t>(UseRecord(type, id), offset, value);
+    ReleaseRecord(type, id);
+  }
+
+  // Able carries identifiers A and B and is on entry 7 of custom list 2;
+  // Baker carries A.
+  void MarkCards() const {
+    PutWord(kRecordTypeCard, able_, 180, 0x03);
+    PutWord(kRecordTypeCard, baker_, 180, 0x01);
+    PutWord(kRecordTypeCard, able_, 196, 7);
+  }
+
   static void SetAssetAccount(std::int32_t id, std::int32_t account) {
     std::uint8_t* r = UseRecord(kRecordTypeItem, id);
     PutField<std::int32_t>(r, item::kAssetAccount, account);
@@ -671,6 +684,79 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
   SetFlag(kPrefMultiCurrency, 0);
 }
 
+// The card list keeps the cards that carry the identifiers asked for, those
+// on the chosen custom-list entries when a card kind is chosen, and those
+// whose contact log passes the last-contact and follow-up dates. Able
+// carries A and B and is on entry 7 of custom list 2, Baker carries A.
+// Able's contacts are of 3/1 (a follow-up on 3/12), 3/20 and 4/5, Baker's of
+// 3/10; the other cards have none.
+TEST_F(ReportMasterListTable, TheCardListKeepsTheCardsItsIdentifiersCustomListsAndContactsChoose) {
+  ASSERT_TRUE(BeginUpdate());
+  MarkCards();
+  PutWord(kRecordTypeContactLog, ableMarch1_, 32, static_cast<std::int32_t>(Day(3, 12)));
+  EndUpdate();
+  Run({
+      {"cards carrying A", kReportCardsList, [](T*, R& r) { r.rangeCode = {0x01, 0, 0, 0}; },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"cards carrying A and B", kReportCardsList, [](T*, R& r) { r.rangeCode = {0x03, 0, 0, 0}; },
+       [](T* t) { return Ids{t->able_}; }},
+      {"customers on entry 7", kReportCardsList,
+       [](T*, R& r) {
+         r.reportMode = 1;
+         r.customListEntries[1] = 7;
+       },
+       [](T* t) { return Ids{t->able_}; }},
+      {"every card, the custom lists left aside", kReportCardsList, [](T*, R& r) { r.customListEntries[1] = 7; },
+       [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->filer_, t->vic_}; }},
+      {"last contact before April", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate1Set = 1;
+         r.extraDate1 = Day(4, 1);
+       },
+       [](T* t) { return Ids{t->baker_}; }},
+      {"a follow-up due by March 15", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate2Set = 1;
+         r.extraDate2 = Day(3, 15);
+       },
+       [](T* t) { return Ids{t->able_}; }},
+      {"no follow-up due by March 11", kReportCardsList,
+       [](T*, R& r) {
+         r.extraDate2Set = 1;
+         r.extraDate2 = Day(3, 11);
+       },
+       [](T*) { return Ids{}; }},
+  });
+}
+
+// The item and activity lists keep only what the request's pattern matches
+// and what is on its custom-list entries. The widget is on entry 9
+// of custom list 1.
+TEST_F(ReportMasterListTable, ItemListsKeepWhatThePatternAndTheCustomListsChoose) {
+  ASSERT_TRUE(BeginUpdate());
+  PutWord(kRecordTypeItem, widget_, 204, 9);
+  EndUpdate();
+  const auto pattern = [](R& r, const char* text) {
+    r.includeZeroRows = 1;
+    r.textFilterPattern = 1;
+    std::strcpy(r.patternText, text);
+  };
+  Run({
+      {"bought items of a pattern", kReportItemsList, [&](T*, R& r) { pattern(r, "C*"); },
+       [](T* t) { return Ids{t->spare_}; }},
+      {"bought items on entry 9", kReportItemsList,
+       [](T*, R& r) {
+         r.includeZeroRows = 1;
+         r.customListEntries[0] = 9;
+       },
+       [](T* t) { return Ids{t->widget_}; }},
+      {"sold items of a pattern no number matches", kPricedItemsList2, [&](T*, R& r) { pattern(r, "A*"); },
+       [](T*) { return Ids{}; }},
+      {"activities of a pattern", kReportActivitiesList, [&](T*, R& r) { pattern(r, "*2"); },
+       [](T* t) { return Ids{t->unbillable_}; }},
+  });
+}
+
 // List 345 keeps only the cards that carry the request's identifiers and
 // the cards and items on its custom-list entries; the three analyses that
 // leave card custom lists aside, and a request that leaves them aside,
@@ -678,14 +764,8 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
 // 2, Baker carries A; the widget is on entry 9 of custom list 1.
 TEST_F(ReportMasterListTable, AnalysisListsKeepTheChosenIdentifiersAndCustomLists) {
   ASSERT_TRUE(BeginUpdate());
-  const auto put = [](std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
-    PutField<std::int32_t>(UseRecord(type, id), offset, value);
-    ReleaseRecord(type, id);
-  };
-  put(kRecordTypeCard, able_, 180, 0x03);
-  put(kRecordTypeCard, baker_, 180, 0x01);
-  put(kRecordTypeCard, able_, 196, 7);
-  put(kRecordTypeItem, widget_, 204, 9);
+  MarkCards();
+  PutWord(kRecordTypeItem, widget_, 204, 9);
   EndUpdate();
   const auto customers = [](R& r, std::uint8_t letters, std::int32_t list2) {
     r.variant = 3;

@@ -1,9 +1,11 @@
 // Random sequences of what a small shop records through the recording
 // services: invoices and bills of two stocked items, orders of both sides
-// with deposits turned into invoices and bills, items received and then
+// with deposits (recorded with the order or paid on it later, and erased
+// while it is an order) turned into invoices and bills, items received and then
 // billed, sales for more units than are held, customer
 // and vendor payments with early-payment discounts and finance charges,
-// credits from reversals settled against open documents or refunded, and
+// credits from reversals settled against open documents or refunded, or
+// all of a card's credits applied at once, and
 // later changes, deletions, reversals and erasures of all of them. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
@@ -25,16 +27,21 @@
 // sale deleted or changed takes its cost and its adjustments back, and gives
 // back the received units it took. A payment lowers what its documents owe
 // by what it applies and by the discount taken when a document is paid in
-// full within its discount days; deleted or reversed, it gives the amounts
-// back while the finance charge stays owed. A credit settled moves no
-// money unless refunded.
+// full within its discount days, less any discount taken on it before;
+// deleted or reversed, it gives the amounts back while the discounts and
+// the finance charge stay booked. A credit settled moves no
+// money unless refunded; a finance charge it pays out of the credit is
+// booked as a payment's is (what the documents take is the credit less the
+// charge), and it too stays owed when the settlement is erased or reversed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
 // take one whose lines wait for nothing) or with a shortfall filled in part,
-// no bill that filled shortfalls or billed received units, no payment that
-// took a discount. Nothing of an item happens between its receipt and the
-// receipt's bill.
+// no bill that billed received units or whose filling of a sale's shortfall
+// left a layer behind (the sale's line still waiting or carrying received
+// units); a bill that filled shortfalls wholly leaves none, so what it
+// filled stays filled when it changes or goes. Nothing of an item happens
+// between its receipt and the receipt's bill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +63,7 @@
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/credit_settlement.h"
+#include "trade/payment_credits.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -100,9 +108,11 @@ struct MDoc {
   int days = 0;
   int day = 0;
   long owed = 0;  // in the side's own sense: what the card owes or is owed
+  long discountTaken = 0;  // early-payment discounts booked against it
   int applications = 0;  // payments and settlements that name it
   bool frozen = false;   // reversed, or a reversal
-  bool filled = false;   // a bill that filled shortfalls
+  bool filled = false;        // a bill that filled shortfalls
+  bool filledInPart = false;  // a bill whose filling of a sale left a layer
   bool received = false;  // a bill of received units
   std::int32_t reverses = 0;
   long Total() const {
@@ -140,6 +150,7 @@ struct MPayment {
   std::int32_t first = 0;
   std::vector<MApplied> applied;
   long finance = 0;
+  bool deposit = false;  // paid on an order
 };
 
 struct MSettlement {
@@ -149,6 +160,7 @@ struct MSettlement {
   long amount = 0;  // what the credit held
   bool refund = false;
   bool grouped = false;  // a vendor's refund kept with the undeposited funds
+  long finance = 0;      // the finance charge paid out of the credit
   std::vector<MApplied> applied;
 };
 
@@ -219,8 +231,11 @@ class TradeBooksModel : public PaymentTest {
     it.last = RoundDiv(cost * 100, units) * 100;
   }
 
-  // Units arriving at a cost fill the oldest shortfalls; gives the units left.
-  long Fill(int i, long units, long cost, std::vector<MShortfall>* tracked) {
+  // Units arriving at a cost fill the oldest shortfalls; gives the units
+  // left. The sale's layer of the units filled is dropped once its cost is
+  // final, unless the sale's line still waits or carries received units:
+  // inPart notes such a layer kept.
+  long Fill(int i, long units, long cost, std::vector<MShortfall>* tracked, bool* inPart = nullptr) {
     MItem& it = items_model_[i];
     while (units > 0 && !it.shortfalls.empty()) {
       MShortfall& s = it.shortfalls.front();
@@ -238,6 +253,7 @@ class TradeBooksModel : public PaymentTest {
       units -= take;
       s.units -= take;
       sold.partial = s.units > 0;
+      if (inPart != nullptr && (sold.partial || sold.tracked != 0)) *inPart = true;
       if (s.units == 0) it.shortfalls.erase(it.shortfalls.begin());
     }
     return units;
@@ -323,7 +339,7 @@ class TradeBooksModel : public PaymentTest {
       MItem& it = items_model_[l.item];
       const long units = sign * l.units;
       const long incoming = units - (k < before.size() ? before[k] : 0);
-      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr) < incoming) d->filled = true;
+      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr, &d->filledInPart) < incoming) d->filled = true;
       it.onHand += units;
       it.value += units * l.price;
       Want(assets_[l.item]) += units * l.price;
@@ -447,7 +463,8 @@ class TradeBooksModel : public PaymentTest {
     return true;
   }
   static bool PlainBill(const MDoc& d) {
-    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filled && !d.received;
+    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filledInPart &&
+           !d.received;
   }
 
   // --- The steps -------------------------------------------------------------------------
@@ -464,7 +481,7 @@ class TradeBooksModel : public PaymentTest {
     }
     const int percents[] = {0, 0, 2, 5};
     m.percent = percents[random_() % 4];
-    m.days = m.percent != 0 ? static_cast<int>(Pick(2, 6)) : 0;
+    m.days = m.percent != 0 ? static_cast<int>(Pick(3, 12)) : 0;
     const std::int32_t id = Record(m);
     if (id == 0) return;
     m.owed = m.Total();
@@ -539,7 +556,6 @@ class TradeBooksModel : public PaymentTest {
     Want(receivedItems_) -= l.units * l.price;
     it.last = l.price * kFine;
     m.received = true;
-    m.filled = !tracked.empty();
     docs_[id] = m;
     what_ = "items received";
     ExpectBooksMatchModel(step);
@@ -593,12 +609,15 @@ class TradeBooksModel : public PaymentTest {
     RecordOver(id, m, 2);
     PostBillLines(&m, 1, before);
     m.owed = m.Total() - m.deposit;
-    what_ = "a bill changed";
+    what_ = m.filled ? "a bill that filled shortfalls changed" : "a bill changed";
   }
 
+  // A document that a payment or settlement names, even one erased by its
+  // reversal, is not deleted.
   void Delete() {
     const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
-      return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) || (d.stage == kStageOrder && d.deposit == 0) ||
+      return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) ||
+             (d.stage == kStageOrder && d.deposit == 0 && d.applications == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
     });
     if (id == 0) return;
@@ -606,8 +625,8 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
     if (m.stage == kStageInvoice && m.side == 0) UnpostSaleLines(id, &m);
     if (m.stage == kStageInvoice && m.side == 1) PostBillLines(&m, -1);
+    what_ = m.filled ? "a bill that filled shortfalls deleted" : "a document deleted";
     docs_.erase(id);
-    what_ = "a document deleted";
   }
 
   void Reverse() {
@@ -637,7 +656,7 @@ class TradeBooksModel : public PaymentTest {
     } else {
       PostBillLines(&docs_[reversalId], 1);
     }
-    what_ = "a document reversed";
+    what_ = docs_[id].filled ? "a bill that filled shortfalls reversed" : "a document reversed";
   }
 
   // A payment of one to two open documents of the side, each paid in full
@@ -663,7 +682,7 @@ class TradeBooksModel : public PaymentTest {
       const std::int32_t i = static_cast<std::int32_t>(at - e.set.documents.begin());
       const bool inDays = d.percent != 0 && day_ <= d.day + d.days;
       if (inDays && d.applications != 0) continue;
-      const long discount = inDays ? RoundDiv(d.Total() * d.percent, 100) : 0;
+      const long discount = inDays ? RoundDiv(d.Total() * d.percent, 100) - d.discountTaken : 0;
       EXPECT_EQ(std::lround(std::fabs(e.set.discount[i]) * 100), discount) << "the discount offered on " << id;
       const long applied = discount != 0 || random_() % 2 == 0 ? d.owed - discount : Pick(1, d.owed);
       PaymentEntry_SetApplied(&e, i, applied / 100.0);
@@ -682,6 +701,7 @@ class TradeBooksModel : public PaymentTest {
     for (const MApplied& a : p.applied) {
       MDoc& d = docs_[a.doc];
       d.owed -= a.amount + a.discount;
+      d.discountTaken += a.discount;
       ++d.applications;
       discounts += a.discount;
     }
@@ -693,23 +713,87 @@ class TradeBooksModel : public PaymentTest {
     what_ = side == 0 ? "a customer payment" : "a bill payment";
   }
 
-  // A payment that took no discount is deleted, or reversed as it could be
-  // no longer changed: what it applied is owed again, its finance charge
-  // stays owed.
-  void DeletePayment() {
-    std::vector<std::size_t> plain;
+  // A deposit paid on an order from the payments window waits on the
+  // deposits account, as one recorded with the order does; maybe erased
+  // again at once, the books compared between.
+  void PayDeposit(int step) {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageOrder && d.Total() - d.deposit > 1; });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    PaymentEntry e;
+    PaymentEntry_New(&e, m.side, accounts_[tradetest::kBank], Date(day_));
+    PaymentEntry_SetCard(&e, Card(m.side));
+    const auto at = std::find(e.set.documents.begin(), e.set.documents.end(), id);
+    ASSERT_NE(at, e.set.documents.end()) << "an order not offered";
+    const long amount = Pick(1, m.Total() - m.deposit - 1);
+    PaymentEntry_SetApplied(&e, static_cast<std::int32_t>(at - e.set.documents.begin()), amount / 100.0);
+    PaymentEntry_SetAmount(&e, amount / 100.0, true);
+    ProgramFailureFlag = 0;
+    MPayment p;
+    p.side = m.side;
+    p.deposit = true;
+    p.first = Payments_Record(&e);
+    ASSERT_NE(p.first, 0) << what_;
+    p.applied.push_back({id, amount, 0});
+    m.deposit += amount;
+    ++m.applications;
+    const long sign = m.side == 0 ? 1 : -1;
+    Want(tradetest::kBank) += sign * amount;
+    Want(Deposits(m.side)) -= sign * amount;
+    payments_.push_back(p);
+    what_ = "a deposit paid on an order";
+    if (random_() % 2 != 0) return;
+    ExpectBooksMatchModel(step);
+    ErasePayment(payments_.size() - 1);
+  }
+
+  // Any payment is erased; half the time one that took a discount, as those
+  // are few. A discounted payment deleted is followed at once, the books
+  // compared between, by a payment of its side while its documents are still
+  // within their discount days.
+  void DeletePayment(int step) {
+    std::vector<std::size_t> discounted;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
-      bool discounted = false;
-      for (const MApplied& a : payments_[k].applied) discounted = discounted || a.discount != 0;
-      if (!discounted) plain.push_back(k);
+      for (const MApplied& a : payments_[k].applied) {
+        if (a.discount != 0) {
+          discounted.push_back(k);
+          break;
+        }
+      }
     }
-    if (plain.empty()) return;
-    const std::size_t k = plain[random_() % plain.size()];
+    if (!discounted.empty() && random_() % 2 == 0) {
+      const std::size_t k = discounted[random_() % discounted.size()];
+      const int side = payments_[k].side;
+      ErasePayment(k);
+      if (what_ != "a discounted payment deleted") return;
+      ExpectBooksMatchModel(step);
+      Pay(side);
+      what_ = "a discounted payment deleted, then paid again";
+    } else if (!payments_.empty()) {
+      ErasePayment(random_() % payments_.size());
+    }
+  }
+
+  // The payment is deleted, or reversed as it could be no longer changed:
+  // what it applied is owed again, its discounts and its finance charge stay
+  // booked (their own transactions are kept), so a document reopened within
+  // its discount days is offered no discount again. A deposit
+  // goes back to the bank while its order is an order; once the order is
+  // invoiced or billed neither is allowed and nothing changes.
+  void ErasePayment(std::size_t k) {
     const MPayment p = payments_[k];
     const bool reverse = random_() % 2 == 0;
     SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
     PaymentEntry shown;
     ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
+    if (p.deposit && docs_[p.applied[0].doc].stage != kStageOrder) {
+      EXPECT_FALSE(reverse ? Payments_BuildReversal(&shown) : Payments_Delete(&shown)) << what_;
+      ProgramFailureFlag = 0;
+      SetFlag(kPrefTransactionsChangeable, 1);
+      what_ = "a deposit of an invoiced order kept";
+      return;
+    }
     if (reverse) {
       ASSERT_TRUE(Payments_BuildReversal(&shown));
       EXPECT_NE(Payments_Record(&shown), 0) << what_;
@@ -719,16 +803,24 @@ class TradeBooksModel : public PaymentTest {
     SetFlag(kPrefTransactionsChangeable, 1);
     const long sign = p.side == 0 ? 1 : -1;
     long amount = 0;
+    bool discounted = false;
     for (const MApplied& a : p.applied) {
       MDoc& d = docs_[a.doc];
-      d.owed += a.amount;
+      discounted = discounted || a.discount != 0;
+      if (p.deposit) {
+        d.deposit -= a.amount;
+      } else {
+        d.owed += a.amount;
+      }
       if (!reverse) --d.applications;  // a payment and its reversal both name it
       amount += a.amount;
     }
     Want(tradetest::kBank) -= sign * (amount + p.finance);
-    Want(Trade(p.side)) += sign * (amount + p.finance);
+    Want(p.deposit ? Deposits(p.side) : Trade(p.side)) += sign * (amount + p.finance);
     payments_.erase(payments_.begin() + static_cast<long>(k));
-    what_ = reverse ? "a payment reversed" : "a payment deleted";
+    what_ = p.deposit      ? (reverse ? "a deposit reversed" : "a deposit deleted")
+            : discounted ? (reverse ? "a discounted payment reversed" : "a discounted payment deleted")
+                         : (reverse ? "a payment reversed" : "a payment deleted");
   }
 
   // A credit applied to open documents whose discount days are over, or
@@ -751,12 +843,17 @@ class TradeBooksModel : public PaymentTest {
         owed += d.owed;
       }
     }
-    s.refund = owed < rest || random_() % 4 == 0;
+    s.refund = owed < rest || random_() % 3 == 0;
     CreditSettlement entry;
     ASSERT_TRUE(CreditSettlement_LoadCredit(&entry, side, s.refund ? -credit : credit, Date(day_)));
     // A vendor's refund is deposited, or grouped with the undeposited funds.
     s.grouped = s.refund && side == 1 && random_() % 2 == 0;
     entry.depositChoice = s.grouped ? 0 : 1;
+    if (!s.refund && rest > 1 && random_() % 2 == 0) {
+      s.finance = Pick(1, std::min(2000L, rest - 1));
+      CreditSettlement_SetFinanceCharge(&entry, s.finance / 100.0);
+      rest -= s.finance;
+    }
     if (!s.refund) {
       std::shuffle(open.begin(), open.end(), random_);
       long others = owed;  // what the documents after this one owe
@@ -779,24 +876,66 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_NE(s.first, 0) << what_;
     ApplySettlement(s, 1);
     settlements_.push_back(s);
-    what_ = s.refund ? "a credit refunded" : "a credit applied";
+    what_ = s.refund ? "a credit refunded" : s.finance != 0 ? "a credit applied with a finance charge" : "a credit applied";
   }
 
-  // A settlement recorded (way 1) or erased (way -1): the credit's amount
-  // moves between the credit and its documents, or goes out as a refund.
-  void ApplySettlement(const MSettlement& s, long way) {
+  // A settlement recorded (way 1), erased or reversed (way -1): the credit's
+  // amount moves between the credit and its documents, or goes out as a
+  // refund. Its finance charge is owed once recorded, erased or reversed
+  // or not. A reversal names the documents as its settlement does.
+  void ApplySettlement(const MSettlement& s, long way, bool reversal = false) {
+    const int named = reversal ? 1 : static_cast<int>(way);
     MDoc& c = docs_[s.credit];
     c.owed += way * s.amount;
-    c.applications += static_cast<int>(way);
+    c.applications += named;
     for (const MApplied& a : s.applied) {
       docs_[a.doc].owed -= way * a.amount;
-      docs_[a.doc].applications += static_cast<int>(way);
+      docs_[a.doc].applications += named;
     }
+    const long sign = s.side == 0 ? 1 : -1;
     if (s.refund) {
-      const long sign = s.side == 0 ? 1 : -1;
       Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
       Want(Trade(s.side)) += way * sign * s.amount;
     }
+    if (way > 0 && s.finance != 0) {
+      Want(Trade(s.side)) += sign * s.finance;
+      Want(s.side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * s.finance;
+    }
+  }
+
+  // The card's credits applied to its open documents at once: the credit
+  // settles them in the order the payments window lists them (both walk the
+  // card's documents by status on one index) until it is used up. The mix
+  // takes this while the card has one credit.
+  void ApplyCardCredits(int side) {
+    std::vector<std::int32_t> credits;
+    for (const auto& [id, d] : docs_) {
+      if (d.side == side && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
+    }
+    if (credits.size() != 1) return;
+    PaymentEntry listed;
+    PaymentEntry_New(&listed, side, accounts_[tradetest::kBank], Date(day_));
+    PaymentEntry_SetCard(&listed, Card(side));
+    MDoc& credit = docs_[credits[0]];
+    long rest = -credit.owed;
+    std::int32_t settlements = 0;
+    for (const std::int32_t id : listed.set.documents) {
+      MDoc& d = docs_[id];
+      if (rest == 0 || d.stage != kStageInvoice || d.owed <= 0) continue;
+      const long take = std::min(rest, d.owed);
+      d.owed -= take;
+      ++d.applications;
+      rest -= take;
+      ++settlements;
+    }
+    if (settlements == 0) return;
+    credit.owed = -rest;
+    credit.applications += settlements;
+    const DayNumber today = TodayDayNumber;
+    TodayDayNumber = Date(day_);
+    EXPECT_EQ(Payments_ApplyCardCredits(side, Card(side)), settlements) << "settlements";
+    TodayDayNumber = today;
+    what_ = "a card's credits applied";
   }
 
   // A recorded application keeps what it applied: moving part of its credit
@@ -828,19 +967,30 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement_SetApplied(&shown, at(to.doc), (to.amount + moved) / 100.0);
     ProgramFailureFlag = 0;
     ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
-    what_ = "a settlement changed";
+    what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
   }
 
+  // A settlement is erased, or reversed as it could be no longer changed.
   void EraseSettlement() {
     if (settlements_.empty()) return;
     const std::size_t k = random_() % settlements_.size();
     const MSettlement s = settlements_[k];
+    const bool reverse = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
     CreditSettlement shown;
     ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
-    ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
-    ApplySettlement(s, -1);
+    if (reverse) {
+      ASSERT_TRUE(CreditSettlement_BuildReversal(&shown)) << what_;
+      ProgramFailureFlag = 0;
+      EXPECT_NE(CreditSettlement_Record(&shown), 0) << what_;
+    } else {
+      ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
+    }
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ApplySettlement(s, -1, reverse);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
-    what_ = "a settlement erased";
+    const char* kind = s.refund ? "a refund" : s.finance != 0 ? "a settlement with a finance charge" : "a settlement";
+    what_ = std::string(kind) + (reverse ? " reversed" : " erased");
   }
 
   // --- The comparison --------------------------------------------------------------------
@@ -977,13 +1127,13 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u}) {
+  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u, 83u, 97u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 20) {
+      switch (random_() % 29) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -995,14 +1145,23 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 8: ChangeSale(); break;
         case 9: ChangeBill(); break;
         case 10: Delete(); break;
-        case 11: Reverse(); break;
+        case 11:
+        case 22: Reverse(); break;
         case 12: Pay(0); break;
         case 13: Pay(1); break;
-        case 14: DeletePayment(); break;
-        case 15: SettleCredit(); break;
+        case 14:
+        case 24: DeletePayment(step); break;
+        case 15:
+        case 26: SettleCredit(); break;
         case 16:
         case 18: EditSettlement(); break;
         case 17: NewInvoice(0, true); break;
+        case 19:
+        case 23: PayDeposit(step); break;
+        case 20:
+        case 21:
+        case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
+        case 27:
         default: EraseSettlement(); break;
       }
       ProgramFailureFlag = 0;
@@ -1013,8 +1172,14 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const char* step :
        {"an invoice", "a sale beyond stock", "a bill", "an order with a deposit", "an order turned into an invoice or bill",
         "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
-        "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
-        "a credit refunded", "a settlement changed", "a settlement erased"}) {
+        "a bill that filled shortfalls changed", "a bill that filled shortfalls deleted",
+        "a bill that filled shortfalls reversed",
+        "a customer payment", "a bill payment", "a payment deleted", "a payment reversed",
+        "a discounted payment reversed", "a discounted payment deleted, then paid again", "a credit applied",
+        "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
+        "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
+        "a refund erased", "a settlement reversed", "a settlement with a finance charge reversed", "a refund reversed",
+        "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {

@@ -100,7 +100,9 @@ bool DocumentPassesTransactionFilter(std::int32_t documentId) {
 // The report's document filters: a closed purchase of a register report
 // that is not of a posted kind, the card in slot 1, the date range, the
 // number range, slots 3, 5, 7 and 6 on the salesperson, referral source,
-// category and shipping method, and slot 9 on the currency.
+// category and shipping method, the second date range on the promised
+// date, the second text range on the customer's reference, and slot 9 on
+// the currency.
 bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
   const ReportRequest& r = Request();
   // The registers' reports of closed purchases take only those posted.
@@ -119,6 +121,12 @@ bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
       !SlotAccepts(5, document.Get<std::int32_t>(sale::kReferralSource)) ||
       !SlotAccepts(7, document.Get<std::int32_t>(sale::kCategory)) ||
       !SlotAccepts(6, document.Get<std::int32_t>(sale::kShipVia))) {
+    return false;
+  }
+  if (!InSecondDateRange(document.Get<DayNumber>(sale::kPromisedDate))) return false;
+  if ((r.shortText1[0] != '\0' || r.shortText2[0] != '\0') &&
+      !IsTextInRange(document.Text(sale::kCustomerReference, sale::kCustomerReferenceLength).c_str(), r.shortText1,
+                     r.shortText2, true)) {
     return false;
   }
   if (!SlotAccepts(9, GetDocumentCurrency(document.Id()))) return false;

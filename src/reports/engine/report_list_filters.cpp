@@ -64,6 +64,11 @@ bool InReportDateRange(DayNumber day, bool yearEnd) {
   return FiscalDateInRange(day, yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment, r.toDate, r.toAdjustment) != 0;
 }
 
+bool InSecondDateRange(DayNumber day) {
+  const ReportRequest& r = CurrentReportRequest;
+  return (r.secondFromDate == 0 || day >= r.secondFromDate) && (r.secondToDate == 0 || day <= r.secondToDate);
+}
+
 StatusRange StatusRangeOfChoice(std::int32_t choice, bool withPaidAndOpen) {
   switch (choice) {
     case 0:

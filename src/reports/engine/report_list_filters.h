@@ -28,6 +28,9 @@ bool SlotAccepts(int slot, std::int32_t id);
 // Whether the day (with its year-end flag) lies in the request's from..to
 // range in fiscal order; both ends included.
 bool InReportDateRange(DayNumber day, bool yearEnd);
+// Whether the day lies in the request's second date range; an end of 0
+// leaves that side open.
+bool InSecondDateRange(DayNumber day);
 
 struct StatusRange {
   std::int16_t first;

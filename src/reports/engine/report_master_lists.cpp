@@ -37,6 +37,7 @@ constexpr std::int16_t kCardsByName = 2;
 constexpr std::int16_t kCardsOfKind = 4;
 constexpr std::int16_t kContactLogByCard = 2;
 constexpr int kContactDate = 24;
+constexpr int kContactSecondDate = 32;
 constexpr std::int16_t kItemsByNumber = 2;
 constexpr std::int16_t kItemsByName = 3;
 constexpr std::int16_t kInventoriedByNumber = 8;
@@ -91,6 +92,40 @@ constexpr std::int32_t kItemLocationsReport = 39;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
+bool AnyCustomListChosen() {
+  const std::int32_t* entries = Request().customListEntries;
+  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
+}
+
+// The contact tests of the card list, each when asked: the card's newest
+// contact-log entry is dated before the last-contact date (a card without
+// entries fails), and one of its entries has a follow-up date on or before
+// the limit.
+bool CardContactsPass(std::int32_t card) {
+  const ReportRequest& r = Request();
+  if (r.extraDate1Set == 0 && r.extraDate2Set == 0) return true;
+  DayNumber newest = 0;
+  bool any = false, due = false;
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeContactLog, kContactLogByCard, &card, 4)) {
+    const RecordImage entry(kRecordTypeContactLog, id);
+    newest = std::max(newest, entry.Get<DayNumber>(kContactDate));
+    any = true;
+    const auto followUp = entry.Get<DayNumber>(kContactSecondDate);
+    due = due || (followUp != 0 && followUp <= r.extraDate2);
+  }
+  if (r.extraDate1Set != 0 && (!any || newest >= r.extraDate1)) return false;
+  return r.extraDate2Set == 0 || due;
+}
+
+// A card of the card list: the identifiers asked for, the custom-list
+// entries chosen (only for a chosen card kind) and the contact tests.
+bool ReportCardPasses(std::int32_t card) {
+  const ReportRequest& r = Request();
+  if (ReportHasIdentifierFilter(r.rangeCode.data()) && !CardHasIdentifiers(r.rangeCode.data(), card)) return false;
+  if (r.reportMode > 0 && AnyCustomListChosen() && !CardMatchesCustomLists(card, r.customListEntries)) return false;
+  return CardContactsPass(card);
+}
+
 // Cards of the kind the report's mode picks (the customise window's card
 // kind pop-up): 0 every card, 1 to 4 customers to personal contacts.
 void BuildReportCards(std::int16_t n) {
@@ -104,7 +139,9 @@ void BuildReportCards(std::int16_t n) {
   }
   for (std::int32_t id : cards) {
     const RecordImage card(kRecordTypeCard, id);
-    if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency))) AppendToRecordList(n, id);
+    if (card.Exists() && SlotAccepts(9, card.Get<std::int32_t>(card::kCurrency)) && ReportCardPasses(id)) {
+      AppendToRecordList(n, id);
+    }
   }
 }
 
@@ -153,6 +190,12 @@ void BuildContactLog(std::int16_t n) {
   }
 }
 
+// An item of the item reports: the request's pattern when it has one, and
+// the custom-list entries chosen.
+bool ReportItemPasses(std::int32_t item) {
+  return ItemPassesPattern(item) && (!AnyCustomListChosen() || ItemMatchesCustomLists(item, Request().customListEntries));
+}
+
 bool ItemKindChosen(const RecordImage& item) {
   switch (Request().reportMode) {
     case 0: return item.Get<std::int16_t>(item::kBought) != 0;
@@ -168,7 +211,7 @@ void BuildReportItems(std::int16_t n) {
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     const RecordImage item(kRecordTypeItem, id);
     if (!SlotAccepts(0, id) || !SlotAccepts(2, item.Get<std::int32_t>(item::kPrimarySupplier))) continue;
-    if (!ItemKindChosen(item)) continue;
+    if (!ItemKindChosen(item) || !ReportItemPasses(id)) continue;
     const bool inventoried = item.Get<std::int16_t>(item::kInventoried) != 0;
     if (inventoried && Request().includeZeroRows == 0 && item.Get<double>(item::kOnHand) == 0) continue;
     AppendToRecordList(n, id);
@@ -193,7 +236,7 @@ void BuildReportActivities(std::int16_t n) {
   const std::int16_t kind = kKindActivityRecord;
   const std::int16_t index = Request().yearChoice == 1 ? kItemsByName : kItemsByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
-    if (!SlotAccepts(0, id)) continue;
+    if (!SlotAccepts(0, id) || !ReportItemPasses(id)) continue;
     const bool set = RecordImage(kRecordTypeItem, id).Get<std::int16_t>(kActivityChoiceWord) != 0;
     const std::int32_t choice = Request().reportMode;
     if (choice == 0 || (choice == 1 && set) || (choice == 2 && !set)) AppendToRecordList(n, id);
@@ -215,7 +258,7 @@ void BuildPricedItems(std::int16_t n) {
       chosen.empty() ? RecordIdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2) : chosen;
   for (std::int32_t id : items) {
     const RecordImage item(kRecordTypeItem, id);
-    if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0) continue;
+    if (!item.Exists() || item.Get<std::int16_t>(item::kSold) == 0 || !ReportItemPasses(id)) continue;
     if (Request().includeZeroRows != 0 || item.Get<double>(item::kBasePrice) != 0) AppendToRecordList(n, id);
   }
   if (chosen.empty()) return;
@@ -727,11 +770,6 @@ bool WantsCurrencyFilter() {
   const std::int32_t report = Request().reportId;
   return !Request().filterSlots[9].empty() && IsMultiCurrencyEnabled() &&
          (report == 25 || report == 26 || report == 64);
-}
-
-bool AnyCustomListChosen() {
-  const std::int32_t* entries = Request().customListEntries;
-  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
 }
 
 // Whether a card of list 345 passes the request's identifiers and, unless

@@ -3,7 +3,10 @@
 // says which request words the lists read):
 // - list 342: cards of the kind the report mode picks (0 every card, 1 to 4
 //   customers, vendors, employees, personal), from slot 0 when it is set;
-//   slot 9 takes the card's currency.
+//   slot 9 takes the card's currency. A card must carry the identifiers
+//   asked for, be on the chosen custom-list entries (for a chosen kind),
+//   have its last contact before the last-contact date and a follow-up
+//   due by the follow-up date, each when asked.
 // - list 374: the accounts whose detail word is 1, by classification and
 //   number.
 // - list 384: the employees (of slot 0 when it holds any) with both tax
@@ -15,7 +18,9 @@
 // - list 352: items by number (by name with the second choice 1) that
 //   slot 0 and slot 2 (the primary supplier) take and that are bought
 //   (choice 0), sold (1), inventoried (2) or any (3); an inventoried item
-//   without stock only with zero rows included.
+//   without stock only with zero rows included. This list, 391, 354 and
+//   355 keep only the items the request's pattern matches (when it has
+//   one) and those on its chosen custom-list entries.
 // - list 353: jobs (not categories) by number that slot 4 takes, whose
 //   customer slot 1 takes; report 49 lists the job tree instead.
 // - list 391: activities by number (by name with the second choice 1)

@@ -412,9 +412,7 @@ bool ExceptionDocumentPasses(const RecordImage& document) {
       !SlotAccepts(7, document.IdAt(sale::kCategory)) || !SlotAccepts(6, document.IdAt(sale::kShipVia))) {
     return false;
   }
-  const auto second = document.Get<DayNumber>(sale::kPromisedDate);
-  if (r.secondFromDate != 0 && second < r.secondFromDate) return false;
-  if (r.secondToDate != 0 && second > r.secondToDate) return false;
+  if (!InSecondDateRange(document.Get<DayNumber>(sale::kPromisedDate))) return false;
   return SlotAccepts(9, GetRecordCurrency(kRecordTypeDocument, document.Id(), false));
 }
 
