@@ -11,6 +11,7 @@
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -18,6 +19,8 @@
 #include "objects/record_fields.h"
 #include "payroll/category_standard_pay.h"
 #include "payroll/paycheck_lines.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_values.h"
 #include "payroll/payroll_totals.h"
 #include "payroll/payroll_totals_window.h"
 #include "windows/window_accessors.h"
@@ -36,6 +39,7 @@ constexpr std::int16_t kSlipsByCategory = 18;
 // The lists that show wages by their type, refreshed after a radio's change.
 constexpr std::int16_t kWageTypeLists[] = {76, 77, 291, 299};
 constexpr std::int16_t kTimesheetKind = 221;
+constexpr std::int32_t kWagesAccountRole = 22;
 constexpr std::int16_t kParameterTimesheetCategory = 1342;
 
 bool Refuse(std::int16_t item) {
@@ -247,6 +251,22 @@ bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
   }
   EndUpdate();
   return r != nullptr;
+}
+
+bool WageCategory_HasOwnAccount(std::int32_t category) {
+  return PayrollCategoryValue<std::int32_t>(category, payroll_category::kSecondAccount) != 0;
+}
+
+bool WageCategory_SetOwnAccount(std::int32_t category, bool own) {
+  if (WageCategory_HasOwnAccount(category) == own) return true;
+  if (const std::int16_t refusal = RadioRefusal(TypeChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
+  }
+  if (BeginUpdate() == 0) return false;
+  PayrollCategory_SetWageAccount(category, own ? GetLinkedAccount(kWagesAccountRole, 0) : 0);
+  AnnounceRadioChange(category, false);
+  EndUpdate();
+  return true;
 }
 
 std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category) {

@@ -58,6 +58,12 @@ bool CategoryHasActivitySlips(std::int32_t category, std::int32_t employee);
 bool WageCategory_SetHourly(std::int32_t category, bool hourly);
 // Makes an hourly wage pay at its fixed rate or by the multiplier.
 bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate);
+// Gives the wage an expense account of its own, the wages' linked account
+// to begin with, in place of each employee's wage account; or takes it
+// away. Kept as the type is for the base wages, in the pay run and while
+// an open slip or timesheet holds the wage.
+bool WageCategory_SetOwnAccount(std::int32_t category, bool own);
+bool WageCategory_HasOwnAccount(std::int32_t category);
 
 // Deletes the wage as the frame does (0 when it went, else its id); the
 // base wages, the company's left-out category, a wage feeding accruals and

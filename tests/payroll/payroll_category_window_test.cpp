@@ -32,6 +32,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "objects/linked_accounts.h"
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -499,6 +500,71 @@ TEST_F(PayrollCategoryWindowTest, AWageThatActivitySlipsNameIsRefusedTheSalary) 
     Click(window, kCloseButtonId);
     ASSERT_EQ(FindWindowNumberOfKind(kWageKind), -1);
   }
+}
+
+// Ticking the box gives the wage its own expense account, the wages' linked
+// account to begin with, shown by number with its name beside it (or by
+// name, as the preference says) and typed over like any account field;
+// unticking takes it away and the fields go blank and unusable. The base
+// wages keep the box as it is.
+TEST_F(PayrollCategoryWindowTest, AWagesOwnExpenseAccountIsTypedWhileItsBoxIsTicked) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t wages = MakeAccount("Wages & Salaries", 6100, 5);
+  const std::int32_t overtimePay = MakeAccount("Overtime Pay", 6150, 5);
+  SetCompanyLinkedAccount(22, wages);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+  SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly);
+  EndUpdate();
+  const auto own = [](std::int32_t wage) {
+    return PayrollCategoryValue<std::int32_t>(wage, payroll_category::kSecondAccount);
+  };
+  for (const std::int32_t byName : {0, 1}) {
+    SCOPED_TRACE(byName);
+    SetPreferenceValue(kPrefAccountsByName, byName);
+    auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, overtime);
+    ASSERT_NE(window, nullptr);
+    const std::int32_t typedField = byName != 0 ? kWageAccountNameField : kWageAccountNumberField;
+    EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+    const auto usable = [window](std::int32_t field) {
+      const std::int32_t own = window->ControllerWindowIndex();
+      return IsFieldUsable(FindFieldIndexById(field, own), own);
+    };
+    EXPECT_FALSE(usable(typedField)) << "no account to type without the box";
+
+    Click(window, kWageOwnAccountBox);
+    EXPECT_TRUE(Checked(window, kWageOwnAccountBox));
+    EXPECT_TRUE(usable(typedField));
+    EXPECT_EQ(own(overtime), wages);
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountNumberField).c_str()), byName != 0 ? "" : "6-6100");
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountBesideField).c_str()), byName != 0 ? "" : "Wages & Salaries");
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountNameField).c_str()), byName != 0 ? "Wages & Salaries" : "");
+
+    Type(window, typedField, byName != 0 ? "Overtime Pay" : "66150", kWageKind);
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(own(overtime), overtimePay);
+
+    Click(window, kWageOwnAccountBox);
+    EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+    EXPECT_EQ(own(overtime), 0);
+    EXPECT_FALSE(usable(typedField));
+    EXPECT_TRUE(window->FieldText(typedField).IsEmpty());
+    EXPECT_TRUE(window->FieldText(kWageAccountBesideField).IsEmpty());
+    EXPECT_FALSE(IsFileLocked());
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(kWageKind), -1);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+
+  auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, baseHourly);
+  ASSERT_NE(window, nullptr);
+  alertsShown.clear();
+  Click(window, kWageOwnAccountBox);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kWageTexts, kWageBaseCategoryKept).c_str());
+  EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+  EXPECT_EQ(own(baseHourly), 0);
+  Click(window, kCloseButtonId);
 }
 
 TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
