@@ -1,6 +1,9 @@
 // The payroll category detail windows; see payroll_category_window.h.
 #include "payroll/payroll_category_window.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
@@ -27,6 +30,7 @@
 #include "payroll/contribution_category_window.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -43,6 +47,9 @@ constexpr std::int32_t kNameLength = 31;
 constexpr std::int32_t kPercentLength = 10;
 constexpr std::int32_t kAmountLength = 15;
 constexpr std::int32_t kDecimals = 5;
+// The Edit menu's Display List command, which opens the edited field's list.
+constexpr std::int32_t kEditMenuId = 203;
+constexpr std::int32_t kDisplayListItem = 16;
 constexpr int kFrameMargin = 2;  // the bevelled box around an account field and its arrow
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
@@ -242,6 +249,15 @@ std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
     AccountField_ShowSelection(CategoryAccountFieldAccount(shown_, *row), row->classification);
     return hit;
   }
+  if (const std::int32_t target = CategoryFieldOfArrow(field); target != 0) {
+    const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+    const AppWindowSlot* slot = CurrentSlot();
+    // The arrow edits its field and asks for the field's list.
+    if (ProgramFailureFlag == 0 && slot != nullptr && slot->editFieldId == target) {
+      PostAppEvent(kMenuCommandQueue, kEditMenuId, kDisplayListItem);
+    }
+    return hit;
+  }
   if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
   if (shown_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
   const bool limit = field == kLimitPeriodField;
@@ -319,7 +335,14 @@ void PayrollCategoryWindow::EnableAccountFields() {
   }
 }
 
+std::int32_t PayrollCategoryWindow::CategoryFieldOfArrow(std::int32_t arrowFieldId) const {
+  if (!HasDeductionFields() || shown_ == 0) return 0;
+  if (arrowFieldId == kBasisCategoryArrow) return kBasisCategoryField;
+  return arrowFieldId == kLimitCategoryArrow ? kLimitCategoryField : 0;
+}
+
 std::int32_t PayrollCategoryWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  if (const std::int32_t target = CategoryFieldOfArrow(arrowFieldId); target != 0) return target;
   const CategoryAccountField* row = AccountRow(arrowFieldId);
   if (row == nullptr) return WindowController::ArrowTargetField(arrowFieldId);
   const bool arrow = arrowFieldId == row->numberArrow || arrowFieldId == row->nameArrow;
@@ -425,22 +448,25 @@ std::span<const std::int32_t> PayrollCategoryWindow::DrawnFields() const { retur
 
 std::int32_t PayrollCategoryWindow::DeleteShown() { return PayrollCategoryFrame_Delete(member_, shown_); }
 
-// Each account field shown sits with its lookup arrow in a raised
-// bevelled box.
-void PayrollCategoryWindow::DrawAccountFrames(std::int32_t own) const {
+void PayrollCategoryWindow::DrawLookupFrames(std::int32_t own) const {
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
-    const std::pair<std::int32_t, std::int32_t> pairs[] = {{row.numberField, row.numberArrow},
-                                                           {row.nameField, row.nameArrow}};
-    for (const auto& [field, arrow] : pairs) {
-      const std::int32_t index = FindFieldIndexById(field, own);
-      if (index < 0 || FindFieldIndexById(arrow, own) < 0 || IsFieldHidden(index, own)) continue;
-      const win::RECT text = GetFieldRectById(field, own);
-      const win::RECT button = GetFieldRectById(arrow, own);
-      win::RECT box{};
-      win::UnionRect(&box, &text, &button);
-      win::InflateRect(&box, kFrameMargin, kFrameMargin);
-      DrawBevelBox(&box, true);
-    }
+    pairs.emplace_back(row.numberField, row.numberArrow);
+    pairs.emplace_back(row.nameField, row.nameArrow);
+  }
+  if (HasDeductionFields() && shown_ != 0) {
+    pairs.emplace_back(kBasisCategoryField, kBasisCategoryArrow);
+    pairs.emplace_back(kLimitCategoryField, kLimitCategoryArrow);
+  }
+  for (const auto& [field, arrow] : pairs) {
+    const std::int32_t index = FindFieldIndexById(field, own);
+    if (index < 0 || FindFieldIndexById(arrow, own) < 0 || IsFieldHidden(index, own)) continue;
+    const win::RECT text = GetFieldRectById(field, own);
+    const win::RECT button = GetFieldRectById(arrow, own);
+    win::RECT box{};
+    win::UnionRect(&box, &text, &button);
+    win::InflateRect(&box, kFrameMargin, kFrameMargin);
+    DrawBevelBox(&box, true);
   }
 }
 
@@ -448,7 +474,7 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
-  DrawAccountFrames(own);
+  DrawLookupFrames(own);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : DrawnFields()) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;

@@ -28,9 +28,12 @@ constexpr std::int32_t kPayableNumberField = 2;
 constexpr std::int32_t kPayableNameField = 3;
 constexpr std::int32_t kPayableNameBesideField = 51;
 // The categories a deduction's basis and limit percents are taken of,
-// typed by name; a change selects the percent's radio.
+// typed by name or chosen from the list their arrows open; a change
+// selects the percent's radio.
 constexpr std::int32_t kBasisCategoryField = 5;
 constexpr std::int32_t kLimitCategoryField = 8;
+constexpr std::int32_t kBasisCategoryArrow = 39;
+constexpr std::int32_t kLimitCategoryArrow = 40;
 constexpr std::int16_t kBasisCategoryChoices = 53;
 // The periods of a deduction's basis and limit amounts, chosen from
 // pop-ups; choosing one also selects its amount's radio.
@@ -74,7 +77,9 @@ class PayrollCategoryWindow : public WindowController {
   // Whether the account of the row is edited now; by default while a
   // category is shown.
   virtual bool AccountFieldUsable(const CategoryAccountField& row) const;
-  void DrawAccountFrames(std::int32_t own) const;
+  // The account fields shown and a deduction's category fields, each with
+  // its lookup arrow in a raised bevelled box.
+  void DrawLookupFrames(std::int32_t own) const;
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;
@@ -85,6 +90,8 @@ class PayrollCategoryWindow : public WindowController {
  private:
   void ClickCode(bool limit, std::uint32_t code);
   bool HasDeductionFields() const;
+  // The category field of a deduction's category arrow; 0 for any other.
+  std::int32_t CategoryFieldOfArrow(std::int32_t arrowFieldId) const;
   std::int32_t AccountEditField(const CategoryAccountField& row) const;
   void TakeAccountEditsByName();
   bool StoreAccount(const CategoryAccountField& row);
