@@ -458,16 +458,18 @@ void PayrollCategoryWindow::DrawLookupFrames(std::int32_t own) const {
     pairs.emplace_back(kBasisCategoryField, kBasisCategoryArrow);
     pairs.emplace_back(kLimitCategoryField, kLimitCategoryArrow);
   }
-  for (const auto& [field, arrow] : pairs) {
-    const std::int32_t index = FindFieldIndexById(field, own);
-    if (index < 0 || FindFieldIndexById(arrow, own) < 0 || IsFieldHidden(index, own)) continue;
-    const win::RECT text = GetFieldRectById(field, own);
-    const win::RECT button = GetFieldRectById(arrow, own);
-    win::RECT box{};
-    win::UnionRect(&box, &text, &button);
-    win::InflateRect(&box, kFrameMargin, kFrameMargin);
-    DrawBevelBox(&box, true);
-  }
+  for (const auto& [field, arrow] : pairs) DrawLookupFrame(field, arrow, own);
+}
+
+void DrawLookupFrame(std::int32_t field, std::int32_t arrow, std::int32_t window) {
+  const std::int32_t index = FindFieldIndexById(field, window);
+  if (index < 0 || FindFieldIndexById(arrow, window) < 0 || IsFieldHidden(index, window)) return;
+  const win::RECT text = GetFieldRectById(field, window);
+  const win::RECT button = GetFieldRectById(arrow, window);
+  win::RECT box{};
+  win::UnionRect(&box, &text, &button);
+  win::InflateRect(&box, kFrameMargin, kFrameMargin);
+  DrawBevelBox(&box, true);
 }
 
 std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -11,7 +11,9 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/payroll_taxes.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/payroll_tax_view.h"
@@ -196,10 +198,27 @@ std::int32_t PayrollTaxWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
+std::int32_t PayrollTaxWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  if (arrowFieldId != kTaxAccountArrow) return WindowController::ArrowTargetField(arrowFieldId);
+  return shown_ != 0 ? kTaxAccountField : 0;
+}
+
+std::int32_t PayrollTaxWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+  const AppWindowSlot* slot = CurrentSlot();
+  if (GetFieldIdAt(fieldIndex, ControllerWindowIndex()) != kTaxAccountArrow || ProgramFailureFlag != 0 ||
+      slot == nullptr || slot->editFieldId != kTaxAccountField) {
+    return hit;
+  }
+  AccountField_ShowSelection(PayrollTax_LiabilityAccount(shown_), kLiabilityClassification);
+  return hit;
+}
+
 std::int32_t PayrollTaxWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  DrawLookupFrame(kTaxAccountField, kTaxAccountArrow, own);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kTaxAccountField, kTaxAccountNameField, kTaxTablesDateField, kTaxNameField,
                              kTaxStatusTextField, 2, 3, 4, 5, 6, 32, 33, 34, 35, 36}) {

@@ -14,6 +14,7 @@
 
 constexpr std::int32_t kTaxAccountField = 1;
 constexpr std::int32_t kTaxAccountNameField = 8;
+constexpr std::int32_t kTaxAccountArrow = 101;
 constexpr std::int32_t kTaxTablesDateField = 7;
 constexpr std::int32_t kTaxNameField = 9;
 constexpr std::int32_t kTaxStatusTextField = 19;
@@ -31,6 +32,10 @@ class PayrollTaxWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The account's lookup arrow edits the account and opens the accounts
+  // list on it.
+  std::int32_t ArrowTargetField(std::int32_t arrowFieldId) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t ShownTax() const { return shown_; }

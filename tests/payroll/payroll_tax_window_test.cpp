@@ -15,6 +15,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/lookup_list_window.h"
 #include "objects/linked_accounts.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
@@ -22,6 +23,7 @@
 #include "payroll/tax_table_rows.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
+#include "win/headless.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -184,6 +186,40 @@ TEST_F(PayrollTaxWindowTest, ATaxsCategoryIsMadeOnOpeningAndGoesOnClosingWhenNot
   PayrollTax_ReleaseCategory(tax_);
   EXPECT_EQ(PayrollTax_GetCategory(tax_), kept);
   EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), kLiabilityAccount + 1);
+}
+
+// The liability account sits with its lookup arrow in a bevelled box; the
+// arrow edits the account and opens the accounts list from the liabilities.
+TEST_F(PayrollTaxWindowTest, TheAccountsArrowEditsItAndSitsWithItInABevelledBox) {
+  PayrollTaxWindow* window = Open(tax_);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  win::UpdateWindow(AppWindows[own].hwnd);
+  Settle();
+  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
+  const win::RECT field = GetFieldRectById(kTaxAccountField, own);
+  const win::RECT arrow = GetFieldRectById(kTaxAccountArrow, own);
+  const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
+    return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
+  };
+  EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field";
+  EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow";
+
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrentWindow = own;
+  window->OnFieldHit(FindFieldIndexById(kTaxAccountArrow, own));
+  EXPECT_EQ(AppWindows[own].editFieldId, kTaxAccountField);
+  bool asked = false;
+  for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
+    asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
+  }
+  EXPECT_TRUE(asked) << "the Display List command";
+  EXPECT_FALSE(PendingLookupText().IsEmpty()) << "the search starts from the account";
+  ClearAppEventQueues();
+  CurrentWindow = own;
+  window->PostClose();
+  Settle();
 }
 
 TEST_F(PayrollTaxWindowTest, ACategoryWhoseUpdateIsRefusedStaysWithItsTax) {
