@@ -78,8 +78,9 @@ class PayrollCategoryWindow : public WindowController {
   // category is shown.
   virtual bool AccountFieldUsable(const CategoryAccountField& row) const;
   // The account fields shown and a deduction's category fields, each with
-  // its lookup arrow in a raised bevelled box.
-  void DrawLookupFrames(std::int32_t own) const;
+  // its lookup arrow in a raised bevelled box; a member with other lookup
+  // fields draws theirs as well.
+  virtual void DrawLookupFrames(std::int32_t own) const;
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;

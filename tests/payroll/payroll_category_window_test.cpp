@@ -840,6 +840,55 @@ TEST_F(ExpenseCategoryWindowTest, AStateLinkedExpenseWithoutAStateIsNotLeft) {
   EXPECT_FALSE(IsFileLocked());
 }
 
+// In the state-linked modes the state sits with its lookup arrow in a
+// bevelled box; the arrow edits the state and asks for the list of the
+// states, and the state chosen there is linked. Other modes have neither.
+TEST_F(ExpenseCategoryWindowTest, TheStatesArrowOpensTheStatesAndTheOneChosenIsLinked) {
+  const std::int32_t oregon = State("OR", "Oregon", "", "");
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  const std::int32_t own = window->ControllerWindowIndex();
+  window->ChooseMode(4);
+  EXPECT_FALSE(Usable(window, kExpenseStateArrow)) << "no state in mode 4";
+  window->ChooseMode(2);
+  ASSERT_TRUE(Usable(window, kExpenseStateArrow));
+  win::UpdateWindow(AppWindows[own].hwnd);
+  Settle();
+  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
+  const win::RECT field = GetFieldRectById(kExpenseStateField, own);
+  const win::RECT arrow = GetFieldRectById(kExpenseStateArrow, own);
+  const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
+    return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
+  };
+  EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field";
+  EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow";
+
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrentWindow = own;
+  window->OnFieldHit(FindFieldIndexById(kExpenseStateArrow, own));
+  ASSERT_EQ(AppWindows[own].editFieldId, kExpenseStateField);
+  bool asked = false;
+  for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
+    asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
+  }
+  EXPECT_TRUE(asked) << "the Display List command";
+  LookupDescriptor list;
+  ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
+  EXPECT_EQ(list.DisplayList(), 51) << "the states";
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrentWindow = own;
+  sys::CString handed;
+  window->AcceptHandedRecord(handed, oregon, 0);
+  Settle();
+  CurrentWindow = own;
+  window->CommitCurrentField(1);
+  EXPECT_EQ(ExpenseCategory_State(expense), oregon);
+  Click(window, kCloseButtonId);
+  EXPECT_FALSE(IsFileLocked());
+}
+
 TEST_F(ExpenseCategoryWindowTest, TheCompanysEmployerTaxesShowTheirModeAndAreNotErased) {
   win::HMENU editMenu = win::CreatePopupMenu();
   for (win::UINT item = 1; item <= 16; ++item) win::AppendMenu(editMenu, win::MF_STRING, 20300 + item, "-");
