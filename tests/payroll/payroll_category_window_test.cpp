@@ -214,33 +214,15 @@ TEST_F(PayrollCategoryWindowTest, TheAccountFieldShownSitsWithItsArrowInABevelle
 TEST_F(PayrollCategoryWindowTest, ADeductionsCategoryArrowEditsItsFieldAndAsksForItsListInABevelledBox) {
   PayrollCategoryWindow* window = Show(0);
   const std::int32_t own = window->ControllerWindowIndex();
-  win::UpdateWindow(AppWindows[own].hwnd);
-  Settle();
-  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
   const struct {
     std::int32_t arrow;
     std::int32_t field;
   } cases[] = {{kBasisCategoryArrow, kBasisCategoryField}, {kLimitCategoryArrow, kLimitCategoryField}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arrow);
-    const win::RECT field = GetFieldRectById(c.field, own);
-    const win::RECT arrow = GetFieldRectById(c.arrow, own);
-    const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
-      return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
-    };
-    EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field";
-    EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow";
-
-    ClearAppEventQueues();
-    ProgramFailureFlag = 0;
-    CurrentWindow = own;
-    window->OnFieldHit(FindFieldIndexById(c.arrow, own));
-    EXPECT_EQ(AppWindows[own].editFieldId, c.field);
-    bool asked = false;
-    for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
-      asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
-    }
-    EXPECT_TRUE(asked) << "the Display List command";
+    EXPECT_TRUE(FramedWithItsArrow(own, c.field, c.arrow));
+    EXPECT_EQ(ClickArrow(window, c.arrow), c.field);
+    EXPECT_TRUE(DisplayListAsked());
     LookupDescriptor list;
     ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
     EXPECT_EQ(list.DisplayList(), kBasisCategoryChoices);
@@ -852,27 +834,9 @@ TEST_F(ExpenseCategoryWindowTest, TheStatesArrowOpensTheStatesAndTheOneChosenIsL
   EXPECT_FALSE(Usable(window, kExpenseStateArrow)) << "no state in mode 4";
   window->ChooseMode(2);
   ASSERT_TRUE(Usable(window, kExpenseStateArrow));
-  win::UpdateWindow(AppWindows[own].hwnd);
-  Settle();
-  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
-  const win::RECT field = GetFieldRectById(kExpenseStateField, own);
-  const win::RECT arrow = GetFieldRectById(kExpenseStateArrow, own);
-  const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
-    return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
-  };
-  EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field";
-  EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow";
-
-  ClearAppEventQueues();
-  ProgramFailureFlag = 0;
-  CurrentWindow = own;
-  window->OnFieldHit(FindFieldIndexById(kExpenseStateArrow, own));
-  ASSERT_EQ(AppWindows[own].editFieldId, kExpenseStateField);
-  bool asked = false;
-  for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
-    asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
-  }
-  EXPECT_TRUE(asked) << "the Display List command";
+  EXPECT_TRUE(FramedWithItsArrow(own, kExpenseStateField, kExpenseStateArrow));
+  ASSERT_EQ(ClickArrow(window, kExpenseStateArrow), kExpenseStateField);
+  EXPECT_TRUE(DisplayListAsked());
   LookupDescriptor list;
   ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
   EXPECT_EQ(list.DisplayList(), 51) << "the states";

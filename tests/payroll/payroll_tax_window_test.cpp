@@ -23,7 +23,6 @@
 #include "payroll/tax_table_rows.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
-#include "win/headless.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -194,27 +193,9 @@ TEST_F(PayrollTaxWindowTest, TheAccountsArrowEditsItAndSitsWithItInABevelledBox)
   PayrollTaxWindow* window = Open(tax_);
   ASSERT_NE(window, nullptr);
   const std::int32_t own = window->ControllerWindowIndex();
-  win::UpdateWindow(AppWindows[own].hwnd);
-  Settle();
-  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
-  const win::RECT field = GetFieldRectById(kTaxAccountField, own);
-  const win::RECT arrow = GetFieldRectById(kTaxAccountArrow, own);
-  const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
-    return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
-  };
-  EXPECT_NE(pixel(field.left - 1, field), ground) << "left of the field";
-  EXPECT_NE(pixel(arrow.right + 1, arrow), ground) << "right of the arrow";
-
-  ClearAppEventQueues();
-  ProgramFailureFlag = 0;
-  CurrentWindow = own;
-  window->OnFieldHit(FindFieldIndexById(kTaxAccountArrow, own));
-  EXPECT_EQ(AppWindows[own].editFieldId, kTaxAccountField);
-  bool asked = false;
-  for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
-    asked = asked || (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16);
-  }
-  EXPECT_TRUE(asked) << "the Display List command";
+  EXPECT_TRUE(FramedWithItsArrow(own, kTaxAccountField, kTaxAccountArrow));
+  EXPECT_EQ(ClickArrow(window, kTaxAccountArrow), kTaxAccountField);
+  EXPECT_TRUE(DisplayListAsked());
   EXPECT_FALSE(PendingLookupText().IsEmpty()) << "the search starts from the account";
   ClearAppEventQueues();
   CurrentWindow = own;
