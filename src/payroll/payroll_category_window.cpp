@@ -307,18 +307,22 @@ bool PayrollCategoryWindow::AccountFieldUsable(const CategoryAccountField& /*row
 // focus order) and the number field is neither drawn nor edited.
 void PayrollCategoryWindow::TakeAccountEditsByName() {
   const std::int32_t own = ControllerWindowIndex();
-  AppWindowSlot* slot = &AppWindows[own];
   for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
-    const std::int32_t from = FindFieldIndexById(row.numberField, own);
-    const std::int32_t to = FindFieldIndexById(row.nameField, own);
-    if (from < 0 || to < 0) continue;
-    slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
-    slot->fields[from].flags &= ~kEditFlags;
-    for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
-      if (slot->focusOrder[k].fieldId == row.numberField) slot->focusOrder[k].fieldId = row.nameField;
-    }
+    MoveFieldEdit(row.numberField, row.nameField, own);
   }
   RebuildFieldRegions();
+}
+
+void MoveFieldEdit(std::int32_t from, std::int32_t to, std::int32_t window) {
+  AppWindowSlot* slot = &AppWindows[window];
+  const std::int32_t fromIndex = FindFieldIndexById(from, window);
+  const std::int32_t toIndex = FindFieldIndexById(to, window);
+  if (fromIndex < 0 || toIndex < 0) return;
+  slot->fields[toIndex].flags |= slot->fields[fromIndex].flags & kEditFlags;
+  slot->fields[fromIndex].flags &= ~kEditFlags;
+  for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
+    if (slot->focusOrder[k].fieldId == from) slot->focusOrder[k].fieldId = to;
+  }
 }
 
 void PayrollCategoryWindow::EnableAccountFields() {

@@ -104,6 +104,9 @@ class PayrollCategoryWindow : public WindowController {
 
 // Checks or clears the radio of the window and shows or hides it.
 void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window);
+// Gives the field's edit (its frame, click and place in the focus order) to
+// another field of the window; the caller rebuilds the field regions.
+void MoveFieldEdit(std::int32_t from, std::int32_t to, std::int32_t window);
 // Draws the raised bevelled box around a field shown and its lookup arrow.
 void DrawLookupFrame(std::int32_t field, std::int32_t arrow, std::int32_t window);
 

@@ -15,6 +15,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/linked_accounts.h"
 #include "payroll/payroll_category_creation.h"
@@ -201,6 +202,41 @@ TEST_F(PayrollTaxWindowTest, TheAccountsArrowEditsItAndSitsWithItInABevelledBox)
   CurrentWindow = own;
   window->PostClose();
   Settle();
+}
+
+// With accounts shown by name the account is typed as its name into its
+// own field, with its own arrow in its own box; the number form is gone.
+TEST_F(PayrollTaxWindowTest, ByNameTheAccountIsTypedAsItsNameBesideItsOwnArrow) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t withheld = MakeAccount("Taxes Withheld", 2320, 1);
+  const std::int32_t stateTax = MakeAccount("State Tax Payable", 2330, 1);
+  SetCompanyLinkedAccount(23, withheld);
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  PayrollTaxWindow* window = Open(tax_);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  EXPECT_EQ(AppWindows[own].editFieldId, kTaxAccountByNameField);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "Taxes Withheld");
+  for (const std::int32_t field : {kTaxAccountField, kTaxAccountNameField, kTaxAccountArrow}) {
+    EXPECT_FALSE(Usable(window, field)) << field;
+    EXPECT_TRUE(window->FieldText(field).IsEmpty()) << field;
+  }
+  EXPECT_TRUE(FramedWithItsArrow(own, kTaxAccountByNameField, kTaxAccountByNameArrow));
+  EXPECT_EQ(ClickArrow(window, kTaxAccountByNameArrow), kTaxAccountByNameField);
+  EXPECT_TRUE(DisplayListAsked());
+  ClearAppEventQueues();
+
+  CurrentWindow = own;
+  ProgramFailureFlag = 0;
+  ASSERT_NE(window->BeginEditField(kTaxAccountByNameField), 0);
+  EXPECT_TRUE(TypeOverEdit(window, "State Tax Payable"));
+  EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), stateTax);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "State Tax Payable");
+  CurrentWindow = own;
+  window->PostClose();
+  Settle();
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 TEST_F(PayrollTaxWindowTest, ACategoryWhoseUpdateIsRefusedStaysWithItsTax) {
