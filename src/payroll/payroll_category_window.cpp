@@ -206,7 +206,9 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     return shown_ != 0;
   }
   if (const CategoryAccountField* row = AccountRow(field); row != nullptr) return StoreAccount(*row);
-  if (field == kBasisCategoryField || field == kLimitCategoryField) return StoreBasisCategory(field == kLimitCategoryField);
+  if (field == kBasisCategoryField || field == kLimitCategoryField) {
+    return StoreBasisCategory(field == kLimitCategoryField, kBasisCategoryChoices);
+  }
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
   const bool limit = IsLimitField(field);
@@ -370,17 +372,17 @@ bool PayrollCategoryWindow::StoreAccount(const CategoryAccountField& row) {
 }
 
 // The typed category becomes the basis (or limit) category, refused while
-// the open pay run uses the deduction; a change selects the percent's radio.
-bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
+// the open pay run uses the category; a change selects the percent's radio.
+bool PayrollCategoryWindow::StoreBasisCategory(bool limit, std::int16_t choices) {
   const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
   const auto stored = PayrollCategoryValue<std::int32_t>(shown_, offset);
   // The record chosen in the lookup list, else the one the typed name names.
   std::int32_t chosen = TakeHandedLookupRecord();
-  if (chosen != 0 && IsInRecordList(chosen, kBasisCategoryChoices)) {
+  if (chosen != 0 && IsInRecordList(chosen, choices)) {
     EndLookupEdit();
   } else {
     chosen = stored;
-    PayrollCategoryField_Handle(0, stored, kBasisCategoryChoices, &chosen);
+    PayrollCategoryField_Handle(0, stored, choices, &chosen);
     if (ProgramFailureFlag != 0) return false;
   }
   if (chosen == 0 || chosen == stored) return true;

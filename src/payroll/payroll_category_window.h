@@ -84,6 +84,12 @@ class PayrollCategoryWindow : public WindowController {
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;
+  // The category field of a category arrow (a deduction's basis and limit
+  // categories); 0 for any other.
+  virtual std::int32_t CategoryFieldOfArrow(std::int32_t arrowFieldId) const;
+  // Takes the typed or chosen category of the list as the basis (or limit)
+  // category.
+  bool StoreBasisCategory(bool limit, std::int16_t choices);
 
   const PayrollCategoryMember& member_;
   std::int32_t shown_ = 0;
@@ -91,12 +97,9 @@ class PayrollCategoryWindow : public WindowController {
  private:
   void ClickCode(bool limit, std::uint32_t code);
   bool HasDeductionFields() const;
-  // The category field of a deduction's category arrow; 0 for any other.
-  std::int32_t CategoryFieldOfArrow(std::int32_t arrowFieldId) const;
   std::int32_t AccountEditField(const CategoryAccountField& row) const;
   void TakeAccountEditsByName();
   bool StoreAccount(const CategoryAccountField& row);
-  bool StoreBasisCategory(bool limit);
   sys::CString AccountLabel(const CategoryAccountField& row) const;
 
   bool accountsByName_ = false;

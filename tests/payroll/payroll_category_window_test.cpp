@@ -651,6 +651,68 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
   EXPECT_FALSE(IsFileLocked());
 }
 
+// The linked wages and the basis wage each sit with their arrow in a
+// bevelled box; the wages' arrow opens the hourly wages with the linked ones
+// ticked, the basis arrow the basis wages, and a wage chosen in either list
+// is taken.
+TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesAndBasisArrowsOpenTheirListsInBevelledBoxes) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  EndUpdate();
+  auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t leave = window->ShownCategory();
+  const std::int32_t own = window->ControllerWindowIndex();
+  Type(window, kAccrualWagesField, "Regular Hours", kAccrualKind);
+  ASSERT_EQ(AccrualCategory_Sources(leave), std::vector<std::int32_t>{regular});
+  const auto basis = [leave] { return PayrollCategoryValue<std::int32_t>(leave, payroll_category::kCalculationBasis); };
+
+  const struct {
+    std::int32_t arrow;
+    std::int32_t field;
+    std::int16_t list;
+    bool ticks;  // the list takes several
+    std::int32_t chosen;
+    const char* shown;
+    std::function<std::int32_t()> taken;
+  } cases[] = {
+      {kAccrualWagesArrow, kAccrualWagesField, 76, true, overtime, "Overtime",
+       [leave] { return AccrualCategory_Sources(leave).size() == 1 ? AccrualCategory_Sources(leave).front() : 0; }},
+      // A new accrual's basis is the first hourly wage by name.
+      {kAccrualBasisArrow, kAccrualBasisField, kAccrualBasisChoices, false, regular, "Regular Hours", basis}};
+  ASSERT_EQ(basis(), overtime);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    EXPECT_TRUE(FramedWithItsArrow(own, c.field, c.arrow));
+    ASSERT_EQ(ClickArrow(window, c.arrow), c.field);
+    EXPECT_TRUE(DisplayListAsked());
+    LookupDescriptor list;
+    ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
+    EXPECT_EQ(list.DisplayList(), c.list);
+    if (c.ticks) {
+      const LookupChoices* choices = FindLookupChoices(AppWindows[own].hwnd);
+      ASSERT_NE(choices, nullptr) << "the list takes several";
+      EXPECT_EQ(choices->ids, std::vector<std::int32_t>{regular}) << "the linked wage ticked";
+    }
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CurrentWindow = own;
+    sys::CString handed;
+    window->AcceptHandedRecord(handed, c.chosen, 0);
+    Settle();
+    CurrentWindow = own;
+    window->CommitCurrentField(1);
+    EXPECT_EQ(c.taken(), c.chosen);
+    EXPECT_EQ(std::string(window->FieldText(c.field).c_str()), c.shown);
+  }
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a basis wage is for the percent";
+  Type(window, kAccrualBasisField, "overtime", kAccrualKind);
+  EXPECT_EQ(basis(), overtime);
+  Click(window, kCloseButtonId);
+  EXPECT_FALSE(IsFileLocked());
+}
+
 TEST_F(PayrollCategoryWindowTest, TheAccrualsHoursAndPercentSelectTheirRadiosAndTheBoxesToggle) {
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
