@@ -66,6 +66,8 @@ std::int32_t AccrualCategoryWindow::OnFieldEditBegin(sys::CString& text) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
+  // Only the wages' list takes several.
+  if (field != kAccrualWagesField) ClearLookupChoices(slot->hwnd);
   if (field == kCategoryNameField) return PayrollCategoryWindow::OnFieldEditBegin(text);
   if (shown_ == 0) return 0;
   switch (field) {
@@ -153,15 +155,9 @@ std::int32_t AccrualCategoryWindow::AcceptHandedRecord(sys::CString& text, std::
   }
   if (edited != kAccrualWagesField) return PayrollCategoryWindow::AcceptHandedRecord(text, value, queryOnly);
   if (queryOnly != 0) return 1;
-  // -1: the set ticked in the multiple-choice list.
-  std::vector<std::int32_t> wages;
-  if (value == -1) {
-    wages = CurrentLookupSelection();
-  } else if (value > 0) {
-    wages = {value};
-  }
+  // The field's list is the multiple-choice one: the wages ticked there.
   // A refusal has been told; the field then ends with the stored wages.
-  TakeChosenWages(wages);
+  TakeChosenWages(CurrentLookupSelection());
   ProgramFailureFlag = 0;
   text = EditString;
   return WindowController::AcceptHandedRecord(text, value, queryOnly);

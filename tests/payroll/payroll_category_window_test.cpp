@@ -651,14 +651,54 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
   EXPECT_FALSE(IsFileLocked());
 }
 
+// The accrual window with the lookup lists its arrows open.
+class AccrualLookupTest : public PayrollCategoryWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterPayrollCategoryWindows();
+    RegisterLookupListProcedures();
+  }
+  void SetUp() override {
+    PayrollCategoryWindowTest::SetUp();
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = [](std::int32_t command) {
+      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+    };
+    SetAppEventEnvironment(environment);
+    FreeLookupCache();
+  }
+  void TearDown() override {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = nullptr;
+    SetAppEventEnvironment(environment);
+    FreeLookupCache();
+    PayrollCategoryWindowTest::TearDown();
+  }
+  // Clicks the arrow and lets the list it asks for open; the list's window.
+  static LookupListWindow* OpenListOfArrow(AccrualCategoryWindow* window, std::int32_t arrow, std::int32_t kind) {
+    const std::int32_t own = window->ControllerWindowIndex();
+    CurrentWindow = own;
+    ProgramFailureFlag = 0;
+    window->OnFieldHit(FindFieldIndexById(arrow, own));
+    Settle();
+    return FindWindowSlot(kind) < 0 ? nullptr : static_cast<LookupListWindow*>(GetKindController(kind));
+  }
+  static void Use(LookupListWindow* list) {
+    CurrentWindow = list->ControllerWindowIndex();
+    list->OnItemHit(FindChildWindowById(kLookupUseButton, list->ControllerWindowIndex()));
+    Settle();
+  }
+};
+
 // The linked wages and the basis wage each sit with their arrow in a
-// bevelled box; the wages' arrow opens the hourly wages with the linked ones
-// ticked, the basis arrow the basis wages, and a wage chosen in either list
-// is taken.
-TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesAndBasisArrowsOpenTheirListsInBevelledBoxes) {
+// bevelled box. The wages' arrow opens the hourly wages to tick, the ones
+// linked ticked, and OK links those ticked; the basis arrow opens the basis
+// wages, and the one chosen becomes the basis of the percent.
+TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
   const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  CreateWageCategory("Salary", false, false, 0, 0.0);
   EndUpdate();
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
@@ -666,46 +706,32 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesAndBasisArrowsOpenTheirListsIn
   const std::int32_t own = window->ControllerWindowIndex();
   Type(window, kAccrualWagesField, "Regular Hours", kAccrualKind);
   ASSERT_EQ(AccrualCategory_Sources(leave), std::vector<std::int32_t>{regular});
-  const auto basis = [leave] { return PayrollCategoryValue<std::int32_t>(leave, payroll_category::kCalculationBasis); };
+  EXPECT_TRUE(FramedWithItsArrow(own, kAccrualWagesField, kAccrualWagesArrow));
+  EXPECT_TRUE(FramedWithItsArrow(own, kAccrualBasisField, kAccrualBasisArrow));
 
-  const struct {
-    std::int32_t arrow;
-    std::int32_t field;
-    std::int16_t list;
-    bool ticks;  // the list takes several
-    std::int32_t chosen;
-    const char* shown;
-    std::function<std::int32_t()> taken;
-  } cases[] = {
-      {kAccrualWagesArrow, kAccrualWagesField, 76, true, overtime, "Overtime",
-       [leave] { return AccrualCategory_Sources(leave).size() == 1 ? AccrualCategory_Sources(leave).front() : 0; }},
-      // A new accrual's basis is the first hourly wage by name.
-      {kAccrualBasisArrow, kAccrualBasisField, kAccrualBasisChoices, false, regular, "Regular Hours", basis}};
+  LookupListWindow* wages = OpenListOfArrow(window, kAccrualWagesArrow, kLookupListMultiKind);
+  ASSERT_NE(wages, nullptr) << "the hourly wages to tick";
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), 76);
+  EXPECT_EQ(CurrentLookupSelection(), std::vector<std::int32_t>{regular}) << "the linked wage ticked";
+  CurrentWindow = wages->ControllerWindowIndex();
+  wages->SelectAll(true);
+  Use(wages);
+  std::vector<std::int32_t> linked = AccrualCategory_Sources(leave);
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, (std::vector<std::int32_t>{regular, overtime})) << "every hourly wage, no salary";
+  EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), GetIndString(9100, 177).c_str());
+
+  // A new accrual's basis is the first hourly wage by name.
+  const auto basis = [leave] { return PayrollCategoryValue<std::int32_t>(leave, payroll_category::kCalculationBasis); };
   ASSERT_EQ(basis(), overtime);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arrow);
-    EXPECT_TRUE(FramedWithItsArrow(own, c.field, c.arrow));
-    ASSERT_EQ(ClickArrow(window, c.arrow), c.field);
-    EXPECT_TRUE(DisplayListAsked());
-    LookupDescriptor list;
-    ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
-    EXPECT_EQ(list.DisplayList(), c.list);
-    if (c.ticks) {
-      const LookupChoices* choices = FindLookupChoices(AppWindows[own].hwnd);
-      ASSERT_NE(choices, nullptr) << "the list takes several";
-      EXPECT_EQ(choices->ids, std::vector<std::int32_t>{regular}) << "the linked wage ticked";
-    }
-    ClearAppEventQueues();
-    ProgramFailureFlag = 0;
-    CurrentWindow = own;
-    sys::CString handed;
-    window->AcceptHandedRecord(handed, c.chosen, 0);
-    Settle();
-    CurrentWindow = own;
-    window->CommitCurrentField(1);
-    EXPECT_EQ(c.taken(), c.chosen);
-    EXPECT_EQ(std::string(window->FieldText(c.field).c_str()), c.shown);
-  }
+  LookupListWindow* bases = OpenListOfArrow(window, kAccrualBasisArrow, kLookupListKind);
+  ASSERT_NE(bases, nullptr) << "the basis wages";
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), kAccrualBasisChoices);
+  CurrentWindow = bases->ControllerWindowIndex();
+  ASSERT_TRUE(bases->SelectRecord(regular));
+  Use(bases);
+  EXPECT_EQ(basis(), regular);
+  EXPECT_EQ(std::string(window->FieldText(kAccrualBasisField).c_str()), "Regular Hours");
   EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a basis wage is for the percent";
   Type(window, kAccrualBasisField, "overtime", kAccrualKind);
   EXPECT_EQ(basis(), overtime);
