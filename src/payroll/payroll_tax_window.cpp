@@ -248,6 +248,16 @@ std::int32_t PayrollTaxWindow::OnFieldHit(std::int32_t fieldIndex) {
   return hit;
 }
 
+std::int32_t PayrollTaxWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || shown_ == 0 || slot->editFieldId != AccountEditField()) {
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 std::int32_t PayrollTaxWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();

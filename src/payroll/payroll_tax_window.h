@@ -40,6 +40,8 @@ class PayrollTaxWindow : public WindowController {
   // list on it.
   std::int32_t ArrowTargetField(std::int32_t arrowFieldId) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // An account chosen in the accounts list ends the account's edit with it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t ShownTax() const { return shown_; }

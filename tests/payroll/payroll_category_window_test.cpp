@@ -660,33 +660,11 @@ class AccrualLookupTest : public PayrollCategoryWindowTest {
   }
   void SetUp() override {
     PayrollCategoryWindowTest::SetUp();
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = [](std::int32_t command) {
-      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
-    };
-    SetAppEventEnvironment(environment);
-    FreeLookupCache();
+    ShowLookupListsOnDisplayList(true);
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
-    FreeLookupCache();
+    ShowLookupListsOnDisplayList(false);
     PayrollCategoryWindowTest::TearDown();
-  }
-  // Clicks the arrow and lets the list it asks for open; the list's window.
-  static LookupListWindow* OpenListOfArrow(AccrualCategoryWindow* window, std::int32_t arrow, std::int32_t kind) {
-    const std::int32_t own = window->ControllerWindowIndex();
-    CurrentWindow = own;
-    ProgramFailureFlag = 0;
-    window->OnFieldHit(FindFieldIndexById(arrow, own));
-    Settle();
-    return FindWindowSlot(kind) < 0 ? nullptr : static_cast<LookupListWindow*>(GetKindController(kind));
-  }
-  static void Use(LookupListWindow* list) {
-    CurrentWindow = list->ControllerWindowIndex();
-    list->OnItemHit(FindChildWindowById(kLookupUseButton, list->ControllerWindowIndex()));
-    Settle();
   }
 };
 
@@ -715,7 +693,7 @@ TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
   EXPECT_EQ(CurrentLookupSelection(), std::vector<std::int32_t>{regular}) << "the linked wage ticked";
   CurrentWindow = wages->ControllerWindowIndex();
   wages->SelectAll(true);
-  Use(wages);
+  UseListChoice(wages);
   std::vector<std::int32_t> linked = AccrualCategory_Sources(leave);
   std::sort(linked.begin(), linked.end());
   EXPECT_EQ(linked, (std::vector<std::int32_t>{regular, overtime})) << "every hourly wage, no salary";
@@ -729,7 +707,7 @@ TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
   EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), kAccrualBasisChoices);
   CurrentWindow = bases->ControllerWindowIndex();
   ASSERT_TRUE(bases->SelectRecord(regular));
-  Use(bases);
+  UseListChoice(bases);
   EXPECT_EQ(basis(), regular);
   EXPECT_EQ(std::string(window->FieldText(kAccrualBasisField).c_str()), "Regular Hours");
   EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a basis wage is for the percent";

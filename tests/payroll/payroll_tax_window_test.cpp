@@ -18,6 +18,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_list_build.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_view.h"
@@ -34,10 +35,14 @@ namespace {
 constexpr std::int32_t kTaxKind = 116;
 constexpr std::int32_t kLiabilityAccount = 2310;
 constexpr std::uint32_t kEveryPeriodBit = 1u << 6;
+constexpr std::int16_t kAccountsList = 212;
 
 class PayrollTaxWindowTest : public PayrollWindowTest {
  protected:
-  void RegisterProcedures() override { RegisterPayrollTaxWindow(); }
+  void RegisterProcedures() override {
+    RegisterPayrollTaxWindow();
+    RegisterLookupListProcedures();
+  }
   void SetUp() override {
     PayrollWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
@@ -49,6 +54,8 @@ class PayrollTaxWindowTest : public PayrollWindowTest {
     ProgramFailureFlag = 0;
   }
   void TearDown() override {
+    ShowLookupListsOnDisplayList(false);
+    SetRecordListCase(kAccountsList, nullptr);
     ClearAppEventQueues();
     PayrollWindowTest::TearDown();
   }
@@ -233,6 +240,23 @@ TEST_F(PayrollTaxWindowTest, ByNameTheAccountIsTypedAsItsNameBesideItsOwnArrow) 
   EXPECT_TRUE(TypeOverEdit(window, "State Tax Payable"));
   EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), stateTax);
   EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "State Tax Payable");
+
+  // The account chosen in the list the arrow opens is taken; the accounts
+  // list holds the two accounts.
+  static std::int32_t listed[2];
+  listed[0] = withheld;
+  listed[1] = stateTax;
+  SetRecordListCase(kAccountsList, [](std::int16_t n) {
+    for (std::int32_t account : listed) AppendToRecordList(n, account);
+  });
+  ShowLookupListsOnDisplayList(true);
+  LookupListWindow* accounts = OpenListOfArrow(window, kTaxAccountByNameArrow, kLookupListKind);
+  ASSERT_NE(accounts, nullptr);
+  CurrentWindow = accounts->ControllerWindowIndex();
+  ASSERT_TRUE(accounts->SelectRecord(withheld));
+  UseListChoice(accounts);
+  EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), withheld);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "Taxes Withheld");
   CurrentWindow = own;
   window->PostClose();
   Settle();
