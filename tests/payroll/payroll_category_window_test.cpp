@@ -101,6 +101,15 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
     CurrentWindow = FindWindowSlot(kind);
   }
+  // Two hourly wages, Regular Hours and Overtime, and a salary.
+  static std::pair<std::int32_t, std::int32_t> MakeHourlyWagesAndASalary() {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+    const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+    CreateWageCategory("Salary", false, false, 0, 0.0);
+    EndUpdate();
+    return {regular, overtime};
+  }
   static bool Visible(PayrollCategoryWindow* window, std::int32_t id) {
     return win::IsWindowVisible(FindChildWindowById(id, window->ControllerWindowIndex())) != 0;
   }
@@ -607,11 +616,7 @@ TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
 }
 
 TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
-  ASSERT_TRUE(BeginUpdate());
-  const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
-  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
-  CreateWageCategory("Salary", false, false, 0, 0.0);
-  EndUpdate();
+  const auto [regular, overtime] = MakeHourlyWagesAndASalary();
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
   const std::int32_t leave = window->ShownCategory();
@@ -673,11 +678,7 @@ class AccrualLookupTest : public PayrollCategoryWindowTest {
 // linked ticked, and OK links those ticked; the basis arrow opens the basis
 // wages, and the one chosen becomes the basis of the percent.
 TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
-  ASSERT_TRUE(BeginUpdate());
-  const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
-  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
-  CreateWageCategory("Salary", false, false, 0, 0.0);
-  EndUpdate();
+  const auto [regular, overtime] = MakeHourlyWagesAndASalary();
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
   const std::int32_t leave = window->ShownCategory();
