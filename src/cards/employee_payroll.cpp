@@ -33,6 +33,8 @@
 #include "objects/record_lookup.h"
 #include "objects/record_fields.h"
 #include "payroll/filing_status.h"
+#include "payroll/pay_employee_state.h"
+#include "payroll/pay_run_building.h"
 #include "payroll/payroll_tax_records.h"
 
 namespace {
@@ -137,6 +139,18 @@ void StoreLink(std::int32_t card, std::int32_t category, bool link) {
 constexpr std::int16_t kEmployeeLists[] = {62, 64, 291, 299};
 void AnnounceLinks(std::int32_t card) {
   for (std::int16_t list : kEmployeeLists) PostCardList(list, 1254, card);
+}
+
+// The standard pay built again from the employee's categories: the lists
+// of its lines follow, and an open pay run's new paycheck of the employee
+// takes it as the standard pay the run found.
+constexpr std::int16_t kStandardPayLinesList = 281;
+void RebuildStandardPayOfLinks(std::int32_t card) {
+  Employee_RebuildStandardPay(card);
+  PostCardList(kStandardPayLinesList, 1254, card);
+  const std::int32_t chain = Card_GetStandardPayChain(card);
+  ProcessPayroll_SetStandardPay(card, chain);
+  PayEmployeeWindow_SetStandardPay(card, chain);
 }
 
 // A new employee is paid weekly unless a frequency is set.
@@ -449,7 +463,7 @@ bool CardInfo_CheckPayrollCategory(std::int32_t card, std::int32_t category, boo
     StoreLink(card, companion, link);
   }
   // Standard pay already set up follows the categories the employee has.
-  if (Card_GetStandardPayChain(card) != 0) Employee_RebuildStandardPay(card);
+  if (Card_GetStandardPayChain(card) != 0) RebuildStandardPayOfLinks(card);
   AnnounceLinks(card);
   EndUpdate();
   return true;

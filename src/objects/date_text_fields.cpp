@@ -57,6 +57,7 @@ std::int32_t LookUpOrShowList(const char* text, std::int16_t list) {
 std::int32_t CategoryListKind(std::int16_t list) {
   switch (list) {
     case 53: return 89;
+    case 76: return 26;
     case 56: return 90;
     case 77: return 91;
     default: return kNoLookupList;

@@ -18,6 +18,10 @@ namespace {
 constexpr std::int16_t kLiability = 1;
 constexpr std::int16_t kExpense = 5;
 
+// A wage's own expense account, in place of the employee's wage account.
+constexpr CategoryAccountField kWageAccounts[] = {
+    {.numberField = 4, .nameField = 5, .besideField = 51, .numberArrow = 31, .nameArrow = 32,
+     .expenseAccount = true, .classification = kExpense, .labelItem = 22, .confirmsChange = false}};
 constexpr CategoryAccountField kDeductionAccounts[] = {
     {.numberField = 2, .nameField = 3, .besideField = 51, .numberArrow = 30, .nameArrow = 31,
      .expenseAccount = false, .classification = kLiability, .labelItem = 13, .confirmsChange = false}};
@@ -42,6 +46,7 @@ constexpr std::int16_t kAccountChangeTexts = 32;
 
 std::span<const CategoryAccountField> CategoryAccountFields(std::int32_t kind) {
   switch (kind) {
+    case 104: return kWageAccounts;
     case 106: return kDeductionAccounts;
     case 108: return kExpenseAccounts;
     case 195: return kContributionAccounts;

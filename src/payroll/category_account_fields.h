@@ -1,6 +1,7 @@
 // The account fields of the payroll category windows: per window kind, the
-// accounts it edits (the payable account, and for expenses and
-// contributions paid by the employer the expense account), each typed as
+// accounts it edits (the payable account, for expenses and contributions
+// paid by the employer the expense account, and a wage's own expense
+// account), each typed as
 // its number into one field with its name beside it, or with accounts shown
 // by name as its name into another, each form with its lookup arrow. The
 // payable account of a contribution that recorded transactions name is

@@ -11,6 +11,7 @@
 #include "objects/window_messages.h"
 #include "payroll/expense_category_edits.h"
 #include "payroll/accrual_category_edits.h"
+#include "payroll/payroll_tax_fields.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
 #include "win/controls.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr std::int32_t kPercentLength = 10;
 constexpr std::int32_t kPercentDecimals = 5;
 constexpr std::int32_t kAmountLength = 15;
-constexpr std::int32_t kStateCodeLength = 2;
 constexpr std::int32_t kStateTextLength = 19;
 constexpr std::int32_t kWagesButton = kFirstSubListButton;
 
@@ -139,9 +139,12 @@ std::int32_t ExpenseCategoryWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t field = slot->editFieldId;
   if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::OnFieldEditBegin(text);
   if (shown_ == 0 || !IsFieldUsableById(field, ControllerWindowIndex())) return 0;
-  if (field == kExpenseStateField || field == kExpenseStateTextField) {
+  if (field == kExpenseStateField) {
+    std::int32_t state = ExpenseCategory_State(shown_);
+    EditStateField(true, &state);
+  } else if (field == kExpenseStateTextField) {
     EditString = FieldText(field);
-    AllowTextKeys(field == kExpenseStateField ? kStateCodeLength : kStateTextLength);
+    AllowTextKeys(kStateTextLength);
   } else if (IsPercentField(field)) {
     EditString = FormatGroupedNumberTrimmed(StoredValue(shown_, field), kPercentDecimals);
     AllowPercentKeys(kPercentLength, kPercentDecimals, false);
@@ -197,6 +200,28 @@ bool ExpenseCategoryWindow::TakeState(const sys::CString& text) {
   return ExpenseCategory_LinkState(member_, shown_, state);
 }
 
+std::int32_t ExpenseCategoryWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  if (arrowFieldId != kExpenseStateArrow) return PayrollCategoryWindow::ArrowTargetField(arrowFieldId);
+  return IsFieldUsableById(kExpenseStateField, ControllerWindowIndex()) ? kExpenseStateField : 0;
+}
+
+std::int32_t ExpenseCategoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                       std::int32_t queryOnly) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kExpenseStateField) {
+    return PayrollCategoryWindow::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  if (value == 0) return 0;
+  text = PayrollTax_GetName(value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+void ExpenseCategoryWindow::DrawLookupFrames(std::int32_t own) const {
+  PayrollCategoryWindow::DrawLookupFrames(own);
+  DrawLookupFrame(kExpenseStateField, kExpenseStateArrow, own);
+}
+
 void ExpenseCategoryWindow::ChooseMode(std::int32_t mode) {
   if (shown_ == 0) return;
   ExpenseCategory_ChooseMode(member_, shown_, mode);
@@ -226,6 +251,7 @@ void ExpenseCategoryWindow::EnableFields() {
   };
   for (std::int32_t field : kCalculatedFields) enable(field, calculated);
   enable(kExpenseStateField, ExpenseModeTakesState(mode));
+  enable(kExpenseStateArrow, ExpenseModeTakesState(mode));
   enable(kExpenseStateTextField, shown_ != 0 && ExpenseCategory_State(shown_) != 0);
   enable(kExpenseRateField, taxLike);
   enable(kExpenseWageBaseField, taxLike);

@@ -20,6 +20,7 @@ constexpr std::int32_t kExpenseBasisAmountField = 8;
 constexpr std::int32_t kExpenseLimitPercentField = 9;
 constexpr std::int32_t kExpenseLimitAmountField = 11;
 constexpr std::int32_t kExpenseStateField = 12;
+constexpr std::int32_t kExpenseStateArrow = 43;
 constexpr std::int32_t kExpenseStateTextField = 13;
 constexpr std::int32_t kExpenseRateField = 15;
 constexpr std::int32_t kExpenseWageBaseField = 16;
@@ -46,6 +47,10 @@ class ExpenseCategoryWindow : public PayrollCategoryWindow {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   sys::CString FieldText(std::int32_t fieldId) override;
+  // The state's lookup arrow edits the state; a state chosen from the list
+  // is typed in by its code.
+  std::int32_t ArrowTargetField(std::int32_t arrowFieldId) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // The mode pop-up's choice: item n of the choices is mode n + 2.
   void ChooseMode(std::int32_t mode);
@@ -55,6 +60,7 @@ class ExpenseCategoryWindow : public PayrollCategoryWindow {
   void ShowCodes() override;
   std::span<const std::int32_t> DrawnFields() const override;
   std::int32_t DeleteShown() override;
+  void DrawLookupFrames(std::int32_t own) const override;
 
  private:
   bool TakeValue(std::int32_t field, double value);

@@ -96,4 +96,10 @@ const EmployeePaySnapshot* PayEmployee_RunSnapshot() {
   return Working().snapshot.has_value() ? &*Working().snapshot : nullptr;
 }
 
+void PayEmployeeWindow_SetStandardPay(std::int32_t employee, std::int32_t standardPay) {
+  std::optional<EmployeePaySnapshot>& snapshot = Working().snapshot;
+  if (employee <= 0 || !snapshot.has_value() || snapshot->employee != employee) return;
+  if (Working().model.mode == kPaycheckStateNew) snapshot->standardPay = standardPay;
+}
+
 void PayEmployee_FreePaycheck() { Free(&Working()); }

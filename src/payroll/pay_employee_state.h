@@ -36,5 +36,8 @@ bool PayEmployee_TakeStaged();
 PaycheckModel* PayEmployee_WorkingPaycheck();
 TransactionLine** PayEmployee_WorkingLines();
 const EmployeePaySnapshot* PayEmployee_RunSnapshot();
+// A new paycheck of the employee that the window works on takes the
+// employee's rebuilt standard pay as the one its run found.
+void PayEmployeeWindow_SetStandardPay(std::int32_t employee, std::int32_t standardPay);
 // Frees the working paycheck, its lines and the run's snapshot.
 void PayEmployee_FreePaycheck();

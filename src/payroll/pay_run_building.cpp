@@ -222,6 +222,13 @@ void ProcessPayroll_SetOpenRun(PayRun* run) {
 
 PayRun* ProcessPayroll_OpenRun() { return openRun; }
 
+void ProcessPayroll_SetStandardPay(std::int32_t employee, std::int32_t standardPay) {
+  if (openRun == nullptr || employee <= 0) return;
+  for (const std::unique_ptr<PayRunLine>& line : openRun->lines) {
+    if (line != nullptr && line->snapshot.employee == employee) line->snapshot.standardPay = standardPay;
+  }
+}
+
 void InstallPayRunListCases() {
   SetRecordListCase(kPayRunEmployees, BuildRunEmployees);
   SetRecordListCase(kPayRunTimeEntries, BuildTimeEntries);

@@ -14,6 +14,10 @@
 // ask it whether an employee or category is in the run.
 void ProcessPayroll_SetOpenRun(PayRun* run);
 PayRun* ProcessPayroll_OpenRun();
+// The open run's paycheck of the employee takes the employee's rebuilt
+// standard pay as the one the run found, so that recording it sees no
+// change of the card.
+void ProcessPayroll_SetStandardPay(std::int32_t employee, std::int32_t standardPay);
 void InstallPayRunListCases();
 
 // Builds the run's paychecks, one entry per employee of record list 285

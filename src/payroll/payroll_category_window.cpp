@@ -1,6 +1,9 @@
 // The payroll category detail windows; see payroll_category_window.h.
 #include "payroll/payroll_category_window.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/number_format.h"
@@ -27,6 +30,7 @@
 #include "payroll/contribution_category_window.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -43,6 +47,9 @@ constexpr std::int32_t kNameLength = 31;
 constexpr std::int32_t kPercentLength = 10;
 constexpr std::int32_t kAmountLength = 15;
 constexpr std::int32_t kDecimals = 5;
+// The Edit menu's Display List command, which opens the edited field's list.
+constexpr std::int32_t kEditMenuId = 203;
+constexpr std::int32_t kDisplayListItem = 16;
 constexpr int kFrameMargin = 2;  // the bevelled box around an account field and its arrow
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
@@ -199,7 +206,9 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     return shown_ != 0;
   }
   if (const CategoryAccountField* row = AccountRow(field); row != nullptr) return StoreAccount(*row);
-  if (field == kBasisCategoryField || field == kLimitCategoryField) return StoreBasisCategory(field == kLimitCategoryField);
+  if (field == kBasisCategoryField || field == kLimitCategoryField) {
+    return StoreBasisCategory(field == kLimitCategoryField, kBasisCategoryChoices);
+  }
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
   const bool limit = IsLimitField(field);
@@ -240,6 +249,15 @@ std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
     const AppWindowSlot* slot = CurrentSlot();
     if (ProgramFailureFlag != 0 || slot == nullptr || slot->editFieldId != AccountEditField(*row)) return hit;
     AccountField_ShowSelection(CategoryAccountFieldAccount(shown_, *row), row->classification);
+    return hit;
+  }
+  if (const std::int32_t target = CategoryFieldOfArrow(field); target != 0) {
+    const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+    const AppWindowSlot* slot = CurrentSlot();
+    // The arrow edits its field and asks for the field's list.
+    if (ProgramFailureFlag == 0 && slot != nullptr && slot->editFieldId == target) {
+      PostAppEvent(kMenuCommandQueue, kEditMenuId, kDisplayListItem);
+    }
     return hit;
   }
   if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
@@ -291,18 +309,22 @@ bool PayrollCategoryWindow::AccountFieldUsable(const CategoryAccountField& /*row
 // focus order) and the number field is neither drawn nor edited.
 void PayrollCategoryWindow::TakeAccountEditsByName() {
   const std::int32_t own = ControllerWindowIndex();
-  AppWindowSlot* slot = &AppWindows[own];
   for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
-    const std::int32_t from = FindFieldIndexById(row.numberField, own);
-    const std::int32_t to = FindFieldIndexById(row.nameField, own);
-    if (from < 0 || to < 0) continue;
-    slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
-    slot->fields[from].flags &= ~kEditFlags;
-    for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
-      if (slot->focusOrder[k].fieldId == row.numberField) slot->focusOrder[k].fieldId = row.nameField;
-    }
+    MoveFieldEdit(row.numberField, row.nameField, own);
   }
   RebuildFieldRegions();
+}
+
+void MoveFieldEdit(std::int32_t from, std::int32_t to, std::int32_t window) {
+  AppWindowSlot* slot = &AppWindows[window];
+  const std::int32_t fromIndex = FindFieldIndexById(from, window);
+  const std::int32_t toIndex = FindFieldIndexById(to, window);
+  if (fromIndex < 0 || toIndex < 0) return;
+  slot->fields[toIndex].flags |= slot->fields[fromIndex].flags & kEditFlags;
+  slot->fields[fromIndex].flags &= ~kEditFlags;
+  for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
+    if (slot->focusOrder[k].fieldId == from) slot->focusOrder[k].fieldId = to;
+  }
 }
 
 void PayrollCategoryWindow::EnableAccountFields() {
@@ -319,7 +341,14 @@ void PayrollCategoryWindow::EnableAccountFields() {
   }
 }
 
+std::int32_t PayrollCategoryWindow::CategoryFieldOfArrow(std::int32_t arrowFieldId) const {
+  if (!HasDeductionFields() || shown_ == 0) return 0;
+  if (arrowFieldId == kBasisCategoryArrow) return kBasisCategoryField;
+  return arrowFieldId == kLimitCategoryArrow ? kLimitCategoryField : 0;
+}
+
 std::int32_t PayrollCategoryWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  if (const std::int32_t target = CategoryFieldOfArrow(arrowFieldId); target != 0) return target;
   const CategoryAccountField* row = AccountRow(arrowFieldId);
   if (row == nullptr) return WindowController::ArrowTargetField(arrowFieldId);
   const bool arrow = arrowFieldId == row->numberArrow || arrowFieldId == row->nameArrow;
@@ -343,17 +372,17 @@ bool PayrollCategoryWindow::StoreAccount(const CategoryAccountField& row) {
 }
 
 // The typed category becomes the basis (or limit) category, refused while
-// the open pay run uses the deduction; a change selects the percent's radio.
-bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
+// the open pay run uses the category; a change selects the percent's radio.
+bool PayrollCategoryWindow::StoreBasisCategory(bool limit, std::int16_t choices) {
   const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
   const auto stored = PayrollCategoryValue<std::int32_t>(shown_, offset);
   // The record chosen in the lookup list, else the one the typed name names.
   std::int32_t chosen = TakeHandedLookupRecord();
-  if (chosen != 0 && IsInRecordList(chosen, kBasisCategoryChoices)) {
+  if (chosen != 0 && IsInRecordList(chosen, choices)) {
     EndLookupEdit();
   } else {
     chosen = stored;
-    PayrollCategoryField_Handle(0, stored, kBasisCategoryChoices, &chosen);
+    PayrollCategoryField_Handle(0, stored, choices, &chosen);
     if (ProgramFailureFlag != 0) return false;
   }
   if (chosen == 0 || chosen == stored) return true;
@@ -425,30 +454,35 @@ std::span<const std::int32_t> PayrollCategoryWindow::DrawnFields() const { retur
 
 std::int32_t PayrollCategoryWindow::DeleteShown() { return PayrollCategoryFrame_Delete(member_, shown_); }
 
-// Each account field shown sits with its lookup arrow in a raised
-// bevelled box.
-void PayrollCategoryWindow::DrawAccountFrames(std::int32_t own) const {
+void PayrollCategoryWindow::DrawLookupFrames(std::int32_t own) const {
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
-    const std::pair<std::int32_t, std::int32_t> pairs[] = {{row.numberField, row.numberArrow},
-                                                           {row.nameField, row.nameArrow}};
-    for (const auto& [field, arrow] : pairs) {
-      const std::int32_t index = FindFieldIndexById(field, own);
-      if (index < 0 || FindFieldIndexById(arrow, own) < 0 || IsFieldHidden(index, own)) continue;
-      const win::RECT text = GetFieldRectById(field, own);
-      const win::RECT button = GetFieldRectById(arrow, own);
-      win::RECT box{};
-      win::UnionRect(&box, &text, &button);
-      win::InflateRect(&box, kFrameMargin, kFrameMargin);
-      DrawBevelBox(&box, true);
-    }
+    pairs.emplace_back(row.numberField, row.numberArrow);
+    pairs.emplace_back(row.nameField, row.nameArrow);
   }
+  if (HasDeductionFields() && shown_ != 0) {
+    pairs.emplace_back(kBasisCategoryField, kBasisCategoryArrow);
+    pairs.emplace_back(kLimitCategoryField, kLimitCategoryArrow);
+  }
+  for (const auto& [field, arrow] : pairs) DrawLookupFrame(field, arrow, own);
+}
+
+void DrawLookupFrame(std::int32_t field, std::int32_t arrow, std::int32_t window) {
+  const std::int32_t index = FindFieldIndexById(field, window);
+  if (index < 0 || FindFieldIndexById(arrow, window) < 0 || IsFieldHidden(index, window)) return;
+  const win::RECT text = GetFieldRectById(field, window);
+  const win::RECT button = GetFieldRectById(arrow, window);
+  win::RECT box{};
+  win::UnionRect(&box, &text, &button);
+  win::InflateRect(&box, kFrameMargin, kFrameMargin);
+  DrawBevelBox(&box, true);
 }
 
 std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
-  DrawAccountFrames(own);
+  DrawLookupFrames(own);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : DrawnFields()) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;

@@ -28,9 +28,12 @@ constexpr std::int32_t kPayableNumberField = 2;
 constexpr std::int32_t kPayableNameField = 3;
 constexpr std::int32_t kPayableNameBesideField = 51;
 // The categories a deduction's basis and limit percents are taken of,
-// typed by name; a change selects the percent's radio.
+// typed by name or chosen from the list their arrows open; a change
+// selects the percent's radio.
 constexpr std::int32_t kBasisCategoryField = 5;
 constexpr std::int32_t kLimitCategoryField = 8;
+constexpr std::int32_t kBasisCategoryArrow = 39;
+constexpr std::int32_t kLimitCategoryArrow = 40;
 constexpr std::int16_t kBasisCategoryChoices = 53;
 // The periods of a deduction's basis and limit amounts, chosen from
 // pop-ups; choosing one also selects its amount's radio.
@@ -74,10 +77,19 @@ class PayrollCategoryWindow : public WindowController {
   // Whether the account of the row is edited now; by default while a
   // category is shown.
   virtual bool AccountFieldUsable(const CategoryAccountField& row) const;
-  void DrawAccountFrames(std::int32_t own) const;
+  // The account fields shown and a deduction's category fields, each with
+  // its lookup arrow in a raised bevelled box; a member with other lookup
+  // fields draws theirs as well.
+  virtual void DrawLookupFrames(std::int32_t own) const;
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;
+  // The category field of a category arrow (a deduction's basis and limit
+  // categories); 0 for any other.
+  virtual std::int32_t CategoryFieldOfArrow(std::int32_t arrowFieldId) const;
+  // Takes the typed or chosen category of the list as the basis (or limit)
+  // category.
+  bool StoreBasisCategory(bool limit, std::int16_t choices);
 
   const PayrollCategoryMember& member_;
   std::int32_t shown_ = 0;
@@ -88,7 +100,6 @@ class PayrollCategoryWindow : public WindowController {
   std::int32_t AccountEditField(const CategoryAccountField& row) const;
   void TakeAccountEditsByName();
   bool StoreAccount(const CategoryAccountField& row);
-  bool StoreBasisCategory(bool limit);
   sys::CString AccountLabel(const CategoryAccountField& row) const;
 
   bool accountsByName_ = false;
@@ -96,5 +107,10 @@ class PayrollCategoryWindow : public WindowController {
 
 // Checks or clears the radio of the window and shows or hides it.
 void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window);
+// Gives the field's edit (its frame, click and place in the focus order) to
+// another field of the window; the caller rebuilds the field regions.
+void MoveFieldEdit(std::int32_t from, std::int32_t to, std::int32_t window);
+// Draws the raised bevelled box around a field shown and its lookup arrow.
+void DrawLookupFrame(std::int32_t field, std::int32_t arrow, std::int32_t window);
 
 void RegisterPayrollCategoryWindows();

@@ -8,14 +8,18 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/payroll_taxes.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/payroll_tax_view.h"
 #include "payroll/tax_table_rows.h"
+#include "windows/field_state.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -56,6 +60,7 @@ std::int32_t PayrollTaxWindow::OnOpenWithRecord(std::int32_t tax, std::int32_t /
     if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
     allowanceRow_ = 0;
     status_ = -1;
+    ShowAccountForm();
   } else {
     ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
   }
@@ -80,7 +85,7 @@ std::int32_t PayrollTaxWindow::OnOpenWithRecord(std::int32_t tax, std::int32_t /
   ShowStatusRadios();
   SelectStatus(TaxInitialStatus(tax));
   InvalidateWindowClient(ControllerWindowIndex());
-  BeginEditField(kTaxAccountField);
+  BeginEditField(AccountEditField());
   return 1;
 }
 
@@ -91,6 +96,32 @@ std::int32_t PayrollTaxWindow::OnClose() {
   shown_ = 0;
   allowanceRow_ = 0;
   return 1;
+}
+
+// The preference as the window opens decides the account's form: by name
+// field 10 takes the edit and the number, its name and its arrow go.
+void PayrollTaxWindow::ShowAccountForm() {
+  const std::int32_t own = ControllerWindowIndex();
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  if (accountsByName_) {
+    MoveFieldEdit(kTaxAccountField, kTaxAccountByNameField, own);
+    RebuildFieldRegions();
+  }
+  for (const std::int32_t field :
+       {kTaxAccountField, kTaxAccountNameField, kTaxAccountArrow, kTaxAccountByNameField, kTaxAccountByNameArrow}) {
+    const bool nameForm = field == kTaxAccountByNameField || field == kTaxAccountByNameArrow;
+    const bool on = nameForm == accountsByName_;
+    SetFieldEnabledById(field, on ? 1 : 0, 1, own);
+    SetFieldHiddenById(field, on ? 0 : 1, 1, own);
+  }
+}
+
+std::int32_t PayrollTaxWindow::AccountEditField() const {
+  return accountsByName_ ? kTaxAccountByNameField : kTaxAccountField;
+}
+
+std::int32_t PayrollTaxWindow::AccountArrow() const {
+  return accountsByName_ ? kTaxAccountByNameArrow : kTaxAccountArrow;
 }
 
 void PayrollTaxWindow::ShowStatusRadios() {
@@ -137,9 +168,11 @@ sys::CString PayrollTaxWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t account = PayrollTax_LiabilityAccount(shown_);
+  const bool accountShown = account != 0 && IsFieldUsableById(fieldId, own);
   switch (fieldId) {
-    case kTaxAccountField: return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
-    case kTaxAccountNameField: return account != 0 ? Account_GetName(account) : sys::CString();
+    case kTaxAccountField: return accountShown ? Account_GetNumberText(account, true) : sys::CString();
+    case kTaxAccountNameField:
+    case kTaxAccountByNameField: return accountShown ? Account_GetName(account) : sys::CString();
     case kTaxTablesDateField: return FormatDate(static_cast<DayNumber>(GetPayrollTaxTablesDate()), 0);
     case kTaxNameField: return PayrollTax_GetText(shown_);
     case kTaxStatusTextField:
@@ -160,7 +193,7 @@ sys::CString PayrollTaxWindow::FieldText(std::int32_t fieldId) {
 
 std::int32_t PayrollTaxWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kTaxAccountField) return 0;
+  if (slot == nullptr || slot->editFieldId != AccountEditField()) return 0;
   // Before a tax is shown (while the window opens) the field is empty.
   std::int32_t unused = 0;
   AccountField_Handle(1, shown_ != 0 ? PayrollTax_LiabilityAccount(shown_) : 0, kLiabilityClassification, &unused,
@@ -171,7 +204,7 @@ std::int32_t PayrollTaxWindow::OnFieldEditBegin(sys::CString& /*text*/) {
 
 std::int32_t PayrollTaxWindow::OnFieldEditEnd(std::int32_t failed) {
   AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || failed != 0 || shown_ == 0 || slot->editFieldId != kTaxAccountField) {
+  if (slot == nullptr || failed != 0 || shown_ == 0 || slot->editFieldId != AccountEditField()) {
     return WindowController::OnFieldEditEnd(failed);
   }
   const std::int32_t current = PayrollTax_LiabilityAccount(shown_);
@@ -196,12 +229,43 @@ std::int32_t PayrollTaxWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
+std::int32_t PayrollTaxWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  if (arrowFieldId != kTaxAccountArrow && arrowFieldId != kTaxAccountByNameArrow) {
+    return WindowController::ArrowTargetField(arrowFieldId);
+  }
+  return shown_ != 0 && arrowFieldId == AccountArrow() ? AccountEditField() : 0;
+}
+
+std::int32_t PayrollTaxWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t hit = WindowController::OnFieldHit(fieldIndex);
+  const AppWindowSlot* slot = CurrentSlot();
+  // By name the list opens without a selection.
+  if (GetFieldIdAt(fieldIndex, ControllerWindowIndex()) != kTaxAccountArrow || ProgramFailureFlag != 0 ||
+      slot == nullptr || slot->editFieldId != kTaxAccountField) {
+    return hit;
+  }
+  AccountField_ShowSelection(PayrollTax_LiabilityAccount(shown_), kLiabilityClassification);
+  return hit;
+}
+
+std::int32_t PayrollTaxWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || shown_ == 0 || slot->editFieldId != AccountEditField()) {
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 std::int32_t PayrollTaxWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  DrawLookupFrame(kTaxAccountField, kTaxAccountArrow, own);
+  DrawLookupFrame(kTaxAccountByNameField, kTaxAccountByNameArrow, own);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t field : {kTaxAccountField, kTaxAccountNameField, kTaxTablesDateField, kTaxNameField,
+  for (std::int32_t field : {kTaxAccountField, kTaxAccountNameField, kTaxAccountByNameField, kTaxTablesDateField, kTaxNameField,
                              kTaxStatusTextField, 2, 3, 4, 5, 6, 32, 33, 34, 35, 36}) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);

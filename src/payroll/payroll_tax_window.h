@@ -2,7 +2,9 @@
 // category list on a payroll tax: the tax's name and the date of the
 // loaded tax tables, a radio per filing status the tax offers, the
 // allowance row and the bracket rows of the chosen status, and the
-// liability account of the tax's category, the one value changed here.
+// liability account of the tax's category, the one value changed here,
+// typed by number (field 1, its name beside it) or, with accounts shown by
+// name, as its name (field 10), each with its lookup arrow.
 // Opening a tax without a category makes one on linked account 23; closing
 // the window deletes it again when nothing uses it. The window opens only
 // once the tax tables are loaded.
@@ -14,6 +16,9 @@
 
 constexpr std::int32_t kTaxAccountField = 1;
 constexpr std::int32_t kTaxAccountNameField = 8;
+constexpr std::int32_t kTaxAccountArrow = 101;
+constexpr std::int32_t kTaxAccountByNameField = 10;
+constexpr std::int32_t kTaxAccountByNameArrow = 201;
 constexpr std::int32_t kTaxTablesDateField = 7;
 constexpr std::int32_t kTaxNameField = 9;
 constexpr std::int32_t kTaxStatusTextField = 19;
@@ -31,6 +36,12 @@ class PayrollTaxWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The account's lookup arrow edits the account and opens the accounts
+  // list on it.
+  std::int32_t ArrowTargetField(std::int32_t arrowFieldId) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // An account chosen in the accounts list ends the account's edit with it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t ShownTax() const { return shown_; }
@@ -40,12 +51,16 @@ class PayrollTaxWindow : public WindowController {
 
  private:
   void ShowStatusRadios();
+  void ShowAccountForm();
+  std::int32_t AccountEditField() const;
+  std::int32_t AccountArrow() const;
   void ShowAllowanceFields();
   void DrawBrackets(std::int32_t own);
 
   std::int32_t shown_ = 0;
   std::int16_t status_ = -1;
   std::int32_t allowanceRow_ = 0;
+  bool accountsByName_ = false;
 };
 
 // Opens the window on the tax; while the tax tables are not loaded, tells

@@ -5,15 +5,25 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "data/notifications.h"
+#include "data/packed_parameters.h"
 #include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "objects/record_fields.h"
 #include "payroll/category_standard_pay.h"
 #include "payroll/paycheck_lines.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_values.h"
+#include "payroll/payroll_totals.h"
+#include "payroll/payroll_totals_window.h"
+#include "windows/window_accessors.h"
 
 namespace {
 
@@ -26,6 +36,11 @@ constexpr std::int32_t kFieldFixedRate = 12623;
 // Activity slips and timesheet entries by wage category and employee.
 constexpr std::int16_t kRecordTypeSlip = 32;
 constexpr std::int16_t kSlipsByCategory = 18;
+// The lists that show wages by their type, refreshed after a radio's change.
+constexpr std::int16_t kWageTypeLists[] = {76, 77, 291, 299};
+constexpr std::int16_t kTimesheetKind = 221;
+constexpr std::int32_t kWagesAccountRole = 22;
+constexpr std::int16_t kParameterTimesheetCategory = 1342;
 
 bool Refuse(std::int16_t item) {
   AlertFromStringList(kWageTexts, item);
@@ -62,6 +77,39 @@ std::int16_t TypeChangeRefusal(std::int32_t category) {
   return 0;
 }
 
+// An open activity slip or timesheet row holds the wage it is entering.
+bool HeldBySlipOrTimesheet(std::int32_t category) {
+  return category != 0 && (ActivitySlipHeldCategory() == category || TimesheetHeldCategory() == category);
+}
+
+// The refusal of a radio's change: the wage's own, then a wage that an open
+// slip or timesheet holds.
+std::int16_t RadioRefusal(std::int16_t own, std::int32_t category) {
+  if (own != 0) return own;
+  return HeldBySlipOrTimesheet(category) ? kWageHasActivitySlips : 0;
+}
+
+// True when the open payroll totals window shows an employee with history
+// of the wage.
+bool TotalsShowHistoryOf(std::int32_t category) {
+  if (FindWindowNumberOfKind(kPayrollTotalsKind) == -1) return false;
+  const std::int32_t employee = PayrollTotals_ShownEmployee();
+  return employee != 0 && FindPayrollHistoryRecord(employee, category, 0) != 0;
+}
+
+// After a radio's change the lists of wages follow; the payroll totals
+// window showing history of the wage shows its new type; an open timesheet
+// checks its rows against a wage that became a salary.
+void AnnounceRadioChange(std::int32_t category, bool typeChanged) {
+  for (std::int16_t list : kWageTypeLists) NotifyListUpdate(list, nullptr, false);
+  if (!typeChanged) return;
+  if (TotalsShowHistoryOf(category)) NotifyListUpdateLocal(kTotalsRowsList, nullptr);
+  if (WageCategory_IsHourly(category)) return;
+  void* block = nullptr;
+  AppendPackedParameter(&block, kParameterTimesheetCategory, kCompareEqual, &category);
+  NotifyCheckWindow(kTimesheetKind, block);
+}
+
 void PutFixedRateFlag(std::uint8_t* r, std::int32_t category, bool fixedRate) {
   const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
   const std::uint32_t wanted =
@@ -85,6 +133,20 @@ bool WriteRate(std::int32_t category, int offset, std::int32_t field, double val
   }
   EndUpdate();
   return r != nullptr;
+}
+
+// The refusals of deleting a wage that are the wage's own, the weightiest
+// first: the company's left-out category, a wage activity slips name, the
+// base wages, a wage feeding accruals; 0 when none holds.
+std::int16_t OwnDeleteRefusal(std::int32_t category) {
+  if (category == GetPayrollCategoryIdB()) return kWageDeleteLeftOut;
+  if (CategoryHasActivitySlips(category, 0)) return kWageDeleteHasActivitySlips;
+  if (category == CompanyBaseWageCategory(false)) return kWageDeleteBaseSalary;
+  if (category == CompanyBaseWageCategory(true)) return kWageDeleteBaseHourly;
+  if (!LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
+    return kWageDeleteFeedsAccruals;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -138,7 +200,9 @@ bool WageCategory_StoreFixedRate(std::int32_t category, double rate) {
 
 bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
   if (WageCategory_IsHourly(category) == hourly) return true;
-  if (const std::int16_t refusal = TypeChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (const std::int16_t refusal = RadioRefusal(TypeChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
+  }
   if (!hourly && !LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
     return Refuse(kWageFeedsAccruals);
   }
@@ -165,6 +229,7 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
     MarkRecordChanged(kFieldMultiplier, category);
     ReleaseRecord(kRecordTypePayrollCategory, category);
     RebuildStandardPayForCategory(category, false);
+    AnnounceRadioChange(category, true);
   }
   EndUpdate();
   return r != nullptr;
@@ -172,7 +237,9 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
 
 bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
   if (WageCategory_PaysFixedRate(category) == fixedRate) return true;
-  if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (const std::int16_t refusal = RadioRefusal(RateChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
+  }
   if (!ConfirmChangeForLinkedEmployees(category, false)) return Declined();
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
@@ -180,18 +247,33 @@ bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
     PutFixedRateFlag(r, category, fixedRate);
     ReleaseRecord(kRecordTypePayrollCategory, category);
     RebuildStandardPayForCategory(category, true);
+    AnnounceRadioChange(category, false);
   }
   EndUpdate();
   return r != nullptr;
 }
 
-std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category) {
-  std::int16_t refusal = 0;
-  if (category == CompanyBaseWageCategory(false)) refusal = kWageDeleteBaseSalary;
-  if (category == CompanyBaseWageCategory(true)) refusal = kWageDeleteBaseHourly;
-  if (!LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
-    refusal = kWageDeleteFeedsAccruals;
+bool WageCategory_HasOwnAccount(std::int32_t category) {
+  return PayrollCategoryValue<std::int32_t>(category, payroll_category::kSecondAccount) != 0;
+}
+
+bool WageCategory_SetOwnAccount(std::int32_t category, bool own) {
+  if (WageCategory_HasOwnAccount(category) == own) return true;
+  if (const std::int16_t refusal = RadioRefusal(TypeChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
   }
+  if (BeginUpdate() == 0) return false;
+  PayrollCategory_SetWageAccount(category, own ? GetLinkedAccount(kWagesAccountRole, 0) : 0);
+  AnnounceRadioChange(category, false);
+  EndUpdate();
+  return true;
+}
+
+std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category) {
+  // The hold of an open slip or timesheet wins over every other refusal,
+  // and the open pay run's, which the frame gives, over the wage's own.
+  std::int16_t refusal = HeldBySlipOrTimesheet(category) ? kWageDeleteHeld : 0;
+  if (refusal == 0 && !IsCategoryInPayRun(category)) refusal = OwnDeleteRefusal(category);
   if (refusal != 0) {
     Refuse(refusal);
     return category;

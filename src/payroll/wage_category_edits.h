@@ -31,6 +31,9 @@ constexpr std::int16_t kWageHasActivitySlips = 43;
 constexpr std::int16_t kWageDeleteBaseSalary = 15;
 constexpr std::int16_t kWageDeleteBaseHourly = 16;
 constexpr std::int16_t kWageDeleteFeedsAccruals = 24;
+constexpr std::int16_t kWageDeleteLeftOut = 21;
+constexpr std::int16_t kWageDeleteHasActivitySlips = 41;
+constexpr std::int16_t kWageDeleteHeld = 42;
 
 // Stores the multiplier of the employee's base rate; a multiplier not above
 // 0 or above 999.9999 is refused. A wage paid at a fixed rate goes back to
@@ -49,14 +52,22 @@ bool ConfirmChangeForLinkedEmployees(std::int32_t category, bool typeChange);
 bool CategoryHasActivitySlips(std::int32_t category, std::int32_t employee);
 
 // Makes the wage hourly or a salary. A wage whose hours feed accruals, or
-// that activity slips name, stays hourly. A salary has neither rate, and an hourly wage without a
-// multiplier gets 1.
+// that activity slips name, stays hourly. A salary has neither rate, and an
+// hourly wage without a multiplier gets 1. This and the rate form are kept
+// while an open activity slip or timesheet row holds the wage.
 bool WageCategory_SetHourly(std::int32_t category, bool hourly);
 // Makes an hourly wage pay at its fixed rate or by the multiplier.
 bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate);
+// Gives the wage an expense account of its own, the wages' linked account
+// to begin with, in place of each employee's wage account; or takes it
+// away. Kept as the type is for the base wages, in the pay run and while
+// an open slip or timesheet holds the wage.
+bool WageCategory_SetOwnAccount(std::int32_t category, bool own);
+bool WageCategory_HasOwnAccount(std::int32_t category);
 
 // Deletes the wage as the frame does (0 when it went, else its id); the
-// base wages and a wage feeding accruals stay.
+// base wages, the company's left-out category, a wage feeding accruals and
+// one that activity slips name or an open slip or timesheet holds stay.
 std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category);
 
 bool WageCategory_IsHourly(std::int32_t category);

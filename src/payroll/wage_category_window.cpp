@@ -15,7 +15,8 @@ namespace {
 constexpr std::int32_t kMultiplierLength = 8;
 constexpr std::int32_t kRateLength = 13;
 constexpr std::int32_t kRateDecimals = 4;
-constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kWageMultiplierField, kWageFixedRateField};
+constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,      kWageMultiplierField,  kWageFixedRateField,
+                                         kWageAccountNumberField, kWageAccountNameField, kWageAccountBesideField};
 
 bool IsRateField(std::int32_t field) { return field == kWageMultiplierField || field == kWageFixedRateField; }
 
@@ -73,17 +74,25 @@ void WageCategoryWindow::ShowCodes() {
   ShowCategoryRadio(kWageHourlyRadio, hourly, shown, own);
   ShowCategoryRadio(kWageMultiplierRadio, hourly && !fixedRate, hourly, own);
   ShowCategoryRadio(kWageFixedRateRadio, fixedRate, hourly, own);
+  ShowCategoryRadio(kWageOwnAccountBox, shown && WageCategory_HasOwnAccount(shown_), shown, own);
+  EnableAccountFields();
   InvalidateWindowClient(own);
+}
+
+bool WageCategoryWindow::AccountFieldUsable(const CategoryAccountField& /*row*/) const {
+  return shown_ != 0 && WageCategory_HasOwnAccount(shown_);
 }
 
 std::int32_t WageCategoryWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (id < kWageSalaryRadio || id > kWageFixedRateRadio) return PayrollCategoryWindow::OnItemHit(control);
+  if (id < kWageSalaryRadio || id > kWageOwnAccountBox) return PayrollCategoryWindow::OnItemHit(control);
   if (shown_ == 0) return 1;
-  // A rate being typed is taken before the wage may stop having it.
+  // A rate or account being typed is taken before the wage may stop having it.
   if (CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
   if (id == kWageSalaryRadio || id == kWageHourlyRadio) {
     WageCategory_SetHourly(shown_, id == kWageHourlyRadio);
+  } else if (id == kWageOwnAccountBox) {
+    WageCategory_SetOwnAccount(shown_, !WageCategory_HasOwnAccount(shown_));
   } else {
     WageCategory_SetFixedRateForm(shown_, id == kWageFixedRateRadio);
   }

@@ -1,7 +1,10 @@
 // The wage category window: the payroll category window with the wage's
 // name, its salary and hourly radios and, for an hourly wage, the radios
 // choosing between a multiplier of the employee's base rate and a fixed
-// hourly rate, with the two rate fields. The list's New (-1) makes a wage.
+// hourly rate, with the two rate fields; and check box 14, which gives the
+// wage an expense account of its own, typed by number into field 4 (its
+// name beside it in 51) or by name into field 5 while the box is ticked.
+// The list's New (-1) makes a wage.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,10 @@ constexpr std::int32_t kWageSalaryRadio = 10;
 constexpr std::int32_t kWageHourlyRadio = 11;
 constexpr std::int32_t kWageMultiplierRadio = 12;
 constexpr std::int32_t kWageFixedRateRadio = 13;
+constexpr std::int32_t kWageOwnAccountBox = 14;
+constexpr std::int32_t kWageAccountNumberField = 4;
+constexpr std::int32_t kWageAccountNameField = 5;
+constexpr std::int32_t kWageAccountBesideField = 51;
 
 class WageCategoryWindow : public PayrollCategoryWindow {
  public:
@@ -28,4 +35,5 @@ class WageCategoryWindow : public PayrollCategoryWindow {
   void ShowCodes() override;
   std::span<const std::int32_t> DrawnFields() const override;
   std::int32_t DeleteShown() override;
+  bool AccountFieldUsable(const CategoryAccountField& row) const override;
 };

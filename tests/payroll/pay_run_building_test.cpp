@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/employee_details.h"
+#include "cards/employee_payroll.h"
 #include "core/memory.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
@@ -26,6 +27,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "pay_books_fixture.h"
+#include "payroll/pay_employee_state.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/paycheck_line_accounts.h"
 #include "payroll/paycheck_standard_pay.h"
@@ -33,6 +35,7 @@
 #include "payroll/paycheck_checks.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/timesheet_writes.h"
+#include "windows/event_queues.h"
 
 namespace {
 
@@ -604,6 +607,46 @@ TEST_F(PayRunBuildingTest, HoursEnteredOnTheTimesheetArePaidAsTheTimesheetModelW
   }
   for (const std::int32_t entry : inPeriod) EXPECT_EQ(SlipStatus(entry), 2u) << entry;
   for (const std::int32_t entry : afterPeriod) EXPECT_EQ(SlipStatus(entry), 0u) << entry;
+}
+
+// A category ticked or unticked for an employee of the open run builds the
+// employee's standard pay again: the run's paycheck and the Pay Employee
+// window's new paycheck of the employee take it as the standard pay they
+// found, so neither reports a changed card, and the lists of standard pay
+// lines are told. The other employee's paycheck is left as it was.
+TEST_F(PayRunBuildingTest, ACategoryTickedForAnEmployeeOfTheRunKeepsItsPaychecksCurrent) {
+  const std::int32_t dues = Category(payroll_category::kDeductions, 0);
+  const std::int32_t ticked = Employee({.frequency = 1});
+  const std::int32_t other = Employee({.frequency = 1});
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const auto lineOf = [this](std::int32_t employee) -> PayRunLine& {
+    return *run_.lines[run_.lines[0]->snapshot.employee == employee ? 0 : 1];
+  };
+  ASSERT_EQ(lineOf(ticked).snapshot.employee, ticked);
+  PayEmployee_StagePaycheck(lineOf(ticked));
+  ASSERT_TRUE(PayEmployee_TakeStaged());
+  const std::int32_t otherFound = lineOf(other).snapshot.standardPay;
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link);
+    ClearAppEventQueues();
+    const std::int32_t before = Card_GetStandardPayChain(ticked);
+    ASSERT_TRUE(CardInfo_CheckPayrollCategory(ticked, dues, link));
+    const std::int32_t rebuilt = Card_GetStandardPayChain(ticked);
+    ASSERT_NE(rebuilt, before) << "the standard pay is written anew";
+    EXPECT_EQ(lineOf(ticked).snapshot.standardPay, rebuilt);
+    EXPECT_EQ(EmployeePaySnapshot_Compare(lineOf(ticked).snapshot), 0);
+    ASSERT_NE(PayEmployee_RunSnapshot(), nullptr);
+    EXPECT_EQ(EmployeePaySnapshot_Compare(*PayEmployee_RunSnapshot()), 0);
+    EXPECT_EQ(lineOf(other).snapshot.standardPay, otherFound);
+    bool linesTold = false;
+    for (std::int32_t i = 0; i < CountAppEvents(kQueueListUpdate); ++i) {
+      linesTold = linesTold || GetAppEvent(kQueueListUpdate, i).first == 281;
+    }
+    EXPECT_TRUE(linesTold);
+  }
+  PayEmployee_FreePaycheck();
+  ClearAppEventQueues();
 }
 
 }  // namespace

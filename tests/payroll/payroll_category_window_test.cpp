@@ -32,6 +32,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "objects/linked_accounts.h"
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
@@ -99,6 +100,15 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     window->CommitCurrentField(1);
     Settle();
     CurrentWindow = FindWindowSlot(kind);
+  }
+  // Two hourly wages, Regular Hours and Overtime, and a salary.
+  static std::pair<std::int32_t, std::int32_t> MakeHourlyWagesAndASalary() {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+    const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+    CreateWageCategory("Salary", false, false, 0, 0.0);
+    EndUpdate();
+    return {regular, overtime};
   }
   static bool Visible(PayrollCategoryWindow* window, std::int32_t id) {
     return win::IsWindowVisible(FindChildWindowById(id, window->ControllerWindowIndex())) != 0;
@@ -205,6 +215,31 @@ TEST_F(PayrollCategoryWindowTest, TheAccountFieldShownSitsWithItsArrowInABevelle
     Click(window, kCloseButtonId);
   }
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// The basis and limit categories each sit with their lookup arrow in a
+// bevelled box; the arrow edits its field and asks for the list of the
+// field's categories.
+TEST_F(PayrollCategoryWindowTest, ADeductionsCategoryArrowEditsItsFieldAndAsksForItsListInABevelledBox) {
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t own = window->ControllerWindowIndex();
+  const struct {
+    std::int32_t arrow;
+    std::int32_t field;
+  } cases[] = {{kBasisCategoryArrow, kBasisCategoryField}, {kLimitCategoryArrow, kLimitCategoryField}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    EXPECT_TRUE(FramedWithItsArrow(own, c.field, c.arrow));
+    EXPECT_EQ(ClickArrow(window, c.arrow), c.field);
+    EXPECT_TRUE(DisplayListAsked());
+    LookupDescriptor list;
+    ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
+    EXPECT_EQ(list.DisplayList(), kBasisCategoryChoices);
+  }
+  ClearAppEventQueues();
+  CurrentWindow = own;
+  window->CommitCurrentField(1);
+  Click(window, kCloseButtonId);
 }
 
 TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrByNameAsThePreferenceSays) {
@@ -501,6 +536,71 @@ TEST_F(PayrollCategoryWindowTest, AWageThatActivitySlipsNameIsRefusedTheSalary) 
   }
 }
 
+// Ticking the box gives the wage its own expense account, the wages' linked
+// account to begin with, shown by number with its name beside it (or by
+// name, as the preference says) and typed over like any account field;
+// unticking takes it away and the fields go blank and unusable. The base
+// wages keep the box as it is.
+TEST_F(PayrollCategoryWindowTest, AWagesOwnExpenseAccountIsTypedWhileItsBoxIsTicked) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t wages = MakeAccount("Wages & Salaries", 6100, 5);
+  const std::int32_t overtimePay = MakeAccount("Overtime Pay", 6150, 5);
+  SetCompanyLinkedAccount(22, wages);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+  SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly);
+  EndUpdate();
+  const auto own = [](std::int32_t wage) {
+    return PayrollCategoryValue<std::int32_t>(wage, payroll_category::kSecondAccount);
+  };
+  for (const std::int32_t byName : {0, 1}) {
+    SCOPED_TRACE(byName);
+    SetPreferenceValue(kPrefAccountsByName, byName);
+    auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, overtime);
+    ASSERT_NE(window, nullptr);
+    const std::int32_t typedField = byName != 0 ? kWageAccountNameField : kWageAccountNumberField;
+    EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+    const auto usable = [window](std::int32_t field) {
+      const std::int32_t own = window->ControllerWindowIndex();
+      return IsFieldUsable(FindFieldIndexById(field, own), own);
+    };
+    EXPECT_FALSE(usable(typedField)) << "no account to type without the box";
+
+    Click(window, kWageOwnAccountBox);
+    EXPECT_TRUE(Checked(window, kWageOwnAccountBox));
+    EXPECT_TRUE(usable(typedField));
+    EXPECT_EQ(own(overtime), wages);
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountNumberField).c_str()), byName != 0 ? "" : "6-6100");
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountBesideField).c_str()), byName != 0 ? "" : "Wages & Salaries");
+    EXPECT_EQ(std::string(window->FieldText(kWageAccountNameField).c_str()), byName != 0 ? "Wages & Salaries" : "");
+
+    Type(window, typedField, byName != 0 ? "Overtime Pay" : "66150", kWageKind);
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(own(overtime), overtimePay);
+
+    Click(window, kWageOwnAccountBox);
+    EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+    EXPECT_EQ(own(overtime), 0);
+    EXPECT_FALSE(usable(typedField));
+    EXPECT_TRUE(window->FieldText(typedField).IsEmpty());
+    EXPECT_TRUE(window->FieldText(kWageAccountBesideField).IsEmpty());
+    EXPECT_FALSE(IsFileLocked());
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(kWageKind), -1);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+
+  auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, baseHourly);
+  ASSERT_NE(window, nullptr);
+  alertsShown.clear();
+  Click(window, kWageOwnAccountBox);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kWageTexts, kWageBaseCategoryKept).c_str());
+  EXPECT_FALSE(Checked(window, kWageOwnAccountBox));
+  EXPECT_EQ(own(baseHourly), 0);
+  Click(window, kCloseButtonId);
+}
+
 TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
@@ -516,11 +616,7 @@ TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
 }
 
 TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
-  ASSERT_TRUE(BeginUpdate());
-  const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
-  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
-  CreateWageCategory("Salary", false, false, 0, 0.0);
-  EndUpdate();
+  const auto [regular, overtime] = MakeHourlyWagesAndASalary();
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
   const std::int32_t leave = window->ShownCategory();
@@ -557,6 +653,68 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
   EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), several) << "no longer every hourly wage";
   Type(window, kAccrualWagesField, several.c_str(), kAccrualKind);
   EXPECT_EQ(AccrualCategory_Sources(leave).size(), 2u);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// The accrual window with the lookup lists its arrows open.
+class AccrualLookupTest : public PayrollCategoryWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterPayrollCategoryWindows();
+    RegisterLookupListProcedures();
+  }
+  void SetUp() override {
+    PayrollCategoryWindowTest::SetUp();
+    ShowLookupListsOnDisplayList(true);
+  }
+  void TearDown() override {
+    ShowLookupListsOnDisplayList(false);
+    PayrollCategoryWindowTest::TearDown();
+  }
+};
+
+// The linked wages and the basis wage each sit with their arrow in a
+// bevelled box. The wages' arrow opens the hourly wages to tick, the ones
+// linked ticked, and OK links those ticked; the basis arrow opens the basis
+// wages, and the one chosen becomes the basis of the percent.
+TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
+  const auto [regular, overtime] = MakeHourlyWagesAndASalary();
+  auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t leave = window->ShownCategory();
+  const std::int32_t own = window->ControllerWindowIndex();
+  Type(window, kAccrualWagesField, "Regular Hours", kAccrualKind);
+  ASSERT_EQ(AccrualCategory_Sources(leave), std::vector<std::int32_t>{regular});
+  EXPECT_TRUE(FramedWithItsArrow(own, kAccrualWagesField, kAccrualWagesArrow));
+  EXPECT_TRUE(FramedWithItsArrow(own, kAccrualBasisField, kAccrualBasisArrow));
+
+  LookupListWindow* wages = OpenListOfArrow(window, kAccrualWagesArrow, kLookupListMultiKind);
+  ASSERT_NE(wages, nullptr) << "the hourly wages to tick";
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), 76);
+  EXPECT_EQ(CurrentLookupSelection(), std::vector<std::int32_t>{regular}) << "the linked wage ticked";
+  CurrentWindow = wages->ControllerWindowIndex();
+  wages->SelectAll(true);
+  UseListChoice(wages);
+  std::vector<std::int32_t> linked = AccrualCategory_Sources(leave);
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, (std::vector<std::int32_t>{regular, overtime})) << "every hourly wage, no salary";
+  EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), GetIndString(9100, 177).c_str());
+
+  // A new accrual's basis is the first hourly wage by name.
+  const auto basis = [leave] { return PayrollCategoryValue<std::int32_t>(leave, payroll_category::kCalculationBasis); };
+  ASSERT_EQ(basis(), overtime);
+  LookupListWindow* bases = OpenListOfArrow(window, kAccrualBasisArrow, kLookupListKind);
+  ASSERT_NE(bases, nullptr) << "the basis wages";
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), kAccrualBasisChoices);
+  CurrentWindow = bases->ControllerWindowIndex();
+  ASSERT_TRUE(bases->SelectRecord(regular));
+  UseListChoice(bases);
+  EXPECT_EQ(basis(), regular);
+  EXPECT_EQ(std::string(window->FieldText(kAccrualBasisField).c_str()), "Regular Hours");
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a basis wage is for the percent";
+  Type(window, kAccrualBasisField, "overtime", kAccrualKind);
+  EXPECT_EQ(basis(), overtime);
+  Click(window, kCloseButtonId);
   EXPECT_FALSE(IsFileLocked());
 }
 
@@ -728,6 +886,37 @@ TEST_F(ExpenseCategoryWindowTest, AStateLinkedExpenseWithoutAStateIsNotLeft) {
   Click(window, kCloseButtonId);
   Settle();
   EXPECT_EQ(FindWindowNumberOfKind(kExpenseKind), -1);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// In the state-linked modes the state sits with its lookup arrow in a
+// bevelled box; the arrow edits the state and asks for the list of the
+// states, and the state chosen there is linked. Other modes have neither.
+TEST_F(ExpenseCategoryWindowTest, TheStatesArrowOpensTheStatesAndTheOneChosenIsLinked) {
+  const std::int32_t oregon = State("OR", "Oregon", "", "");
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  const std::int32_t own = window->ControllerWindowIndex();
+  window->ChooseMode(4);
+  EXPECT_FALSE(Usable(window, kExpenseStateArrow)) << "no state in mode 4";
+  window->ChooseMode(2);
+  ASSERT_TRUE(Usable(window, kExpenseStateArrow));
+  EXPECT_TRUE(FramedWithItsArrow(own, kExpenseStateField, kExpenseStateArrow));
+  ASSERT_EQ(ClickArrow(window, kExpenseStateArrow), kExpenseStateField);
+  EXPECT_TRUE(DisplayListAsked());
+  LookupDescriptor list;
+  ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[own]), &list));
+  EXPECT_EQ(list.DisplayList(), 51) << "the states";
+  ClearAppEventQueues();
+  ProgramFailureFlag = 0;
+  CurrentWindow = own;
+  sys::CString handed;
+  window->AcceptHandedRecord(handed, oregon, 0);
+  Settle();
+  CurrentWindow = own;
+  window->CommitCurrentField(1);
+  EXPECT_EQ(ExpenseCategory_State(expense), oregon);
+  Click(window, kCloseButtonId);
   EXPECT_FALSE(IsFileLocked());
 }
 

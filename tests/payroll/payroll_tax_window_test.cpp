@@ -15,7 +15,10 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_list_build.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_view.h"
@@ -32,10 +35,14 @@ namespace {
 constexpr std::int32_t kTaxKind = 116;
 constexpr std::int32_t kLiabilityAccount = 2310;
 constexpr std::uint32_t kEveryPeriodBit = 1u << 6;
+constexpr std::int16_t kAccountsList = 212;
 
 class PayrollTaxWindowTest : public PayrollWindowTest {
  protected:
-  void RegisterProcedures() override { RegisterPayrollTaxWindow(); }
+  void RegisterProcedures() override {
+    RegisterPayrollTaxWindow();
+    RegisterLookupListProcedures();
+  }
   void SetUp() override {
     PayrollWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
@@ -47,6 +54,8 @@ class PayrollTaxWindowTest : public PayrollWindowTest {
     ProgramFailureFlag = 0;
   }
   void TearDown() override {
+    ShowLookupListsOnDisplayList(false);
+    SetRecordListCase(kAccountsList, nullptr);
     ClearAppEventQueues();
     PayrollWindowTest::TearDown();
   }
@@ -184,6 +193,74 @@ TEST_F(PayrollTaxWindowTest, ATaxsCategoryIsMadeOnOpeningAndGoesOnClosingWhenNot
   PayrollTax_ReleaseCategory(tax_);
   EXPECT_EQ(PayrollTax_GetCategory(tax_), kept);
   EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), kLiabilityAccount + 1);
+}
+
+// The liability account sits with its lookup arrow in a bevelled box; the
+// arrow edits the account and opens the accounts list from the liabilities.
+TEST_F(PayrollTaxWindowTest, TheAccountsArrowEditsItAndSitsWithItInABevelledBox) {
+  PayrollTaxWindow* window = Open(tax_);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  EXPECT_TRUE(FramedWithItsArrow(own, kTaxAccountField, kTaxAccountArrow));
+  EXPECT_EQ(ClickArrow(window, kTaxAccountArrow), kTaxAccountField);
+  EXPECT_TRUE(DisplayListAsked());
+  EXPECT_FALSE(PendingLookupText().IsEmpty()) << "the search starts from the account";
+  ClearAppEventQueues();
+  CurrentWindow = own;
+  window->PostClose();
+  Settle();
+}
+
+// With accounts shown by name the account is typed as its name into its
+// own field, with its own arrow in its own box; the number form is gone.
+TEST_F(PayrollTaxWindowTest, ByNameTheAccountIsTypedAsItsNameBesideItsOwnArrow) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t withheld = MakeAccount("Taxes Withheld", 2320, 1);
+  const std::int32_t stateTax = MakeAccount("State Tax Payable", 2330, 1);
+  SetCompanyLinkedAccount(23, withheld);
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  PayrollTaxWindow* window = Open(tax_);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  EXPECT_EQ(AppWindows[own].editFieldId, kTaxAccountByNameField);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "Taxes Withheld");
+  for (const std::int32_t field : {kTaxAccountField, kTaxAccountNameField, kTaxAccountArrow}) {
+    EXPECT_FALSE(Usable(window, field)) << field;
+    EXPECT_TRUE(window->FieldText(field).IsEmpty()) << field;
+  }
+  EXPECT_TRUE(FramedWithItsArrow(own, kTaxAccountByNameField, kTaxAccountByNameArrow));
+  EXPECT_EQ(ClickArrow(window, kTaxAccountByNameArrow), kTaxAccountByNameField);
+  EXPECT_TRUE(DisplayListAsked());
+  ClearAppEventQueues();
+
+  CurrentWindow = own;
+  ProgramFailureFlag = 0;
+  ASSERT_NE(window->BeginEditField(kTaxAccountByNameField), 0);
+  EXPECT_TRUE(TypeOverEdit(window, "State Tax Payable"));
+  EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), stateTax);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "State Tax Payable");
+
+  // The account chosen in the list the arrow opens is taken; the accounts
+  // list holds the two accounts.
+  static std::int32_t listed[2];
+  listed[0] = withheld;
+  listed[1] = stateTax;
+  SetRecordListCase(kAccountsList, [](std::int16_t n) {
+    for (std::int32_t account : listed) AppendToRecordList(n, account);
+  });
+  ShowLookupListsOnDisplayList(true);
+  LookupListWindow* accounts = OpenListOfArrow(window, kTaxAccountByNameArrow, kLookupListKind);
+  ASSERT_NE(accounts, nullptr);
+  CurrentWindow = accounts->ControllerWindowIndex();
+  ASSERT_TRUE(accounts->SelectRecord(withheld));
+  UseListChoice(accounts);
+  EXPECT_EQ(PayrollTax_LiabilityAccount(tax_), withheld);
+  EXPECT_EQ(std::string(window->FieldText(kTaxAccountByNameField).c_str()), "Taxes Withheld");
+  CurrentWindow = own;
+  window->PostClose();
+  Settle();
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 TEST_F(PayrollTaxWindowTest, ACategoryWhoseUpdateIsRefusedStaysWithItsTax) {

@@ -2,7 +2,8 @@
 // the employee's history with the accrual and expense headers and the
 // totals of the period chosen, each period summing its own months; the
 // arrow of a row opens its category in its own window; an emptied employee
-// field shows nobody.
+// field shows nobody; a wage's change of type refreshes the rows shown
+// when the employee has history of the wage.
 #include "payroll/payroll_totals_window.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "objects/user_restrictions.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_totals.h"
+#include "payroll/wage_category_edits.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
@@ -58,6 +60,45 @@ class PayrollTotalsWindowTest : public PayrollWindowTest {
     return window->FieldText(field).c_str();
   }
 };
+
+// A wage that changes between hourly and salary has the open window refresh
+// its rows while the employee shown has history of the wage; a wage
+// without history there, or the window closed, refreshes nothing.
+TEST_F(PayrollTotalsWindowTest, AWagesTypeChangeRefreshesTheRowsOfAnEmployeeWithItsHistory) {
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  const std::int32_t bonus = CreateWageCategory("Bonus", true, false, 0, 1.0);
+  AddToPayrollHistory(garcia, overtime, 0, 150.00, 2);
+  EndUpdate();
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  ASSERT_TRUE(TypeOverEdit(window, "Garcia"));
+  ASSERT_EQ(window->Employee(), garcia);
+  const auto refreshed = [] {
+    for (std::int32_t i = 0; i < CountAppEvents(kQueueListUpdate); ++i) {
+      if (GetAppEvent(kQueueListUpdate, i).first == kTotalsRowsList) return true;
+    }
+    return false;
+  };
+  const struct {
+    std::int32_t wage;
+    bool hourly;
+    bool refreshes;
+  } cases[] = {{overtime, false, true}, {overtime, true, true}, {bonus, false, false}};
+  for (const auto& c : cases) {
+    ClearAppEventQueues();
+    ASSERT_TRUE(WageCategory_SetHourly(c.wage, c.hourly));
+    EXPECT_EQ(refreshed(), c.refreshes) << c.wage << " " << c.hourly;
+  }
+  Settle();
+  CloseWindowsOfKind(kPayrollTotalsKind);
+  ClearAppEventQueues();
+  ASSERT_TRUE(WageCategory_SetHourly(overtime, false));
+  EXPECT_FALSE(refreshed()) << "with the window closed";
+  ClearAppEventQueues();
+}
 
 TEST_F(PayrollTotalsWindowTest, TheEmployeesRowsAndTotalsFollowThePeriodChosen) {
   const std::int32_t garcia = NamedEmployee("Garcia");

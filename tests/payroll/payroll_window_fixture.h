@@ -18,12 +18,15 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
+#include "windows/event_queues.h"
+#include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 #include "windows/window_test_support.h"
 
@@ -109,6 +112,62 @@ class PayrollWindowTest : public PayrollTest {
       if (TextWidth(text.c_str(), false) + kGap >= item.rect.right - item.rect.left) crowded.emplace_back(text.c_str());
     }
     return crowded;
+  }
+  // Whether the window, painted, draws an edge just left of the field and
+  // just right of its lookup arrow, as the box around the two does.
+  static bool FramedWithItsArrow(std::int32_t own, std::int32_t field, std::int32_t arrow) {
+    win::UpdateWindow(AppWindows[own].hwnd);
+    Settle();
+    const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{2, 2});
+    const auto pixel = [own](std::int32_t x, const win::RECT& beside) {
+      return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{x, (beside.top + beside.bottom) / 2});
+    };
+    const win::RECT text = GetFieldRectById(field, own);
+    const win::RECT button = GetFieldRectById(arrow, own);
+    return pixel(text.left - 1, text) != ground && pixel(button.right + 1, button) != ground;
+  }
+  // Clicks the lookup arrow with the queues empty; the field edited then.
+  static std::int32_t ClickArrow(WindowController* window, std::int32_t arrow) {
+    const std::int32_t own = window->ControllerWindowIndex();
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CurrentWindow = own;
+    window->OnFieldHit(FindFieldIndexById(arrow, own));
+    return AppWindows[own].editFieldId;
+  }
+  // While on, the Display List command opens the lookup list of the field
+  // in edit, as the program's menus have it (the test registers the lookup
+  // list's procedures).
+  static void ShowLookupListsOnDisplayList(bool on) {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    environment.doMenuCommand = on ? [](std::int32_t command) {
+      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+    } : static_cast<void (*)(std::int32_t)>(nullptr);
+    SetAppEventEnvironment(environment);
+    FreeLookupCache();
+  }
+  // Clicks the lookup arrow and lets the list it asks for open in the kind
+  // given; that list's window, null when none opened.
+  static LookupListWindow* OpenListOfArrow(WindowController* window, std::int32_t arrow, std::int32_t kind) {
+    const std::int32_t own = window->ControllerWindowIndex();
+    CurrentWindow = own;
+    ProgramFailureFlag = 0;
+    window->OnFieldHit(FindFieldIndexById(arrow, own));
+    Settle();
+    return FindWindowSlot(kind) < 0 ? nullptr : static_cast<LookupListWindow*>(GetKindController(kind));
+  }
+  // The list's Use (or OK) button.
+  static void UseListChoice(LookupListWindow* list) {
+    CurrentWindow = list->ControllerWindowIndex();
+    list->OnItemHit(FindChildWindowById(kLookupUseButton, list->ControllerWindowIndex()));
+    Settle();
+  }
+  // Whether the Edit menu's Display List command waits in the queue.
+  static bool DisplayListAsked() {
+    for (std::int32_t k = 0; k < CountAppEvents(kMenuCommandQueue); ++k) {
+      if (GetAppEvent(kMenuCommandQueue, k).first == 203 && GetAppEvent(kMenuCommandQueue, k).second == 16) return true;
+    }
+    return false;
   }
   template <typename Window>
   static Window* Show(std::int32_t kind, std::int32_t value) {

@@ -4,8 +4,10 @@
 // flag a fixed rate sets and a multiplier clears, and the switch between
 // hourly and salary: refused for the base wages, in the pay run and for a
 // wage feeding an accrual, and clearing the rates on its way through a
-// salary; and the delete, which keeps the base wages and a wage feeding
-// an accrual. Every refusal writes nothing and leaves no update open.
+// salary; the hold of an open activity slip or timesheet on the wage; and
+// the delete, which keeps the base wages, a wage feeding an accrual and a
+// wage that slips name or hold. Every refusal writes nothing and leaves no
+// update open.
 #include "payroll/wage_category_edits.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/updates.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
@@ -25,19 +28,29 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_fixture.h"
+#include "timebilling/activity_slip_record.h"
+#include "windows/event_queues.h"
 
 namespace datatest {
 namespace {
 
 std::int32_t wageInPayRun = 0;
 bool InPayRun(std::int32_t category) { return category == wageInPayRun; }
+// The wage an open activity slip window, or the timesheet's row being
+// entered, holds.
+std::int32_t slipHolds = 0;
+std::int32_t timesheetHolds = 0;
+std::int32_t SlipHolds() { return slipHolds; }
+std::int32_t TimesheetHolds() { return timesheetHolds; }
 
 class WageCategoryEditsTest : public PayrollTest {
  protected:
   void SetUp() override {
     PayrollTest::SetUp();
-    wageInPayRun = 0;
+    wageInPayRun = slipHolds = timesheetHolds = 0;
     SetPayRunCategoryTest(InPayRun);
+    SetActivitySlipHeldCategory(SlipHolds);
+    SetTimesheetHeldCategory(TimesheetHolds);
     ASSERT_TRUE(BeginUpdate());
     baseHourly_ = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
     baseSalary_ = CreateWageCategory("Base Salary", false, false, 0, 0.0);
@@ -49,6 +62,8 @@ class WageCategoryEditsTest : public PayrollTest {
   }
   void TearDown() override {
     SetPayRunCategoryTest(nullptr);
+    SetActivitySlipHeldCategory(nullptr);
+    SetTimesheetHeldCategory(nullptr);
     PayrollTest::TearDown();
   }
   static void Clear() {
@@ -69,6 +84,18 @@ class WageCategoryEditsTest : public PayrollTest {
     CreateAccrualCategory("Vacation", leave);
     EndUpdate();
     return wage;
+  }
+
+  // A timesheet entry that pays its hours under the wage.
+  static void SlipNaming(std::int32_t wage) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t slip = 0;
+    NewRecord(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, &slip);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    ASSERT_NE(r, nullptr);
+    PutField<std::int32_t>(r, activity_slip::kPayrollCategory, wage);
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    EndUpdate();
   }
 
   std::int32_t baseSalary_ = 0;
@@ -195,6 +222,135 @@ TEST_F(WageCategoryEditsTest, ADeleteKeepsTheBaseWagesAndAWageFeedingAnAccrual) 
     EXPECT_EQ(PayrollCategory_GetTypeCode(c.wage), c.refusal == 0 ? 0 : payroll_category::kWages);
     EXPECT_FALSE(IsFileLocked());
   }
+}
+
+// While an open activity slip or the timesheet row being entered holds the
+// wage, its type and its rate form stay as they are, with the message of a
+// wage in use; a typed rate still goes, and a hold on another wage refuses
+// nothing.
+TEST_F(WageCategoryEditsTest, AWageAnOpenSlipOrTimesheetHoldsKeepsItsTypeAndRateForm) {
+  enum class Holder { kSlipWindow, kTimesheet, kNone };
+  const struct {
+    Holder holder;
+    bool onOvertime;  // else the hold is on the base salary
+    std::function<bool(std::int32_t)> change;
+    const char* what;
+  } cases[] = {{Holder::kSlipWindow, true, [](std::int32_t w) { return WageCategory_SetHourly(w, false); }, "salary"},
+               {Holder::kTimesheet, true, [](std::int32_t w) { return WageCategory_SetHourly(w, false); }, "salary"},
+               {Holder::kSlipWindow, true, [](std::int32_t w) { return WageCategory_SetFixedRateForm(w, true); },
+                "fixed-rate form"},
+               {Holder::kTimesheet, true, [](std::int32_t w) { return WageCategory_SetFixedRateForm(w, true); },
+                "fixed-rate form"},
+               {Holder::kSlipWindow, true, [](std::int32_t w) { return WageCategory_StoreMultiplier(w, 2.0); },
+                "typed multiplier"},
+               {Holder::kTimesheet, false, [](std::int32_t w) { return WageCategory_SetHourly(w, false); }, "salary"},
+               {Holder::kNone, true, [](std::int32_t w) { return WageCategory_SetFixedRateForm(w, true); },
+                "fixed-rate form"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.holder == Holder::kTimesheet ? " timesheet" : " slip"));
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t wage = CreateWageCategory("Night Shift", true, false, 0, 1.5);
+    EndUpdate();
+    const std::int32_t held = c.onOvertime ? wage : baseSalary_;
+    slipHolds = c.holder == Holder::kSlipWindow ? held : 0;
+    timesheetHolds = c.holder == Holder::kTimesheet ? held : 0;
+    const bool refused = c.holder != Holder::kNone && c.onOvertime && std::string(c.what) != "typed multiplier";
+    Clear();
+    EXPECT_EQ(c.change(wage), !refused);
+    EXPECT_EQ(Alerted(), Item(refused ? kWageHasActivitySlips : 0));
+    EXPECT_EQ(ProgramFailureFlag != 0, refused);
+    if (refused) {
+      EXPECT_TRUE(WageCategory_IsHourly(wage));
+      EXPECT_FALSE(WageCategory_PaysFixedRate(wage));
+      EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), 1.5);
+    }
+    EXPECT_FALSE(IsFileLocked());
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypePayrollCategory, wage);
+    EndUpdate();
+  }
+}
+
+// A delete that several refusals meet gives the weightiest: an open slip or
+// timesheet's hold over the open pay run, the pay run over the company's
+// left-out category, that over the slips naming the wage, and the slips
+// over the base wages and a wage feeding accruals.
+TEST_F(WageCategoryEditsTest, ADeleteRefusedForSeveralReasonsGivesTheWeightiest) {
+  const PayrollCategoryMember& wages = *FindPayrollCategoryMember(104);
+  const std::int16_t inPayRun = wages.deleteInPayRun;
+  enum Reason : unsigned { kHeldBySlip = 1, kHeldByTimesheet = 2, kPayRun = 4, kLeftOut = 8, kSlips = 16,
+                           kBaseHourly = 32, kFeedsAccruals = 64 };
+  const struct {
+    unsigned reasons;
+    std::int16_t refusal;
+  } cases[] = {{kSlips, kWageDeleteHasActivitySlips},
+               {kHeldBySlip, kWageDeleteHeld},
+               {kHeldByTimesheet, kWageDeleteHeld},
+               {kHeldBySlip | kPayRun | kSlips, kWageDeleteHeld},
+               {kPayRun | kLeftOut | kSlips, inPayRun},
+               {kPayRun | kBaseHourly, inPayRun},
+               {kLeftOut | kSlips | kFeedsAccruals, kWageDeleteLeftOut},
+               {kSlips | kBaseHourly, kWageDeleteHasActivitySlips},
+               {kSlips | kFeedsAccruals, kWageDeleteHasActivitySlips},
+               {kLeftOut, kWageDeleteLeftOut}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reasons);
+    const std::int32_t wage = (c.reasons & kFeedsAccruals) != 0 ? WageFeedingAnAccrual() : [] {
+      EXPECT_TRUE(BeginUpdate());
+      const std::int32_t made = CreateWageCategory("Night Shift", true, false, 0, 1.0);
+      EndUpdate();
+      return made;
+    }();
+    ASSERT_NE(wage, 0);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, (c.reasons & kBaseHourly) != 0 ? wage : baseHourly_);
+    SetCompanyLong(kCompanyPayrollIdBOffset, 645, (c.reasons & kLeftOut) != 0 ? wage : 0);
+    EndUpdate();
+    if ((c.reasons & kSlips) != 0) SlipNaming(wage);
+    slipHolds = (c.reasons & kHeldBySlip) != 0 ? wage : 0;
+    timesheetHolds = (c.reasons & kHeldByTimesheet) != 0 ? wage : 0;
+    wageInPayRun = (c.reasons & kPayRun) != 0 ? wage : 0;
+    Clear();
+    EXPECT_EQ(WageCategory_Delete(wages, wage), wage);
+    EXPECT_EQ(Alerted(), Item(c.refusal));
+    EXPECT_NE(ProgramFailureFlag, 0);
+    EXPECT_EQ(PayrollCategory_GetTypeCode(wage), payroll_category::kWages);
+    EXPECT_FALSE(IsFileLocked());
+  }
+}
+
+// A radio's change tells the wage lists; a wage that became a salary also
+// has the open timesheet check its rows against it. A refused change tells
+// nobody.
+TEST_F(WageCategoryEditsTest, ARadiosChangeTellsTheWageListsAndASalaryTheTimesheet) {
+  const struct {
+    std::function<bool()> change;
+    bool told;
+    bool timesheetChecks;
+    const char* what;
+  } cases[] = {{[this] { return WageCategory_SetFixedRateForm(overtime_, true); }, true, false, "fixed-rate form"},
+               {[this] { return WageCategory_SetHourly(overtime_, false); }, true, true, "salary"},
+               {[this] { return WageCategory_SetHourly(overtime_, true); }, true, false, "hourly"},
+               {[this] { return WageCategory_SetHourly(baseHourly_, false); }, false, false, "refused"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearAppEventQueues();
+    Clear();
+    c.change();
+    std::vector<std::int32_t> lists;
+    for (std::int32_t i = 0; i < CountAppEvents(kQueueListUpdate); ++i) {
+      lists.push_back(GetAppEvent(kQueueListUpdate, i).first);
+    }
+    for (std::int32_t list : {76, 77, 291, 299}) {
+      EXPECT_EQ(std::count(lists.begin(), lists.end(), list), c.told ? 1 : 0) << list;
+    }
+    std::int32_t checks = 0;
+    for (std::int32_t i = 0; i < CountAppEvents(kQueueCheckWindow); ++i) {
+      checks += GetAppEvent(kQueueCheckWindow, i).first == 221 ? 1 : 0;
+    }
+    EXPECT_EQ(checks, c.timesheetChecks ? 1 : 0);
+  }
+  ClearAppEventQueues();
 }
 
 // Each change of how the wage pays builds the standard pay again of the
