@@ -198,9 +198,9 @@ struct ListingLookups {
 };
 
 // A paycheck line owed under one of the codes, as a line of the payment:
-// on the other side, paying that line; *code takes its category's code.
+// on the other side, paying that line.
 bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, std::int32_t id,
-                   const std::vector<std::int16_t>& codes, ListingLookups* lookups, std::int16_t* code,
+                   const std::vector<std::int16_t>& codes, ListingLookups* lookups,
                    TransactionLine* out) {
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
@@ -219,8 +219,7 @@ bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, st
       std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
     return false;
   }
-  *code = lookups->CodeOf(category);
-  if (std::find(codes.begin(), codes.end(), *code) == codes.end()) return false;
+  if (std::find(codes.begin(), codes.end(), lookups->CodeOf(category)) == codes.end()) return false;
   out->windowValue3 = lookups->EntryOf(out->card);
   out->payrollCategory = category;
   out->valueA = id;
@@ -411,13 +410,15 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
   NewZeroedBlock(&model->liabilities, 0);
   const bool none = FiscalDateBefore(model->datedTo, model->yearEnd ? 1 : 0, model->datedFrom, model->yearEnd ? 1 : 0) != 0;
   if (!none && !IsKindRestricted(kPaycheckKind)) {
-    // Each line read once, many at a time, from one snapshot of the file;
-    // the passes' lines kept apart to come out pass by pass.
+    // Each line read once, many at a time, from one snapshot of the file,
+    // in the passes' order; the list sized for every line read and cut to
+    // the lines listed.
     const std::vector<std::int16_t> codes = PassCodes(model->type);
-    std::vector<std::vector<TransactionLine>> passes(codes.size());
     BeginHeldReads();
     const std::vector<std::int32_t> ids = PassLines(*model, codes);
     const auto count = static_cast<std::int32_t>(ids.size());
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(count * sizeof(TransactionLine)));
+    std::int32_t listed = 0;
     JournalLineCopies copies;
     ListingLookups lookups;
     for (std::int32_t first = 0; first < count; first += kLinesReadAtOnce) {
@@ -425,16 +426,11 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
       for (std::int32_t i = first; i < first + kLinesReadAtOnce && i < count; ++i) {
         const std::int32_t id = ids[static_cast<std::size_t>(i)];
         TransactionLine line{};
-        std::int16_t code = 0;
-        if (!ReadLiability(*model, copies.Find(id), id, codes, &lookups, &code, &line)) continue;
-        passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
+        if (ReadLiability(*model, copies.Find(id), id, codes, &lookups, &line)) model->liabilities[listed++] = line;
       }
     }
     EndHeldReads();
-    std::vector<TransactionLine> listed;
-    for (const std::vector<TransactionLine>& pass : passes) listed.insert(listed.end(), pass.begin(), pass.end());
-    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed.size() * sizeof(TransactionLine)));
-    std::copy(listed.begin(), listed.end(), model->liabilities);
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed * sizeof(TransactionLine)));
   }
   PayLiabilities_GroupRows(*model, rows);
 }
