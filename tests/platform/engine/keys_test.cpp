@@ -50,6 +50,20 @@ class KeyWalks : public EngineTest {
     return ids;
   }
 
+  // Records 6 to last after the fixture's five, each with the 32-bit field
+  // start + its id, in one update.
+  void AddRecordsUpTo(std::int32_t last, std::uint32_t start) {
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    for (std::int32_t i = 6; i <= last; ++i) {
+      std::int32_t id = 0;
+      ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+      std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+      Fill(r, {static_cast<std::uint16_t>(id), 0, start + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    }
+    ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  }
+
   // The 32-bit field of each record a visit of the ids hands out, checking
   // each is handed out once.
   using Seen = std::map<std::int32_t, std::uint32_t>;
@@ -408,15 +422,7 @@ TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
 TEST_F(KeyWalks, VisitedRecordsAreWhatAUseWouldShow) {
   constexpr std::uint32_t kStart = 1000;
   constexpr std::int32_t kLast = 1505;  // ids 6 to 1505: more than one batch
-  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
-  for (std::int32_t i = 6; i <= kLast; ++i) {
-    std::int32_t id = 0;
-    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
-    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
-    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
-    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-  }
-  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  AddRecordsUpTo(kLast, kStart);
   auto visitAll = [&](const std::vector<std::int32_t>& ids) { return VisitedValues(ids); };
   std::vector<std::int32_t> ids;
   for (std::int32_t id = kLast; id >= 6; --id) ids.push_back(id);
@@ -459,15 +465,7 @@ TEST_F(KeyWalks, VisitedRecordsAreWhatAUseWouldShow) {
 TEST_F(KeyWalks, SparseVisitsGiveExactlyTheRecordsAskedForInRunsAndApart) {
   constexpr std::uint32_t kStart = 1000;
   constexpr std::int32_t kLast = 1505;
-  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
-  for (std::int32_t i = 6; i <= kLast; ++i) {
-    std::int32_t id = 0;
-    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
-    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
-    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
-    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-  }
-  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  AddRecordsUpTo(kLast, kStart);
   Ids everyTwentieth;
   for (std::int32_t id = 20; id <= kLast; id += 20) {
     for (std::int32_t k = 0; k < 5; ++k) everyTwentieth.push_back(id + k);
