@@ -312,15 +312,7 @@ TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
 // stored since and with changes the open update holds.
 TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
   constexpr std::uint32_t kStart = 1000;
-  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
-  for (int i = 0; i < 195; ++i) {  // ids 6 to 200
-    std::int32_t id = 0;
-    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
-    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
-    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
-    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-  }
-  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  AddRecordsUpTo(200, kStart);
   auto u32Of = [](const std::uint8_t* r) {
     std::uint32_t v;
     std::memcpy(&v, r + kU32, 4);
