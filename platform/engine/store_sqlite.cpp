@@ -110,6 +110,9 @@ constexpr std::size_t kLogMost = 16384;
 constexpr std::size_t kStoredMost = 4096;
 // Records one statement reads by id, and that statement.
 constexpr std::size_t kRecordsAtOnce = 64;
+// Sorted ids read as one range when at least this many lie this close.
+constexpr std::int32_t kCloseIdsGap = 4;
+constexpr std::size_t kLeastRunRead = 4;
 const char* const kGetRecordsSql =
     "SELECT id, kind, flags, body FROM rec WHERE type=? AND id IN ("
     "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
@@ -521,12 +524,26 @@ class SqliteStore final : public Store {
         unread.push_back(id);
       }
     }
+    // Runs of close ids (the lines of one transaction) are read as a range
+    // each: one search and a step a record instead of a search a record.
+    std::sort(unread.begin(), unread.end());
+    std::vector<std::int32_t> apart;
+    for (std::size_t first = 0; first < unread.size();) {
+      std::size_t last = first;
+      while (last + 1 < unread.size() && std::int64_t{unread[last + 1]} - unread[last] <= kCloseIdsGap) ++last;
+      if (last - first + 1 < kLeastRunRead) {
+        apart.insert(apart.end(), unread.begin() + first, unread.begin() + last + 1);
+      } else if (!GetRunOfIds(type, unread.data() + first, unread.data() + last + 1, out)) {
+        return false;
+      }
+      first = last + 1;
+    }
     // One statement for up to 64 records; the places left over take id 0,
     // which no record has.
-    for (std::size_t first = 0; first < unread.size(); first += kRecordsAtOnce) {
+    for (std::size_t first = 0; first < apart.size(); first += kRecordsAtOnce) {
       Use u = R(kGetRecordsSql);
       u.Int(type);
-      for (std::size_t i = first; i < first + kRecordsAtOnce; ++i) u.Int(i < unread.size() ? unread[i] : 0);
+      for (std::size_t i = first; i < first + kRecordsAtOnce; ++i) u.Int(i < apart.size() ? apart[i] : 0);
       while (u.Row()) {
         const auto id = static_cast<std::int32_t>(u.ColInt(0));
         StoredRecord r{static_cast<std::uint16_t>(u.ColInt(1)), static_cast<std::uint32_t>(u.ColInt(2)), u.ColBlob(3)};
@@ -536,6 +553,21 @@ class SqliteStore final : public Store {
       if (!u.Ok()) return false;
     }
     return true;
+  }
+  // The records of the sorted ids [begin, end) read as the range of ids
+  // from the first to the last, appended to out.
+  bool GetRunOfIds(int type, const std::int32_t* begin, const std::int32_t* end,
+                   std::vector<std::pair<std::int32_t, StoredRecord>>* out) {
+    Use u = R("SELECT id, kind, flags, body FROM rec WHERE type=?1 AND id BETWEEN ?2 AND ?3");
+    u.Int(type).Int(*begin).Int(*(end - 1));
+    while (u.Row()) {
+      const auto id = static_cast<std::int32_t>(u.ColInt(0));
+      if (!std::binary_search(begin, end, id)) continue;
+      StoredRecord r{static_cast<std::uint16_t>(u.ColInt(1)), static_cast<std::uint32_t>(u.ColInt(2)), u.ColBlob(3)};
+      if (writing_) Remember(type, id, r);
+      out->push_back({id, std::move(r)});
+    }
+    return u.Ok();
   }
   bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
                       std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {

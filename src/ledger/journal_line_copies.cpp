@@ -10,6 +10,8 @@
 void JournalLineCopies::Read(const std::int32_t* ids, std::int32_t count) {
   bytes_.clear();
   places_.clear();
+  bytes_.reserve(static_cast<std::size_t>(std::max<std::int32_t>(count, 0)) * journal::kSize);
+  places_.reserve(static_cast<std::size_t>(std::max<std::int32_t>(count, 0)));
   VisitRecords(kRecordTypeJournal, ids, count, [this](const std::uint8_t* r, std::int32_t length) {
     const std::size_t place = bytes_.size();
     const auto stored = static_cast<std::size_t>(std::max<std::int32_t>(length, 0));

@@ -1,6 +1,7 @@
 #include "payroll/liability_payment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
@@ -35,13 +37,10 @@
 
 namespace {
 
-constexpr std::int16_t kJournalKindIndex = 4;
-constexpr int kKindKeyJournal = 0;
-constexpr int kKindKeyYear = 2;
-constexpr int kKindKeyPeriod = 4;
 constexpr std::int16_t kPayrollJournal = 3;
 constexpr std::int32_t kPaycheckKind = 113;
 constexpr std::int32_t kLinesReadAtOnce = 4096;
+constexpr std::int16_t kCategoriesByCode = 2;
 constexpr std::int32_t kChequeMethod = 1;
 constexpr std::int32_t kSecondMethod = 2;
 constexpr std::int32_t kFieldStatus = 3708;
@@ -88,30 +87,86 @@ std::vector<std::int16_t> PassCodes(std::int32_t type) {
   }
 }
 
-// The payroll journal's line ids in index order from the fiscal period of
-// the first date to the end of the fiscal year of the last: the index
-// orders the journal's lines by year, period and date, and no line before
-// or after those can be dated inside.
-std::vector<std::int32_t> PayrollJournalLines(const LiabilityPaymentModel& model) {
+// The journal's index by payroll category: category, fiscal year, period,
+// date, journal, then as the journal's own index (reference, set, line,
+// id). Inside the payroll journal it orders a category's lines as the
+// journal does.
+constexpr std::int16_t kJournalCategoryIndex = 8;
+constexpr int kCategoryKeyCategory = 0;
+constexpr int kCategoryKeyYear = 4;
+constexpr int kCategoryKeyPeriod = 6;
+constexpr int kCategoryKeyJournal = 12;
+constexpr int kCategoryKeyLength = 46;
+constexpr int kCategoryKeyOrder = 4;  // where the journal order starts
+
+struct OrderedLine {
+  std::array<std::uint8_t, kCategoryKeyLength - kCategoryKeyOrder> order;  // transformed: compared as bytes
+  std::int32_t id;
+};
+
+// The payroll journal's lines of the category (the stored id, which a pay
+// line may hold negative) from the fiscal period of the first date to the
+// end of the fiscal year of the last: no line before or after those can be
+// dated inside.
+void AppendCategoryLines(const LiabilityPaymentModel& model, std::int32_t category, std::vector<OrderedLine>* lines) {
   std::int32_t firstYear = 0, lastYear = 0;
   std::int16_t firstPeriod = 0, lastPeriod = 0;
   Date_ToFiscalPeriod(model.datedFrom, model.yearEnd, &firstYear, &firstPeriod);
   Date_ToFiscalPeriod(model.datedTo, model.yearEnd, &lastYear, &lastPeriod);
   std::uint8_t key[kKeyBufferSize] = {};
-  PutField<std::int16_t>(key, kKindKeyJournal, kPayrollJournal);
-  PutField<std::int16_t>(key, kKindKeyYear, static_cast<std::int16_t>(firstYear));
-  PutField<std::int16_t>(key, kKindKeyPeriod, firstPeriod);
-  std::vector<std::int32_t> ids;
+  PutField<std::int32_t>(key, kCategoryKeyCategory, category);
+  PutField<std::int16_t>(key, kCategoryKeyYear, static_cast<std::int16_t>(firstYear));
+  PutField<std::int16_t>(key, kCategoryKeyPeriod, firstPeriod);
   std::int16_t length = kKeyBufferSize;
   std::int32_t position = 0;
-  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalKindIndex, kKeyPrefixNative | kKeyResultNative, key,
-                                   &length, &position);
-       found != 0; found = NextKey(kRecordTypeJournal, kJournalKindIndex, kKeyResultNative, key, &length, &position)) {
+  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalCategoryIndex, kKeyPrefixNative | kKeyResultNative,
+                                   key, &length, &position);
+       found != 0;
+       found = NextKey(kRecordTypeJournal, kJournalCategoryIndex, kKeyResultNative, key, &length, &position)) {
     length = kKeyBufferSize;
-    if (GetField<std::int16_t>(key, kKindKeyJournal) != kPayrollJournal) break;
-    if (GetField<std::int16_t>(key, kKindKeyYear) > lastYear) break;
-    std::int32_t id = 0;
-    if (KeyBufferRecordId(kRecordTypeJournal, kJournalKindIndex, key, &id) != 0) ids.push_back(id);
+    if (GetField<std::int32_t>(key, kCategoryKeyCategory) != category) break;
+    if (GetField<std::int16_t>(key, kCategoryKeyYear) > lastYear) break;
+    if (GetField<std::int16_t>(key, kCategoryKeyJournal) != kPayrollJournal) continue;
+    OrderedLine line{};
+    if (KeyBufferRecordId(kRecordTypeJournal, kJournalCategoryIndex, key, &line.id) == 0) continue;
+    std::uint8_t transformed[kKeyBufferSize];
+    std::memcpy(transformed, key, kCategoryKeyLength);
+    TransformKey(kRecordTypeJournal, kJournalCategoryIndex, transformed, kCategoryKeyLength);
+    std::memcpy(line.order.data(), transformed + kCategoryKeyOrder, line.order.size());
+    lines->push_back(line);
+  }
+}
+
+// The categories a pass lists lines of: the chosen ones of its code, or
+// every category of its code.
+std::vector<std::int32_t> PassCategories(const LiabilityPaymentModel& model, std::int16_t code) {
+  std::vector<std::int32_t> categories;
+  if (!model.categories.empty()) {
+    for (const std::int32_t category : model.categories) {
+      if (PayrollCategory_GetTypeCode(category) == code) categories.push_back(category);
+    }
+  } else {
+    const auto* prefix = reinterpret_cast<const std::uint8_t*>(&code);
+    for (std::int32_t id = FindRecordId(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
+         id != 0; id = NextMatchingRecordId(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual)) {
+      categories.push_back(id);
+      categories.push_back(-id);  // a pay line's id taken negative counts as the category
+    }
+  }
+  std::sort(categories.begin(), categories.end());
+  categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
+  return categories;
+}
+
+// The payroll journal's lines of each pass's categories, pass by pass,
+// each pass in journal order.
+std::vector<std::int32_t> PassLines(const LiabilityPaymentModel& model, const std::vector<std::int16_t>& codes) {
+  std::vector<std::int32_t> ids;
+  for (const std::int16_t code : codes) {
+    std::vector<OrderedLine> lines;
+    for (const std::int32_t category : PassCategories(model, code)) AppendCategoryLines(model, category, &lines);
+    std::sort(lines.begin(), lines.end(), [](const OrderedLine& a, const OrderedLine& b) { return a.order < b.order; });
+    for (const OrderedLine& line : lines) ids.push_back(line.id);
   }
   return ids;
 }
@@ -143,9 +198,9 @@ struct ListingLookups {
 };
 
 // A paycheck line owed under one of the codes, as a line of the payment:
-// on the other side, paying that line; *code takes its category's code.
+// on the other side, paying that line.
 bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, std::int32_t id,
-                   const std::vector<std::int16_t>& codes, ListingLookups* lookups, std::int16_t* code,
+                   const std::vector<std::int16_t>& codes, ListingLookups* lookups,
                    TransactionLine* out) {
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
@@ -164,8 +219,7 @@ bool ReadLiability(const LiabilityPaymentModel& model, const std::uint8_t* r, st
       std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
     return false;
   }
-  *code = lookups->CodeOf(category);
-  if (std::find(codes.begin(), codes.end(), *code) == codes.end()) return false;
+  if (std::find(codes.begin(), codes.end(), lookups->CodeOf(category)) == codes.end()) return false;
   out->windowValue3 = lookups->EntryOf(out->card);
   out->payrollCategory = category;
   out->valueA = id;
@@ -283,8 +337,6 @@ TransactionLine* StoredPaymentLines(const LiabilityPaymentModel& model) {
   return lines;
 }
 
-constexpr std::int16_t kCategoriesByCode = 2;
-
 void AppendCategoriesOfCode(std::int16_t n, std::int16_t code) {
   AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
                      2, true, false);
@@ -358,13 +410,15 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
   NewZeroedBlock(&model->liabilities, 0);
   const bool none = FiscalDateBefore(model->datedTo, model->yearEnd ? 1 : 0, model->datedFrom, model->yearEnd ? 1 : 0) != 0;
   if (!none && !IsKindRestricted(kPaycheckKind)) {
-    // Each line read once, many at a time, from one snapshot of the file;
-    // the passes' lines kept apart to come out pass by pass.
+    // Each line read once, many at a time, from one snapshot of the file,
+    // in the passes' order; the list sized for every line read and cut to
+    // the lines listed.
     const std::vector<std::int16_t> codes = PassCodes(model->type);
-    std::vector<std::vector<TransactionLine>> passes(codes.size());
     BeginHeldReads();
-    const std::vector<std::int32_t> ids = PayrollJournalLines(*model);
+    const std::vector<std::int32_t> ids = PassLines(*model, codes);
     const auto count = static_cast<std::int32_t>(ids.size());
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(count * sizeof(TransactionLine)));
+    std::int32_t listed = 0;
     JournalLineCopies copies;
     ListingLookups lookups;
     for (std::int32_t first = 0; first < count; first += kLinesReadAtOnce) {
@@ -372,16 +426,11 @@ void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows*
       for (std::int32_t i = first; i < first + kLinesReadAtOnce && i < count; ++i) {
         const std::int32_t id = ids[static_cast<std::size_t>(i)];
         TransactionLine line{};
-        std::int16_t code = 0;
-        if (!ReadLiability(*model, copies.Find(id), id, codes, &lookups, &code, &line)) continue;
-        passes[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin())].push_back(line);
+        if (ReadLiability(*model, copies.Find(id), id, codes, &lookups, &line)) model->liabilities[listed++] = line;
       }
     }
     EndHeldReads();
-    std::vector<TransactionLine> listed;
-    for (const std::vector<TransactionLine>& pass : passes) listed.insert(listed.end(), pass.begin(), pass.end());
-    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed.size() * sizeof(TransactionLine)));
-    std::copy(listed.begin(), listed.end(), model->liabilities);
+    SetHandleSize(&model->liabilities, static_cast<std::int32_t>(listed * sizeof(TransactionLine)));
   }
   PayLiabilities_GroupRows(*model, rows);
 }

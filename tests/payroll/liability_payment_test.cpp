@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "cards/card_fields.h"
+#include "core/dates.h"
 #include "core/memory.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/general_journal_recap.h"
 #include "objects/account_balances.h"
@@ -278,6 +280,140 @@ TEST_F(LiabilityPaymentTest, PaychecksAtTheEdgesOfPeriodsAndYearsAreListedWhenDa
     if (LineCount(rows_.rows) == 2) {
       EXPECT_DOUBLE_EQ(LiabilityRow_Amount(rows_.rows[0]), deductions);
       EXPECT_DOUBLE_EQ(LiabilityRow_Amount(rows_.rows[1]), deductions / 2);
+    }
+  }
+}
+
+// The listing as a plain walk makes it: every journal line in the
+// journal's own order, kept when it is a line of a paycheck in the payroll
+// journal that counts toward the pay, is unpaid or ticked, is dated inside
+// and is of a chosen category (or of any of the pass's type when none is
+// chosen); pass by pass. Each kept line as (id, category, employee, amount
+// owed in cents).
+using ListedLine = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int64_t>;
+
+std::vector<ListedLine> PlainListing(const LiabilityPaymentModel& m, const std::map<std::int32_t, std::int16_t>& codeOf) {
+  const std::map<std::int32_t, std::vector<std::int16_t>> passCodes = {
+      {kLiabilitiesAll, {payroll_category::kDeductions, payroll_category::kTaxes, payroll_category::kExpenses}},
+      {kLiabilitiesDeductions, {payroll_category::kDeductions}},
+      {kLiabilitiesExpenses, {payroll_category::kExpenses}},
+      {kLiabilitiesContributions, {payroll_category::kContributions}},
+      {kLiabilitiesTaxes, {payroll_category::kTaxes}},
+  };
+  const std::vector<std::int16_t>& codes = passCodes.at(m.type);
+  std::vector<std::vector<ListedLine>> passes(codes.size());
+  std::vector<std::int32_t> ids;
+  constexpr std::int16_t kJournalOrder = 4;
+  for (std::int32_t id = FirstRecordId(kRecordTypeJournal, kJournalOrder); id != 0;
+       id = NextRecordId(kRecordTypeJournal, kJournalOrder)) {
+    ids.push_back(id);
+  }
+  for (const std::int32_t id : ids) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    const auto flags = GetField<std::uint32_t>(r, journal::kFlags);
+    const auto category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+    const auto card = GetField<std::int32_t>(r, journal::kCard);
+    const auto status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+    const bool paycheck = GetField<std::int16_t>(r, journal::kJournalClass) == 3 &&
+                          GetField<std::int16_t>(r, journal::kSourceKind) == 113 && (flags & journal::kFlagI) != 0;
+    const bool inside = FiscalDateInRange(GetField<DayNumber>(r, journal::kDate), (flags & journal::kYearEnd) != 0,
+                                          m.datedFrom, m.yearEnd, m.datedTo, m.yearEnd) != 0;
+    const std::int64_t cents = Cents(GetField<double>(r, journal::kAmount)) * ((flags & journal::kCredit) != 0 ? 1 : -1);
+    ReleaseRecord(kRecordTypeJournal, id);
+    const auto code = codeOf.find(std::abs(category));
+    const auto pass = code == codeOf.end() ? codes.end() : std::find(codes.begin(), codes.end(), code->second);
+    const bool chosen = m.categories.empty() ||
+                        std::find(m.categories.begin(), m.categories.end(), category) != m.categories.end();
+    if (!paycheck || !inside || status > kLiabilityTicked || pass == codes.end() || !chosen) continue;
+    passes[static_cast<std::size_t>(pass - codes.begin())].emplace_back(id, category, card, cents);
+  }
+  std::vector<ListedLine> listed;
+  for (const std::vector<ListedLine>& p : passes) listed.insert(listed.end(), p.begin(), p.end());
+  return listed;
+}
+
+// Random paychecks of three employees over two years, of two categories of
+// each type withheld or owed, a few lines ticked, paid or holding their
+// category negative meanwhile; each
+// listing of a random type, choice of categories and dates lists the lines
+// the plain walk keeps, in its order.
+TEST_F(LiabilityPaymentTest, EachListingHoldsTheLinesAPlainWalkKeepsInItsOrder) {
+  std::mt19937 random(8644);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::int32_t deduction2 = Category(payroll_category::kDeductions);
+  const std::int32_t tax2 = Category(payroll_category::kTaxes);
+  const std::int32_t expense2 = Category(payroll_category::kExpenses);
+  const std::int32_t dues = Category(payroll_category::kContributions);
+  const std::map<std::int32_t, std::int16_t> codeOf = {
+      {deduction_, payroll_category::kDeductions}, {deduction2, payroll_category::kDeductions},
+      {tax_, payroll_category::kTaxes},            {tax2, payroll_category::kTaxes},
+      {expense_, payroll_category::kExpenses},     {expense2, payroll_category::kExpenses},
+      {dues, payroll_category::kContributions},    {wage_, payroll_category::kWages},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t local = NamedList_Create("Local 7");
+  EndUpdate();
+  std::vector<std::int32_t> employees = {employee_};
+  for (int e = 0; e < 2; ++e) {
+    employees.push_back(Employee({wage_, deduction_, deduction2, tax_, tax2, accrual_, expense_, expense2, dues}));
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetListEntry232(employees.back(), e == 0 ? local : 0);
+    EndUpdate();
+  }
+  std::vector<std::int32_t> owedLines;
+  const std::vector<std::int32_t> choices = {deduction_, deduction2, tax_, tax2, expense_, -expense_, expense2, dues, wage_};
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (int n = pick(1, 4); n > 0; --n) {
+      PaycheckModel model;
+      const double wage = pick(50000, 300000) / 100.0, deduction = pick(1, 5000) / 100.0;
+      const double tax = pick(1, 40000) / 100.0, expense = pick(1, 9000) / 100.0, contribution = pick(1, 3000) / 100.0;
+      Build(&model, employees[static_cast<std::size_t>(pick(0, 2))], wage, 10, deduction, tax, expense, 0);
+      if (pick(0, 1) == 1) lines_[2].payrollCategory = deduction2;
+      if (pick(0, 1) == 1) lines_[3].payrollCategory = tax2;
+      if (pick(0, 1) == 1) {
+        lines_[7].payrollCategory = expense2;
+        lines_[8].payrollCategory = -expense2;
+      }
+      Add(&lines_, model.employee, dues, payable_, -contribution, 0, true);
+      lines_[0].credit = static_cast<double>(Cents(wage) - Cents(deduction) - Cents(tax) - Cents(contribution)) / 100;
+      model.payDate = DayNumberOf(paytest::kYear + pick(0, 1), pick(1, 12), pick(1, 28));
+      const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+      ASSERT_NE(first, 0);
+      for (const std::int32_t line : TransactionLineIds(first)) owedLines.push_back(line);
+    }
+    // Some lines ticked or paid, some holding their category taken negative
+    // as a pay line may.
+    ASSERT_TRUE(BeginUpdate());
+    for (int n = pick(0, 6); n > 0; --n) {
+      const std::int32_t line = owedLines[static_cast<std::size_t>(pick(0, static_cast<int>(owedLines.size()) - 1))];
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+      if (pick(0, 2) == 0) {
+        PutField<std::int32_t>(r, journal::kPayrollCategory, -GetField<std::int32_t>(r, journal::kPayrollCategory));
+      } else {
+        PutField<std::int16_t>(r, journal::kPaymentStatus, static_cast<std::int16_t>(pick(kLiabilityUnpaid, kLiabilityPaid)));
+      }
+      ReleaseRecord(kRecordTypeJournal, line);
+    }
+    EndUpdate();
+    for (int listing = 0; listing < 6; ++listing) {
+      model_.type = std::vector<std::int32_t>{0, 1, 2, 3, 4}[static_cast<std::size_t>(pick(0, 4))];
+      model_.categories.clear();
+      for (int n = pick(0, 1) * pick(1, 3); n > 0; --n) {
+        model_.categories.push_back(choices[static_cast<std::size_t>(pick(0, static_cast<int>(choices.size()) - 1))]);
+      }
+      model_.yearEnd = pick(0, 3) == 0;
+      model_.datedFrom = DayNumberOf(paytest::kYear + pick(0, 1), pick(1, 12), pick(1, 28));
+      model_.datedTo = model_.datedFrom + pick(0, 400);
+      SCOPED_TRACE(testing::Message() << "listing " << listing << ", type " << model_.type << ", "
+                                      << model_.categories.size() << " categories");
+      PayLiabilities_FindLiabilities(&model_, &rows_);
+      std::vector<ListedLine> listed;
+      for (std::int32_t i = 0; i < LineCount(model_.liabilities); ++i) {
+        const TransactionLine& l = model_.liabilities[i];
+        listed.emplace_back(l.valueA, l.payrollCategory, l.card, Cents(l.debit) - Cents(l.credit));
+      }
+      EXPECT_EQ(listed, PlainListing(model_, codeOf));
     }
   }
 }

@@ -21,6 +21,7 @@ constexpr std::int16_t kCategory = 24;
 constexpr std::int16_t kLink = 25;
 constexpr std::int16_t kPayLine = 26;
 constexpr std::int16_t kTable = 31;
+constexpr std::int16_t kDetail = 45;
 
 std::int32_t New(std::int16_t type, std::int16_t kind, int size) {
   std::int32_t id = 0;
@@ -64,6 +65,13 @@ class PayrollFileChecks : public VerifyTest {
     strayText_ = Text(kRecordTypeJob, company_.job);
     table_ = New(kTable, 35, 60);
     Put<std::int32_t>(kTable, table_, 56, stateTax_);
+    // A line detail of the employee's wages on a journal line that names it.
+    detail_ = New(kDetail, 223, 48);
+    Put<std::int32_t>(kDetail, detail_, 16, company_.firstLine);
+    Put<std::int32_t>(kDetail, detail_, 20, employee_);
+    Put<std::int32_t>(kDetail, detail_, 24, wages_);
+    Put<std::int32_t>(kRecordTypeJournal, company_.firstLine, journal::kPayrollDetail, detail_);
+    CreateCard(&customer_, 1, "Adams", "", true, false, false);
     EndUpdate();
   }
   // One category of each kind; wages are the basis the others name.
@@ -95,7 +103,7 @@ class PayrollFileChecks : public VerifyTest {
   }
 
   setuptest::SmallCompany company_;
-  std::int32_t employee_ = 0, strayText_ = 0;
+  std::int32_t employee_ = 0, customer_ = 0, strayText_ = 0, detail_ = 0;
   std::int32_t wages_ = 0, deductions_ = 0, taxes_ = 0, expenses_ = 0, accruals_ = 0, contributions_ = 0;
   std::int32_t stateTax_ = 0, employerTax_ = 0, companyTax_ = 0, link_ = 0, payLine_ = 0, table_ = 0;
 };
@@ -179,8 +187,15 @@ TEST_F(PayrollFileChecks, EachDamagedPayrollRecordGivesItsProblem) {
       {"pay line of a state out of range", kPayLine, payLine_, {{{28, 2, 4}}}, 55},
       {"tax table's tax missing", kTable, table_, {{{56, 4, kMissing}}}, 86},
       {"tax table of an employer tax", kTable, table_, {{{56, 4, static_cast<double>(employerTax_)}}}, 110},
+      {"line detail without its employee", kDetail, detail_, {{{20, 4, 0}}}, 18},
+      {"line detail's employee missing", kDetail, detail_, {{{20, 4, kMissing}}}, 6},
+      {"line detail of a customer", kDetail, detail_, {{{20, 4, static_cast<double>(customer_)}}}, 52},
+      {"line detail without its journal line", kDetail, detail_, {{{16, 4, 0}}}, 62},
+      {"line detail's category missing", kDetail, detail_, {{{24, 4, kMissing}}}, 8},
   };
   for (const Case& c : cases) ExpectDamage(c.what, c.type, c.id, c.patches, c.code);
+  ExpectDamage("line detail whose journal line is gone", kDetail, detail_,
+               {{{16, 4, kMissing}}}, 0, 26);
 
   ExpectDamagedNewRecord("a second company tax", kTax, 43, 80, {}, 81);
   ExpectDamagedNewRecord("taxes on a table no tax names", kCategory, 40, 140, {{{64, 2, 1}, {20, 4, checking}}}, 91);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,13 +218,21 @@ void PayLiabilitiesOfAMonth(benchmark::State& state) {
   for (auto _ : state) PayLiabilities_FindLiabilities(&model, &rows);
   const std::int32_t found = LineCount(model.liabilities);
   if (found != c.books.owedLines[9] || LineCount(rows.rows) != 8) Fail("the liabilities of October are not those written");
-  std::vector<std::pair<int, std::int32_t>> reads;
+  // The floor reads what the listing needs: each line listed and each of
+  // their employees' cards once, in one read transaction. Reading a card
+  // again for every line, each read in a transaction of its own, is
+  // given beside it.
+  std::vector<std::pair<int, std::int32_t>> reads, eachLineAlone;
+  std::set<std::int32_t> employees;
   for (std::int32_t i = 0; i < found; ++i) {
     reads.emplace_back(kRecordTypeJournal, model.liabilities[i].valueA);
-    reads.emplace_back(kRecordTypeCard, model.liabilities[i].card);
+    if (employees.insert(model.liabilities[i].card).second) reads.emplace_back(kRecordTypeCard, model.liabilities[i].card);
+    eachLineAlone.emplace_back(kRecordTypeJournal, model.liabilities[i].valueA);
+    eachLineAlone.emplace_back(kRecordTypeCard, model.liabilities[i].card);
   }
   benchpay::PlainReader plain(c.file.Folder("company.zrv"));
-  state.counters["sqlite_floor_ms"] = plain.ReadSeconds(reads) * 1000;
+  state.counters["sqlite_floor_ms"] = plain.ReadSecondsInOneTransaction(reads) * 1000;
+  state.counters["sqlite_each_read_alone_ms"] = plain.ReadSeconds(eachLineAlone) * 1000;
   state.counters["lines"] = found;
   state.counters["goal_ms"] = 300;
   LiabilityPayment_Free(&model, &rows);

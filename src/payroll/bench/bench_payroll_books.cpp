@@ -390,6 +390,14 @@ double PlainReader::ReadSeconds(const std::vector<std::pair<int, std::int32_t>>&
   return Seconds(start);
 }
 
+double PlainReader::ReadSecondsInOneTransaction(const std::vector<std::pair<int, std::int32_t>>& records) {
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  ReadSeconds(records);
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return Seconds(start);
+}
+
 double PlainReader::ReadTypeSeconds(int type) {
   const auto start = std::chrono::steady_clock::now();
   sqlite3_bind_int(all_, 1, type);

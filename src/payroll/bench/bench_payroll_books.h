@@ -81,6 +81,8 @@ class PlainReader {
   PlainReader& operator=(const PlainReader&) = delete;
   // Seconds to read the records (type, id) and add up a number of each.
   double ReadSeconds(const std::vector<std::pair<int, std::int32_t>>& records);
+  // The same inside one read transaction, as a listing reads one snapshot.
+  double ReadSecondsInOneTransaction(const std::vector<std::pair<int, std::int32_t>>& records);
   // Seconds to read every record of the type.
   double ReadTypeSeconds(int type);
 

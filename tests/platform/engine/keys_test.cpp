@@ -50,6 +50,45 @@ class KeyWalks : public EngineTest {
     return ids;
   }
 
+  // Records 6 to last after the fixture's five, each with the 32-bit field
+  // start + its id, in one update.
+  void AddRecordsUpTo(std::int32_t last, std::uint32_t start) {
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    for (std::int32_t i = 6; i <= last; ++i) {
+      std::int32_t id = 0;
+      ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+      std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+      Fill(r, {static_cast<std::uint16_t>(id), 0, start + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    }
+    ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  }
+
+  // The 32-bit field of each record a visit of the ids hands out, checking
+  // each is handed out once.
+  using Seen = std::map<std::int32_t, std::uint32_t>;
+  Seen VisitedValues(const Ids& ids) {
+    Seen seen;
+    std::int32_t visits = 0;
+    struct Context {
+      Seen* seen;
+      std::int32_t* visits;
+    } context{&seen, &visits};
+    const DMRecordVisitor visit = [](void* data, std::int32_t id, const std::uint8_t* body, std::int32_t length) {
+      auto* c = static_cast<Context*>(data);
+      std::uint32_t value = 0;
+      if (length >= static_cast<std::int32_t>(kU32 + 4)) std::memcpy(&value, body + kU32, 4);
+      std::int32_t own = 0;
+      std::memcpy(&own, body + 8, 4);
+      EXPECT_EQ(own, id);
+      (*c->seen)[id] = value;
+      ++*c->visits;
+    };
+    EXPECT_TRUE(DMVisitRecords(db_, kType, ids.data(), static_cast<std::int32_t>(ids.size()), visit, &context));
+    EXPECT_EQ(visits, static_cast<std::int32_t>(seen.size())) << "each record once";
+    return seen;
+  }
+
   // Inside an open update: a new record with the 16-bit field, and a change of it.
   std::int32_t NewWithU16(std::uint16_t value) {
     std::int32_t id = 0;
@@ -273,15 +312,7 @@ TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
 // stored since and with changes the open update holds.
 TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
   constexpr std::uint32_t kStart = 1000;
-  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
-  for (int i = 0; i < 195; ++i) {  // ids 6 to 200
-    std::int32_t id = 0;
-    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
-    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
-    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
-    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-  }
-  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  AddRecordsUpTo(200, kStart);
   auto u32Of = [](const std::uint8_t* r) {
     std::uint32_t v;
     std::memcpy(&v, r + kU32, 4);
@@ -383,37 +414,8 @@ TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
 TEST_F(KeyWalks, VisitedRecordsAreWhatAUseWouldShow) {
   constexpr std::uint32_t kStart = 1000;
   constexpr std::int32_t kLast = 1505;  // ids 6 to 1505: more than one batch
-  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
-  for (std::int32_t i = 6; i <= kLast; ++i) {
-    std::int32_t id = 0;
-    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
-    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
-    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
-    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-  }
-  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
-  using Seen = std::map<std::int32_t, std::uint32_t>;
-  auto visitAll = [&](const std::vector<std::int32_t>& ids) {
-    Seen seen;
-    std::int32_t visits = 0;
-    struct Context {
-      Seen* seen;
-      std::int32_t* visits;
-    } context{&seen, &visits};
-    const DMRecordVisitor visit = [](void* data, std::int32_t id, const std::uint8_t* body, std::int32_t length) {
-      auto* c = static_cast<Context*>(data);
-      std::uint32_t value = 0;
-      if (length >= static_cast<std::int32_t>(kU32 + 4)) std::memcpy(&value, body + kU32, 4);
-      std::int32_t own = 0;
-      std::memcpy(&own, body + 8, 4);
-      EXPECT_EQ(own, id);
-      (*c->seen)[id] = value;
-      ++*c->visits;
-    };
-    EXPECT_TRUE(DMVisitRecords(db_, kType, ids.data(), static_cast<std::int32_t>(ids.size()), visit, &context));
-    EXPECT_EQ(visits, static_cast<std::int32_t>(seen.size())) << "each record once";
-    return seen;
-  };
+  AddRecordsUpTo(kLast, kStart);
+  auto visitAll = [&](const std::vector<std::int32_t>& ids) { return VisitedValues(ids); };
   std::vector<std::int32_t> ids;
   for (std::int32_t id = kLast; id >= 6; --id) ids.push_back(id);
   ids.push_back(9999);
@@ -446,6 +448,50 @@ TEST_F(KeyWalks, VisitedRecordsAreWhatAUseWouldShow) {
   ASSERT_TRUE(DMReleaseRecord(db_, kType, 1100));
   ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
   EXPECT_EQ(visitAll(ids), stored) << "the aborted update's changes are gone";
+}
+
+// Ids far apart overall, so the storage reads them by id: runs of close ids
+// (gaps up to four) are read as ranges of ids, the rest one by one, and
+// either way exactly the records asked for come out, as a use would show
+// them, inside an update as well.
+TEST_F(KeyWalks, SparseVisitsGiveExactlyTheRecordsAskedForInRunsAndApart) {
+  constexpr std::uint32_t kStart = 1000;
+  constexpr std::int32_t kLast = 1505;
+  AddRecordsUpTo(kLast, kStart);
+  Ids everyTwentieth;
+  for (std::int32_t id = 20; id <= kLast; id += 20) {
+    for (std::int32_t k = 0; k < 5; ++k) everyTwentieth.push_back(id + k);
+  }
+  const struct {
+    const char* name;
+    Ids ids;
+  } cases[] = {
+      {"runs of five in every twenty", everyTwentieth},
+      {"gaps of four join a run, gaps of five part it", {112, 100, 104, 108, 200, 205, 210, 215, 220}},
+      {"runs shorter than four", {300, 301, 302, 400, 401, 500}},
+      {"a run over missing ids and repeats", {1503, 1500, 1501, 1503, 1504, 1505, 1506, 1507, 9999}},
+  };
+  for (const bool inUpdate : {false, true}) {
+    if (inUpdate) {
+      ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+      std::uint8_t* r = DMUseRecord(db_, kType, 104, nullptr);
+      const std::uint32_t changed = 4;
+      std::memcpy(r + kU32, &changed, 4);
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, 104));
+      ASSERT_TRUE(DMDeleteRecord(db_, kType, 1501));
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (inUpdate ? ", inside an update" : ""));
+      Seen expected;
+      for (const std::int32_t id : c.ids) {
+        if (id >= 6 && id <= kLast) expected[id] = kStart + static_cast<std::uint32_t>(id);
+      }
+      if (inUpdate && expected.count(104) != 0) expected[104] = 4;
+      if (inUpdate) expected.erase(1501);
+      EXPECT_EQ(VisitedValues(c.ids), expected);
+    }
+  }
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
 }
 
 // The key of the current position is the record's key while the position is
