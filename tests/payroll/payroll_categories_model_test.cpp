@@ -32,12 +32,12 @@
 #include "core/failure.h"
 #include "data/record_navigation.h"
 #include "objects/employment_classifications.h"
+#include "objects/list_refresh.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_run.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
-#include "objects/record_list_setup.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/category_sub_lists.h"
 #include "payroll/contribution_category_edits.h"
@@ -49,6 +49,7 @@
 #include "payroll/payroll_tax_links.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll_window_fixture.h"
+#include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
 
@@ -142,7 +143,8 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   void RegisterProcedures() override {
     RegisterCategorySubListProcedures();
     RegisterPayrollCategoryWindows();
-    InstallRecordListServices();
+    InstallRecordListCases();
+    InstallPayrollListCases();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -171,8 +173,15 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     for (const char* name : {"Adams", "Baker", "Chen"}) employees_.push_back(Employee(name));
     SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
     SetAlertResponder(Answer);
+    // The lists the edits announce are built again as the program does, so
+    // that the deduction window's lookup knows the wages made meanwhile.
+    events_ = GetAppEventEnvironment();
+    AppEventEnvironment refreshing = events_;
+    refreshing.refreshDependentWindows = RefreshDependentWindows;
+    SetAppEventEnvironment(refreshing);
   }
   void TearDown() override {
+    SetAppEventEnvironment(events_);
     SetAlertResponder(nullptr);
     SetEmployeeCategoryLink(nullptr);
     SetPayRunCategoryTest(nullptr);
@@ -384,6 +393,7 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   bool locked_ = false;
   // The category the open pay run uses during the step, 0 for none.
   static inline std::int32_t payRun_ = 0;
+  AppEventEnvironment events_;
   static inline std::mt19937 answers_;
   static inline std::vector<std::pair<std::int16_t, std::int16_t>> asked_;
   bool Held(std::int32_t id) const { return locked_ || id == payRun_; }
