@@ -331,13 +331,16 @@ bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int3
   const std::uint32_t stored = PayrollCategoryFrame_Code(category, limit);
   if (stored == code) return true;
   if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
-  // The employees' entered amounts go or come with a basis entered on
-  // each paycheck; a declined question changes nothing.
-  if (!limit && RebuildsStandardPay(member)) {
-    if (stored == 0 && !ConfirmBasisLeavesUserEntered(category)) return false;
-    if (code == 0 && !ConfirmBasisToUserEntered(category)) return false;
-  }
+  // Without the file nothing is asked. The employees' entered amounts go
+  // or come with a basis entered on each paycheck; a declined question
+  // changes nothing.
   if (BeginUpdate() == 0) return false;
+  if (!limit && RebuildsStandardPay(member) &&
+      ((stored == 0 && !ConfirmBasisLeavesUserEntered(category)) ||
+       (code == 0 && !ConfirmBasisToUserEntered(category)))) {
+    EndUpdate();
+    return false;
+  }
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
     const std::uint32_t shift = limit ? payroll_category::kLimitShift : payroll_category::kCalculationShift;

@@ -386,7 +386,11 @@ bool PayrollCategoryWindow::StoreBasisCategory(bool limit, std::int16_t choices)
     if (ProgramFailureFlag != 0) return false;
   }
   if (chosen == 0 || chosen == stored) return true;
-  if (IsCategoryInPayRun(shown_)) return PayrollCategoryFrame_Refuse(member_, member_.changeInPayRun);
+  if (IsCategoryInPayRun(shown_)) {
+    // The pay run keeps the stored category, and the edit shows it again.
+    EditString = PayrollCategory_GetName(stored);
+    return PayrollCategoryFrame_Refuse(member_, member_.changeInPayRun);
+  }
   if (BeginUpdate() == 0) return false;
   if (limit) {
     PayrollCategory_SetLimitCategory(shown_, chosen);

@@ -2,12 +2,16 @@
 // categories made, renamed and deleted, percents, amounts, radios, periods,
 // expense modes, state links, rates and wage bases, sub-list ticks and
 // select-all (the employees' list through the card's own link among them),
-// accrual sources, wage pay types and employment classifications, some of
-// them while another open holds the file or the pay run uses the category.
-// After each step the records must agree with the model and with
-// themselves: both sides of every id list, use counts, the states' slots,
-// the maximum of a stored rate or wage base, list 284 in case-blind order,
-// a refused step writing nothing; at the end the verification finds
+// accrual sources, wage pay types, a basis or limit category typed into the
+// deduction window, payroll history and journal lines naming a category,
+// and employment classifications given to cards and deleted, some of them
+// while another open holds the file or the pay run uses the category. The
+// questions a basis change and a classification's delete ask are answered
+// both ways. After each step the records must agree with the model and
+// with themselves: both sides of every id list, use counts, the states'
+// slots, the maximum of a stored rate or wage base, each category's history
+// and journal lines, the cards' classifications, list 284 in case-blind
+// order, a refused step writing nothing; at the end the verification finds
 // nothing. The seed is printed on a failure; ZORV_MODEL_SEED runs it again.
 #include <gtest/gtest.h>
 
@@ -22,12 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_fields.h"
 #include "cards/employee_payroll.h"
 #include "cards/employee_standard_pay.h"
 #include "core/failure.h"
 #include "data/record_navigation.h"
 #include "objects/employment_classifications.h"
+#include "objects/list_refresh.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/payroll_run.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
@@ -38,9 +45,13 @@
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll_window_fixture.h"
+#include "windows/event_queues.h"
+#include "windows/field_validation.h"
+#include "windows/window_accessors.h"
 
 namespace datatest {
 namespace {
@@ -106,12 +117,24 @@ struct ModelCategory {
   std::set<std::int32_t> leftOut;    // its list 72
   std::set<std::int32_t> sources;    // accruals: the wages feeding them
   std::set<std::int32_t> employees;  // the employee cards that have it
+  // Its payroll history: cents by employee card and month.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> history;
+  std::int32_t journalLines = 0;  // the journal lines naming it
 };
 
 struct Model {
   std::map<std::int32_t, ModelCategory> categories;
   std::map<std::int32_t, std::string> classifications;
+  std::map<std::int32_t, std::int32_t> cardClassification;  // by employee card, 0 for none
 };
+
+// The standard pay lines of the employees' cards.
+constexpr std::int16_t kRecordTypePayLine = 8;
+// The questions of the basis radios and of a classification's delete.
+constexpr std::int16_t kBasisQuestion = 691;
+constexpr std::int16_t kCardUsesClassification = 132;
+// The question before an accrual lets go of a wage that journal lines name.
+constexpr std::int16_t kPostedSourceQuestion = 638;
 
 using Snapshot = std::map<std::pair<std::int16_t, std::int32_t>, std::vector<std::uint8_t>>;
 
@@ -119,6 +142,7 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
  protected:
   void RegisterProcedures() override {
     RegisterCategorySubListProcedures();
+    RegisterPayrollCategoryWindows();
     InstallRecordListCases();
     InstallPayrollListCases();
   }
@@ -148,8 +172,17 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     for (std::int32_t tax : taxes_) model_.categories[tax] = {.kind = 0, .name = ""};
     for (const char* name : {"Adams", "Baker", "Chen"}) employees_.push_back(Employee(name));
     SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
+    SetAlertResponder(Answer);
+    // The lists the edits announce are built again as the program does, so
+    // that the deduction window's lookup knows the wages made meanwhile.
+    events_ = GetAppEventEnvironment();
+    AppEventEnvironment refreshing = events_;
+    refreshing.refreshDependentWindows = RefreshDependentWindows;
+    SetAppEventEnvironment(refreshing);
   }
   void TearDown() override {
+    SetAppEventEnvironment(events_);
+    SetAlertResponder(nullptr);
     SetEmployeeCategoryLink(nullptr);
     SetPayRunCategoryTest(nullptr);
     PayrollWindowTest::TearDown();
@@ -185,6 +218,23 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
     return value;
   }
   static std::set<std::int32_t> AsSet(const std::vector<std::int32_t>& ids) { return {ids.begin(), ids.end()}; }
+  // The questions are answered as the step's random answers say, each
+  // other alert as the fixture's answer; every one is kept with its answer.
+  static std::int16_t Answer(std::int16_t alert) {
+    const bool question =
+        alert == kBasisQuestion || alert == kCardUsesClassification || alert == kPostedSourceQuestion;
+    const std::int16_t answer = question ? static_cast<std::int16_t>(1 + answers_() % 2) : alertAnswer;
+    asked_.emplace_back(alert, answer);
+    return answer;
+  }
+  // The answers the alert gave since the step began.
+  static std::vector<std::int16_t> AnswersOf(std::int16_t alert) {
+    std::vector<std::int16_t> given;
+    for (const auto& [shown, answer] : asked_) {
+      if (shown == alert) given.push_back(answer);
+    }
+    return given;
+  }
   static bool Has(const std::vector<std::int32_t>& ids, std::int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
@@ -193,7 +243,8 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   static Snapshot Records() {
     Snapshot all;
     const std::int16_t types[] = {kRecordTypePayrollCategory, kRecordTypePayrollIdList, payroll_tax::kRecordType, 20,
-                                  kRecordTypeCard};
+                                  kRecordTypeCard, kRecordTypeJournal, kRecordTypePayLine,
+                                  kRecordTypePayrollHistory};
     for (std::int16_t type : types) {
       for (std::uint8_t* r = FirstRecord(type, 0); r != nullptr; r = NextRecord(type, 0)) {
         const std::int32_t id = RecordImageId(r);
@@ -320,6 +371,15 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   Step FurtherAmount();
   Step Delete();
   Step Classification();
+  Step DeleteClassification();
+  Step Classify();
+  Step TypeBasis();
+  Step History();
+  Step JournalLine();
+  bool AsksAboutBasis(const ModelCategory& c, bool limit, std::uint32_t before, std::uint32_t code) const;
+  std::uint32_t CodeAfterQuestion(std::int32_t id, bool limit, std::uint32_t before, std::uint32_t code,
+                                  const std::string& what) const;
+  void ExpectHistoryAndJournal();
   void ExpectAgreement(const std::string& after);
   std::set<std::int32_t> LeftOutOf(std::int32_t id) const;
   void ExpectContribution(std::int32_t id) const;
@@ -333,6 +393,9 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   bool locked_ = false;
   // The category the open pay run uses during the step, 0 for none.
   static inline std::int32_t payRun_ = 0;
+  AppEventEnvironment events_;
+  static inline std::mt19937 answers_;
+  static inline std::vector<std::pair<std::int16_t, std::int16_t>> asked_;
   bool Held(std::int32_t id) const { return locked_ || id == payRun_; }
 };
 
@@ -414,14 +477,15 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::StoreValue() {
   EXPECT_TRUE(stored) << what;
   EXPECT_DOUBLE_EQ(PayrollCategoryFrame_Value(id, limit, amount), value) << what;
   if (!limit && !amount && c.kind == kExpenseKind) c.rateE5 = e5;
-  const std::uint32_t implied = e5 == 0 ? codeBefore : (amount ? 2u : 1u);
+  const std::uint32_t implied = e5 == 0 || !differs ? codeBefore : (amount ? 2u : 1u);
   if (radio != 0) ClickCode(c.kind, id, limit, static_cast<std::uint32_t>(radio - (limit ? 23 : 20)));
-  if (DropsPercentBasisAmount(c, limit, codeBefore, implied)) c.percentBasisAmount = 0.0;
+  const std::uint32_t now = CodeAfterQuestion(id, limit, codeBefore, implied, what);
+  if (DropsPercentBasisAmount(c, limit, codeBefore, now)) c.percentBasisAmount = 0.0;
   if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
-  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), implied) << what << ": the radio it implies";
+  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), now) << what << ": the radio it implies";
   const std::size_t leftOut = c.leftOut.size();
   ForgetLeftOutUnlessAggregate(id);
-  return {what, !differs && implied == codeBefore && leftOut == c.leftOut.size()};
+  return {what, !differs && now == codeBefore && leftOut == c.leftOut.size()};
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Radio() {
@@ -433,22 +497,24 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Radio() {
   const std::uint32_t lowest = c.kind == kExpenseKind && !limit ? 1u : 0u;
   const std::uint32_t code = lowest + static_cast<std::uint32_t>(random_() % (3 - lowest));
   const std::uint32_t before = PayrollCategoryFrame_Code(id, limit);
-  const std::string what = "radio " + std::to_string(id) + (limit ? " limit " : " basis ") + std::to_string(code);
+  const std::string what = "radio " + std::to_string(id) + " of kind " + std::to_string(c.kind) +
+                           (limit ? " limit " : " basis ") + std::to_string(before) + " to " + std::to_string(code);
   const bool set = ClickCode(c.kind, id, limit, code);
+  const std::uint32_t now = CodeAfterQuestion(id, limit, before, code, what);
   if (Held(id)) {
     if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
     if (code != before) EXPECT_FALSE(set) << what;
     return {what, true};
   }
-  EXPECT_TRUE(set) << what;
-  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), code) << what;
-  const bool dropsAmount = DropsPercentBasisAmount(c, limit, before, code);
+  EXPECT_EQ(set, now == code) << what;
+  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), now) << what;
+  const bool dropsAmount = DropsPercentBasisAmount(c, limit, before, now);
   if (dropsAmount) c.percentBasisAmount = 0.0;
   // The expense window shows the expense again after a click.
   if (c.kind == kExpenseKind) ExpenseCategory_ForgetLeftOutWithoutAggregateBasis(id);
   const std::size_t leftOut = c.leftOut.size();
   ForgetLeftOutUnlessAggregate(id);
-  return {what, code == before && leftOut == c.leftOut.size() && !dropsAmount};
+  return {what, now == before && leftOut == c.leftOut.size() && !dropsAmount};
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Period() {
@@ -706,7 +772,14 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Sources() {
   const bool same = AsSet(wanted) == c.sources;
   if (payRun_ != 0 && payRun_ != id) return {"sources with a wage in the pay run", true};
   const bool set = AccrualCategory_SetSources(Member(kAccrualKind), id, wanted);
-  if (Held(id)) {
+  // Letting go of a wage that journal lines name asks first; button 1 stops.
+  const bool posted = std::any_of(c.sources.begin(), c.sources.end(), [&](std::int32_t wage) {
+    return std::find(wanted.begin(), wanted.end(), wage) == wanted.end() && model_.categories[wage].journalLines > 0;
+  });
+  const std::vector<std::int16_t> answers = AnswersOf(kPostedSourceQuestion);
+  const bool asks = !same && id != payRun_ && posted;
+  EXPECT_EQ(answers.size(), asks ? 1u : 0u) << what << ": the question of a posted wage";
+  if (Held(id) || (asks && !answers.empty() && answers.front() == 1)) {
     if (!same) EXPECT_FALSE(set) << what;
     return {what, true};
   }
@@ -796,8 +869,8 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WageRate() {
 }
 
 // A contribution's mode from its pop-up: kept in the open pay run, while
-// another category is based on it and while pay lines name it (no journal
-// lines name one here): the standard pay of each employee that has it.
+// another category is based on it, while journal lines name it and while
+// pay lines name it: the standard pay of each employee that has it.
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ContributionMode() {
   const std::int32_t id = Pick(OfKind(kContributionKind));
   if (id == 0) return {"mode of no contribution", true};
@@ -809,7 +882,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::ContributionMode() 
     EXPECT_TRUE(chosen) << what;
     return {what, true};
   }
-  const bool refused = Held(id) || UsedAsBasis(id, AllCategories()) || !c.employees.empty();
+  const bool refused = Held(id) || UsedAsBasis(id, AllCategories()) || !c.employees.empty() || c.journalLines > 0;
   EXPECT_EQ(chosen, !refused) << what;
   if (refused) return {what, true};
   c.mode = mode;
@@ -846,8 +919,9 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Delete() {
   const ModelCategory c = model_.categories[id];
   const std::string what = "delete " + std::to_string(id) + " '" + c.name + "'";
   const bool used = UsedAsBasis(id, AllCategories());
-  // The standard pay of each employee that has the category names it.
-  bool refused = Held(id) || !c.employees.empty();
+  // The standard pay of each employee that has the category names it; its
+  // history and journal lines keep it too.
+  bool refused = Held(id) || !c.employees.empty() || !c.history.empty() || c.journalLines > 0;
   std::int32_t left = 0;
   switch (c.kind) {
     case kWageKind:
@@ -874,15 +948,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Classification() {
   const bool taken = std::any_of(model_.classifications.begin(), model_.classifications.end(),
                                  [&name](const auto& entry) { return entry.second == name; });
   const int choice = static_cast<int>(random_() % 3);
-  if (choice == 2 && !model_.classifications.empty()) {
-    auto it = model_.classifications.begin();
-    std::advance(it, static_cast<long>(random_() % model_.classifications.size()));
-    const std::int32_t id = it->first;
-    const std::string what = "delete classification '" + it->second + "'";
-    NamedList_DeleteChecked(id);
-    if (!locked_) model_.classifications.erase(id);
-    return {what, locked_};
-  }
+  if (choice == 2 && !model_.classifications.empty()) return DeleteClassification();
   std::int32_t shown = 0;
   if (choice == 1 && !model_.classifications.empty()) {
     auto it = model_.classifications.begin();
@@ -902,6 +968,197 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Classification() {
   EXPECT_NE(shown, 0) << what;
   if (shown != 0) model_.classifications[shown] = name;
   return {what, false};
+}
+
+// Deleting a classification asks once for each card that has it, every
+// card asked even after a cancel; any cancel keeps it, else the cards let
+// go of it.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::DeleteClassification() {
+  auto it = model_.classifications.begin();
+  std::advance(it, static_cast<long>(random_() % model_.classifications.size()));
+  const std::int32_t id = it->first;
+  const std::string what = "delete classification '" + it->second + "'";
+  NamedList_DeleteChecked(id);
+  const std::vector<std::int16_t> answers = AnswersOf(kCardUsesClassification);
+  if (locked_) {
+    EXPECT_EQ(answers.size(), 0u) << what;
+    return {what, true};
+  }
+  const auto users = std::count_if(model_.cardClassification.begin(), model_.cardClassification.end(),
+                                   [id](const auto& entry) { return entry.second == id; });
+  EXPECT_EQ(answers.size(), static_cast<std::size_t>(users)) << what << ": one question for each card";
+  if (std::count(answers.begin(), answers.end(), 2) != 0) return {what, true};
+  model_.classifications.erase(id);
+  for (auto& entry : model_.cardClassification) {
+    if (entry.second == id) entry.second = 0;
+  }
+  return {what, false};
+}
+
+// An employee card given a classification, or none.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::Classify() {
+  const std::int32_t card = Pick(employees_);
+  std::int32_t classification = 0;
+  if (!model_.classifications.empty() && random_() % 4 != 0) {
+    auto it = model_.classifications.begin();
+    std::advance(it, static_cast<long>(random_() % model_.classifications.size()));
+    classification = it->first;
+  }
+  const std::string what = "card " + std::to_string(card) + " classified " + std::to_string(classification);
+  if (BeginUpdate()) {
+    Card_SetLink396(card, classification);
+    EndUpdate();
+  }
+  const bool same = model_.cardClassification[card] == classification;
+  if (locked_ || same) return {what, true};
+  model_.cardClassification[card] = classification;
+  return {what, false};
+}
+
+// A basis or limit category typed by name into the deduction window, which
+// then closes: a wage or basis record named replaces the stored one and
+// selects the percent's radio; an unknown name keeps the edit open with its
+// text, so that the close waits for the stored name typed back; in the pay
+// run the stored name comes back into the edit and the close goes through.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::TypeBasis() {
+  const std::int32_t id = Pick(OfKind(kDeductionKind));
+  if (id == 0) return {"typed basis of no deduction", true};
+  if (locked_) return {"typed basis while the file is held elsewhere", true};
+  const bool limit = random_() % 2 == 0;
+  std::vector<std::int32_t> choices = OfKind(kWageKind);
+  choices.push_back(gross_);
+  choices.push_back(taxable_);
+  const std::int32_t chosen = random_() % 6 == 0 ? 0 : Pick(choices);
+  const std::string typed = chosen == 0 ? "No Such Wage" : model_.categories[chosen].name;
+  // Wages made new may share a name, which the model leaves to the lookup.
+  const auto named = std::count_if(choices.begin(), choices.end(),
+                                   [this, &typed](std::int32_t w) { return model_.categories[w].name == typed; });
+  if (named > 1) return {"basis '" + typed + "' that several wages have", true};
+  const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+  const std::int32_t stored = Long(id, offset);
+  const std::uint32_t before = PayrollCategoryFrame_Code(id, limit);
+  const std::int32_t field = limit ? kLimitCategoryField : kBasisCategoryField;
+  const std::string what = std::string(limit ? "limit '" : "basis '") + typed + "' typed for " + std::to_string(id);
+  auto* window = Show<PayrollCategoryWindow>(kDeductionKind, id);
+  EXPECT_NE(window, nullptr) << what;
+  if (window == nullptr) return {what, true};
+  const auto type = [window, field](const std::string& text) {
+    CurrentWindow = FindWindowSlot(kDeductionKind);
+    ProgramFailureFlag = 0;
+    EXPECT_NE(window->BeginEditField(field), 0) << text;
+    TypeOverEdit(window, text.c_str());
+  };
+  const auto close = [window] {
+    CurrentWindow = FindWindowSlot(kDeductionKind);
+    ProgramFailureFlag = 0;
+    window->OnItemHit(FindChildWindowById(kCloseButtonId, window->ControllerWindowIndex()));
+    Settle();
+    return FindWindowNumberOfKind(kDeductionKind) == -1;
+  };
+  type(typed);
+  const bool changes = chosen != 0 && chosen != stored;
+  const bool held = changes && Held(id);
+  if (held) EXPECT_EQ(std::string(EditString.c_str()), model_.categories[stored].name) << what << ": put back";
+  std::uint32_t now = before;
+  if (changes && !held) {
+    now = CodeAfterQuestion(id, limit, before, 1, what);
+  } else {
+    EXPECT_EQ(AnswersOf(kBasisQuestion).size(), 0u) << what;
+  }
+  const bool closed = close();
+  EXPECT_EQ(closed, chosen != 0) << what << ": closed";
+  if (!closed) {
+    // The refused edit is still open on the field.
+    CurrentWindow = FindWindowSlot(kDeductionKind);
+    TypeOverEdit(window, model_.categories[stored].name.c_str());
+    EXPECT_TRUE(close()) << what << ": closed with the stored name typed back";
+  }
+  ClearAppEventQueues();
+  EXPECT_EQ(Long(id, offset), changes && !held ? chosen : stored) << what;
+  EXPECT_EQ(PayrollCategoryFrame_Code(id, limit), now) << what;
+  return {what, !changes || held};
+}
+
+// Payroll history of an employee for a category, in a month.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::History() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0) return {"history of nothing", true};
+  const std::int32_t card = Pick(employees_);
+  const auto month = static_cast<std::int32_t>(random_() % 12);
+  const auto cents = static_cast<std::int64_t>(1 + random_() % 100000);
+  const std::string what = "history " + std::to_string(cents) + " of " + std::to_string(id) + " for " +
+                           std::to_string(card) + " in month " + std::to_string(month);
+  if (BeginUpdate()) {
+    AddToPayrollHistory(card, id, 0, static_cast<double>(cents) / 100.0, month);
+    EndUpdate();
+  }
+  if (locked_) return {what, true};
+  model_.categories[id].history[{card, month}] += cents;
+  return {what, false};
+}
+
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::JournalLine() {
+  const std::int32_t id = Pick(Editable());
+  if (id == 0 || locked_) return {"no journal line", true};
+  JournalLineFor(id);
+  ++model_.categories[id].journalLines;
+  return {"journal line naming " + std::to_string(id), false};
+}
+
+// A deduction's, accrual's or contribution's basis leaving the amount
+// entered on each paycheck, or coming back to it, asks first while
+// employees have the category.
+bool PayrollCategoriesModelTest::AsksAboutBasis(const ModelCategory& c, bool limit, std::uint32_t before,
+                                                std::uint32_t code) const {
+  const bool asking = c.kind == kDeductionKind || c.kind == kAccrualKind || c.kind == kContributionKind;
+  return asking && !limit && code != before && (before == 0 || code == 0) && !c.employees.empty();
+}
+
+// The code after the step: the new one unless the question was declined;
+// nothing is asked, and nothing changes, in the pay run or without the
+// file.
+std::uint32_t PayrollCategoriesModelTest::CodeAfterQuestion(std::int32_t id, bool limit, std::uint32_t before,
+                                                            std::uint32_t code, const std::string& what) const {
+  const std::vector<std::int16_t> answers = AnswersOf(kBasisQuestion);
+  const bool asks = !Held(id) && AsksAboutBasis(model_.categories.at(id), limit, before, code);
+  EXPECT_EQ(answers.size(), asks ? 1u : 0u) << what << ": the basis question";
+  if (Held(id)) return before;
+  return answers.empty() || answers.front() == 1 ? code : before;
+}
+
+// Each category's history of the amounts (an accrual's of the hours) by
+// card and month, and the journal lines naming it.
+void PayrollCategoriesModelTest::ExpectHistoryAndJournal() {
+  std::map<std::int32_t, std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t>> history;
+  for (std::uint8_t* r = FirstRecord(kRecordTypePayrollHistory, 0); r != nullptr;
+       r = NextRecord(kRecordTypePayrollHistory, 0)) {
+    const auto category = GetField<std::int32_t>(r, payroll_history::kCategory);
+    const auto card = GetField<std::int32_t>(r, payroll_history::kEmployee);
+    const auto selector = GetField<std::int16_t>(r, payroll_history::kSelector);
+    const bool accrual = model_.categories.count(category) != 0 && model_.categories[category].kind == kAccrualKind;
+    if (selector == (accrual ? 1 : 0)) {
+      for (std::int32_t month = 0; month < 12; ++month) {
+        const double amount = GetField<double>(r, payroll_history::kMonthly + 8 * month);
+        if (amount != 0.0) history[category][{card, month}] = std::llround(amount * 100.0);
+      }
+    }
+    ReleaseRecord(kRecordTypePayrollHistory, RecordImageId(r));
+  }
+  std::map<std::int32_t, std::int32_t> journal;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 0); r != nullptr; r = NextRecord(kRecordTypeJournal, 0)) {
+    ++journal[GetField<std::int32_t>(r, journal::kPayrollCategory)];
+    ReleaseRecord(kRecordTypeJournal, RecordImageId(r));
+  }
+  for (const auto& [id, kept] : history) EXPECT_EQ(model_.categories.count(id), 1u) << "history of " << id;
+  for (const auto& [id, c] : model_.categories) {
+    EXPECT_EQ(history[id], c.history) << "history of " << id;
+    EXPECT_EQ(journal[id], c.journalLines) << "journal lines naming " << id;
+  }
+  for (std::int32_t card : employees_) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    EXPECT_EQ(GetField<std::int32_t>(r, card::kLink396), model_.cardClassification[card]) << "class of " << card;
+    ReleaseRecord(kRecordTypeCard, card);
+  }
 }
 
 // A category's list 72: the rows ticked in its sub-list, and for a
@@ -931,7 +1188,7 @@ void PayrollCategoriesModelTest::ExpectContribution(std::int32_t id) const {
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
-  switch (random_() % 19) {
+  switch (random_() % 24) {
     case 0:
     case 1:
       return Create();
@@ -965,6 +1222,15 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
       return ContributionMode();
     case 16:
       return FurtherAmount();
+    case 17:
+    case 18:
+      return TypeBasis();
+    case 19:
+      return History();
+    case 20:
+      return JournalLine();
+    case 21:
+      return Classify();
     default:
       return Classification();
   }
@@ -1048,6 +1314,7 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
           << "case-blind order at " << i;
     }
   }
+  ExpectHistoryAndJournal();
   EXPECT_FALSE(IsFileLocked());
 }
 
@@ -1086,11 +1353,13 @@ TEST_F(PayrollCategoriesModelTest, RandomEditsKeepTheRecordsAsTheModelHasThem) {
   const std::uint32_t seed = ModelSeed();
   SCOPED_TRACE("seed " + std::to_string(seed) + " (ZORV_MODEL_SEED runs it again)");
   random_.seed(seed);
+  answers_.seed(seed + 1);
   constexpr int kSteps = 400;
   for (int n = 0; n < kSteps && !HasFailure(); ++n) {
     const Snapshot before = Records();
     ProgramFailureFlag = 0;
     alertAnswer = 1;
+    asked_.clear();
     locked_ = random_() % 12 == 0;
     payRun_ = random_() % 8 == 0 ? Pick(Editable()) : 0;
     std::string held = locked_ ? " (the file held elsewhere)" : "";

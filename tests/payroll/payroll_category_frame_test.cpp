@@ -261,5 +261,23 @@ TEST_F(PayrollCategoryFrameTest, ABasisLeavingOrReturningToTheEnteredAmountAsksW
   alertAnswer = 1;
 }
 
+// While another open holds the file the basis cannot change, so the
+// employees' question is not put at all.
+TEST_F(PayrollCategoryFrameTest, ABasisChangeWithTheFileHeldElsewhereAsksNothing) {
+  const std::int32_t employee = EmployeeCard({dues_});
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, dues_, {employee});
+  EndUpdate();
+  ASSERT_EQ(PayrollCategoryFrame_Code(dues_, false), 0u);
+  alertsShown.clear();
+  bool set = true;
+  WithTheFileLockedElsewhere([&] { set = PayrollCategoryFrame_SetCode(*deductions_, dues_, false, 1); });
+  alertAnswer = 1;
+  EXPECT_FALSE(set);
+  EXPECT_EQ(std::count(alertsShown.begin(), alertsShown.end(), 691), 0);
+  EXPECT_EQ(PayrollCategoryFrame_Code(dues_, false), 0u);
+  EXPECT_FALSE(IsFileLocked());
+}
+
 }  // namespace
 }  // namespace datatest

@@ -387,6 +387,42 @@ TEST_F(PayrollCategoryWindowTest, AChosenPeriodIsShownAndSelectsItsAmountsRadio)
   EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), 0u);
 }
 
+// A basis or limit category typed while the pay run uses the deduction is
+// refused and the edit shows the stored one again, so that Close then goes
+// through with nothing changed; a name no wage has stays as typed and keeps
+// the window open.
+TEST_F(PayrollCategoryWindowTest, ACategoryTypedInThePayRunShowsTheStoredOneAgainAndTheWindowCloses) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    bool inPayRun;
+    const char* edit;
+    bool closes;
+  } cases[] = {{kBasisCategoryField, "Base Salary", true, "Gross Wages", true},
+               {kLimitCategoryField, "Base Hourly", true, "Gross Wages", true},
+               {kBasisCategoryField, "No Such Wage", true, "No Such Wage", false},
+               {kBasisCategoryField, "No Such Wage", false, "No Such Wage", false}};
+  for (const auto& c : cases) {
+    PayrollCategoryWindow* window = Show(0);
+    const std::int32_t deduction = window->ShownCategory();
+    const int offset = c.field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    const std::int32_t stored = PayrollCategoryValue<std::int32_t>(deduction, offset);
+    SetPayRunCategoryTest(c.inPayRun ? [](std::int32_t) { return true; } : nullptr);
+    Type(window, c.field, c.typed);
+    EXPECT_EQ(std::string(EditString.c_str()), c.edit) << c.typed;
+    Click(window, kCloseButtonId);
+    SetPayRunCategoryTest(nullptr);
+    EXPECT_EQ(FindWindowNumberOfKind(kDeductionKind) == -1, c.closes) << c.typed;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), stored) << c.typed;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+  EXPECT_FALSE(IsFileLocked());
+}
+
 TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWindowUnlessRefused) {
   PayrollCategoryWindow* window = Show(0);
   const std::int32_t dues = window->ShownCategory();
