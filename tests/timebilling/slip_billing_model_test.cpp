@@ -4,7 +4,8 @@
 // the cent, half away from zero; what is left = total less billed; fully
 // billed when nothing of either is left, non-chargeable slips always
 // status 1. Steps: partial billings with adjustments, sales recorded, given
-// up, reversed (and the reversal recorded or given up) and deleted. After
+// up, reversed (and the reversal recorded or given up) and deleted, and
+// slips deleted, which only those no billing names allow. After
 // each step every slip's billed units and amount equal the sums of its
 // billing records, the records of each sale and pending mark equal the
 // model's, every status follows the rule and list 135 holds exactly the
@@ -27,6 +28,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "timebilling/activity_slip_record.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_billing.h"
 #include "timebilling/slip_records.h"
@@ -62,17 +64,16 @@ struct ModelBilling {
   std::int64_t units, amount;
 };
 
-class SlipBillingModel : public datatest::ObjectsTest {
+class SlipBillingModel : public timebillingtest::TimeBillingTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
+    TimeBillingTest::SetUp();
     InstallRecordListCases();
     InstallSlipListCases();
   }
   void TearDown() override {
     FreeAllRecordLists();
-    ObjectsTest::TearDown();
+    TimeBillingTest::TearDown();
   }
 
   std::int32_t MakeCustomer(int n) {
@@ -165,7 +166,7 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
   };
 
   for (int step = 0; step < 160; ++step) {
-    const std::int64_t what = Pick(0, 9);
+    const std::int64_t what = Pick(0, 10);
     std::string did;
     if (what <= 5) {
       std::vector<ModelSlip*> open;
@@ -232,6 +233,23 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
       Give(sale);
       recordedSales.pop_back();
       did = "deleted sale " + std::to_string(sale);
+    } else if (what == 10 && !slips.empty()) {
+      // A slip that a billing names, pending or on a sale, stays.
+      const std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(slips.size()) - 1));
+      const std::int32_t id = slips[at].id;
+      const bool billed = std::any_of(model.begin(), model.end(), [id](const ModelBilling& b) { return b.slip == id; });
+      ProgramFailureFlag = 0;
+      const bool may = CanDeleteActivitySlip(id, 0, false);
+      ProgramFailureFlag = 0;
+      ASSERT_EQ(may, !billed) << "step " << step << ": slip " << id;
+      if (may) {
+        ASSERT_TRUE(BeginUpdate());
+        DeleteActivitySlip(id, false);
+        EndUpdate();
+        slips.erase(slips.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      EXPECT_EQ(GetKey(kRecordTypeActivitySlip, id) != 0, billed) << "step " << step << ": slip " << id;
+      did = (may ? "deleted slip " : "kept billed slip ") + std::to_string(id);
     } else {
       continue;
     }
