@@ -96,25 +96,29 @@ void TakeCurrentRecordBeforeCheck(const AppWindowSlot& slot) {
   }
 }
 
-// A notification from one of the window's controls: a push button's click
-// goes to the kind's push-button procedure, a choice or a check to its own.
+// A notification from one of the window's controls: a push button's click,
+// or an owner-drawn button's, goes to the kind's push-button procedure, a
+// choice or a check to its own.
 void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) {
   win::HWND control = reinterpret_cast<win::HWND>(lParam);
   const std::int32_t id = win::GetDlgCtrlID(control);
   if (id == kFieldEditControlId) return;  // the shared edit control's own notifications
   CurrentWindow = index;
+  char cls[16] = {};
+  win::GetClassName(control, cls, sizeof cls);
+  const bool button = strcasecmp(cls, "BUTTON") == 0;
+  const auto type = static_cast<win::DWORD>(win::GetWindowLongPtr(control, win::GWL_STYLE)) & win::BS_TYPEMASK;
   const win::LRESULT code = win::SendMessage(control, win::WM_GETDLGCODE, 0, 0);
-  if ((code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0 && win::HIWORD(wParam) == win::BN_CLICKED) {
+  const bool pushed = (code & (win::DLGC_DEFPUSHBUTTON | win::DLGC_UNDEFPUSHBUTTON)) != 0 ||
+                      (button && type == win::BS_OWNERDRAW);
+  if (pushed && win::HIWORD(wParam) == win::BN_CLICKED) {
     ClickControl(control);
     return;
   }
   const std::int32_t kind = AppWindows[index].kind;
-  char cls[16] = {};
-  win::GetClassName(control, cls, sizeof cls);
   if (strcasecmp(cls, "ComboBox") == 0) {
     if (win::HIWORD(wParam) == win::CBN_SELCHANGE) DispatchKindTable6(id, kind);
-  } else if (strcasecmp(cls, "BUTTON") == 0) {
-    const auto type = static_cast<win::DWORD>(win::GetWindowLongPtr(control, win::GWL_STYLE)) & win::BS_TYPEMASK;
+  } else if (button) {
     if (type == win::BS_CHECKBOX || type == win::BS_RADIOBUTTON) {
       TakeCurrentRecordBeforeCheck(AppWindows[index]);
       DispatchKindTable3(control, kind);

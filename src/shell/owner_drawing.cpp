@@ -129,28 +129,31 @@ void DrawCodedButton(const win::DRAWITEMSTRUCT* item, std::int32_t code) {
   win::InflateRect(&inside, -1, -1);
   FillButtonFace(dc, item->hwndItem, inside);
   const std::int32_t resource = code / 16;
+  char text[256] = {};
+  win::GetWindowText(item->hwndItem, text, sizeof text);
   win::RECT pictureArea = inside, textArea = inside;
   gdi::UINT format = gdi::DT_CENTER | gdi::DT_WORDBREAK;
   const int width = inside.right - inside.left, height = inside.bottom - inside.top;
-  if (resource >= kRowTextFirst && resource <= kRowTextLast) {
+  // Without a title the picture has the whole face and the focus frame
+  // sits inside the button.
+  const bool titled = text[0] != '\0';
+  if (titled && resource >= kRowTextFirst && resource <= kRowTextLast) {
     pictureArea.right = inside.left + kRowTextIndent;
     textArea.left = inside.left + kRowTextIndent;
     format = gdi::DT_LEFT | gdi::DT_VCENTER | gdi::DT_SINGLELINE;
-  } else if (resource == kSideTextResource) {
+  } else if (titled && resource == kSideTextResource) {
     pictureArea.right = inside.left + width / 3;
     textArea.left = pictureArea.right;
-  } else {
+  } else if (titled) {
     pictureArea.bottom = inside.bottom - height / 3;
     textArea.top = pictureArea.bottom;
   }
   DrawPictureInContext(dc, CodedButtonPicture(code, ButtonValue(item->hwndItem), disabled), pictureArea);
-  char text[256] = {};
-  win::GetWindowText(item->hwndItem, text, sizeof text);
   win::RECT textBox = (format & gdi::DT_WORDBREAK) != 0 ? CentredTextBox(dc, text, textArea) : textArea;
   DrawButtonText(dc, text, &textBox, format, disabled);
   if ((item->itemState & win::ODS_FOCUS) == 0) return;
   win::RECT focus = whole;
-  if (focusInside) {
+  if (focusInside || !titled) {
     win::InflateRect(&focus, -2, -2);
   } else {
     focus = textBox;

@@ -17,8 +17,10 @@
 #include "data/record_navigation.h"
 #include "objects/window_messages.h"
 #include "data/text_fields.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -50,6 +52,10 @@ constexpr std::int16_t kInactiveWarningItem = 39;
 constexpr std::int16_t kShowAndClose = 1;
 constexpr std::int16_t kAllActivitiesLookup = 136;
 constexpr std::int32_t kTextCharacters = 30;
+constexpr std::int16_t kDescriptionString = 5;
+constexpr std::int32_t kDescriptionLines = 3;
+constexpr std::int32_t kDescriptionLength = 255;
+constexpr std::int16_t kDescriptionCode = 3;
 constexpr std::int16_t kNameCode = 2;
 constexpr std::int16_t kRateCode = 8;
 constexpr std::int16_t kRateSourceCode = 7;
@@ -63,14 +69,35 @@ constexpr std::int32_t kTaxed = 2;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kOpenTable = 16;
 // The layout's labels: the Profile tab's first, then the History tab's.
-constexpr std::int32_t kProfileLabels = 5;
 constexpr std::int32_t kHistoryHeadingItem = 30;
 constexpr std::int32_t kYearHeadingItem = 14;
 
 bool IsProfileField(std::int32_t field) {
-  return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityRateField ||
-         field == kActivityIncomeAccountField || field == kActivityUnitField;
+  return field == kActivityIdentifierField || field == kActivityNameField || field == kActivityDescriptionField ||
+         field == kActivityRateField || field == kActivityIncomeAccountField || field == kActivityUnitField;
 }
+
+std::string ActivityDescription(std::int32_t id) {
+  const std::uint8_t* a = id != 0 ? UseRecordAtLeast(kRecordTypeItem, id, activity::kSize) : nullptr;
+  if (a == nullptr) return {};
+  const std::int32_t text = GetField<std::int32_t>(a, activity::kDescription);
+  ReleaseRecord(kRecordTypeItem, id);
+  return text != 0 ? GetType2Text(kDescriptionString, text).c_str() : "";
+}
+
+// The labels by their number in the layout: what each needs to be shown;
+// the numbers not listed keep their layout state.
+struct ItemRule {
+  std::int32_t first, last;
+  bool profile, activity, chargeable, rateTyped, hourly;
+};
+constexpr ItemRule kItemRules[] = {
+    {1, 2, true, false, false, false, false},  {7, 8, true, false, false, false, false},
+    {3, 3, true, true, false, false, false},   {5, 5, true, true, false, false, false},
+    {4, 4, true, true, true, false, false},    {6, 6, true, true, true, true, false},
+    {22, 22, true, true, true, true, false},   {9, 9, true, false, true, false, true},
+    {10, 20, false, false, false, false, false},
+};
 
 // The tax code's look-up field, arrow and zoom arrow, never open: the
 // taxable check box sets the code.
@@ -247,6 +274,7 @@ sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
     case kActivityTaxCodeField: return state_.chargeable ? GetTaxCodeName(state_.taxCode).c_str() : "";
     case kActivityNameField:
     case kHistoryNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
+    case kActivityDescriptionField: return ActivityDescription(state_.activity).c_str();
     case kActivityUnitField: return ActivityRecordText(state_.activity, activity::kUnit).c_str();
     case kActivityRateField:
       return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
@@ -284,7 +312,8 @@ bool ActivityInfoWindow::FieldEnabled(std::int32_t field) const {
   }
   switch (field) {
     case kActivityIdentifierField: return true;
-    case kActivityNameField: return shown;
+    case kActivityNameField:
+    case kActivityDescriptionField: return shown;
     case kActivityUnitField: return shown && !state_.hourly;
     // An hourly activity's own rate is typed; the others come from the cards.
     case kActivityRateField: return shown && state_.chargeable && (!state_.hourly || state_.rateSource == activity::kRateOwn);
@@ -347,7 +376,13 @@ void ActivityInfoWindow::ShowTab() {
   const bool profile = state_.tab == kActivityProfileTab;
   const bool chargeableShown = profile && state_.activity != 0 && state_.chargeable;
   const bool rateSources = profile && state_.chargeable && state_.hourly;
-  for (std::int32_t i = 0; i < slot.itemCount; ++i) SetItemState(i, (i < kProfileLabels) == profile ? 1 : 0, 0, 0);
+  const bool rateTyped = !state_.hourly || state_.rateSource == activity::kRateOwn;
+  for (const ItemRule& r : kItemRules) {
+    const bool shown = r.profile == profile && (!r.activity || state_.activity != 0) &&
+                       (!r.chargeable || state_.chargeable) && (!r.rateTyped || rateTyped) &&
+                       (!r.hourly || state_.hourly);
+    for (std::int32_t i = r.first; i <= r.last && i < slot.itemCount; ++i) SetItemState(i, shown ? 1 : 0, 0, 0);
+  }
   struct ControlState {
     std::int32_t id;
     bool shown, enabled, checked;
@@ -501,6 +536,8 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
     if (!state_.chargeable) return 0;
     std::int32_t unused = 0;
     AccountField_Handle(1, Activity_GetIncomeAccount(state_.activity), -1, &unused, "", true, false);
+  } else if (field == kActivityDescriptionField) {
+    TextField_Handle(1, &EditString, kDescriptionLines, kDescriptionLength);
   } else {
     AllowTextKeys(field == kActivityUnitField ? kUnitCharacters : kTextCharacters);
   }
@@ -518,6 +555,12 @@ std::int32_t ActivityInfoWindow::OnFieldEditEnd(std::int32_t failed) {
   switch (slot->editFieldId) {
     case kActivityIdentifierField: ok = CommitIdentifier(typed.c_str()); break;
     case kActivityNameField: ok = CommitName(typed.c_str()); break;
+    case kActivityDescriptionField: {
+      sys::CString text = EditString;
+      TextField_Handle(0, &text, kDescriptionLines, kDescriptionLength);
+      ok = ProgramFailureFlag == 0 && CommitDescription(text.c_str());
+      break;
+    }
     case kActivityRateField: ok = CommitRate(RoundToDecimals(4, ParseDouble(typed.c_str(), -1))); break;
     case kActivityIncomeAccountField: ok = CommitIncomeAccount(); break;
     case kActivityUnitField: ok = CommitUnit(typed.c_str()); break;
@@ -617,6 +660,18 @@ bool ActivityInfoWindow::CommitName(const std::string& typed) {
   if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
   return WriteActivity(kNameCode, false, [&](std::uint8_t* a) {
     CopyUtf8TextToField(a + activity::kName, activity::kNameLength, typed.c_str());
+  });
+}
+
+// A new text record for the description is noted apart from the text's change.
+bool ActivityInfoWindow::CommitDescription(const std::string& typed) {
+  if (typed == ActivityDescription(state_.activity)) return true;
+  const std::int32_t id = state_.activity;
+  return WriteActivity(kDescriptionCode, false, [&](std::uint8_t* a) {
+    const std::int32_t old = GetField<std::int32_t>(a, activity::kDescription);
+    const std::int32_t text = SetType2Text(kDescriptionString, kRecordTypeItem, id, old, typed.c_str());
+    PutField<std::int32_t>(a, activity::kDescription, text);
+    if (text != old) NotifyActivityFieldChanged(id, kDescriptionCode, true);
   });
 }
 

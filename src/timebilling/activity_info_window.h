@@ -1,5 +1,5 @@
 // The activity information window (kind 153), its Profile fields: the
-// identifier, name, rate, income account and unit of one activity, its
+// identifier, name, description, rate, income account and unit of one activity, its
 // type (hourly 2 or not 3), status (chargeable 4 or not 5), the rate
 // source of a chargeable hourly activity (6-8), and the check
 // boxes use description 13, inactive 14 and taxable 15 (tax code 2, clear
@@ -27,6 +27,9 @@
 constexpr std::int32_t kActivityInfoKind = 153;
 constexpr std::int32_t kActivityIdentifierField = 3;
 constexpr std::int32_t kActivityNameField = 4;
+// The description a sale line takes under the use-description box, on
+// several lines.
+constexpr std::int32_t kActivityDescriptionField = 5;
 constexpr std::int32_t kActivityRateField = 8;
 // The income account's number; a chargeable activity's only.
 constexpr std::int32_t kActivityIncomeAccountField = 6;
@@ -99,6 +102,7 @@ class ActivityInfoWindow : public WindowController {
   void Load(std::int32_t activity);
   void Clear();
   bool CommitName(const std::string& typed);
+  bool CommitDescription(const std::string& typed);
   bool CommitRate(double rate);
   bool CommitUnit(const std::string& typed);
   // A type, status or check box clicked; false when refused.

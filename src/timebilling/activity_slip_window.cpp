@@ -68,6 +68,7 @@ constexpr std::int32_t kNotesLength = 255;
 constexpr std::int32_t kNotesLines = 3;
 constexpr std::int16_t kNotesOnLinesPreference = 774;
 constexpr win::COLORREF kSlipAreaColour = win::RGB(255, 255, 176);
+constexpr std::int32_t kRunningPictureStep = 2;
 
 // Items of list 11300.
 constexpr std::int16_t kEmployeeLabelItem = 5;
@@ -429,8 +430,10 @@ void ActivitySlipWindow::Redraw() const {
                              kSlipBilledUnitsField, kSlipBilledAmountField}) {
     SetFieldEnabledById(field, chargeable, 1, own);
   }
+  // The stopwatch's picture runs with it: the value 2 shows the running one.
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
     win::SetWindowText(button, GetIndString(kActivitySlipTexts, state_.watch.running ? kStopItem : kStartItem).c_str());
+    SetControlDisplayValue(button, state_.watch.running ? kRunningPictureStep : 0);
   }
   const bool pay = PayMayShow();
   if (win::HWND box = FindChildWindowById(kSlipPayCheckBox, own)) {
@@ -582,13 +585,24 @@ ActivitySlipWindow::ZoomTarget ActivitySlipWindow::ZoomOf(std::int32_t field) co
   }
 }
 
-// A zoom arrow shows beside each field whose record is set.
+// A row's zoom arrow shows when the row holds a stored slip; the single
+// view's arrows are its zoom buttons.
 void ActivitySlipWindow::DrawZoomArrows() const {
   const AppWindowSlot* slot = CurrentSlot();
   for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || ZoomOf(field.id).record == 0) continue;
+    if (field.id < kGridFirstCellId || (field.flags & kFieldHidden) != 0 || ZoomOf(field.id).record == 0) continue;
     DrawZoomArrow(CurrentPortDC(), field.rect.left + 4, (field.rect.top + field.rect.bottom) / 2);
+  }
+}
+
+// A zoom button shows in the single view while its arrow's record is set.
+void ActivitySlipWindow::ShowZoomButtons() const {
+  const std::int32_t own = ControllerWindowIndex();
+  for (const auto& z : kSlipZoomButtons) {
+    win::HWND button = FindChildWindowById(z.button, own);
+    const bool shown = !listView_ && !IsFieldHiddenById(z.arrow, own) && ZoomOf(z.arrow).record != 0;
+    if (button != nullptr) win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
   }
 }
 
@@ -1183,6 +1197,15 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
       PostClose();
       return 1;
     case kSlipStopwatchButton: StartOrStop(Now()); return 1;
+    case kSlipZoomButtons[0].button:
+    case kSlipZoomButtons[1].button:
+    case kSlipZoomButtons[2].button:
+    case kSlipZoomButtons[3].button:
+    case kSlipZoomButtons[4].button:
+      for (const auto& z : kSlipZoomButtons) {
+        if (z.button == GetControlId(control)) OpenZoomed(ZoomOf(z.arrow));
+      }
+      return 1;
     case kSlipClearButton: ClearStopwatch(); return 1;
     case kSlipPayCheckBox: TogglePay(); return 1;
     case kSlipSingleViewRadio: ShowView(false); return 1;
@@ -1390,6 +1413,7 @@ void ActivitySlipWindow::ShowViewFields() const {
   for (const std::int32_t id : {kSlipRowZoomButton, kSlipRowListButtons[0], kSlipRowListButtons[1], kSlipRowListButtons[2]}) {
     if (win::HWND button = FindChildWindowById(id, own)) win::ShowWindow(button, listView_ ? win::SW_SHOW : win::SW_HIDE);
   }
+  ShowZoomButtons();
   const std::int32_t list = FindControlIndex(kSlipList, own);
   if (list >= 0) {
     std::uint32_t& flags = slot.controls[list].flags;

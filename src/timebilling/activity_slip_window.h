@@ -76,6 +76,15 @@ constexpr std::int32_t kSlipCustomerZoom = 185;
 constexpr std::int32_t kSlipJobZoom = 187;
 constexpr std::int32_t kSlipActivityZoom = 189;
 constexpr std::int32_t kSlipPayrollCategoryZoom = 193;
+// The zoom buttons drawn over those arrows, which the keyboard reaches
+// too: each opens the record of its arrow.
+constexpr struct {
+  std::int32_t button, arrow;
+} kSlipZoomButtons[] = {{20, kSlipEmployeeZoom},
+                        {21, kSlipCustomerZoom},
+                        {22, kSlipJobZoom},
+                        {23, kSlipActivityZoom},
+                        {24, kSlipPayrollCategoryZoom}};
 
 constexpr std::int32_t kSlipSingleViewRadio = 110;
 constexpr std::int32_t kSlipListViewRadio = 111;
@@ -197,6 +206,7 @@ class ActivitySlipWindow : public WindowController {
   };
   ZoomTarget ZoomOf(std::int32_t field) const;
   void DrawZoomArrows() const;
+  void ShowZoomButtons() const;
   void OpenZoomed(ZoomTarget zoom);
   // A field's look-up list, the field then edited.
   void ShowListOf(std::int32_t field);

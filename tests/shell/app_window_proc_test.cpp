@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -34,6 +36,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
 #include "windows/tooltips.h"
 #include "windows/window_accessors.h"
@@ -266,6 +269,46 @@ TEST_F(AppWindowProcTest, OwnerDrawnButtonsShowTheirStatePicturesAndText) {
   EXPECT_GT(ink(90), 5) << "a picture button with a title shows it";
   make(130, "Next", 0, 9995 * 16 + 1);
   EXPECT_GT(ink(130), 5) << "a coded button shows its title";
+  // Without a title the picture is centred on the whole face, reaching
+  // below the top two thirds a title would leave it.
+  make(170, "", 0, 9995 * 16 + 1);
+  int pictured = 0;
+  for (int y = 170 + 20; y < 170 + 28; ++y)
+    for (int x = 303; x < 338; ++x) pictured += Pixel(n, x, y) != win::GetSysColor(win::COLOR_BTNFACE) ? 1 : 0;
+  EXPECT_GT(pictured, 5) << "an untitled coded button";
+}
+
+// A click on an owner-drawn button goes to the kind's push-button
+// procedure, as a push button's does; a check box's does not.
+TEST_F(AppWindowProcTest, AClickOnAnOwnerDrawnButtonReachesTheKindsButtonProcedure) {
+  // A kind whose module has a push-button procedure.
+  constexpr std::int32_t kButtonKind = 30;
+  static std::vector<std::int32_t> clicked;
+  WindowProcRegistry_Destruct();
+  ASSERT_TRUE(RegisterKindProc(4, kButtonKind, [](std::int32_t control) { clicked.push_back(control); }));
+  WindowProcRegistry_Construct();
+  const std::int32_t n = Open(kButtonKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  const struct {
+    std::int32_t top, code;
+    bool reaches;
+  } cases[] = {
+      {10, 9995 * 16 + 1, true}, {50, kPictureButtonCode, true}, {90, kToggleButtonCode, true}, {130, 0, true},
+      {170, 1, false},
+  };
+  for (const auto& c : cases) {
+    win::HWND b = NewControlWindow(window, AppRect{300, c.top, 340, c.top + 30}, "", true, 0, 0, 1, c.code, 70 + c.top);
+    clicked.clear();
+    win::RECT r{};
+    win::GetWindowRect(b, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    window_test::Pump();
+    const std::vector<std::int32_t> expected =
+        c.reaches ? std::vector<std::int32_t>{static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(b))}
+                  : std::vector<std::int32_t>{};
+    EXPECT_EQ(clicked, expected) << "code " << c.code;
+  }
 }
 
 TEST_F(AppWindowProcTest, OwnerDrawnMenuItemsAreMeasuredByTheirTextAndFollowTheSelection) {

@@ -11,6 +11,7 @@
 
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/lookup_list_window.h"
 #include "objects/lookup_test_window.h"
 #include "windows/event_queues.h"
@@ -147,6 +148,65 @@ TEST_F(ActivityInfoWindowTest, TheNameAndRateAreWrittenAtOnce) {
   EXPECT_EQ(GetField<double>(a, activity::kRate), 82.125);
   ReleaseRecord(kRecordTypeItem, design_);
   EXPECT_EQ(w->State().activity, design_);
+}
+
+// The description goes on several lines into the activity's text record;
+// emptied, the record goes.
+TEST_F(ActivityInfoWindowTest, TheDescriptionIsTypedOnSeveralLinesIntoItsTextRecord) {
+  Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  auto record = [this] {
+    const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, design_, activity::kSize);
+    const std::int32_t text = a != nullptr ? GetField<std::int32_t>(a, activity::kDescription) : 0;
+    ReleaseRecord(kRecordTypeItem, design_);
+    return text;
+  };
+  ASSERT_NE(Window()->BeginEditField(kActivityDescriptionField), 0);
+  EXPECT_EQ(CurrentSlot()->editLineCount, 3);
+  Type("Site visits\rand drawings");
+  ASSERT_NE(record(), 0);
+  EXPECT_EQ(std::string(GetType2Text(5, record()).c_str()), "Site visits\r\nand drawings");
+  EXPECT_EQ(std::string(Window()->FieldText(kActivityDescriptionField).c_str()), "Site visits\r\nand drawings");
+  TypeInto(kActivityDescriptionField, "");
+  EXPECT_EQ(record(), 0);
+}
+
+// The labels are the window's display items by their numbers: the
+// identifier's (1) and the unit's (7) on the Profile tab, the name's (3)
+// and the description's (5) with an activity, the income account's (4)
+// with a chargeable one, the rate's (6) when its rate is typed, the
+// History tab's (10-17) there.
+TEST_F(ActivityInfoWindowTest, EachLabelShowsByTheRuleOfItsDisplayItemNumber) {
+  Open();
+  const std::int32_t slot = FindWindowSlot(kActivityInfoKind);
+  auto shown = [slot] {
+    std::vector<std::int32_t> items;
+    for (std::int32_t i = 0; i < AppWindows[slot].itemCount; ++i) {
+      const DisplayItemEntry& item = AppWindows[slot].items[i];
+      if (item.id != 0 && (item.flags & kItemShown) != 0) items.push_back(i);
+    }
+    return items;
+  };
+  const std::vector<std::int32_t> history{10, 11, 12, 13, 14, 15, 16, 17};
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{1, 7})) << "a new activity";
+  const struct {
+    std::int32_t click;
+    const char* typed;
+    std::vector<std::int32_t> items;
+  } steps[] = {
+      {0, "DESIGN", {1, 3, 4, 5, 6, 7}},
+      {kActivityEmployeeRateRadio, nullptr, {1, 3, 4, 5, 7}},
+      {kActivityNotHourlyRadio, nullptr, {1, 3, 4, 5, 6, 7}},
+      {kActivityNotChargeableRadio, nullptr, {1, 3, 5, 7}},
+      {kActivityChargeableRadio, nullptr, {1, 3, 4, 5, 6, 7}},
+      {kActivityHistoryTab, nullptr, history},
+      {kActivityProfileTab, nullptr, {1, 3, 4, 5, 6, 7}},
+  };
+  for (const auto& s : steps) {
+    if (s.click != 0) Click(s.click);
+    if (s.typed != nullptr) TypeInto(kActivityIdentifierField, s.typed);
+    EXPECT_EQ(shown(), s.items) << s.click;
+  }
 }
 
 // An activity made in the window is billed to the income account typed

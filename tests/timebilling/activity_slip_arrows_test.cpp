@@ -97,6 +97,44 @@ TEST_F(ActivitySlipArrowsTest, AZoomArrowOpensItsRecordOnlyOnceTheRecordIsChosen
   EXPECT_TRUE(opened.empty()) << "no job chosen";
 }
 
+// The zoom buttons over the arrows show the zoom arrow while their record
+// is set, only in the single view, and the keyboard reaches them: Tab from
+// the field, then Space opens the record.
+TEST_F(ActivitySlipArrowsTest, AZoomButtonShowsWhileItsRecordIsSetAndTheKeyboardOpensIt) {
+  const std::int32_t slot = FindWindowSlot(kActivitySlipKind);
+  auto shown = [slot](std::int32_t button) { return win::IsWindowVisible(FindChildWindowById(button, slot)) != 0; };
+  for (const auto& z : kSlipZoomButtons) EXPECT_FALSE(shown(z.button)) << z.button << ": nothing chosen yet";
+
+  Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
+  Choose(kSlipCustomerField, cast_.customer, "Acme Stores");
+  Choose(kSlipActivityField, cast_.consulting, "CONSULT");
+  const struct {
+    std::int32_t button, field, kind, record;
+  } cases[] = {
+      {20, kSlipEmployeeField, 40, cast_.employee},
+      {21, kSlipCustomerField, 40, cast_.customer},
+      {23, kSlipActivityField, 153, cast_.consulting},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(shown(c.button)) << c.button;
+    EXPECT_EQ(timebillingtest::CodedButtonPictureOf(FindChildWindowById(c.button, slot)), 11304) << c.button;
+    opened.clear();
+    ASSERT_NE(Window()->BeginEditField(c.field), 0) << c.field;
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    EXPECT_EQ(win::GetFocus(), FindChildWindowById(c.button, slot)) << c.button << " follows its field";
+    win::headless::PressKey(win::VK_SPACE);
+    Settle();
+    ASSERT_EQ(opened.size(), 1u) << c.button;
+    EXPECT_EQ(opened[0], std::make_pair(c.kind, c.record)) << c.button;
+  }
+  EXPECT_FALSE(shown(22)) << "no job chosen";
+  EXPECT_FALSE(shown(24)) << "no wage category";
+  Focus();
+  Click(kSlipListViewRadio);
+  for (const auto& z : kSlipZoomButtons) EXPECT_FALSE(shown(z.button)) << z.button << " in the list view";
+}
+
 TEST_F(ActivitySlipArrowsTest, ALookUpArrowEditsItsFieldAndAsksForItsList) {
   Choose(kSlipEmployeeField, cast_.employee, "Ruth Ames");
   const std::int32_t fields[] = {kSlipCustomerField, kSlipActivityField, kSlipEmployeeField};

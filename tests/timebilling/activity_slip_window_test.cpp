@@ -314,13 +314,19 @@ TEST_F(ActivitySlipWindowTest, TheStopwatchTimesTheUnitsAndItsButtonSaysWhatItWi
   Choose(kSlipEmployeeField, employee_, "Ruth");
   Choose(kSlipCustomerField, customer_, "Acme");
   Choose(kSlipActivityField, consulting_, "CONSULT");
+  auto picture = [] {
+    return timebillingtest::CodedButtonPictureOf(FindChildWindowById(kSlipStopwatchButton, CurrentWindow));
+  };
   EXPECT_EQ(ButtonText(kSlipStopwatchButton), "Start");
+  EXPECT_EQ(picture(), 11300) << "the stopped stopwatch";
   Click(kSlipStopwatchButton);
   EXPECT_TRUE(w->State().watch.running);
   EXPECT_EQ(ButtonText(kSlipStopwatchButton), "Stop");
+  EXPECT_EQ(picture(), 11302) << "the running stopwatch";
   Click(kSlipClearButton);
   EXPECT_FALSE(w->State().watch.running);
   EXPECT_EQ(ButtonText(kSlipStopwatchButton), "Start");
+  EXPECT_EQ(picture(), 11300);
 
   const ProgramTime nine = kSlipTimeBase + 9 * 3600;
   w->StartOrStop(nine);

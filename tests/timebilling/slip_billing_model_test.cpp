@@ -4,7 +4,9 @@
 // the cent, half away from zero; what is left = total less billed; fully
 // billed when nothing of either is left, non-chargeable slips always
 // status 1. Steps: partial billings with adjustments, sales recorded, given
-// up, reversed (and the reversal recorded or given up) and deleted. After
+// up, reversed (and the reversal recorded or given up) and deleted, slips
+// deleted, which only those no billing names allow, and new hours put into
+// slips from the timesheet. After
 // each step every slip's billed units and amount equal the sums of its
 // billing records, the records of each sale and pending mark equal the
 // model's, every status follows the rule and list 135 holds exactly the
@@ -27,9 +29,11 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "timebilling/activity_slip_record.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_billing.h"
 #include "timebilling/slip_records.h"
+#include "timebilling/timesheet_entries.h"
 
 namespace {
 
@@ -62,17 +66,16 @@ struct ModelBilling {
   std::int64_t units, amount;
 };
 
-class SlipBillingModel : public datatest::ObjectsTest {
+class SlipBillingModel : public timebillingtest::TimeBillingTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
+    TimeBillingTest::SetUp();
     InstallRecordListCases();
     InstallSlipListCases();
   }
   void TearDown() override {
     FreeAllRecordLists();
-    ObjectsTest::TearDown();
+    TimeBillingTest::TearDown();
   }
 
   std::int32_t MakeCustomer(int n) {
@@ -165,7 +168,7 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
   };
 
   for (int step = 0; step < 160; ++step) {
-    const std::int64_t what = Pick(0, 9);
+    const std::int64_t what = Pick(0, 11);
     std::string did;
     if (what <= 5) {
       std::vector<ModelSlip*> open;
@@ -232,6 +235,42 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
       Give(sale);
       recordedSales.pop_back();
       did = "deleted sale " + std::to_string(sale);
+    } else if (what == 10 && !slips.empty()) {
+      // A slip that a billing names, pending or on a sale, stays.
+      const std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(slips.size()) - 1));
+      const std::int32_t id = slips[at].id;
+      const bool billed = std::any_of(model.begin(), model.end(), [id](const ModelBilling& b) { return b.slip == id; });
+      ProgramFailureFlag = 0;
+      const bool may = CanDeleteActivitySlip(id, 0, false);
+      ProgramFailureFlag = 0;
+      ASSERT_EQ(may, !billed) << "step " << step << ": slip " << id;
+      if (may) {
+        ASSERT_TRUE(BeginUpdate());
+        DeleteActivitySlip(id, false);
+        EndUpdate();
+        slips.erase(slips.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      EXPECT_EQ(GetKey(kRecordTypeActivitySlip, id) != 0, billed) << "step " << step << ": slip " << id;
+      did = (may ? "deleted slip " : "kept billed slip ") + std::to_string(id);
+    } else if (what == 11 && !slips.empty()) {
+      // The timesheet puts new hours into a slip, billed or not; 0 hours
+      // delete one that no billing names and leave a billed one as it was.
+      const std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(slips.size()) - 1));
+      ModelSlip& m = slips[at];
+      const std::int32_t id = m.id;
+      const bool billed = std::any_of(model.begin(), model.end(), [id](const ModelBilling& b) { return b.slip == id; });
+      const std::int64_t units = Pick(0, 3) == 0 ? 0 : Pick(1, 4000);
+      ProgramFailureFlag = 0;
+      ASSERT_TRUE(BeginUpdate());
+      Timesheet_ChangeHours(id, units / 100.0);
+      EndUpdate();
+      ProgramFailureFlag = 0;
+      if (units != 0) {
+        m.units = units;
+      } else if (!billed) {
+        slips.erase(slips.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      did = "hours of slip " + std::to_string(id) + " to " + std::to_string(units);
     } else {
       continue;
     }

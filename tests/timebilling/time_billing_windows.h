@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cards/card_creation.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/port_text_style.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
@@ -18,6 +20,7 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -39,6 +42,20 @@ inline void DeleteLookupListWindows() {
     delete *slot;
     *slot = nullptr;
   }
+}
+
+// The picture an owner-drawn coded button shows: its drawing code (the
+// "PROCID" property) names 'Ints' code / 16, whose pairs begin with the
+// pictures, entry code % 16, and the value it shows steps that picture.
+// 0 for none.
+inline std::int32_t CodedButtonPictureOf(win::HWND button) {
+  const auto code = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(win::GetProp(button, "PROCID")));
+  const auto* pictures = static_cast<const std::int16_t*>(GetResource(MakeResType("Ints"), code / 16));
+  if (pictures == nullptr) return 0;
+  const std::int32_t entry = 2 * (code % 16);
+  const std::int32_t picture = entry < pictures[0] ? pictures[1 + entry] + GetControlDisplayValue(button) : 0;
+  ReleaseResource(const_cast<std::int16_t*>(pictures));
+  return picture;
 }
 
 // What the slip windows' tests work with: the employee Ruth Ames, the

@@ -6,10 +6,11 @@
 // week's entries, except entries payroll has taken (status 2 and above); copying a week adds the
 // latest earlier week's entries day by day. Steps: entries typed, hours
 // changed (to 0 too), the pay run's statuses set as the pay run would,
-// weeks erased and copied. After each step the employee's entries, their
+// weeks erased and copied, lines deleted. After each step the employee's entries, their
 // hours and lines, and each week's day and week totals are the model's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -121,7 +122,7 @@ TEST_F(TimesheetModel, RandomEntriesChangesErasesAndCopiesKeepTheModelsLinesHour
   const char* seconds[] = {"", "Late"};
   std::map<std::int32_t, ModelEntry> model;
   for (int step = 0; step < kSteps; ++step) {
-    const int what = model.empty() ? 0 : pick(10);
+    const int what = model.empty() ? 0 : pick(11);
     std::string name;
     if (what < 5) {
       ModelEntry e;
@@ -176,6 +177,30 @@ TEST_F(TimesheetModel, RandomEntriesChangesErasesAndCopiesKeepTheModelsLinesHour
           m = m->second.week == week && m->second.status < 2 ? model.erase(m) : std::next(m);
         }
         name = "week " + std::to_string(week) + " erased";
+      } else if (what == 10) {
+        // The line of the entry is deleted from its week: its row of the
+        // week's groups, all of the entry's line and week.
+        const std::vector<std::int32_t> groups = Groups(e.week);
+        std::vector<std::int32_t> line;
+        for (std::size_t g = 0; g + kSlipGroupSlots <= groups.size() && line.empty(); g += kSlipGroupSlots) {
+          const std::vector<std::int32_t> slots(groups.begin() + static_cast<std::ptrdiff_t>(g),
+                                                groups.begin() + static_cast<std::ptrdiff_t>(g + kSlipGroupSlots));
+          if (std::find(slots.begin(), slots.end(), id) != slots.end()) line = slots;
+        }
+        ASSERT_FALSE(line.empty()) << id << " is in no row of its week";
+        const int week = e.week;
+        const auto row = e.row;
+        ASSERT_TRUE(BeginUpdate());
+        Timesheet_EraseRows(line.data(), static_cast<std::int32_t>(line.size()));
+        EndUpdate();
+        for (const std::int32_t slot : line) {
+          const auto m = model.find(slot);
+          if (m == model.end()) continue;
+          EXPECT_EQ(m->second.row, row) << slot << " shares the row of " << id;
+          EXPECT_EQ(m->second.week, week) << slot;
+          if (m->second.status < 2) model.erase(m);
+        }
+        name = "the line of " + std::to_string(id) + " deleted";
       } else {
         const int week = pick(kWeeks);
         int latest = -1;

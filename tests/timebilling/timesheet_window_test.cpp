@@ -425,6 +425,14 @@ TEST_F(TimesheetWindowTest, AnEntryOrTheWeekCalendarsDayShowsItsWeek) {
   Settle();
   EXPECT_EQ(Text(kTimesheetTitleField), "November 23 to November 29, 2026");
   EXPECT_EQ(TimesheetNow().employee, employee_) << "the employee stays";
+  // The calendar button beside the title opens the week calendar on the week shown.
+  const std::int32_t slot = FindWindowSlot(kTimesheetWindowKind);
+  win::HWND calendar = FindChildWindowById(kTimesheetChooseWeek, slot);
+  EXPECT_EQ(timebillingtest::CodedButtonPictureOf(calendar), 5093);
+  CurrentWindow = slot;
+  ClickControl(calendar);
+  Settle();
+  EXPECT_EQ(AppWindows[slot].dateValue, static_cast<std::int32_t>(DayNumberOf(2026, 11, 23)));
 }
 
 // The standard pay's hours a week go on the week's first day, only for the

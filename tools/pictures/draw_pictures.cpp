@@ -207,6 +207,14 @@ void CalendarButton(const std::string& folder, int number) {
   Save(c, folder, number);
 }
 
+// The zoom arrow of a button that opens the record its field names: a
+// triangle pointing right on the button's face.
+void ZoomArrow(const std::string& folder, int number) {
+  Canvas c = NewCanvas(12, 12, kFace);
+  Poly(c, {{4, 1}, {9, 6}, {4, 11}}, kInk, kInk);
+  Save(c, folder, number);
+}
+
 // A round seal with its mask: drawn over a pattern it shows the pattern
 // around the circle.
 void Seal(const std::string& folder, int number) {
@@ -451,5 +459,6 @@ int main(int argc, char** argv) {
   CalendarButton(folder, 5093);
   Stopwatch(folder, 11300, false);
   Stopwatch(folder, 11302, true);
+  ZoomArrow(folder, 11304);
   return 0;
 }
