@@ -239,6 +239,15 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
   return PeekCore(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
+BOOL HasPostedMessage(HWND hwnd, UINT filterMin, UINT filterMax) {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  for (const MSG& m : q.posted) {
+    if (InFilterRange(m.message, filterMin, filterMax) && MatchesWindow(m.hwnd, hwnd)) return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL WaitMessage() {
   MSG msg;
   for (;;) {

@@ -54,6 +54,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Looks at the next message without waiting; TRUE when there was one.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// TRUE when a posted message in the filter range waits for the window or
+// its descendants. Unlike PeekMessage it polls no input and takes nothing,
+// so a busy loop can look often at little cost.
+BOOL HasPostedMessage(HWND hwnd, UINT filterMin, UINT filterMax);
 // Waits until a message is there to be read.
 BOOL WaitMessage();
 // Posts WM_CHAR (WM_SYSCHAR with Alt) for a key that makes a character.

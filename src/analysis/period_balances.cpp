@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/company_links.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/record_cache.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/account_period_balances.h"
@@ -91,12 +93,37 @@ struct Walk {
   }
 };
 
+// The period totals of journal lines read in the open run of kept totals.
+struct KeptJournalTotals {
+  int runs = 0;
+  bool keeping = false;
+  std::unordered_map<std::uint64_t, double> totals;
+};
+
+KeptJournalTotals kept;
+
+std::uint64_t PeriodKey(std::int32_t accountId, std::int32_t yearIndex, std::int32_t period) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(accountId)) << 32) |
+         (static_cast<std::uint64_t>(static_cast<std::uint16_t>(yearIndex)) << 16) |
+         static_cast<std::uint16_t>(period);
+}
+
+double PeriodLines(std::int32_t accountId, std::int32_t yearIndex, std::int32_t period) {
+  const auto read = [&] {
+    return Account_PeriodLinesTotal(accountId, static_cast<std::int16_t>(yearIndex), static_cast<std::int16_t>(period));
+  };
+  if (!kept.keeping) return read();
+  const auto [slot, added] = kept.totals.try_emplace(PeriodKey(accountId, yearIndex, period), 0.0);
+  if (added) slot->second = read();
+  return slot->second;
+}
+
 // A year's journal lines of a detail account over periods first to last,
 // debit positive.
 double JournalRange(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
   double sum = 0;
   for (std::int32_t p = std::max(first, 1); p <= std::min(last, kPeriods); ++p) {
-    sum = R2(sum + Account_PeriodLinesTotal(accountId, static_cast<std::int16_t>(yearIndex), static_cast<std::int16_t>(p)));
+    sum = R2(sum + PeriodLines(accountId, yearIndex, p));
   }
   return sum;
 }
@@ -205,6 +232,20 @@ double BudgetSum(const double budget[kPeriods], std::int32_t first, std::int32_t
 bool ReadsJournal(std::int32_t yearIndex) { return yearIndex != 0 && yearIndex != 1; }
 
 }  // namespace
+
+void BeginKeptJournalTotals() {
+  if (kept.runs++ > 0) return;
+  BeginHeldReads();
+  kept.totals.clear();
+  kept.keeping = IsInTransaction() == 0 && !IsRecordCacheMode() && FileChangeCount() != 0;
+}
+
+void EndKeptJournalTotals() {
+  if (kept.runs == 0 || --kept.runs > 0) return;
+  kept.keeping = false;
+  kept.totals.clear();
+  EndHeldReads();
+}
 
 double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std::int32_t yearIndex) {
   const std::optional<Account> a = ReadAccount(accountId);

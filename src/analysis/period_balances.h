@@ -37,3 +37,10 @@ double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::i
 double Account_SumPeriods(std::int32_t accountId, std::int32_t n, bool thisYear, bool carry);
 // The budget of periods first to last of this year (thisYear) or next year.
 double Account_SumPeriodRange(std::int32_t accountId, std::int32_t first, std::int32_t last, bool thisYear);
+
+// A run of figures that writes nothing (an analysis, a report's rows):
+// between Begin and End the figures read one snapshot of the file and each
+// account's journal lines of a period are read once, however many headers
+// and earnings rows add them up. Runs nest; inside an update nothing is kept.
+void BeginKeptJournalTotals();
+void EndKeptJournalTotals();

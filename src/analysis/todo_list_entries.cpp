@@ -1,9 +1,12 @@
 // The To Do List's entries as record lists (todo_list_entries.h).
 #include "analysis/todo_list_entries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/todo_list_marks.h"
 #include "core/memory.h"
@@ -31,6 +34,7 @@ constexpr std::int16_t kRecordTypeTerms = 29;
 constexpr int kTermsDiscountRate = 24;
 constexpr int kTermsRule = 32;
 constexpr int kTermsDiscountDays = 34;
+constexpr int kTermsBalanceDueDays = 36;
 constexpr int kTermsSize = 38;
 
 constexpr std::int16_t kRecordTypeJournalTemplate = 8;
@@ -167,6 +171,57 @@ void AppendOpenDocuments(std::int16_t n, std::int32_t tab) {
   AppendDocuments(n, tab == 0 ? kSale : kPurchase, kOpenStatus, [](const std::uint8_t*) { return true; });
 }
 
+// What a document's due date takes from its terms: the schedule rule and
+// the balance-due days; none when the terms record is missing.
+struct DueTerms {
+  std::int16_t rule = 0;
+  std::int32_t days = 0;
+};
+
+DueTerms ReadDueTerms(std::int32_t terms) {
+  const std::uint8_t* record = terms > 0 ? UseRecord(kRecordTypeTerms, terms) : nullptr;
+  if (record == nullptr) return {};
+  const DueTerms due{Field<std::int16_t>(record, kTermsRule), Field<std::int16_t>(record, kTermsBalanceDueDays)};
+  ReleaseRecord(kRecordTypeTerms, terms);
+  return due;
+}
+
+// A walked document with the date and terms its due date is worked from.
+struct DueEntry {
+  std::int32_t id;
+  DayNumber due;
+  std::int32_t terms;
+};
+
+// The open sales or purchases in due-date order, each document read once:
+// its date and terms are taken as the walk reads it, each terms record is
+// read once, and documents due the same day keep their index order.
+void AppendOpenDocumentsByDueDate(std::int16_t n, std::int32_t tab) {
+  const std::int16_t side = tab == 0 ? kSale : kPurchase;
+  const std::int16_t status = kOpenStatus;
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &side, 2);
+  std::memcpy(prefix + 2, &status, 2);
+  std::vector<DueEntry> entries;
+  for (std::uint8_t* record = FindRecord(kRecordTypeDocument, kDocumentsBySideStatus, prefix, 4, kRelationEqual);
+       record != nullptr;
+       record = NextMatchingRecord(kRecordTypeDocument, kDocumentsBySideStatus, prefix, 4, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(record);
+    entries.push_back({id, Field<DayNumber>(record, kDocumentDate), Field<std::int32_t>(record, kDocumentTerms)});
+    ReleaseRecord(kRecordTypeDocument, id);
+  }
+  std::unordered_map<std::int32_t, DueTerms> termsRead;
+  for (DueEntry& entry : entries) {
+    const auto [found, added] = termsRead.try_emplace(entry.terms);
+    if (added) found->second = ReadDueTerms(entry.terms);
+    std::int32_t days = found->second.days;
+    AdjustDateForSchedule(entry.due, found->second.rule, &days);
+    entry.due += static_cast<DayNumber>(days);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const DueEntry& a, const DueEntry& b) { return a.due < b.due; });
+  for (const DueEntry& entry : entries) AppendToRecordList(n, entry.id);
+}
+
 void AppendJournalTemplates(std::int16_t n, DayNumber date, bool dueOnly) {
   AppendRecordsKept(n, kRecordTypeJournalTemplate, kTemplatesBySet, nullptr, 0, true, [=](const std::uint8_t* r) {
     const std::int16_t kind = RecordImageKind(r);
@@ -222,8 +277,11 @@ void AppendToDoListEntries(std::int16_t n, std::int32_t tab, DayNumber date, boo
   switch (tab) {
     case 0:
     case 1:
-      AppendOpenDocuments(n, tab);
-      if (sorted) SortBy({kFieldDocumentDue}, kRecordTypeDocument);
+      if (sorted) {
+        AppendOpenDocumentsByDueDate(n, tab);
+      } else {
+        AppendOpenDocuments(n, tab);
+      }
       break;
     case 2:
       AppendJournalTemplates(n, date, report);

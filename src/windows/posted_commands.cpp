@@ -382,6 +382,12 @@ void PumpWindowMessagesWhileBusy() {
   if (SharedOpen == nullptr || !SharedOpen() || FrameWindow == nullptr || AppMessage(6) == 0 || AppMessage(7) == 0) {
     return;
   }
+  // The two messages only ever come posted: with none waiting, the looks
+  // below (each polling the display's input) would find nothing.
+  if (!win::HasPostedMessage(FrameWindow, AppMessage(6), AppMessage(6)) &&
+      !win::HasPostedMessage(FrameWindow, AppMessage(7), AppMessage(7))) {
+    return;
+  }
   win::MSG msg{};
   for (;;) {
     if (!win::PeekMessage(&msg, FrameWindow, AppMessage(6), AppMessage(6), win::PM_REMOVE) &&

@@ -249,28 +249,57 @@ class PeriodBalances : public objectstest::ObjectsTest {
     return postings;
   }
 
+  // Every account's balance at every period and its range totals, years
+  // -6 to 3, against the model.
+  void ExpectEveryFigureIsTheModels(const Model& model) {
+    for (const ChartLine& line : kChart) {
+      for (std::int32_t y = -6; y <= 3; ++y) {
+        for (std::int32_t period = 0; period <= 13; ++period) {
+          SCOPED_TRACE(std::string(line.name) + " year " + std::to_string(y) + " period " + std::to_string(period));
+          ASSERT_EQ(Cents(Account_GetPeriodBalance(ids_[line.name], period, y)), model.Balance(line.name, period, y));
+        }
+        for (std::int32_t first = 1; first <= 13; first += 4) {
+          for (std::int32_t last : {first, 12}) {
+            SCOPED_TRACE(std::string(line.name) + " year " + std::to_string(y) + " periods " + std::to_string(first) +
+                         "-" + std::to_string(last));
+            ASSERT_EQ(Cents(Account_RangeTotal(ids_[line.name], y, first, last)), model.Range(line.name, y, first, last));
+          }
+        }
+      }
+    }
+  }
+
   std::map<std::string, std::int32_t> ids_;
   std::map<std::string, std::int32_t> levels_;
 };
 
 TEST_F(PeriodBalances, EveryAccountAtEveryPeriodOfEveryYearMatchesTheModel) {
   const std::vector<Posting> postings = PostRandom(2411, 160);
-  const Model model(postings);
-  for (const ChartLine& line : kChart) {
-    for (std::int32_t y = -6; y <= 3; ++y) {
-      for (std::int32_t period = 0; period <= 13; ++period) {
-        SCOPED_TRACE(std::string(line.name) + " year " + std::to_string(y) + " period " + std::to_string(period));
-        ASSERT_EQ(Cents(Account_GetPeriodBalance(ids_[line.name], period, y)), model.Balance(line.name, period, y));
-      }
-      for (std::int32_t first = 1; first <= 13; first += 4) {
-        for (std::int32_t last : {first, 12}) {
-          SCOPED_TRACE(std::string(line.name) + " year " + std::to_string(y) + " periods " + std::to_string(first) +
-                       "-" + std::to_string(last));
-          ASSERT_EQ(Cents(Account_RangeTotal(ids_[line.name], y, first, last)), model.Range(line.name, y, first, last));
-        }
-      }
-    }
+  ExpectEveryFigureIsTheModels(Model(postings));
+}
+
+// A run of kept totals gives the plain figures: each period's lines are
+// read once, a second pass reads none, and a line posted after the run
+// (the last period before a year end, and the first after it) is counted
+// by the next run.
+TEST_F(PeriodBalances, AKeptRunGivesTheModelsFiguresAndReadsEachPeriodsLinesOnce) {
+  std::vector<Posting> postings = PostRandom(9031, 160);
+  const Posting later[] = {{-2, 12, "Bank", "Capital", 4321}, {-1, 1, "Rent", "Bank", 1234}};
+  for (const Posting& added : later) {
+    BeginKeptJournalTotals();
+    ExpectEveryFigureIsTheModels(Model(postings));
+    const std::int64_t afterFirstPass = AccountBalanceLinesRead();
+    ExpectEveryFigureIsTheModels(Model(postings));
+    EXPECT_EQ(AccountBalanceLinesRead(), afterFirstPass) << "the second pass read lines again";
+    EndKeptJournalTotals();
+    Post(added);
+    postings.push_back(added);
   }
+  BeginKeptJournalTotals();
+  BeginKeptJournalTotals();
+  EndKeptJournalTotals();
+  ExpectEveryFigureIsTheModels(Model(postings));
+  EndKeptJournalTotals();
 }
 
 TEST_F(PeriodBalances, LastYearAndThisYearReadNoJournalLine) {

@@ -5,11 +5,13 @@
 // the aging analysis windows put each document in the same column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/aging_analysis.h"
 #include "analysis/todo_list_entries.h"
@@ -17,10 +19,13 @@
 #include "core/intl_settings.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "objects/shared_operations.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/field_registration.h"
@@ -387,6 +392,49 @@ TEST_F(DueDateAgingFields, ToDoListDueDateTakesTheDiscountDaysOnItsDiscountTab) 
     std::memcpy(&due, out, 4);
     EXPECT_EQ(due, c.due) << "tab " << c.tab;
   }
+  ToDoListSettingsNow() = ToDoListSettings{};
+}
+
+// The To Do List's sales and purchases tabs list the open documents of
+// their side as a plain walk of the side's open documents sorted (stably)
+// on the due-date field would: random terms of every rule, terms that are
+// missing, many documents due the same day, orders and closed documents
+// among them.
+TEST_F(DueDateAgingFields, ToDoListOpenDocumentsTabsAreAPlainWalkSortedOnTheDueDateField) {
+  std::mt19937 random(8306);
+  std::vector<std::int32_t> terms = {0, 9999};
+  for (std::int16_t kind = 0; kind <= 5; ++kind) {
+    const auto days = static_cast<std::int16_t>(kind == 3 || kind == 5 ? random() % 28 : random() % 45);
+    terms.push_back(Terms(kind, static_cast<std::int16_t>(random() % 10), days));
+  }
+  const std::int16_t statuses[] = {2, 2, 2, 2, 1, 3};
+  for (int doc = 0; doc < 120; ++doc) {
+    Document(random() % 2 == 0 ? kSaleKind : kPurchaseKind, statuses[random() % std::size(statuses)],
+             Day(2025, 4, 20) + random() % 25, terms[random() % terms.size()]);
+  }
+  for (const std::int16_t tab : {0, 1}) {
+    ToDoListSettingsNow().tab = tab;
+    SetRecordListCase(kToDoList, [](std::int16_t n) {
+      AppendToDoListEntries(n, ToDoListSettingsNow().tab, Day(2025, 5, 15), true);
+    });
+    BuildRecordList(kToDoList);
+    const std::int32_t* block = RecordListBlock(kToDoList);
+    const std::vector<std::int32_t> listed(block, block + RecordListCount(kToDoList));
+
+    const std::int16_t prefix[2] = {tab == 0 ? kSaleKind : kPurchaseKind, 2};
+    const auto* key = reinterpret_cast<const std::uint8_t*>(prefix);
+    std::vector<std::int32_t> walked;
+    for (std::int32_t id = FindRecordId(15, 3, key, 4, kRelationEqual); id != 0;
+         id = NextMatchingRecordId(15, 3, key, 4, kRelationEqual)) {
+      walked.push_back(id);
+    }
+    std::stable_sort(walked.begin(), walked.end(),
+                     [](std::int32_t a, std::int32_t b) { return Number(a, 25816) < Number(b, 25816); });
+    ASSERT_GT(walked.size(), 20U);
+    EXPECT_EQ(listed, walked) << "tab " << tab;
+  }
+  SetRecordListCase(kToDoList, nullptr);
+  FreeRecordList(kToDoList);
   ToDoListSettingsNow() = ToDoListSettings{};
 }
 

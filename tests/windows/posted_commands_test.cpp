@@ -2,6 +2,9 @@
 // control properties and the access-key swap of shown and hidden controls.
 #include "windows/posted_commands.h"
 
+#include <thread>
+#include <vector>
+
 #include "win/controls.h"
 #include "win/menus.h"
 #include "window_test_support.h"
@@ -17,6 +20,17 @@ bool FirstAppEvent(std::int16_t queue, AppEvent* event) {
 }
 
 using window_test::WindowTest;
+
+std::vector<win::UINT> engineMessagesTaken;
+win::WNDPROC frameProcBefore = nullptr;
+
+win::LRESULT CountingFrameProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == AppMessage(6) || message == AppMessage(7)) {
+    engineMessagesTaken.push_back(message);
+    return 0;
+  }
+  return win::CallWindowProc(frameProcBefore, hwnd, message, wParam, lParam);
+}
 
 class PostedCommandsTest : public WindowTest {
  protected:
@@ -148,6 +162,45 @@ TEST_F(PostedCommandsTest, BackColourBrushesAreSharedOrOwned) {
   SetControlDisplayValue(control, 3);
   EXPECT_EQ(GetControlDisplayValue(control), 3);
   win::DestroyWindow(control);
+}
+
+// While the program is busy it takes the engine's two messages, posted
+// from this thread or another, whenever they wait, and nothing else.
+TEST_F(PostedCommandsTest, BusyPumpTakesTheEnginesWaitingMessagesAndNothingElse) {
+  SetSharedOpenTest([] { return true; });
+  frameProcBefore = reinterpret_cast<win::WNDPROC>(
+      win::SetWindowLongPtr(FrameWindow, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(CountingFrameProc)));
+  engineMessagesTaken.clear();
+  const win::UINT six = AppMessage(6);
+  const win::UINT seven = AppMessage(7);
+  struct Step {
+    const char* what;
+    std::vector<win::UINT> posted;
+    bool fromAnotherThread;
+    std::vector<win::UINT> taken;
+  } const steps[] = {
+      {"one waiting", {six}, false, {six}},
+      {"none waiting", {}, false, {}},
+      {"both, in their order of kind", {seven, six, seven}, false, {six, seven, seven}},
+      {"posted by another thread", {seven}, true, {seven}},
+      {"another message only", {AppMessage(2)}, false, {}},
+  };
+  for (const Step& step : steps) {
+    const auto post = [&] {
+      for (const win::UINT m : step.posted) win::PostMessage(FrameWindow, m, 0, 0);
+    };
+    if (step.fromAnotherThread) {
+      std::thread(post).join();
+    } else {
+      post();
+    }
+    engineMessagesTaken.clear();
+    PumpWindowMessagesWhileBusy();
+    EXPECT_EQ(engineMessagesTaken, step.taken) << step.what;
+  }
+  EXPECT_EQ(WaitingRedraws(), 1) << "the other message still waits";
+  win::SetWindowLongPtr(FrameWindow, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(frameProcBefore));
+  SetSharedOpenTest(nullptr);
 }
 
 }  // namespace

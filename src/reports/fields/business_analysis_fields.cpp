@@ -67,7 +67,9 @@ double ClassAmount(std::int16_t classification, std::int32_t yearIndex, std::int
 
 double BalancesTotal(const std::vector<std::int32_t>& accounts, std::int32_t period, std::int32_t yearIndex) {
   double total = 0;
+  BeginKeptJournalTotals();
   for (const std::int32_t id : accounts) total = R2(total + Account_GetPeriodBalance(id, period, yearIndex));
+  EndKeptJournalTotals();
   return total;
 }
 

@@ -326,9 +326,11 @@ void BalanceSheetAnalysisOfYearMinus2(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t journalBefore = RecordReadCountOf(kRecordTypeJournal);
     double shares[3] = {};
-    for (std::size_t c = 0; c < tops.size(); ++c) shares[c] = Account_GetPeriodBalance(tops[c], kDecember, -2);
     double sum = 0;
+    BeginKeptJournalTotals();
+    for (std::size_t c = 0; c < tops.size(); ++c) shares[c] = Account_GetPeriodBalance(tops[c], kDecember, -2);
     for (const std::int32_t id : amountRows) sum += Account_GetPeriodBalance(id, kDecember, -2);
+    EndKeptJournalTotals();
     benchmark::DoNotOptimize(sum);
     state.PauseTiming();
     journalRead = RecordReadCountOf(kRecordTypeJournal) - journalBefore;

@@ -70,6 +70,30 @@ TEST_F(MessageQueueTest, PeekFiltersByWindowAndRangeAndCanLeaveTheMessage) {
   EXPECT_EQ(msg.message, WM_USER + 2u);
 }
 
+// The cheap look answers what a peek that leaves the message would, for
+// each window and range filter, and takes nothing.
+TEST_F(MessageQueueTest, HasPostedMessageAnswersAsALeavingPeekAndTakesNothing) {
+  PostMessage(a, WM_USER + 1, 0, 0);
+  PostMessage(b, WM_USER + 3, 0, 0);
+  struct Case {
+    HWND window;
+    UINT first, last;
+  } const cases[] = {
+      {a, WM_USER + 1, WM_USER + 1}, {b, WM_USER + 1, WM_USER + 1}, {nullptr, WM_USER + 1, WM_USER + 1},
+      {a, WM_USER + 2, WM_USER + 2}, {b, WM_USER + 2, WM_USER + 3}, {nullptr, WM_USER + 4, WM_USER + 9},
+      {a, 0, 0},
+  };
+  for (const Case& c : cases) {
+    MSG msg;
+    const BOOL peeked = PeekMessage(&msg, c.window, c.first, c.last, PM_NOREMOVE);
+    EXPECT_EQ(HasPostedMessage(c.window, c.first, c.last), peeked)
+        << (c.window == a ? "a" : c.window == b ? "b" : "any") << " " << c.first - WM_USER << "-" << c.last - WM_USER;
+  }
+  Drain();
+  EXPECT_EQ(received, std::vector<UINT>({WM_USER + 1, WM_USER + 3}));
+  EXPECT_FALSE(HasPostedMessage(nullptr, 0, 0));
+}
+
 TEST_F(MessageQueueTest, QuitComesAfterPostedMessages) {
   PostQuitMessage(3);
   PostMessage(a, WM_USER + 1, 0, 0);
