@@ -34,6 +34,7 @@ std::int32_t LinkedChequeAccount(const BatchSelection& s) {
 }  // namespace
 
 std::int32_t ChooseBatchBankAccount(const BatchSelection& selection) {
+  if (IsBankAccount(selection.bankAccountHandOver)) return selection.bankAccountHandOver;
   if (const std::int32_t linked = LinkedChequeAccount(selection); IsBankAccount(linked)) return linked;
   return FirstRecordOfLookups({kPayingAccountsLookup, kBankAccountsLookup});
 }

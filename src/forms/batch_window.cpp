@@ -334,6 +334,7 @@ class BatchWindow : public ListWindowController {
     RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     if (CurrentBatchSelection().formGroup == kGroupCheques) {
       CurrentBatchSelection().bankAccount = ChooseBatchBankAccount(CurrentBatchSelection());
+      CurrentBatchSelection().bankAccountHandOver = 0;
       SaveBatchBankAccount(CurrentBatchSelection());
     }
     if (CurrentBatchSelection().formGroup == kGroupStatements)

@@ -61,6 +61,9 @@ struct BatchSelection {
   bool oneCardOnly = false;
   std::int32_t batchCard = 0;
   std::int32_t bankAccount = 0;
+  // A bank account another window hands the batch of checks it opens
+  // (the pay run's cheque account); taken once as the batch opens.
+  std::int32_t bankAccountHandOver = 0;
   // The identifier letters as card identifier bits (empty: none asked).
   std::array<std::uint8_t, 4> identifiers{};
   // The custom list entries the cards must hold (0: any).

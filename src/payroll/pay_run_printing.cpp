@@ -25,7 +25,7 @@ void PresetPaycheckBatch(BatchSelection* s, const PayRun& run) {
   s->useDateRange = true;
   s->fromDate = s->toDate = run.payDate;
   s->fromYearEnd = s->toYearEnd = 0;
-  s->bankAccount = run.chequeAccount;
+  s->bankAccountHandOver = run.chequeAccount;
   s->nextChequeNumber = 0;
 }
 

@@ -934,6 +934,16 @@ TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
     EXPECT_EQ(CurrentBatchSelection().bankAccount, c.chosen);
     EXPECT_EQ(RecordListCount(kFormsRecordsList), c.listed);
   }
+  // The account the window opening the batch hands over (the pay run's)
+  // is the one the batch opens on, taken once.
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  CurrentBatchSelection().bankAccountHandOver = payroll;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().bankAccount, payroll);
+  EXPECT_EQ(CurrentBatchSelection().bankAccountHandOver, 0);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
   // List... opens the bank accounts on the account field.
   RegisterLookupListProcedures();
   OpenFilter();

@@ -683,8 +683,9 @@ class PaycheckPrintingTest : public ProcessPayrollWindowTest {
   ProcessPayrollWindow* RecordRun() {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t cheques = GetLinkedAccount(20, 0);
-    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, cheques, account::kSize), account::kLastChequeNumber,
-                           1040);
+    std::uint8_t* bank = UseRecordAtLeast(kRecordTypeAccount, cheques, account::kSize);
+    PutField<std::int32_t>(bank, account::kLastChequeNumber, 1040);
+    PutField<std::int16_t>(bank, account::kBanking, 1);  // as a chart's bank accounts are
     ReleaseRecord(kRecordTypeAccount, cheques);
     EndUpdate();
     for (const auto& [name, salary] : {std::pair{"Avery", 52000.0}, {"Blake", 26000.0}, {"Casey", 39000.0}}) {
