@@ -24,6 +24,8 @@
 #include "trade/payment_fixture.h"
 #include "trade/register_window.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -586,6 +588,52 @@ TEST_F(PaymentWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
 
 TEST_F(PayBillsWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
   ExpectTheChosenAccountHeldWhileOpen(kUsePayBillsAccount);
+}
+
+// File > Print on Pay Bills: nothing entered is refused; a typed payment is
+// announced, recorded and the check form of the recorded payment is handed
+// to the printed forms.
+std::vector<std::pair<std::int32_t, std::int32_t>>& ChecksAsked() {
+  static std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+  return asked;
+}
+
+TEST_F(PayBillsWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
+  PrintMenuServices services;
+  services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
+    ChecksAsked().emplace_back(formType, record);
+  };
+  SetPrintMenuServices(services);
+  ChecksAsked().clear();
+  const std::int32_t bill = Invoice(250, 1);
+  ASSERT_NE(OpenFor(card_), nullptr);
+  static std::vector<std::string> shown;
+  shown.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    shown.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  const std::size_t before = FirstLines().size();
+  ClickButton(kPaymentPayAllButton);
+  DispatchKindTable19(kPayBillsKind);
+  SetAlertResponder(bankingtest::RecordAlert);
+  SetPrintMenuServices(PrintMenuServices{});
+  EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 16).c_str()});
+  ASSERT_EQ(FirstLines().size(), before + 1);
+  EXPECT_DOUBLE_EQ(Owed(1, bill), 0);
+  EXPECT_EQ(ChecksAsked(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, FirstLines().back()}}));
+
+  // The window now shows a new payment, with nothing to print.
+  shown.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    shown.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  DispatchKindTable19(kPayBillsKind);
+  SetAlertResponder(bankingtest::RecordAlert);
+  EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 14).c_str()});
+  EXPECT_EQ(ChecksAsked().size(), 1u);
+  EXPECT_EQ(FirstLines().size(), before + 1);
 }
 
 }  // namespace
