@@ -45,6 +45,7 @@
 #include "trade/sales_window.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -1101,6 +1102,51 @@ TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
   EXPECT_EQ(printedOrder.filterRecord, card_);
   EXPECT_EQ(printedOrder.fromDate, Day(2025, 6, 1));
   EXPECT_EQ(printedOrder.toDate, Day(2025, 6, 10));
+}
+
+// File > Print on a customer credit: an application prints nothing and is
+// not recorded; a refund is recorded and the check form of the recorded
+// refund is handed to the printed forms.
+std::vector<std::pair<std::int32_t, std::int32_t>>& RefundChecksAsked() {
+  static std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+  return asked;
+}
+
+TEST_F(RegisterWindowTest, FilePrintOnACreditPrintsOnlyARefundsCheck) {
+  PrintMenuServices services;
+  services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
+    RefundChecksAsked().emplace_back(formType, record);
+  };
+  SetPrintMenuServices(services);
+  RefundChecksAsked().clear();
+  Document(100, 1);
+  const std::int32_t credit = Document(-40, 2);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterApply);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+  const std::size_t before = FirstLines().size();
+  bankingtest::Alerts().clear();
+  DispatchKindTable19(kSettleCreditKind);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(bankingtest::Alerts().size(), 1u) << "there is nothing to print";
+  EXPECT_EQ(FirstLines().size(), before);
+  EXPECT_TRUE(RefundChecksAsked().empty());
+  PostAppEvent(kCloseKindQueue, kSettleCreditKind);
+  Settle();
+
+  CurrentWindow = FindWindowSlot(kSalesRegisterKind);
+  window->RefreshList(0);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(ShownSettlement(0).refund);
+  DispatchKindTable19(kSettleCreditKind);
+  Settle();
+  SetPrintMenuServices(PrintMenuServices{});
+  ASSERT_EQ(FirstLines().size(), before + 1);
+  EXPECT_EQ(PaymentDocument_Read(credit).status, kStatusClosed);
+  EXPECT_EQ(RefundChecksAsked(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, FirstLines().back()}}));
 }
 
 }  // namespace
