@@ -40,7 +40,6 @@
 #include "windows/window_table.h"
 #include "win/controls.h"
 #include "windows/window_closing.h"
-#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
 namespace bankingtest {
@@ -1004,18 +1003,8 @@ TEST_F(SpendMoneyVendorTest, AVendorsBillsMayBePaidInPayBillsInstead) {
 // File > Print on Spend Money: a blank payment is refused; a typed one is
 // recorded after the question (declining records nothing) and the check
 // form of the recorded payment is handed to the printed forms.
-std::vector<std::pair<std::int32_t, std::int32_t>>& PrintsAsked() {
-  static std::vector<std::pair<std::int32_t, std::int32_t>> asked;
-  return asked;
-}
-
 TEST_F(SpendMoneyWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
-  PrintMenuServices services;
-  services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
-    PrintsAsked().emplace_back(formType, record);
-  };
-  SetPrintMenuServices(services);
-  PrintsAsked().clear();
+  const HandedForms forms;
   ASSERT_NE(Open(), nullptr);
   static std::vector<std::string> shown;
   static std::int16_t answer = 1;
@@ -1025,7 +1014,7 @@ TEST_F(SpendMoneyWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
   });
   DispatchKindTable19(kSpendMoneyWindowKind);
   EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kSpendMoneyTexts, 80).c_str()});
-  EXPECT_TRUE(PrintsAsked().empty());
+  EXPECT_TRUE(HandedForms::Handed().empty());
   EXPECT_TRUE(FirstLines().empty());
   ProgramFailureFlag = 0;
 
@@ -1040,10 +1029,9 @@ TEST_F(SpendMoneyWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
     EXPECT_EQ(shown, std::vector<std::string>{question}) << given;
   }
   SetAlertResponder(RecordAlert);
-  SetPrintMenuServices(PrintMenuServices{});
   const std::vector<std::int32_t> firsts = FirstLines();
   ASSERT_EQ(firsts.size(), 1u) << "recorded once, after the question was answered yes";
-  EXPECT_EQ(PrintsAsked(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, firsts[0]}}));
+  EXPECT_EQ(HandedForms::Handed(), (std::vector<HandedForms::Form>{{0, firsts[0]}}));
   EXPECT_EQ(ShownSpendMoneyPayment().entryState, 0) << "a blank payment follows";
 }
 

@@ -24,7 +24,6 @@
 #include "trade/payment_fixture.h"
 #include "trade/register_window.h"
 #include "windows/grid_cells.h"
-#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -593,18 +592,8 @@ TEST_F(PayBillsWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
 // File > Print on Pay Bills: nothing entered is refused; a typed payment is
 // announced, recorded and the check form of the recorded payment is handed
 // to the printed forms.
-std::vector<std::pair<std::int32_t, std::int32_t>>& ChecksAsked() {
-  static std::vector<std::pair<std::int32_t, std::int32_t>> asked;
-  return asked;
-}
-
 TEST_F(PayBillsWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
-  PrintMenuServices services;
-  services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
-    ChecksAsked().emplace_back(formType, record);
-  };
-  SetPrintMenuServices(services);
-  ChecksAsked().clear();
+  const bankingtest::HandedForms forms;
   const std::int32_t bill = Invoice(250, 1);
   ASSERT_NE(OpenFor(card_), nullptr);
   static std::vector<std::string> shown;
@@ -617,11 +606,10 @@ TEST_F(PayBillsWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
   ClickButton(kPaymentPayAllButton);
   DispatchKindTable19(kPayBillsKind);
   SetAlertResponder(bankingtest::RecordAlert);
-  SetPrintMenuServices(PrintMenuServices{});
   EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 16).c_str()});
   ASSERT_EQ(FirstLines().size(), before + 1);
   EXPECT_DOUBLE_EQ(Owed(1, bill), 0);
-  EXPECT_EQ(ChecksAsked(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, FirstLines().back()}}));
+  EXPECT_EQ(bankingtest::HandedForms::Handed(), (std::vector<bankingtest::HandedForms::Form>{{0, FirstLines().back()}}));
 
   // The window now shows a new payment, with nothing to print.
   shown.clear();
@@ -632,7 +620,7 @@ TEST_F(PayBillsWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
   DispatchKindTable19(kPayBillsKind);
   SetAlertResponder(bankingtest::RecordAlert);
   EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 14).c_str()});
-  EXPECT_EQ(ChecksAsked().size(), 1u);
+  EXPECT_EQ(bankingtest::HandedForms::Handed().size(), 1u);
   EXPECT_EQ(FirstLines().size(), before + 1);
 }
 

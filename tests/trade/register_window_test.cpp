@@ -45,7 +45,6 @@
 #include "trade/sales_window.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
-#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 
 namespace {
@@ -1107,18 +1106,8 @@ TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
 // File > Print on a customer credit: an application prints nothing and is
 // not recorded; a refund is recorded and the check form of the recorded
 // refund is handed to the printed forms.
-std::vector<std::pair<std::int32_t, std::int32_t>>& RefundChecksAsked() {
-  static std::vector<std::pair<std::int32_t, std::int32_t>> asked;
-  return asked;
-}
-
 TEST_F(RegisterWindowTest, FilePrintOnACreditPrintsOnlyARefundsCheck) {
-  PrintMenuServices services;
-  services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
-    RefundChecksAsked().emplace_back(formType, record);
-  };
-  SetPrintMenuServices(services);
-  RefundChecksAsked().clear();
+  const bankingtest::HandedForms forms;
   Document(100, 1);
   const std::int32_t credit = Document(-40, 2);
   RegisterWindow* window = OpenWindow<RegisterWindow>(4);
@@ -1132,7 +1121,7 @@ TEST_F(RegisterWindowTest, FilePrintOnACreditPrintsOnlyARefundsCheck) {
   ProgramFailureFlag = 0;
   EXPECT_EQ(bankingtest::Alerts().size(), 1u) << "there is nothing to print";
   EXPECT_EQ(FirstLines().size(), before);
-  EXPECT_TRUE(RefundChecksAsked().empty());
+  EXPECT_TRUE(bankingtest::HandedForms::Handed().empty());
   PostAppEvent(kCloseKindQueue, kSettleCreditKind);
   Settle();
 
@@ -1143,10 +1132,9 @@ TEST_F(RegisterWindowTest, FilePrintOnACreditPrintsOnlyARefundsCheck) {
   ASSERT_TRUE(ShownSettlement(0).refund);
   DispatchKindTable19(kSettleCreditKind);
   Settle();
-  SetPrintMenuServices(PrintMenuServices{});
   ASSERT_EQ(FirstLines().size(), before + 1);
   EXPECT_EQ(PaymentDocument_Read(credit).status, kStatusClosed);
-  EXPECT_EQ(RefundChecksAsked(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, FirstLines().back()}}));
+  EXPECT_EQ(bankingtest::HandedForms::Handed(), (std::vector<bankingtest::HandedForms::Form>{{0, FirstLines().back()}}));
 }
 
 }  // namespace
