@@ -20,6 +20,8 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "objects/user_restrictions.h"
+#include "windows/menu_command_list.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -119,6 +121,16 @@ constexpr std::int32_t kStateRows = 5;
 constexpr std::int16_t kJobsTexts = 20107;
 constexpr std::int16_t kNoJobQuestionItem = 13;
 constexpr std::int16_t kQuestionStyle = 2;
+constexpr std::int32_t kPrintProcedureTable = 19;
+constexpr std::int32_t kChequeFormType = 0;
+constexpr std::int16_t kOutputWords = 20114;
+constexpr std::int16_t kPrintWordItem = 1;
+constexpr std::int16_t kNotChequeItem = 48;
+constexpr std::int16_t kRecordBeforePrintingItem = 81;  // + the entry state
+constexpr std::int16_t kNothingToPrintItem = 80;
+constexpr std::int16_t kPrintRestrictedItem = 62;
+constexpr std::int32_t kBankingMenu = 9;
+constexpr std::int32_t kPrintChequesCommand = 6;
 constexpr std::int16_t kRecordTypeTemplate = 8;
 
 SpendMoneyPayment& Payment() { return ShownSpendMoneyPayment(); }
@@ -1019,6 +1031,7 @@ bool SpendMoneyWindow::Record() {
     if (!BeginUpdate()) return false;
     if (!SpendMoney_StoreSettingsInPlace(p)) MarkUpdateForAbort();
     EndUpdate();
+    lastRecorded_ = p.recordId;
     ShowNewPayment();
     return true;
   }
@@ -1070,6 +1083,7 @@ bool SpendMoneyWindow::Record() {
     return false;
   }
   savedDate_ = p.entryState <= 1 ? p.date : savedDate_;
+  lastRecorded_ = first;
   p.entryState = 0;
   changed_ = false;
   if (fromStatement_) BankStatement_RemoveCurrentLine(&ShownStatementSession());
@@ -1080,6 +1094,39 @@ bool SpendMoneyWindow::Record() {
   }
   ShowNewPayment();
   return true;
+}
+
+std::int32_t SpendMoneyWindow::RecordForPrinting() {
+  const SpendMoneyPayment& p = Payment();
+  const std::int32_t state = p.entryState;
+  std::int16_t refusal = 0;
+  if (IsCommandRestricted(kBankingMenu, kPrintChequesCommand)) refusal = kPrintRestrictedItem;
+  else if (state == 0 && !changed_) refusal = kNothingToPrintItem;
+  else if (!p.cheque || state == 4) refusal = kNotChequeItem;
+  if (refusal != 0) {
+    AlertFromStringList(kSpendMoneyTexts, refusal);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (changed_ && state <= 2) {
+    const sys::CString verb = GetIndString(kOutputWords, kPrintWordItem);
+    if (!AskQuestion(verb.c_str(), "", "", "", kSpendMoneyTexts,
+                     static_cast<std::int16_t>(kRecordBeforePrintingItem + state), kQuestionStyle, 1, false)) {
+      return 0;
+    }
+  }
+  lastRecorded_ = 0;
+  if (!Record() || lastRecorded_ == 0) {
+    if (ProgramFailureFlag == 0) AlertFromStringList(kSpendMoneyTexts, kNotChequeItem);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  return lastRecorded_;
+}
+
+void SpendMoneyWindow::PrintCheque() {
+  const std::int32_t recorded = RecordForPrinting();
+  if (recorded != 0) PrintFormThroughServices(kChequeFormType, recorded);
 }
 
 // While jobs are in use a row with an account and no job is recorded only
@@ -1258,4 +1305,5 @@ void RegisterSpendMoneyClass() {
   RegisterKindProc(16, kSpendMoneyWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kSpendMoneyWindowKind,
                    [](std::int32_t firstLine) { Controller()->OnOpenWithRecord(firstLine, 1); });
+  RegisterKindProc(kPrintProcedureTable, kSpendMoneyWindowKind, [](std::int32_t) { Controller()->PrintCheque(); });
 }

@@ -75,6 +75,13 @@ class SpendMoneyWindow : public WindowController {
   bool Record();
   void Cancel();
   bool EditCommand();
+  // File > Print: the payment is recorded first when needed (a changed one
+  // after asking), then its check is printed. Gives the recorded payment's
+  // first journal line, 0 when it is refused or cancelled: a user barred
+  // from printing checks, a blank payment, a payment that is no check or a
+  // reversal being entered.
+  std::int32_t RecordForPrinting();
+  void PrintCheque();
   // Use Recurring opens the templates of Spend Money (for a window without
   // changes); Save as Recurring hands a balanced payment's lines to the
   // Save as Recurring window.
@@ -119,6 +126,7 @@ class SpendMoneyWindow : public WindowController {
   bool accountsByName_ = false;
   bool electronicChoice_ = false;  // the payment is grouped with the electronic payments
   bool changed_ = false;
+  std::int32_t lastRecorded_ = 0;  // the first journal line Record last wrote
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
   bool handingOver_ = false;    // the payment goes to Pay Bills as the card's edit ends

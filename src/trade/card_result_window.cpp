@@ -7,12 +7,15 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "trade/card_payment.h"
 #include "trade/card_reversal.h"
 #include "trade/payment_details_window.h"
 #include "windows/procedure_registry.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -41,6 +44,8 @@ constexpr std::int16_t kItemReferenceLabel = 6;
 constexpr std::int16_t kItemApprovalLabel = 8;
 constexpr std::int16_t kItemVoidApprovalLabel = 9;
 constexpr std::int16_t kNextStepAlert = 993;
+// The form a card transaction prints: the one its recorded transaction takes.
+constexpr std::int32_t kTransactionFormType = 24;
 constexpr std::int16_t kFollowUpAlert = 995;
 constexpr std::int16_t kLabelItems[] = {1, 2, 3, 4, 5, 10};
 constexpr std::int32_t kLabelledFields[] = {kResultNameField,   kResultTypeField,   kResultNumberField,
@@ -132,14 +137,23 @@ bool CardResult_TellNextStep() {
   return false;
 }
 
+bool CardResult_CanPrint() {
+  const std::int32_t line = Results().requestLine;
+  if (line == 0 || UseRecord(kRecordTypeJournal, line) == nullptr) return false;
+  ReleaseRecord(kRecordTypeJournal, line);
+  return true;
+}
+
 CardResultWindow::CardResultWindow() : WindowController(kCardResultKind) {}
 
 std::int32_t CardResultWindow::OnOpen() {
   if (WindowController::OnOpen() == 0) return 0;
   const std::int32_t own = ControllerWindowIndex();
-  // Printing waits for the printed forms; reversing with a refund follows
-  // only a customer payment's void that was not approved.
-  if (win::HWND print = FindChildWindowById(kResultPrintButton, own)) win::ShowWindow(print, win::SW_HIDE);
+  // Printing needs the transaction that was sent; reversing with a refund
+  // follows only a customer payment's void that was not approved.
+  if (win::HWND print = FindChildWindowById(kResultPrintButton, own)) {
+    win::ShowWindow(print, CardResult_CanPrint() ? win::SW_SHOW : win::SW_HIDE);
+  }
   if (win::HWND refund = FindChildWindowById(kResultRefundButton, own)) {
     const bool offered = IsVoid() && Results().approved == 0 && Results().sourceKind == kReceivePaymentsKind;
     win::ShowWindow(refund, offered ? win::SW_SHOW : win::SW_HIDE);
@@ -175,6 +189,9 @@ std::int32_t CardResultWindow::OnItemHit(win::HWND control) {
         PostRegistryCommand(kReceivePaymentsKind, Results().requestLine);
       }
       PostClose();
+      return 1;
+    case kResultPrintButton:
+      if (CardResult_CanPrint()) PrintFormThroughServices(kTransactionFormType, Results().requestLine);
       return 1;
     case kResultRefundButton:
       // The refund's own answer opens this window again once the close is

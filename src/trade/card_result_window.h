@@ -38,6 +38,8 @@ std::string CardResult_OutcomeLine();
 std::string CardResult_ErrorLine();
 // The label and value of code field 12 to 15 (empty value: not shown).
 void CardResult_CodeField(std::int32_t field, std::string* label, std::string* value);
+// Whether Print is offered: the transaction sent is a recorded journal line.
+bool CardResult_CanPrint();
 // What closing says first when the request was not approved; true when the
 // user chose to go on to Receive Payments (a sale only).
 bool CardResult_TellNextStep();

@@ -29,6 +29,7 @@
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "objects/transaction_currency.h"
+#include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
 #include "trade/card_reversal.h"
 #include "trade/payment_window.h"
@@ -72,6 +73,15 @@ constexpr std::int16_t kItemEraseReversal = 14;
 constexpr std::int16_t kItemSettlementGone = 18;  // + side
 constexpr std::int16_t kItemCardGone = 20;        // + side
 constexpr std::int16_t kMessageBeforeClosing = 1;
+constexpr std::int32_t kPrintProcedureTable = 19;
+constexpr std::int32_t kChequeFormType = 0;
+constexpr std::int32_t kBankingMenu = 9;
+constexpr std::int32_t kPrintChequesCommand = 6;
+constexpr std::int16_t kItemNothingToPrint = 16;
+constexpr std::int16_t kItemRecordBeforePrinting = 17;
+constexpr std::int16_t kItemPrintRestricted = 22;
+constexpr std::int16_t kItemChargeBeforePrinting = 30;
+constexpr std::int16_t kQuestionStyle = 2;
 
 sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
@@ -585,10 +595,36 @@ bool CreditSettlementWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   }
+  lastRecorded_ = recorded;
   changed_ = false;
   CreditSettlement_Reset(&s, side_);
   PostAppEvent(kCloseKindQueue, kSettleCreditKind + side_);
   return true;
+}
+
+std::int32_t CreditSettlementWindow::RecordForPrinting() {
+  const CreditSettlement& s = ShownSettlement(side_);
+  if (IsCommandRestricted(kBankingMenu, kPrintChequesCommand)) {
+    AlertFromStringList(kSettlementTexts, kItemPrintRestricted);
+    return 0;
+  }
+  if (!s.refund) {
+    AlertFromStringList(kSettlementTexts, kItemNothingToPrint);
+    return 0;
+  }
+  if (changed_) {
+    const bool charging = s.mode == 0 && GetCardProcessingMode() == kCardProcessingEligible;
+    const std::int16_t question = charging ? kItemChargeBeforePrinting : kItemRecordBeforePrinting;
+    if (!AskQuestionFromList(kSettlementTexts, question, kQuestionStyle, 1)) return 0;
+  }
+  lastRecorded_ = 0;
+  if (!Record()) return 0;
+  return lastRecorded_;
+}
+
+void CreditSettlementWindow::PrintRefundCheque() {
+  const std::int32_t recorded = RecordForPrinting();
+  if (recorded != 0 && ProgramFailureFlag == 0) PrintFormThroughServices(kChequeFormType, recorded);
 }
 
 // Cancel (and Escape, which presses it) closes through OnClose, which asks
@@ -721,4 +757,5 @@ void RegisterCreditSettlementWindowClasses() {
   RegisterKindProc(16, kSettleCreditKind + 1, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kSettleCreditKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });
   RegisterKindProc(1, kSettleCreditKind + 1, [](std::int32_t n) { Controller(1)->OnOpenWithRecord(n, 1); });
+  RegisterKindProc(kPrintProcedureTable, kSettleCreditKind, [](std::int32_t) { Controller(0)->PrintRefundCheque(); });
 }

@@ -77,6 +77,12 @@ class CreditSettlementWindow : public WindowController {
   // Starts editing a row's cell, scrolling it into view.
   bool EditCell(std::int32_t row, std::int32_t column);
   bool Record();
+  // File > Print on a customer credit: a refund is recorded first when
+  // needed (a changed one after asking), then its check is printed. Gives
+  // the recorded refund's first journal line, 0 when refused: a user barred
+  // from printing checks, or a settlement that is no refund.
+  std::int32_t RecordForPrinting();
+  void PrintRefundCheque();
   void Cancel();
   // Vendor refunds: deposit to the account (1) or group with undeposited funds (0).
   void SetDepositChoice(std::int32_t choice);
@@ -96,6 +102,7 @@ class CreditSettlementWindow : public WindowController {
 
   std::int32_t side_;
   bool changed_ = false;
+  std::int32_t lastRecorded_ = 0;  // the first journal line Record last wrote
 };
 
 // The settlement the window of the side shows.

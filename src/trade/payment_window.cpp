@@ -30,6 +30,7 @@
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
+#include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
 #include "trade/card_result_window.h"
 #include "trade/card_reversal.h"
@@ -42,6 +43,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -64,6 +66,14 @@ constexpr std::int16_t kEditItemFirst = 7;      // 20009/7 to /10 by mode
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kNumberLength = 8;
+constexpr std::int32_t kPrintProcedureTable = 19;
+constexpr std::int32_t kChequeFormType = 0;
+constexpr std::int32_t kPurchasesMenu = 11;
+constexpr std::int32_t kPrintChequesCommand = 11;
+constexpr std::int16_t kItemPrintRestricted = 21;
+constexpr std::int16_t kItemNothingToPrint = 14;
+constexpr std::int16_t kItemNoChequeAccount = 15;
+constexpr std::int16_t kItemRecordedBeforePrinting = 16;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kPayeeLength = 255 * 4 + 6;
 constexpr std::int32_t kModeRows = 5;
@@ -731,6 +741,7 @@ bool PaymentWindow::Record() {
   // A recorded payment is written again only when changed, or shown at a
   // new rate.
   if ((e.mode == 3 || (e.mode == 2 && !changed_)) && !PaymentEntry_RateChanged(e)) {
+    lastRecorded_ = e.payment;
     ShowNewPayment(0);
     return true;
   }
@@ -748,6 +759,7 @@ bool PaymentWindow::Record() {
     return false;
   }
   if (e.mode == 0) savedDate_ = e.date;
+  lastRecorded_ = recorded;
   changed_ = false;
   if (closeAfterRecording_) {
     PostAppEvent(kCloseKindQueue, kReceivePaymentsKind + side_);
@@ -755,6 +767,31 @@ bool PaymentWindow::Record() {
   }
   ShowNewPayment(0);
   return true;
+}
+
+std::int32_t PaymentWindow::RecordForPrinting() {
+  const PaymentEntry& e = ShownPayment(side_);
+  std::int16_t refusal = 0;
+  if (IsCommandRestricted(kPurchasesMenu, kPrintChequesCommand)) refusal = kItemPrintRestricted;
+  else if (e.mode == 0 && !changed_) refusal = kItemNothingToPrint;
+  else if (!e.cheque) refusal = kItemNoChequeAccount;
+  if (refusal != 0) {
+    AlertFromStringList(kPaymentWindowTexts, refusal);
+    return 0;
+  }
+  if (changed_ && (e.mode == 0 || e.mode == 2)) AlertFromStringList(kPaymentWindowTexts, kItemRecordedBeforePrinting);
+  lastRecorded_ = 0;
+  if (!Record()) return 0;
+  if (lastRecorded_ == 0) {
+    AlertFromStringList(kPaymentWindowTexts, kItemNoChequeAccount);
+    ProgramFailureFlag = 1;
+  }
+  return lastRecorded_;
+}
+
+void PaymentWindow::PrintCheque() {
+  const std::int32_t recorded = RecordForPrinting();
+  if (recorded != 0 && ProgramFailureFlag == 0) PrintFormThroughServices(kChequeFormType, recorded);
 }
 
 // Cancel (and Escape, which presses it) closes through OnClose, which asks
@@ -910,5 +947,6 @@ void RegisterPaymentWindowClasses() {
   RegisterKindProc(16, kPayBillsKind, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kReceivePaymentsKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });
   RegisterKindProc(1, kPayBillsKind, [](std::int32_t n) { Controller(1)->OnOpenWithRecord(n, 1); });
+  RegisterKindProc(kPrintProcedureTable, kPayBillsKind, [](std::int32_t) { Controller(1)->PrintCheque(); });
   RegisterCardPaymentClasses();
 }

@@ -100,6 +100,12 @@ class PaymentWindow : public WindowController {
   // Starts editing a row's cell, scrolling it into view.
   bool EditCell(std::int32_t row, std::int32_t column);
   bool Record();
+  // File > Print on Pay Bills: the payment is recorded first when needed
+  // (a changed one after saying so), then its check is printed. Gives the
+  // recorded payment's first journal line, 0 when refused: a user barred
+  // from printing checks, nothing entered, or an account without checks.
+  std::int32_t RecordForPrinting();
+  void PrintCheque();
   void Cancel();
   void PayAll();
   // Sales side: the money goes to the account (1) or to undeposited funds (0).
@@ -137,6 +143,7 @@ class PaymentWindow : public WindowController {
   bool accountsByName_ = false;
   bool changed_ = false;
   bool closeAfterRecording_ = false;
+  std::int32_t lastRecorded_ = 0;  // the first journal line Record last wrote or kept
   std::int32_t choice_ = 1;
   std::int32_t choiceAccount_ = 0;
   DayNumber savedDate_ = 0;

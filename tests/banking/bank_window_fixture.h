@@ -32,6 +32,7 @@
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
+#include "windows/menu_command_list.h"
 #include "windows/window_test_support.h"
 
 namespace bankingtest {
@@ -44,6 +45,28 @@ inline std::int16_t RecordAlert(std::int16_t alertId) {
   Alerts().push_back(alertId);
   return 1;
 }
+
+// The forms a window hands to the printed forms, as (form type, record),
+// while the capture lives; the print services go with it.
+class HandedForms {
+ public:
+  using Form = std::pair<std::int32_t, std::int32_t>;
+  HandedForms() {
+    Handed().clear();
+    PrintMenuServices services;
+    services.printFormForRecord = [](std::int32_t formType, std::int32_t record) {
+      Handed().emplace_back(formType, record);
+    };
+    SetPrintMenuServices(services);
+  }
+  ~HandedForms() { SetPrintMenuServices(PrintMenuServices{}); }
+  HandedForms(const HandedForms&) = delete;
+  HandedForms& operator=(const HandedForms&) = delete;
+  static std::vector<Form>& Handed() {
+    static std::vector<Form> handed;
+    return handed;
+  }
+};
 
 class BankWindowTest : public BankTest {
  protected:

@@ -40,6 +40,7 @@
 #include "windows/window_table.h"
 #include "win/controls.h"
 #include "windows/window_closing.h"
+#include "windows/procedure_registry.h"
 
 namespace bankingtest {
 namespace {
@@ -997,6 +998,41 @@ TEST_F(SpendMoneyVendorTest, AVendorsBillsMayBePaidInPayBillsInstead) {
     EXPECT_DOUBLE_EQ(e.amount, 80);
   }
   EXPECT_TRUE(PostedByAccount().count(bank_) == 0) << "nothing is recorded";
+}
+
+// File > Print on Spend Money: a blank payment is refused; a typed one is
+// recorded after the question (declining records nothing) and the check
+// form of the recorded payment is handed to the printed forms.
+TEST_F(SpendMoneyWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
+  const HandedForms forms;
+  ASSERT_NE(Open(), nullptr);
+  static std::vector<std::string> shown;
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t) {
+    shown.emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  DispatchKindTable19(kSpendMoneyWindowKind);
+  EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kSpendMoneyTexts, 80).c_str()});
+  EXPECT_TRUE(HandedForms::Handed().empty());
+  EXPECT_TRUE(FirstLines().empty());
+  ProgramFailureFlag = 0;
+
+  TypeHeader("", "6/4/2025", 40, "Stamps");
+  TypeRows({{expense_, 40}});
+  const std::string question = "This payment will be recorded before you print its check. Go on?";
+  for (const std::int16_t given : {2, 1}) {
+    answer = given;
+    shown.clear();
+    DispatchKindTable19(kSpendMoneyWindowKind);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(shown, std::vector<std::string>{question}) << given;
+  }
+  SetAlertResponder(RecordAlert);
+  const std::vector<std::int32_t> firsts = FirstLines();
+  ASSERT_EQ(firsts.size(), 1u) << "recorded once, after the question was answered yes";
+  EXPECT_EQ(HandedForms::Handed(), (std::vector<HandedForms::Form>{{0, firsts[0]}}));
+  EXPECT_EQ(ShownSpendMoneyPayment().entryState, 0) << "a blank payment follows";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "trade/payment_fixture.h"
 #include "trade/register_window.h"
 #include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -586,6 +587,41 @@ TEST_F(PaymentWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
 
 TEST_F(PayBillsWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
   ExpectTheChosenAccountHeldWhileOpen(kUsePayBillsAccount);
+}
+
+// File > Print on Pay Bills: nothing entered is refused; a typed payment is
+// announced, recorded and the check form of the recorded payment is handed
+// to the printed forms.
+TEST_F(PayBillsWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
+  const bankingtest::HandedForms forms;
+  const std::int32_t bill = Invoice(250, 1);
+  ASSERT_NE(OpenFor(card_), nullptr);
+  static std::vector<std::string> shown;
+  shown.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    shown.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  const std::size_t before = FirstLines().size();
+  ClickButton(kPaymentPayAllButton);
+  DispatchKindTable19(kPayBillsKind);
+  SetAlertResponder(bankingtest::RecordAlert);
+  EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 16).c_str()});
+  ASSERT_EQ(FirstLines().size(), before + 1);
+  EXPECT_DOUBLE_EQ(Owed(1, bill), 0);
+  EXPECT_EQ(bankingtest::HandedForms::Handed(), (std::vector<bankingtest::HandedForms::Form>{{0, FirstLines().back()}}));
+
+  // The window now shows a new payment, with nothing to print.
+  shown.clear();
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    shown.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  DispatchKindTable19(kPayBillsKind);
+  SetAlertResponder(bankingtest::RecordAlert);
+  EXPECT_EQ(shown, std::vector<std::string>{GetIndString(kPaymentWindowTexts, 14).c_str()});
+  EXPECT_EQ(bankingtest::HandedForms::Handed().size(), 1u);
+  EXPECT_EQ(FirstLines().size(), before + 1);
 }
 
 }  // namespace

@@ -1103,4 +1103,38 @@ TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
   EXPECT_EQ(printedOrder.toDate, Day(2025, 6, 10));
 }
 
+// File > Print on a customer credit: an application prints nothing and is
+// not recorded; a refund is recorded and the check form of the recorded
+// refund is handed to the printed forms.
+TEST_F(RegisterWindowTest, FilePrintOnACreditPrintsOnlyARefundsCheck) {
+  const bankingtest::HandedForms forms;
+  Document(100, 1);
+  const std::int32_t credit = Document(-40, 2);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterApply);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+  const std::size_t before = FirstLines().size();
+  bankingtest::Alerts().clear();
+  DispatchKindTable19(kSettleCreditKind);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(bankingtest::Alerts().size(), 1u) << "there is nothing to print";
+  EXPECT_EQ(FirstLines().size(), before);
+  EXPECT_TRUE(bankingtest::HandedForms::Handed().empty());
+  PostAppEvent(kCloseKindQueue, kSettleCreditKind);
+  Settle();
+
+  CurrentWindow = FindWindowSlot(kSalesRegisterKind);
+  window->RefreshList(0);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(ShownSettlement(0).refund);
+  DispatchKindTable19(kSettleCreditKind);
+  Settle();
+  ASSERT_EQ(FirstLines().size(), before + 1);
+  EXPECT_EQ(PaymentDocument_Read(credit).status, kStatusClosed);
+  EXPECT_EQ(bankingtest::HandedForms::Handed(), (std::vector<bankingtest::HandedForms::Form>{{0, FirstLines().back()}}));
+}
+
 }  // namespace
