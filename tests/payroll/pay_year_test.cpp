@@ -55,6 +55,8 @@
 #include "payroll/payroll_tax_records.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/tax_table_load.h"
+#include "setup/record_file_checks.h"
+#include "setup/verification_pass.h"
 #include "shell/payroll_history_repair.h"
 #include "shell/post_open_checks.h"
 #include "timebilling/activity_slip_record.h"
@@ -140,7 +142,10 @@ class PayYearTest : public paytest::PayBooksTest {
     // The payable account takes what is withheld.
     payable_ = Account(1);
     SetCompanyLinkedAccount(kLiabilityRole, payable_);
-    CategoryCalculation fixed;
+    // The deduction and the contributions are worked out over the base
+    // salary and limited by it, as new ones are.
+    const CategoryCalculation overSalary = {.basisCategory = salary_, .limitCategory = salary_};
+    CategoryCalculation fixed = overSalary;
     fixed.basis = kFixedAmountPerPeriod;
     fixed.amount = kDues;
     dues_ = CreateDeductionCategory("Union Dues", fixed);
@@ -155,8 +160,8 @@ class PayYearTest : public paytest::PayBooksTest {
                                   {.basis = kFixedAmount, .amount = 100.00, .amountPeriod = kPerMonth});
     // Retirement contributions of an entered amount: the employer's, paid
     // as an expense, and the employee's, deducted from the pay.
-    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode});
-    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode});
+    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode, .calculation = overSalary});
+    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode, .calculation = overSalary});
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -578,6 +583,27 @@ class PayYearTest : public paytest::PayBooksTest {
     win::headless::Reset();
   }
 
+  // The file check of the records the year wrote: the journal, the stored
+  // lines, the cards, the payroll records and the line details. Each
+  // problem found, with the record it names.
+  static std::string FileCheckProblems() {
+    static std::string found;
+    found.clear();
+    SetAlertResponder([](std::int16_t alert) -> std::int16_t {
+      if (alert == kVerifyProblemAlert) found += std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str() + "\n";
+      return 1;
+    });
+    Verification = VerifyPass{};
+    std::int32_t count = 0;
+    const RecordFileCheck* checks = RecordFileChecks(&count);
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int16_t type = checks[k].recordType;
+      if (type == 7 || type == 8 || type == 11 || (type >= 23 && type <= 26) || type == 45) CheckRecordFile(checks[k]);
+    }
+    SetAlertResponder(AnswerFirst);
+    return found;
+  }
+
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
   std::int32_t comp_ = 0, plan_ = 0, match_ = 0, saving_ = 0, employerExpense_ = 0;
@@ -817,6 +843,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   }
   ExpectBooks();
   ExpectAccountsEqualTheirLines();
+  EXPECT_EQ(FileCheckProblems(), "");
 }
 
 }  // namespace
