@@ -85,9 +85,10 @@ constexpr std::uint32_t kEmployerPaidMode = 1, kEmployeeDeductedMode = 5;
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
 
-// The taxes of a paycheck in the model's order.
-enum Tax { kFederal, kSocialSecurity, kMedicare, kState, kDisability, kTaxCount };
-const char* const kTaxCodes[kTaxCount] = {"FED ", "FSOC", "FMED", nullptr, nullptr};
+// The taxes of a paycheck in the model's order; the earned income credit
+// is paid with the wages, a tax of 0 or less.
+enum Tax { kFederal, kSocialSecurity, kMedicare, kState, kDisability, kEarnedIncomeCredit, kTaxCount };
+const char* const kTaxCodes[kTaxCount] = {"FED ", "FSOC", "FMED", nullptr, nullptr, "EIC "};
 
 struct ModelPaycheck {
   int employee = 0;
@@ -208,7 +209,8 @@ class PayYearTest : public paytest::PayBooksTest {
     std::getline(row, state, '\t');
     int dues = 0, comp = 0, plan = 0;
     double match = 0, saving = 0;
-    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving;
+    int credit = 0;
+    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving >> credit;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
     if (dues != 0) categories.push_back(dues_);
@@ -216,6 +218,8 @@ class PayYearTest : public paytest::PayBooksTest {
     if (plan != 0) categories.push_back(plan_);
     if (match != 0) categories.push_back(match_);
     if (saving != 0) categories.push_back(saving_);
+    // The credit is the employee's when its category is among the card's own.
+    if (credit != 0) categories.push_back(PayrollTax_GetCategory(PayrollTax_FindByCode(kTaxCodes[kEarnedIncomeCredit])));
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -242,6 +246,7 @@ class PayYearTest : public paytest::PayBooksTest {
       const std::string code = t == kState ? state : t == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[t];
       taxesOf_[card][t] = PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
     }
+    if (credit == 0) taxesOf_[card][kEarnedIncomeCredit] = 0;
     return card;
   }
   // The contributions' amounts entered in the employee's standard pay: the
