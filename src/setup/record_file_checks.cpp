@@ -33,6 +33,8 @@ constexpr std::int16_t kSourcePayroll = 113;
 constexpr std::int16_t kSourceBuild = 35;
 constexpr std::int16_t kSourceTransfer = 36;
 constexpr std::int16_t kSourceGeneral = 19;
+constexpr std::int16_t kSourcePayrollOther = 98;
+constexpr std::int16_t kSourceLiabilityPayment = 232;
 
 // Journal record fields the check reads beyond those posting names.
 constexpr int kJournalSourceKind = 108;
@@ -316,7 +318,10 @@ void CheckJournalRecord(const std::uint8_t* r) {
     CheckLink(kTypeText3, FieldAt<std::int32_t>(r, offset), 10);
   }
   CheckLink(kRecordTypeTaxCode, FieldAt<std::int32_t>(r, journal::kTaxCode), 11);
-  CheckLink(kTypeListEntry, FieldAt<std::int32_t>(r, journal::kPaymentMethod), 131);
+  // Payroll's other entries and liability payments keep each line's own value there, not a list entry.
+  if (sourceKind != kSourcePayrollOther && sourceKind != kSourceLiabilityPayment) {
+    CheckLink(kTypeListEntry, FieldAt<std::int32_t>(r, journal::kPaymentMethod), 131);
+  }
   CheckLink(kRecordTypeJournal, FieldAt<std::int32_t>(r, journal::kLinkedLine), 145);
   CheckJournalJob(r);
   if ((flags & journal::kSlipsLinked) != 0) {

@@ -36,12 +36,19 @@ class PayBooksTest : public objectstest::ObjectsTest {
       PutField<std::int16_t>(r, account::kDetail, 1);
     });
   }
+  // An asset account marked for banking, as the accounts that pay are.
+  static std::int32_t BankAccount() {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kDetail, 1);
+      PutField<std::int16_t>(r, account::kBanking, 1);
+    });
+  }
   // A bank account of each pay method for the run, linked as the company's
   // cash, cheque and electronic payroll accounts; inside the caller's update.
   static void LinkPayFromAccounts(PayRun* run) {
-    run->cashAccount = Account(0);
-    run->chequeAccount = Account(0);
-    run->electronicAccount = Account(0);
+    run->cashAccount = BankAccount();
+    run->chequeAccount = BankAccount();
+    run->electronicAccount = BankAccount();
     SetCompanyLinkedAccount(19, run->cashAccount);
     SetCompanyLinkedAccount(20, run->chequeAccount);
     SetCompanyLinkedAccount(3, run->electronicAccount);

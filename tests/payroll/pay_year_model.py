@@ -27,17 +27,20 @@ Rows:
     than what is left of the month's 100.00) match saving (the amounts of
     the employer's retirement contribution and of the employee's own,
     entered in the standard pay, 0 without one; a contribution is never
-    worked out, each pay takes its entered amount)
+    worked out, each pay takes its entered amount) eic (1 when the
+    employee takes the earned income credit: the last employee is a weekly
+    single part-timer who does, the others now and then)
   C index federalAllowances federalExtra stateAllowances stateExtra
   T index hours (timesheet hours of overtime on the last day of the run
     just before)
   R frequency month day startMonth startDay (a run paid on the day for the
     period from the start day)
   X index base baseHours overtime overtimeHours federal socialSecurity
-    medicare state disability dues comp plan match saving (a paycheck of
+    medicare state disability eic dues comp plan match saving (a paycheck of
     the run just before; comp, plan and match are the employer's, which
     change neither its taxes nor its net pay; saving is deducted from the
-    net pay and changes no tax)
+    net pay and changes no tax; eic is the credit paid with the wages, 0
+    or less, and it lessens the month's taxes paid)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
   N index hours (recording the run just before is refused, nothing
@@ -120,18 +123,23 @@ def pay_dates(frequency):
 
 
 class Employee:
-    def __init__(self, rng, index, frequency):
+    def __init__(self, rng, index, frequency, part_time=False):
         self.index = index
         self.frequency = frequency
-        self.hourly = rng.random() < 0.5
-        if self.hourly:
+        self.hourly = part_time or rng.random() < 0.5
+        self.eic = part_time or rng.random() < 0.3
+        if part_time:
+            # Weekly wages about the credit's brackets, with overtime past them.
+            self.pay = rng.randint(800, 1900) / 100
+            self.period_hours = 20
+        elif self.hourly:
             self.pay = rng.randint(1500, 9000) / 100
             self.period_hours = rng.choice([20, 37.5, 40]) * {1: 1, 2: 2, 3: 2, 4: 4}[frequency]
         else:
             # One of them earns past the social security base.
             self.pay = float(rng.choice([rng.randint(300, 1200) * 100, rng.randint(2000, 3500) * 100]))
             self.period_hours = 0
-        self.status = rng.randint(0, 1)
+        self.status = 0 if part_time else rng.randint(0, 1)
         self.dues = rng.random() < 0.5
         self.state = rng.choice(STATES)
         self.comp = rng.random() < 0.7
@@ -186,7 +194,7 @@ class Employee:
             base = money(self.pay / PERIODS_PER_YEAR[self.frequency])
         wage = money(base + overtime)
         letter = "SM"[self.status]
-        case = {"payFrequency": LETTER[self.frequency], "eicEligible": "N", "eicStatus": letter,
+        case = {"payFrequency": LETTER[self.frequency], "eicEligible": "Y" if self.eic else "N", "eicStatus": letter,
                 "federalStatus": letter, "stateStatus": letter, "secondStatus": letter,
                 "stateTaxCode": self.state, "stateMainCode": self.state[:2] + "  ", "localTaxCode": self.state,
                 "stateAllowances": float(self.state_allowances), "federalExtra": self.federal_extra,
@@ -202,11 +210,12 @@ class Employee:
         return {"comp": comp, "plan": plan, "match": self.match, "saving": self.saving, "wage": wage, "base": base, "hours": base_hours, "overtime": overtime, "overtimeHours": hours, "federal": money(max(taxes["federalTax"], 0.0)),
                 "socialSecurity": money(max(taxes["socialSecurityTax"], 0.0)),
                 "medicare": money(max(taxes["medicareTax"], 0.0)), "state": money(max(taxes["stateTax"], 0.0)),
-                "disability": money(max(taxes["disabilityTax"], 0.0)), "dues": DUES if self.dues else 0.0}
+                "disability": money(max(taxes["disabilityTax"], 0.0)), "eic": money(min(taxes["eicAmount"], 0.0)) or 0.0,
+                "dues": DUES if self.dues else 0.0}
 
 
 def taxes_of(p):
-    return money(p["federal"] + p["socialSecurity"] + p["medicare"] + p["state"] + p["disability"])
+    return money(p["federal"] + p["socialSecurity"] + p["medicare"] + p["state"] + p["disability"] + p["eic"])
 
 
 def net_of(p):
@@ -265,10 +274,11 @@ def main(argv):
     rows = [("seed", seed)]
     frequencies = [1, 2, 3, 4] + [rng.randint(1, 4) for _ in range(2)]
     employees = [Employee(rng, i, f) for i, f in enumerate(frequencies)]
+    employees.append(Employee(rng, len(employees), 1, part_time=True))
     for e in employees:
         rows.append(("E", e.index, e.frequency, int(e.hourly), e.pay, e.period_hours, e.status, e.federal_allowances,
                      e.federal_extra, e.state, e.state_allowances, e.state_extra, int(e.dues),
-                     int(e.comp), int(e.plan), e.match, e.saving))
+                     int(e.comp), int(e.plan), e.match, e.saving, int(e.eic)))
     books = Books(employees)
     runs = sorted((day, start, f) for f in PERIODS_PER_YEAR for day, start in pay_dates(f))
     refused_at = rng.randrange(len(runs))
@@ -299,7 +309,7 @@ def main(argv):
             e.standing.append({"month": day.month, "paycheck": p, "paid": False, "method": 0})
             e.ever_paid = True
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
-                         p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["dues"], p["comp"],
+                         p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["eic"], p["dues"], p["comp"],
                          p["plan"], p["match"], p["saving"]))
         if rng.random() < 0.1:
             e = rng.choice(employees)

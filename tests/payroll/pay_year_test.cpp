@@ -55,6 +55,8 @@
 #include "payroll/payroll_tax_records.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/tax_table_load.h"
+#include "setup/record_file_checks.h"
+#include "setup/verification_pass.h"
 #include "shell/payroll_history_repair.h"
 #include "shell/post_open_checks.h"
 #include "timebilling/activity_slip_record.h"
@@ -83,9 +85,10 @@ constexpr std::uint32_t kEmployerPaidMode = 1, kEmployeeDeductedMode = 5;
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 std::int16_t AnswerFirst(std::int16_t) { return 1; }
 
-// The taxes of a paycheck in the model's order.
-enum Tax { kFederal, kSocialSecurity, kMedicare, kState, kDisability, kTaxCount };
-const char* const kTaxCodes[kTaxCount] = {"FED ", "FSOC", "FMED", nullptr, nullptr};
+// The taxes of a paycheck in the model's order; the earned income credit
+// is paid with the wages, a tax of 0 or less.
+enum Tax { kFederal, kSocialSecurity, kMedicare, kState, kDisability, kEarnedIncomeCredit, kTaxCount };
+const char* const kTaxCodes[kTaxCount] = {"FED ", "FSOC", "FMED", nullptr, nullptr, "EIC "};
 
 struct ModelPaycheck {
   int employee = 0;
@@ -140,7 +143,10 @@ class PayYearTest : public paytest::PayBooksTest {
     // The payable account takes what is withheld.
     payable_ = Account(1);
     SetCompanyLinkedAccount(kLiabilityRole, payable_);
-    CategoryCalculation fixed;
+    // The deduction and the contributions are worked out over the base
+    // salary and limited by it, as new ones are.
+    const CategoryCalculation overSalary = {.basisCategory = salary_, .limitCategory = salary_};
+    CategoryCalculation fixed = overSalary;
     fixed.basis = kFixedAmountPerPeriod;
     fixed.amount = kDues;
     dues_ = CreateDeductionCategory("Union Dues", fixed);
@@ -155,8 +161,8 @@ class PayYearTest : public paytest::PayBooksTest {
                                   {.basis = kFixedAmount, .amount = 100.00, .amountPeriod = kPerMonth});
     // Retirement contributions of an entered amount: the employer's, paid
     // as an expense, and the employee's, deducted from the pay.
-    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode});
-    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode});
+    match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode, .calculation = overSalary});
+    saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode, .calculation = overSalary});
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -203,7 +209,8 @@ class PayYearTest : public paytest::PayBooksTest {
     std::getline(row, state, '\t');
     int dues = 0, comp = 0, plan = 0;
     double match = 0, saving = 0;
-    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving;
+    int credit = 0;
+    row >> allowances[1] >> extra[1] >> dues >> comp >> plan >> match >> saving >> credit;
     std::vector<std::int32_t> categories = {hourly != 0 ? hourly_ : salary_};
     if (hourly != 0) categories.push_back(overtime_);
     if (dues != 0) categories.push_back(dues_);
@@ -211,6 +218,8 @@ class PayYearTest : public paytest::PayBooksTest {
     if (plan != 0) categories.push_back(plan_);
     if (match != 0) categories.push_back(match_);
     if (saving != 0) categories.push_back(saving_);
+    // The credit is the employee's when its category is among the card's own.
+    if (credit != 0) categories.push_back(PayrollTax_GetCategory(PayrollTax_FindByCode(kTaxCodes[kEarnedIncomeCredit])));
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, card::kAccount, wageExpense_);
@@ -237,6 +246,7 @@ class PayYearTest : public paytest::PayBooksTest {
       const std::string code = t == kState ? state : t == kDisability ? state.substr(0, 2) + "DI" : kTaxCodes[t];
       taxesOf_[card][t] = PayrollTax_GetCategory(PayrollTax_FindByCode(code.c_str()));
     }
+    if (credit == 0) taxesOf_[card][kEarnedIncomeCredit] = 0;
     return card;
   }
   // The contributions' amounts entered in the employee's standard pay: the
@@ -578,6 +588,27 @@ class PayYearTest : public paytest::PayBooksTest {
     win::headless::Reset();
   }
 
+  // The file check of the records the year wrote: the journal, the stored
+  // lines, the cards, the payroll records and the line details. Each
+  // problem found, with the record it names.
+  static std::string FileCheckProblems() {
+    static std::string found;
+    found.clear();
+    SetAlertResponder([](std::int16_t alert) -> std::int16_t {
+      if (alert == kVerifyProblemAlert) found += std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str() + "\n";
+      return 1;
+    });
+    Verification = VerifyPass{};
+    std::int32_t count = 0;
+    const RecordFileCheck* checks = RecordFileChecks(&count);
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int16_t type = checks[k].recordType;
+      if (type == 7 || type == 8 || type == 11 || (type >= 23 && type <= 26) || type == 45) CheckRecordFile(checks[k]);
+    }
+    SetAlertResponder(AnswerFirst);
+    return found;
+  }
+
   PayRun run_;
   std::int32_t salary_ = 0, hourly_ = 0, overtime_ = 0, dues_ = 0, wageExpense_ = 0, payable_ = 0;
   std::int32_t comp_ = 0, plan_ = 0, match_ = 0, saving_ = 0, employerExpense_ = 0;
@@ -817,6 +848,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   }
   ExpectBooks();
   ExpectAccountsEqualTheirLines();
+  EXPECT_EQ(FileCheckProblems(), "");
 }
 
 }  // namespace

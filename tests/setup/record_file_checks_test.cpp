@@ -166,6 +166,29 @@ TEST_F(RecordFileChecks, EachDamagedRecordGivesItsProblemWithItsText) {
   EXPECT_EQ(AllReported(), "");
 }
 
+// The payment-method field is a list entry's id, except on the lines of
+// payroll's other entries and liability payments, which keep their own value there.
+TEST_F(RecordFileChecks, APaymentMethodThatIsNoListEntryIsAProblemOnlyWhereALinkIsKept) {
+  struct Case {
+    std::int16_t sourceKind;
+    bool problem;
+  };
+  const Case cases[] = {{19, true}, {98, false}, {232, false}};
+  for (const Case& c : cases) {
+    Patch patches[] = {{106, 2, 0.0}, {108, 2, static_cast<double>(c.sourceKind)}, {136, 4, 2.0}};
+    std::vector<std::uint8_t> before;
+    for (Patch& p : patches) {
+      std::vector<std::uint8_t> body = ChangeRecordInPlace(kRecordTypeJournal, company_.firstLine, ApplyPatch, &p);
+      if (before.empty()) before = std::move(body);
+    }
+    ResetAnswers();
+    EXPECT_EQ(VerifyCompanyFile(), 1) << c.sourceKind;
+    EXPECT_EQ(Reported(131), c.problem) << c.sourceKind << ": " << AllReported();
+    if (!c.problem) EXPECT_EQ(AllReported(), "") << c.sourceKind;
+    RestoreRecordInPlace(kRecordTypeJournal, company_.firstLine, before);
+  }
+}
+
 }  // namespace
 
 namespace {
