@@ -78,12 +78,12 @@ std::int32_t Native32(const std::uint8_t* p) {
   return v;
 }
 
-// A stored short rectangle converted by the alert rule, as an AppRect.
+// A stored short rectangle (top, left, bottom, right) as an AppRect, in the
+// pixels it declares. The items' texts are drawn in the unscaled label and
+// button fonts, so a frame and items shrunk by a scaling rule would cut
+// their lines off.
 AppRect StoredRect(const std::uint8_t* stored) {
-  std::uint8_t copy[8];
-  std::memcpy(copy, stored, 8);
-  ConvertStoredRect16(copy, true);
-  return AppRect{Native16(copy + 2), Native16(copy), Native16(copy + 6), Native16(copy + 4)};
+  return AppRect{Big16(stored + 2), Big16(stored), Big16(stored + 6), Big16(stored + 4)};
 }
 
 struct Resource {

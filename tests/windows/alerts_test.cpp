@@ -9,6 +9,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -42,6 +43,15 @@ std::string ItemText(win::HWND dialog, int id) {
   char text[256] = "";
   win::GetWindowText(win::GetDlgItem(dialog, id), text, sizeof text);
   return text;
+}
+
+// The font a control without one of its own draws in.
+gdi::HGDIOBJ NewInterfaceFont() {
+  gdi::LOGFONT face{};
+  face.lfHeight = -11;
+  face.lfWeight = gdi::FW_NORMAL;
+  std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+  return gdi::CreateFontIndirect(&face);
 }
 
 class AlertTest : public WindowTest {
@@ -98,12 +108,7 @@ TEST_F(AlertTest, AnAlertShowsItsParametersIconAndButtons) {
 // text in its own font, with room for its frame.
 TEST_F(AlertTest, TheTimeBillingAlertsButtonsHoldTheirWholeTexts) {
   constexpr int kFrameRoom = 6;
-  // The font a control without one of its own draws in.
-  gdi::LOGFONT face{};
-  face.lfHeight = -11;
-  face.lfWeight = gdi::FW_NORMAL;
-  std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
-  const gdi::HGDIOBJ interfaceFont = gdi::CreateFontIndirect(&face);
+  const gdi::HGDIOBJ interfaceFont = NewInterfaceFont();
   for (const std::int16_t alert : {152, 414, 647, 678, 701, 1599}) {
     SCOPED_TRACE(alert);
     DialogItem items[8];
@@ -128,6 +133,46 @@ TEST_F(AlertTest, TheTimeBillingAlertsButtonsHoldTheirWholeTexts) {
       }
     });
   }
+  gdi::DeleteObject(interfaceFont);
+}
+
+// An alert takes the size its resource declares, and each of its texts
+// wraps within its own item: the category basis question with its longest
+// paragraphs shows every line.
+TEST_F(AlertTest, AnAlertKeepsItsDeclaredSizeAndEveryLineOfItsTexts) {
+  constexpr std::int16_t kBasisQuestion = 691;
+  constexpr int kDeclaredWidth = 420, kDeclaredHeight = 150;
+  constexpr int kUnitRoundingLoss = 4;
+  const std::int32_t categoryTexts = 7100;
+  ParamText(GetIndString(categoryTexts, 40).c_str(), GetIndString(categoryTexts, 41).c_str(), "", "");
+  DialogItem items[8];
+  std::int32_t count = 0;
+  ASSERT_TRUE(ReadDialogItems(kBasisQuestion, items, 8, &count));
+  const gdi::HGDIOBJ interfaceFont = NewInterfaceFont();
+  Run([] { return ShowAlert(kBasisQuestion, 0); }, [&](win::HWND dialog) {
+    win::RECT client{};
+    win::GetClientRect(dialog, &client);
+    EXPECT_GE(client.right, kDeclaredWidth - kUnitRoundingLoss);
+    EXPECT_GE(client.bottom, kDeclaredHeight - kUnitRoundingLoss);
+    for (int id = 1; id <= count; ++id) {
+      if (items[id - 1].kind != kItemStaticText) continue;
+      win::HWND text = win::GetDlgItem(dialog, id);
+      ASSERT_NE(text, nullptr) << id;
+      const std::string words = ItemText(dialog, id);
+      win::RECT box{};
+      win::GetClientRect(text, &box);
+      win::RECT needed = box;
+      win::HDC dc = win::GetDC(text);
+      const auto font = reinterpret_cast<gdi::HGDIOBJ>(win::SendMessage(text, win::WM_GETFONT, 0, 0));
+      const gdi::HGDIOBJ before = gdi::SelectObject(dc, font != nullptr ? font : interfaceFont);
+      gdi::DrawText(dc, words.c_str(), static_cast<int>(words.size()), &needed,
+                    gdi::DT_WORDBREAK | gdi::DT_NOPREFIX | gdi::DT_CALCRECT);
+      gdi::SelectObject(dc, before);
+      win::ReleaseDC(text, dc);
+      EXPECT_LE(needed.bottom, box.bottom) << "text " << id << " \"" << words << "\"";
+    }
+    EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PicturePath("basis_question.png").c_str()));
+  });
   gdi::DeleteObject(interfaceFont);
 }
 
