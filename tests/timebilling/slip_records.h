@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,8 +20,7 @@
 #include "objects/objects_fixture.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
-#include "setup/record_file_checks.h"
-#include "setup/verification_pass.h"
+#include "setup/record_file_problems.h"
 #include "setup/verify_fixture.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
@@ -159,24 +157,13 @@ struct CreatedCompany : setuptest::VerifyTest {
 };
 
 // What the verification finds in the record files of the types: their
-// checks' problems, as "problem: record" texts, and the types whose index
-// rows disagree with their records.
+// checks' problems and the types whose index rows disagree with their
+// records.
 inline std::vector<std::string> FileProblems(std::initializer_list<std::int16_t> types) {
-  static std::vector<std::string> problems;
-  problems.clear();
-  SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
-    if (alertId == kVerifyProblemAlert) problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
-    return 1;
-  });
-  std::int32_t count = 0;
-  const RecordFileCheck* rows = RecordFileChecks(&count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (std::find(types.begin(), types.end(), rows[i].recordType) != types.end()) CheckRecordFile(rows[i]);
-  }
+  std::vector<std::string> problems = setuptest::RecordFileProblems(types);
   for (const std::int16_t type : types) {
     if (VerifyRecordFile(type, false) != 1) problems.push_back("index rows of record type " + std::to_string(type));
   }
-  SetAlertResponder(nullptr);
   return problems;
 }
 
