@@ -113,7 +113,6 @@ void AppendLine(SalePurchaseDocument* d, const SlipLineGroup& g) {
   line.HasTaxInclusiveValues = d->header.TaxInclusive;
   line.LineDate = g.date;
   line.ItemId = g.activity;
-  line.AccountId = RecordValue<std::int32_t>(kRecordTypeItem, g.activity, activity::kIncomeAccount, activity::kSize);
   line.JobId = g.job;
   line.Quantity = g.units;
   line.Price = PriceOf(g.amount, g.units, g.rate);

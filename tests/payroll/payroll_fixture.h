@@ -26,6 +26,7 @@
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_rows.h"
 #include "setup/record_file_checks.h"
+#include "setup/record_file_problems.h"
 #include "setup/verification_pass.h"
 #include "sys/ticks.h"
 
@@ -153,19 +154,7 @@ class PayrollTest : public ObjectsTest {
   // The problems the verification's checks of the record files of the
   // types find; alerts are answered as scripted again afterwards.
   static std::vector<std::string> VerifyProblems(std::initializer_list<std::int16_t> types) {
-    static std::vector<std::string> problems;
-    problems.clear();
-    SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
-      if (alertId == kVerifyProblemAlert) {
-        problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
-      }
-      return 1;
-    });
-    std::int32_t count = 0;
-    const RecordFileCheck* rows = RecordFileChecks(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (std::find(types.begin(), types.end(), rows[i].recordType) != types.end()) CheckRecordFile(rows[i]);
-    }
+    std::vector<std::string> problems = setuptest::RecordFileProblems(types);
     // The fixture's scripted answers again.
     SetAlertResponder(ScriptedAnswer);
     return problems;

@@ -3,23 +3,28 @@
 // ten-thousandths) and knows only the slip rules: amount = units x rate to
 // the cent, half away from zero; what is left = total less billed; fully
 // billed when nothing of either is left, non-chargeable slips always
-// status 1. Steps: partial billings with adjustments, sales recorded, given
-// up, reversed (and the reversal recorded or given up) and deleted, slips
+// status 1. Steps: partial billings with adjustments, sales recorded (by
+// the sale's writer, each of one customer), given up, reversed (and the
+// reversal recorded or given up) and deleted, slips
 // deleted, which only those no billing names allow, and new hours put into
 // slips from the timesheet. After
 // each step every slip's billed units and amount equal the sums of its
 // billing records, the records of each sale and pending mark equal the
 // model's, every status follows the rule and list 135 holds exactly the
-// customers with an open slip.
+// customers with an open slip. At the end of each seed the file verifies
+// clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "cards/card_creation.h"
+#include "core/dates.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -28,12 +33,18 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
+#include "objects/document_numbers.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_billing.h"
 #include "timebilling/slip_records.h"
 #include "timebilling/timesheet_entries.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
+#include "trade/sales_window_reversal.h"
 
 namespace {
 
@@ -66,28 +77,54 @@ struct ModelBilling {
   std::int64_t units, amount;
 };
 
-class SlipBillingModel : public timebillingtest::TimeBillingTest {
+class SlipBillingModel : public timebillingtest::TimeBillingTest, public testing::WithParamInterface<unsigned> {
  protected:
   void SetUp() override {
     TimeBillingTest::SetUp();
     InstallRecordListCases();
     InstallSlipListCases();
+    timebillingtest::CreatedCompany::GiveCompanyWhatCreationGives();
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t assets = setuptest::AddAccount(0, 0, 0, true, 0, "Assets");
+    SetCompanyLinkedAccount(6, setuptest::AddAccount(assets, 1, 0, false, 1200, "Trade Debtors"));
+    income_ = setuptest::AddAccount(setuptest::AddAccount(0, 0, 3, true, 0, "Income"), 1, 3, false, 4100, "Fees");
+    EndUpdate();
   }
   void TearDown() override {
     FreeAllRecordLists();
     TimeBillingTest::TearDown();
   }
 
-  std::int32_t MakeCustomer(int n) {
+  static std::int32_t MakeCard(std::int32_t typeNumber, const std::string& name) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(kRecordTypeCard, kKindCustomerCard, &id);
-    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-    PutField<std::int16_t>(c, card::kType, kKindCustomerCard);
-    PutFieldText(c, card::kName, ("Customer " + std::to_string(n)).c_str(), card::kCompanyNameLength);
-    ReleaseRecord(kRecordTypeCard, id);
+    CreateCard(&id, typeNumber, name.c_str(), "", false, false, false);
     EndUpdate();
+    EXPECT_NE(id, 0) << name;
     return id;
+  }
+
+  // The time-billing sale of the customer, recorded by the sale's writer
+  // with one untaxed line of the activity, as billing puts it there: the
+  // units and amount given (hundredths, cents). 0 when it was not recorded.
+  std::int32_t RecordSale(std::int32_t customer, std::int32_t activity, std::int64_t units, std::int64_t cents) const {
+    SalePurchaseDocument sale;
+    SalePurchaseHeader& h = sale.header;
+    h.CardId = customer;
+    h.Date = DayNumberOf(2026, 12, 14);
+    h.SourceKind = 26;
+    h.Layout = kLayoutTimeBilling;
+    h.DocumentStage = kStageInvoice;
+    h.TaxCodeId = kTaxCodeNotTaxable;
+    h.Subtotal = h.BalanceDue = cents / 100.0;
+    std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
+    SalePurchaseLine& line = sale.lines.emplace_back();
+    line.ItemId = activity;
+    line.Quantity = units / 100.0;
+    line.Amount = line.AmountIncludingTax = cents / 100.0;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    std::int32_t id = 0;
+    return SalePurchase_Record(&sale, TransactionCurrency{}, &id) == kRecorded ? id : 0;
   }
 
   // Every billing record of the file, by owner then slip.
@@ -103,6 +140,8 @@ class SlipBillingModel : public timebillingtest::TimeBillingTest {
     }
     return all;
   }
+
+  std::int32_t income_ = 0;
 };
 
 std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::int64_t, std::int64_t>> Sums(
@@ -116,14 +155,16 @@ std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::int64_t, std::int
   return sums;
 }
 
-TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
-  std::mt19937 random(87);
+TEST_P(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
+  std::mt19937 random(GetParam());
   auto Pick = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
   std::vector<std::int32_t> customers;
-  for (int n = 0; n < 4; ++n) customers.push_back(MakeCustomer(n));
+  for (int n = 0; n < 4; ++n) customers.push_back(MakeCard(1, "Customer " + std::to_string(n)));
+  const std::int32_t employee = MakeCard(3, "Lee");
   timebillingtest::ActivityValues hourly, byUnit, free;
+  hourly.incomeAccount = byUnit.incomeAccount = income_;
   byUnit.hourly = false;
   free.chargeable = false;
   const std::int32_t activities[] = {timebillingtest::MakeActivity(hourly), timebillingtest::MakeActivity(byUnit)};
@@ -143,6 +184,7 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
     v.units = m.units / 100.0;
     v.rate = m.rate / 10000.0;
     v.customer = m.customer;
+    v.employee = employee;
     v.adjustmentUnits = m.adjustmentUnits / 100.0;
     v.adjustmentAmount = m.adjustmentAmount / 100.0;
     v.status = m.Status();
@@ -153,7 +195,33 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
   const std::int32_t mark = SlipBillings_PendingMark();
   std::vector<ModelBilling> model;
   std::vector<std::int32_t> recordedSales;
-  std::int32_t nextSale = 1000;
+  // A sale is of one customer: while billings are pending, only that
+  // customer's slips are billed.
+  auto PendingCustomer = [&]() -> std::int32_t {
+    for (const ModelBilling& b : model) {
+      if (b.owner != mark) continue;
+      for (const ModelSlip& m : slips) {
+        if (m.id == b.slip) return m.customer;
+      }
+    }
+    return 0;
+  };
+  // The pending billings go onto a sale recorded for their customer.
+  auto RecordPending = [&]() -> std::int32_t {
+    std::int64_t units = 0, cents = 0;
+    for (const ModelBilling& b : model) {
+      if (b.owner != mark) continue;
+      units += b.units;
+      cents += b.amount;
+    }
+    const std::int32_t sale = RecordSale(PendingCustomer(), activities[0], units, cents);
+    if (sale == 0) return 0;
+    SlipBillings_AssignToSale(sale);
+    for (ModelBilling& b : model) {
+      if (b.owner == mark) b.owner = sale;
+    }
+    return sale;
+  };
   auto Give = [&](std::int32_t owner) {  // the owner's billings go, the slips take them back
     for (const ModelBilling& b : model) {
       if (b.owner != owner) continue;
@@ -167,13 +235,15 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
                 model.end());
   };
 
+  std::map<std::string, int> done;
   for (int step = 0; step < 160; ++step) {
     const std::int64_t what = Pick(0, 11);
     std::string did;
     if (what <= 5) {
+      const std::int32_t customer = PendingCustomer();
       std::vector<ModelSlip*> open;
       for (ModelSlip& m : slips) {
-        if (m.Status() == 0) open.push_back(&m);
+        if (m.Status() == 0 && (customer == 0 || m.customer == customer)) open.push_back(&m);
       }
       if (open.empty()) continue;
       ModelSlip& m = *open[static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(open.size()) - 1))];
@@ -199,21 +269,30 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
       m.adjustmentUnits += adjustUnits;
       m.adjustmentAmount += adjustAmount;
       did = "billed slip " + std::to_string(m.id);
-    } else if (what == 6) {
-      SlipBillings_AssignToSale(nextSale);
-      for (ModelBilling& b : model) {
-        if (b.owner == mark) b.owner = nextSale;
-      }
-      recordedSales.push_back(nextSale++);
-      did = "recorded a sale";
+      ++done["a billing"];
+    } else if (what == 6 && PendingCustomer() != 0) {
+      const std::int32_t sale = RecordPending();
+      ASSERT_NE(sale, 0) << "step " << step;
+      recordedSales.push_back(sale);
+      did = "recorded sale " + std::to_string(sale);
+      ++done["a sale recorded"];
     } else if (what == 7) {
       SlipBillings_Remove(mark, false);
       Give(mark);
       did = "gave the sale up";
     } else if (what == 8 && !recordedSales.empty()) {
+      // The reversal is a sale of its own, recorded or given up, after the
+      // sale being entered is recorded.
+      if (PendingCustomer() != 0) {
+        const std::int32_t entered = RecordPending();
+        ASSERT_NE(entered, 0) << "step " << step;
+        recordedSales.push_back(entered);
+      }
       const std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(recordedSales.size()) - 1));
       const std::int32_t sale = recordedSales[at];
-      SlipBillings_Reverse(sale);
+      SalePurchaseDocument shown, reversal;
+      ASSERT_TRUE(SalePurchase_LoadDocument(sale, &shown, nullptr));
+      ASSERT_TRUE(SalePurchase_MakeReversal(sale, shown, "Reversal ", &reversal));
       std::vector<ModelBilling> negated;
       for (const ModelBilling& b : model) {
         if (b.owner == sale) negated.push_back({b.slip, mark, -b.units, -b.amount});
@@ -229,12 +308,29 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
       model.insert(model.end(), negated.begin(), negated.end());
       recordedSales.erase(recordedSales.begin() + static_cast<std::ptrdiff_t>(at));
       did = "reversed sale " + std::to_string(sale);
+      if (Pick(0, 1) == 0) {
+        std::strcpy(reversal.header.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
+        std::int32_t id = 0;
+        ASSERT_EQ(SalePurchase_Record(&reversal, TransactionCurrency{}, &id), kRecorded) << "step " << step;
+        SlipBillings_AssignToSale(id);
+        for (ModelBilling& b : model) {
+          if (b.owner == mark) b.owner = id;
+        }
+        did += ", the reversal recorded";
+        ++done["a reversal recorded"];
+      } else {
+        SlipBillings_Remove(mark, false);
+        Give(mark);
+        did += ", the reversal given up";
+        ++done["a reversal given up"];
+      }
     } else if (what == 9 && !recordedSales.empty()) {
       const std::int32_t sale = recordedSales.back();
-      SlipBillings_Remove(sale, false);
+      ASSERT_TRUE(SalePurchase_RecordDeletion(sale)) << "step " << step;
       Give(sale);
       recordedSales.pop_back();
       did = "deleted sale " + std::to_string(sale);
+      ++done["a sale deleted"];
     } else if (what == 10 && !slips.empty()) {
       // A slip that a billing names, pending or on a sale, stays.
       const std::size_t at = static_cast<std::size_t>(Pick(0, static_cast<std::int64_t>(slips.size()) - 1));
@@ -301,6 +397,14 @@ TEST_F(SlipBillingModel, BilledTotalsStatusesAndOpenCustomersFollowTheModel) {
                                         RecordListBlock(kCustomersWithSlips) + RecordListCount(kCustomersWithSlips));
     EXPECT_EQ(listed, open) << "step " << step << ", " << did;
   }
+  for (const char* kind : {"a billing", "a sale recorded", "a reversal recorded", "a reversal given up", "a sale deleted"}) {
+    EXPECT_GT(done[kind], 0) << "the model never made " << kind;
+  }
+  // The sales, their lines and postings, the slips and their billings that
+  // the steps left verify clean.
+  EXPECT_EQ(timebillingtest::FileProblems({kRecordTypeCard, kRecordTypeItem, kRecordTypeDocument, kRecordTypeDocumentLine, kRecordTypeJournal, kRecordTypeActivitySlip, kRecordTypeSlipBilling}), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SlipBillingModel, testing::Values(87u, 187u, 287u, 387u));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/company_file.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "setup/record_file_problems.h"
+#include "setup/verify_fixture.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 
@@ -59,11 +63,12 @@ struct ActivityValues {
   double rate = 0;
   std::int16_t rateSource = activity::kRateOwn;
   const char* identifier = "WORK";
+  std::int32_t incomeAccount = 0;
 };
 
 inline std::int32_t MakeActivity(const ActivityValues& v = {}) {
   EXPECT_TRUE(BeginUpdate());
-  std::int32_t id = 0, account = 0, taxCode = 0;
+  std::int32_t id = 0, account = v.incomeAccount, taxCode = 0;
   NewActivity values;
   values.identifier = v.identifier;
   values.chargeable = v.chargeable;
@@ -143,6 +148,23 @@ inline std::int32_t MakeLinkedCategory(std::int32_t employee, const char* name, 
   AddCategoryToEmployee(employee, id);
   EndUpdate();
   return id;
+}
+
+// What company creation gives every file: terms, tax codes and the
+// linked accounts it keeps marked.
+struct CreatedCompany : setuptest::VerifyTest {
+  using VerifyTest::GiveCompanyWhatCreationGives;
+};
+
+// What the verification finds in the record files of the types: their
+// checks' problems and the types whose index rows disagree with their
+// records.
+inline std::vector<std::string> FileProblems(std::initializer_list<std::int16_t> types) {
+  std::vector<std::string> problems = setuptest::RecordFileProblems(types);
+  for (const std::int16_t type : types) {
+    if (VerifyRecordFile(type, false) != 1) problems.push_back("index rows of record type " + std::to_string(type));
+  }
+  return problems;
 }
 
 template <typename T>

@@ -32,8 +32,7 @@
 #include "data/record_layout.h"
 #include "ledger/recurring_templates.h"
 #include "objects/document_numbers.h"
-#include "setup/record_file_checks.h"
-#include "setup/verification_pass.h"
+#include "setup/record_file_problems.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -358,21 +357,7 @@ TEST_F(SalePurchaseChainModel, RandomChainsOfChangesReversalsDeletionsConversion
   }
   // The verification's checks of the sales and purchases, their lines,
   // terms and templates find nothing.
-  static std::vector<std::string> problems;
-  problems.clear();
-  SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
-    if (alertId == kVerifyProblemAlert) problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
-    return 1;
-  });
-  std::int32_t count = 0;
-  const RecordFileCheck* rows = RecordFileChecks(&count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (rows[i].recordType == 15 || rows[i].recordType == 16 || rows[i].recordType == 21 ||
-        rows[i].recordType == 22 || rows[i].recordType == 29) {
-      CheckRecordFile(rows[i]);
-    }
-  }
-  SetAlertResponder(nullptr);
+  const std::vector<std::string> problems = setuptest::RecordFileProblems({15, 16, 21, 22, 29});
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
 

@@ -236,12 +236,13 @@ TEST_F(SlipBillingSale, TheBilledRowsLinesRecordAndTheSaleTakesTheirBillings) {
   SalePurchaseDocument d = NewDocument(false, kStageInvoice);
   d.header.Layout = kLayoutTimeBilling;
   ASSERT_EQ(BillSlips_AppendLines(&d, &rows, {}), 2);
-  EXPECT_EQ(d.lines[1].AccountId, accounts_[kIncome]) << "the activity's income account";
+  EXPECT_EQ(d.lines[1].AccountId, 0) << "a line names its activity, not an account as well";
   SalesDocument_RecalcTotals(&d);
   EXPECT_DOUBLE_EQ(d.header.Subtotal, 136.5 + 68.25);
   std::int32_t sale = 0;
   ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &sale), kRecorded);
   SlipBillings_AssignToSale(sale);
+  EXPECT_EQ(Journal()[accounts_[kIncome]], -(13650 + 6825)) << "the lines post to the activity's income account";
 
   EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, whole, activity_slip::kStatus), activity_slip::kStatusBilled);
   EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, part, activity_slip::kStatus), activity_slip::kStatusToBill);
