@@ -25,6 +25,12 @@
 // server: WriteOpen then says so, and the engine fails the update. A lost
 // connection is a failed call; the server rolls back whatever it held.
 //
+// Inside the write transaction a write whose answer is only its success
+// goes without waiting for it (libpq's pipeline mode); the answers are read
+// before the next statement that is waited for, or the commit, which then
+// fails with the first refused write's failure: the server skips every
+// statement after it.
+//
 // Index rows written inside the write transaction wait in memory and reach
 // idx many to a statement, before any read of keys and before commit.
 #include <poll.h>
@@ -50,6 +56,9 @@ namespace {
 constexpr std::int32_t kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 2;
 constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
+// Writes sent before their answers are read: few enough that the server's
+// answers never fill the connection while it waits to be read.
+constexpr int kMostUnanswered = 256;
 constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
 // A walk that has read this many keys at once is taken for a long one: its
 // next round, twice as many as the walk asks for each time up to the most,
@@ -195,7 +204,7 @@ class PostgresStore final : public Store {
   // The notice of the update's events goes with the commit, in one round
   // trip.
   bool Commit() override {
-    if (!FlushKeys()) return Failed();
+    if (!FlushKeys() || !Answered()) return Failed();
     const std::string commit = (events_ ? std::string("NOTIFY ") + kEventChannel + "; " : std::string()) + "COMMIT";
     Settle();
     Result r(PQexec(conn_, commit.c_str()));
@@ -213,10 +222,13 @@ class PostgresStore final : public Store {
   }
   void Rollback() override {
     Settle();
+    Answered();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
     Ended();
   }
-  bool WriteOpen() const override { return writing_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS; }
+  bool WriteOpen() const override {
+    return writing_ && (unanswered_ > 0 || PQtransactionStatus(conn_) == PQTRANS_INTRANS);
+  }
   void EndRead() override {
     Settle();
     if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
@@ -242,7 +254,7 @@ class PostgresStore final : public Store {
   bool SetMeta(const std::string& name, const Bytes& value) override {
     Params p;
     p.Text(name).Blob(value);
-    return Run("INSERT INTO meta(name, value) VALUES($1, $2) ON CONFLICT(name) DO UPDATE SET value=$2", p).Ok();
+    return Send("INSERT INTO meta(name, value) VALUES($1, $2) ON CONFLICT(name) DO UPDATE SET value=$2", p);
   }
   bool MetaNames(std::vector<std::string>* names) override {
     Params p;
@@ -265,10 +277,9 @@ class PostgresStore final : public Store {
   bool SetCounters(int type, const Counters& c) override {
     Params p;
     p.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count);
-    return Run("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
-               " ON CONFLICT(type) DO UPDATE SET nextid=$2, nextset=$3, count=$4",
-               p)
-        .Ok();
+    return Send("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
+                " ON CONFLICT(type) DO UPDATE SET nextid=$2, nextset=$3, count=$4",
+                p);
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
@@ -286,10 +297,9 @@ class PostgresStore final : public Store {
   bool PutRecord(int type, std::int32_t id, const StoredRecord& rec) override {
     Params p;
     p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
-    return Run("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
-               " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
-               p)
-        .Ok();
+    return Send("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
+                " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
+                p);
   }
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
     Params p;
@@ -310,7 +320,7 @@ class PostgresStore final : public Store {
   bool DeleteRecord(int type, std::int32_t id) override {
     Params p;
     p.Int(type).Int(id);
-    return Run("DELETE FROM rec WHERE type=$1 AND id=$2", p).Ok();
+    return Send("DELETE FROM rec WHERE type=$1 AND id=$2", p);
   }
   bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
     Params p;
@@ -421,7 +431,7 @@ class PostgresStore final : public Store {
   bool AddEvent(const EventRow& e) override {
     Params p;
     p.Int(e.slot).Int(e.kind).Int(e.a).Int(e.b).Blob(e.params);
-    bool ok = Run("INSERT INTO event(slot, kind, a, b, params) VALUES($1, $2, $3, $4, $5)", p).Ok();
+    bool ok = Send("INSERT INTO event(slot, kind, a, b, params) VALUES($1, $2, $3, $4, $5)", p);
     events_ = events_ || ok;
     return ok;
   }
@@ -461,15 +471,14 @@ class PostgresStore final : public Store {
   bool PutSession(const SessionRow& s) override {
     Params p;
     p.Int(s.slot).Int(s.user).Text(s.workstation).Int(s.count).Int(s.connection).Int(s.mode);
-    return Run("INSERT INTO session(slot, usr, workstation, count, connection, mode) VALUES($1, $2, $3, $4, $5, $6)"
-               " ON CONFLICT(slot) DO UPDATE SET usr=$2, workstation=$3, count=$4, connection=$5, mode=$6",
-               p)
-        .Ok();
+    return Send("INSERT INTO session(slot, usr, workstation, count, connection, mode) VALUES($1, $2, $3, $4, $5, $6)"
+                " ON CONFLICT(slot) DO UPDATE SET usr=$2, workstation=$3, count=$4, connection=$5, mode=$6",
+                p);
   }
   bool DeleteSession(std::int32_t slot) override {
     Params p;
     p.Int(slot);
-    return Run("DELETE FROM session WHERE slot=$1", p).Ok();
+    return Send("DELETE FROM session WHERE slot=$1", p);
   }
   bool Sessions(std::vector<SessionRow>* rows) override {
     EndRead();  // who is there now, not at the held snapshot
@@ -618,6 +627,7 @@ class PostgresStore final : public Store {
   }
   bool Exec(const char* sql) {
     Settle();
+    if (!Answered()) return false;
     Result r(PQexec(conn_, sql));
     if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
@@ -627,6 +637,7 @@ class PostgresStore final : public Store {
     auto it = prepared_.find(sql);
     if (it != prepared_.end()) return it->second.c_str();
     Settle();
+    if (!Answered()) return nullptr;
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
@@ -640,10 +651,50 @@ class PostgresStore final : public Store {
     const char* name = Prepared(sql, p.Count());
     if (name == nullptr) return Result();
     Settle();
+    if (!Answered()) return Result();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
+  }
+  // A write sent without waiting inside the write transaction; elsewhere
+  // it waits as any other.
+  bool Send(const char* sql, const Params& p) {
+    if (!writing_) return Run(sql, p).Ok();
+    if (unanswered_ >= kMostUnanswered && !Answered()) return false;
+    const char* name = Prepared(sql, p.Count());
+    if (name == nullptr) return false;
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) == 0) return Keep(Result());
+    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+      Answered();
+      return Keep(Result());
+    }
+    ++unanswered_;
+    return true;
+  }
+  // Reads the answers of the writes sent without waiting and leaves
+  // pipeline mode. The first refused write is the failure kept, with the
+  // server's reason; the writes after it were skipped, not refused.
+  bool Answered() {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return true;
+    unanswered_ = 0;
+    bool refused = false;
+    bool ok = PQpipelineSync(conn_) != 0 || Keep(Result());
+    while (ok && !Lost()) {
+      PGresult* got = PQgetResult(conn_);
+      if (got == nullptr) continue;  // the end of one statement's answer
+      Result r(got);
+      const ExecStatusType status = PQresultStatus(got);
+      if (status == PGRES_PIPELINE_SYNC) break;
+      if (!r.Ok() && status != PGRES_PIPELINE_ABORTED && !refused) {
+        refused = true;
+        Keep(r);
+        NoteServerProblem(got);
+      }
+    }
+    if (ok && Lost()) ok = Keep(Result());
+    PQexitPipelineMode(conn_);
+    return ok && !refused;
   }
   bool Lost() const { return PQstatus(conn_) == CONNECTION_BAD; }
   // A connection the server ended (a restart, a stop, a timeout) is made
@@ -753,7 +804,7 @@ class PostgresStore final : public Store {
   bool DeleteKeyNow(int type, int index, const Bytes& key) {
     Params p;
     p.Int(type).Int(index).Blob(key);
-    return Run("DELETE FROM idx WHERE type=$1 AND ix=$2 AND key=$3", p).Ok();
+    return Send("DELETE FROM idx WHERE type=$1 AND ix=$2 AND key=$3", p);
   }
 
   // ---- Index rows waiting in the write transaction ----
@@ -794,7 +845,7 @@ class PostgresStore final : public Store {
         const PendingKey& k = pending_[inserts[done + j]];
         p.Int(pendingTypes_[inserts[done + j]]).Int(k.index).Blob(k.key).Int(k.id);
       }
-      if (!Run(InsertText(n), p).Ok()) return DropPending();
+      if (!Send(InsertText(n), p)) return DropPending();
     }
     pending_.clear();
     pendingTypes_.clear();
@@ -865,6 +916,7 @@ class PostgresStore final : public Store {
   std::string lookSnapshot_;
   std::uint64_t lookEpoch_ = 0;
   std::uint64_t seq_ = 0;
+  int unanswered_ = 0;
   LastError error_;
   std::unordered_map<const char*, std::string> prepared_;
   std::vector<PendingKey> pending_;

@@ -164,6 +164,74 @@ TEST_F(ServerCompanies, AFailedStatementInsideAnUpdateLeavesTheProgramAbleToWrit
   DMExit(other);
 }
 
+// Inside an update the writes go without waiting for their answers. One
+// the server refuses among them fails the update where its answer is read,
+// with the server's reason for that write and not for the writes it
+// skipped after it; nothing of the update is stored, and the program's next
+// update writes.
+TEST_F(ServerCompanies, AWriteRefusedAmongWritesSentAheadFailsTheUpdateAndLeavesNothing) {
+  const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
+  const std::string company = ServerCompany(path_);
+  ASSERT_EQ(RunOnServer(company, "CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS"
+                                 " $$BEGIN RAISE EXCEPTION 'refused %', TG_ARGV[0]; END$$"),
+            0);
+  // The server's SQLSTATE P0001 (an exception raised) as the detail gives it,
+  // its characters read as base 36 digits.
+  const std::int32_t kRaisedException = 25 * 36 * 36 * 36 * 36 + 1;
+  const std::string keptId = std::to_string(kept), refusedId = std::to_string(kept + 100);
+  const struct {
+    const char* what;
+    const char* table;
+    std::string trigger;
+  } cases[] = {
+      {"an index row written at commit", "idx", "BEFORE INSERT ON idx FOR EACH ROW WHEN (NEW.id = " + refusedId + ")"},
+      {"a deletion in the middle", "rec", "BEFORE DELETE ON rec FOR EACH ROW WHEN (OLD.id = " + keptId + ")"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(RunOnServer(company, "CREATE TRIGGER refuse " + c.trigger + " EXECUTE FUNCTION refuse_write('" +
+                                       c.what + "')"),
+              0)
+        << c.what;
+    const std::int64_t keys = AskFile(path_, "SELECT count(*) FROM idx");
+    const std::int64_t events = AskFile(path_, "SELECT count(*) FROM event");
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_)) << c.what;
+    bool written = true;
+    for (int i = 0; i < 150 && written; ++i) {
+      std::int32_t id = 0;
+      std::uint8_t* r = DMNewRecord(db_, kType, 7, &id) ? DMUseRecord(db_, kType, id, nullptr) : nullptr;
+      if (r != nullptr) Fill(r, {static_cast<std::uint16_t>(i), 2, 2, 2.0, "b", "b"});
+      written = r != nullptr && DMReleaseRecord(db_, kType, id);
+      if (written && i == 75) written = DMDeleteRecord(db_, kType, kept);
+    }
+    EXPECT_FALSE(written && DMCommitTransaction(db_)) << c.what;
+    EXPECT_NE(DMGetError(db_), 0) << c.what;
+    DMErrorDetail detail{};
+    DMGetLastError(db_, &detail);
+    EXPECT_EQ(detail.value1, kRaisedException) << c.what;
+    EXPECT_NE(std::string(DMServerProblem()).find(std::string("refused ") + c.what), std::string::npos)
+        << c.what << ": " << DMServerProblem();
+    EXPECT_TRUE(DMAbortTransaction(db_)) << c.what;
+    EXPECT_TRUE(DMUnlockFile(db_)) << c.what;
+    EXPECT_EQ(DMGetRecordCount(db_, kType), 1) << c.what;
+    EXPECT_EQ(AskFile(path_, "SELECT count(*) FROM idx"), keys) << c.what;
+    EXPECT_EQ(AskFile(path_, "SELECT count(*) FROM event"), events) << c.what;
+
+    const std::int32_t next = Add({3, 3, 3, 3.0, "c", "c"});
+    EXPECT_EQ(DMGetRecordCount(db_, kType), 2) << c.what;
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_)) << c.what;
+    EXPECT_TRUE(DMDeleteRecord(db_, kType, next) && DMCommitTransaction(db_)) << c.what;
+    EXPECT_TRUE(DMUnlockFile(db_)) << c.what;
+    ASSERT_EQ(RunOnServer(company, std::string("DROP TRIGGER refuse ON ") + c.table), 0) << c.what;
+  }
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 1);
+  EXPECT_NE(DMUseRecord(other, kType, kept, nullptr), nullptr);
+  DMReleaseRecord(other, kType, kept);
+  EXPECT_TRUE(DMVerifyFile(other, 0)) << DMGetError(other);
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
 // A new company's database takes no login role but its maker's: another
 // role reaches the server, not the company (nor its locks).
 TEST_F(ServerCompanies, AnotherRoleCannotConnectToACompany) {
