@@ -73,6 +73,11 @@ void WageCategoryWindow::ShowCodes() {
   ShowCategoryRadio(kWageHourlyRadio, hourly, shown, own);
   ShowCategoryRadio(kWageMultiplierRadio, hourly && !fixedRate, hourly, own);
   ShowCategoryRadio(kWageFixedRateRadio, fixedRate, hourly, own);
+  // The rate boxes go with the radios that name them.
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    SetFieldEnabledById(field, hourly ? 1 : 0, 1, own);
+    SetFieldHiddenById(field, hourly ? 0 : 1, 1, own);
+  }
   InvalidateWindowClient(own);
 }
 

@@ -387,11 +387,18 @@ TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly)
   EXPECT_TRUE(Checked(window, kWageSalaryRadio));
   EXPECT_FALSE(Visible(window, kWageMultiplierRadio));
   EXPECT_FALSE(Visible(window, kWageFixedRateRadio));
+  const std::int32_t own = window->ControllerWindowIndex();
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    EXPECT_TRUE(IsFieldHiddenById(field, own)) << "a salary shows no rate box, field " << field;
+  }
 
   Click(window, kWageHourlyRadio);
   EXPECT_TRUE(WageCategory_IsHourly(wage));
   EXPECT_TRUE(Checked(window, kWageHourlyRadio));
   EXPECT_TRUE(Visible(window, kWageMultiplierRadio));
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    EXPECT_TRUE(IsFieldUsableById(field, own)) << field;
+  }
   EXPECT_TRUE(Checked(window, kWageMultiplierRadio));
 
   Type(window, kWageFixedRateField, "25", kWageKind);
