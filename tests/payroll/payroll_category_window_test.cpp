@@ -408,6 +408,15 @@ TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly)
   EXPECT_NE(ProgramFailureFlag, 0);
   EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), 1.0);
   EXPECT_EQ(std::string(EditString.c_str()), "1") << "the stored multiplier is put back";
+
+  // Going to salary while a rate is edited leaves no edit in the hidden box.
+  CurrentWindow = FindWindowSlot(kWageKind);
+  ProgramFailureFlag = 0;
+  ASSERT_NE(window->BeginEditField(kWageMultiplierField), 0);
+  Click(window, kWageSalaryRadio);
+  ASSERT_FALSE(WageCategory_IsHourly(wage));
+  EXPECT_NE(AppWindows[own].editFieldId, kWageMultiplierField);
+  EXPECT_TRUE(IsFieldHiddenById(kWageMultiplierField, own));
   EXPECT_FALSE(IsFileLocked());
 }
 
