@@ -76,6 +76,11 @@ void WageCategoryWindow::ShowCodes() {
   ShowCategoryRadio(kWageFixedRateRadio, fixedRate, hourly, own);
   ShowCategoryRadio(kWageOwnAccountBox, shown && WageCategory_HasOwnAccount(shown_), shown, own);
   EnableAccountFields();
+  // The rate boxes go with the radios that name them.
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    SetFieldEnabledById(field, hourly ? 1 : 0, 1, own);
+    SetFieldHiddenById(field, hourly ? 0 : 1, 1, own);
+  }
   InvalidateWindowClient(own);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/string_lists.h"
@@ -265,6 +266,20 @@ TEST_F(CategorySubListsTest, TheCategorysEmployeesAreTickedThroughTheCardFile) {
       << "the employees only, by name";
   EXPECT_EQ(std::string(list->FieldText(4002).c_str()), "Adams");
   EXPECT_EQ(std::string(list->FieldText(4003).c_str()), "E-001");
+  // Each text column is named by a heading just over its first row.
+  const AppWindowSlot& slot = AppWindows[list->ControllerWindowIndex()];
+  for (const auto& column : {std::pair{4002, "Employee"}, std::pair{4003, "Card ID"}}) {
+    const std::int32_t cell = column.first;
+    const std::string heading = column.second;
+    const win::RECT cellRect = GetFieldRectById(cell, list->ControllerWindowIndex());
+    const auto named = [&](const DisplayItemEntry& item) {
+      return std::string(GetIndString(slot.labelsResourceId, item.id).c_str()) == heading;
+    };
+    const DisplayItemEntry* item = std::find_if(slot.items, slot.items + slot.itemCount, named);
+    ASSERT_NE(item, slot.items + slot.itemCount) << heading;
+    EXPECT_TRUE(item->rect.left >= cellRect.left && item->rect.left < cellRect.right) << heading;
+    EXPECT_LE(item->rect.bottom, cellRect.top) << heading;
+  }
 
   const auto employees = [this] {
     return LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, hourly_);

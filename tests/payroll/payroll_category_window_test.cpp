@@ -458,11 +458,18 @@ TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly)
   EXPECT_TRUE(Checked(window, kWageSalaryRadio));
   EXPECT_FALSE(Visible(window, kWageMultiplierRadio));
   EXPECT_FALSE(Visible(window, kWageFixedRateRadio));
+  const std::int32_t own = window->ControllerWindowIndex();
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    EXPECT_TRUE(IsFieldHiddenById(field, own)) << "a salary shows no rate box, field " << field;
+  }
 
   Click(window, kWageHourlyRadio);
   EXPECT_TRUE(WageCategory_IsHourly(wage));
   EXPECT_TRUE(Checked(window, kWageHourlyRadio));
   EXPECT_TRUE(Visible(window, kWageMultiplierRadio));
+  for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
+    EXPECT_TRUE(IsFieldUsableById(field, own)) << field;
+  }
   EXPECT_TRUE(Checked(window, kWageMultiplierRadio));
 
   Type(window, kWageFixedRateField, "25", kWageKind);
@@ -472,6 +479,15 @@ TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly)
   EXPECT_NE(ProgramFailureFlag, 0);
   EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), 1.0);
   EXPECT_EQ(std::string(EditString.c_str()), "1") << "the stored multiplier is put back";
+
+  // Going to salary while a rate is edited leaves no edit in the hidden box.
+  CurrentWindow = FindWindowSlot(kWageKind);
+  ProgramFailureFlag = 0;
+  ASSERT_NE(window->BeginEditField(kWageMultiplierField), 0);
+  Click(window, kWageSalaryRadio);
+  ASSERT_FALSE(WageCategory_IsHourly(wage));
+  EXPECT_NE(AppWindows[own].editFieldId, kWageMultiplierField);
+  EXPECT_TRUE(IsFieldHiddenById(kWageMultiplierField, own));
   EXPECT_FALSE(IsFileLocked());
 }
 
