@@ -40,8 +40,8 @@ void DrawPictureField(std::int32_t field, std::int32_t picture, std::int32_t win
 }
 
 void ShowBox(std::int32_t window) {
-  if (win::HWND box = FindChildWindowById(kPayrollIntroOffBox, window)) {
-    SetControlDisplayValue(box, GetPreferenceFlag(kPrefNoPayrollIntro) != 0 ? 1 : 0);
+  if (win::HWND box = FindChildWindowById(kPayrollIntroBox, window)) {
+    SetControlDisplayValue(box, GetPreferenceFlag(kPrefShowPayrollIntro) != 0 ? 1 : 0);
   }
 }
 
@@ -87,10 +87,10 @@ std::int32_t PayrollIntroWindow::OnFieldHit(std::int32_t fieldIndex) {
   return 1;
 }
 
-void PayrollIntroWindow::ToggleNotShown() {
-  const std::int32_t shownOff = GetPreferenceFlag(kPrefNoPayrollIntro) != 0 ? 0 : 1;
+void PayrollIntroWindow::ToggleShown() {
+  const std::int32_t shown = GetPreferenceFlag(kPrefShowPayrollIntro) != 0 ? 0 : 1;
   if (BeginUpdate()) {
-    SetPreferenceFlag(kPrefNoPayrollIntro, shownOff);
+    SetPreferenceFlag(kPrefShowPayrollIntro, shown);
     EndUpdate();
   }
   ShowBox(ControllerWindowIndex());
@@ -107,7 +107,7 @@ std::int32_t PayrollIntroWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kPayrollIntroRunHelp: PayrollIntro_OpenHelp(kRunHelpItem); return 1;
     case kPayrollIntroSetupHelp: PayrollIntro_OpenHelp(kSetupHelpItem); return 1;
-    case kPayrollIntroOffBox: ToggleNotShown(); return 1;
+    case kPayrollIntroBox: ToggleShown(); return 1;
     case kOkButtonId: GoOn(); return 1;
     default: return WindowController::OnItemHit(control);
   }

@@ -1,6 +1,6 @@
 // The Process Payroll introduction (kind 220), shown on the way to Process
-// Payroll (kind 208) until the user ticks check box 101, which keeps
-// preference 1009. The link 102 (drawn in field 103) and button 99 open the
+// Payroll (kind 208) while check box 101, which keeps preference 1009, stays
+// ticked (as it is for a new user). The link 102 (drawn in field 103) and button 99 open the
 // help topic of item 11 of string list 8050, button 100 that of item 12;
 // OK goes on to Process Payroll.
 #pragma once
@@ -13,8 +13,8 @@ constexpr std::int32_t kPayrollIntroKind = 220;
 constexpr std::int32_t kPayrollIntroLinkField = 102;
 constexpr std::int32_t kPayrollIntroRunHelp = 99;
 constexpr std::int32_t kPayrollIntroSetupHelp = 100;
-constexpr std::int32_t kPayrollIntroOffBox = 101;
-constexpr std::int16_t kPrefNoPayrollIntro = 1009;
+constexpr std::int32_t kPayrollIntroBox = 101;
+constexpr std::int16_t kPrefShowPayrollIntro = 1009;
 
 class PayrollIntroWindow : public WindowController {
  public:
@@ -30,7 +30,7 @@ class PayrollIntroWindow : public WindowController {
                      gdi::COLORREF* hoverColour) override;
   void OnHotFieldChanged(std::int32_t previousFieldId) override;
   // Turns preference 1009 over in an update of its own; the box shows it.
-  void ToggleNotShown();
+  void ToggleShown();
   // OK: this window closes without checks and Process Payroll opens.
   void GoOn();
 };

@@ -508,7 +508,7 @@ void PayrollCommand(std::int32_t item) {
       if (GetPreferenceFlag(1024) == 0 && !IsKindOpenAny({208, 221})) {
         PayrollStart_SetNextKind(208);
         PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
-      } else if (GetPreferenceFlag(kPrefNoPayrollIntro) == 0 && !IsKindOpenAny({208})) {
+      } else if (GetPreferenceFlag(kPrefShowPayrollIntro) != 0 && !IsKindOpenAny({208})) {
         PostAppEvent(kOpenKindQueue, kPayrollIntroKind);
       } else {
         PostAppEvent(kOpenKindQueue, 208);

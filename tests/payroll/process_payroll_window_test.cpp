@@ -496,15 +496,15 @@ TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAske
 std::vector<std::string> helpPagesOpened;
 
 // Clicked as a person would: the link and the two help buttons open their
-// topics through the installed help, the box turns preference 1009 over
-// and back, and OK closes the introduction on the way to Process Payroll.
+// topics through the installed help, the box turns preference 1009 off
+// and on again, and OK closes the introduction on the way to Process Payroll.
 TEST_F(ProcessPayrollWindowTest, TheIntroductionOpensItsHelpKeepsItsBoxAndGoesOnToProcessPayroll) {
   Employee("Avery", 1, 52000);
   ContextHelpHooks hooks;
   hooks.openPage = [](const std::string& page) { helpPagesOpened.push_back(page); };
   SetContextHelpHooks(hooks);
   ASSERT_TRUE(BeginUpdate());
-  SetPreferenceFlag(kPrefNoPayrollIntro, 0);
+  SetPreferenceFlag(kPrefShowPayrollIntro, 1);
   EndUpdate();
   window_test::KindWindowDriver driver{kPayrollIntroKind};
   PostAppEvent(kOpenKindQueue, kPayrollIntroKind);
@@ -527,12 +527,12 @@ TEST_F(ProcessPayrollWindowTest, TheIntroductionOpensItsHelpKeepsItsBoxAndGoesOn
   SetContextHelpHooks(ContextHelpHooks{});
 
   const auto boxTicked = [&] {
-    return GetControlDisplayValue(FindChildWindowById(kPayrollIntroOffBox, driver.Slot())) != 0;
+    return GetControlDisplayValue(FindChildWindowById(kPayrollIntroBox, driver.Slot())) != 0;
   };
-  EXPECT_FALSE(boxTicked());
-  for (const std::int32_t expected : {1, 0}) {
-    driver.ClickButton(kPayrollIntroOffBox);
-    EXPECT_EQ(GetPreferenceFlag(kPrefNoPayrollIntro), expected);
+  EXPECT_TRUE(boxTicked());
+  for (const std::int32_t expected : {0, 1}) {
+    driver.ClickButton(kPayrollIntroBox);
+    EXPECT_EQ(GetPreferenceFlag(kPrefShowPayrollIntro), expected);
     EXPECT_EQ(boxTicked(), expected != 0);
   }
 

@@ -196,7 +196,7 @@ TEST_F(MenuCommandsTest, PayrollCommandsWithoutAnEmployeeSaySoWhenAsked) {
 }
 
 // Process Payroll goes by way of the start page while its preference is
-// off, else by way of the introduction while that one's is off, else
+// off, else by way of the introduction while that one's is on, else
 // straight to the window.
 TEST_F(MenuCommandsTest, ProcessPayrollOpensTheStartPageOrTheIntroductionWhileTheyAreWanted) {
   InstallRecordListCases();
@@ -211,13 +211,13 @@ TEST_F(MenuCommandsTest, ProcessPayrollOpensTheStartPageOrTheIntroductionWhileTh
   ReleaseRecord(kRecordTypeCard, card);
   EndUpdate();
   const struct {
-    std::int32_t noStartPage, noIntroduction, opens;
-  } cases[] = {{0, 0, 241}, {0, 1, 241}, {1, 0, 220}, {1, 1, 208}};
+    std::int32_t noStartPage, introduction, opens;
+  } cases[] = {{0, 1, 241}, {0, 0, 241}, {1, 1, 220}, {1, 0, 208}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.noStartPage << c.noIntroduction);
+    SCOPED_TRACE(testing::Message() << c.noStartPage << c.introduction);
     ASSERT_TRUE(BeginUpdate());
     SetPreferenceFlag(1024, c.noStartPage);
-    SetPreferenceFlag(1009, c.noIntroduction);
+    SetPreferenceFlag(1009, c.introduction);
     EndUpdate();
     ClearAppEventQueues();
     DoMenuCommand(PackCommand(215, 4));
