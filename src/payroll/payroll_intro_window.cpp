@@ -9,6 +9,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "win/controls.h"
 #include "objects/context_menus.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
@@ -41,7 +42,8 @@ void DrawPictureField(std::int32_t field, std::int32_t picture, std::int32_t win
 
 void ShowBox(std::int32_t window) {
   if (win::HWND box = FindChildWindowById(kPayrollIntroBox, window)) {
-    SetControlDisplayValue(box, GetPreferenceFlag(kPrefShowPayrollIntro) != 0 ? 1 : 0);
+    const bool ticked = GetPreferenceFlag(kPrefShowPayrollIntro) != 0;
+    win::SendMessage(box, win::BM_SETCHECK, ticked ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
   }
 }
 

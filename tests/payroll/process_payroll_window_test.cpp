@@ -527,7 +527,7 @@ TEST_F(ProcessPayrollWindowTest, TheIntroductionOpensItsHelpKeepsItsBoxAndGoesOn
   SetContextHelpHooks(ContextHelpHooks{});
 
   const auto boxTicked = [&] {
-    return GetControlDisplayValue(FindChildWindowById(kPayrollIntroBox, driver.Slot())) != 0;
+    return win::SendMessage(FindChildWindowById(kPayrollIntroBox, driver.Slot()), win::BM_GETCHECK, 0, 0) != 0;
   };
   EXPECT_TRUE(boxTicked());
   for (const std::int32_t expected : {0, 1}) {
