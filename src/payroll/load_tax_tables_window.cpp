@@ -24,6 +24,7 @@
 #include "payroll/card_1099_window.h"
 #include "payroll/payer_details_window.h"
 #include "payroll/payroll_settings_window.h"
+#include "payroll/payroll_intro_window.h"
 #include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_forms_window.h"
@@ -109,6 +110,7 @@ void RegisterPayrollWindows() {
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();
   RegisterPayrollStartWindow();
+  RegisterPayrollIntroWindow();
   RegisterPayEmployeeClass();
   RegisterPayLiabilitiesClass();
   RegisterPayPeriodsWindow();

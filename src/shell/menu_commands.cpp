@@ -24,6 +24,7 @@
 #include "objects/window_kinds.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/payroll_intro_window.h"
 #include "payroll/payroll_start_window.h"
 #include "reports/list/recent_reports_menu.h"
 #include "trade/register_actions.h"
@@ -507,6 +508,8 @@ void PayrollCommand(std::int32_t item) {
       if (GetPreferenceFlag(1024) == 0 && !IsKindOpenAny({208, 221})) {
         PayrollStart_SetNextKind(208);
         PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
+      } else if (GetPreferenceFlag(kPrefShowPayrollIntro) != 0 && !IsKindOpenAny({208})) {
+        PostAppEvent(kOpenKindQueue, kPayrollIntroKind);
       } else {
         PostAppEvent(kOpenKindQueue, 208);
       }

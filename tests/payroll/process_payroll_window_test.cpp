@@ -32,6 +32,7 @@
 #include "objects/record_list_forms.h"
 #include "objects/user_restrictions.h"
 #include "objects/linked_accounts.h"
+#include "objects/context_menus.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
@@ -41,6 +42,7 @@
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
+#include "payroll/payroll_intro_window.h"
 #include "payroll/pay_run_report_rows.h"
 #include "windows/progress_window.h"
 #include "payroll/pay_run_selection.h"
@@ -74,6 +76,7 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
     RegisterProcessPayrollWindow();
     RegisterPayPeriodsWindow();
     RegisterPayrollStartWindow();
+    RegisterPayrollIntroWindow();
     RegisterStepProgressClass();
   }
   void SetUp() override {
@@ -488,6 +491,57 @@ TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAske
     Settle();
     EXPECT_EQ(FindWindowSlot(kPayrollStartKind), -1);
   }
+}
+
+std::vector<std::string> helpPagesOpened;
+
+// Clicked as a person would: the link and the two help buttons open their
+// topics through the installed help, the box turns preference 1009 off
+// and on again, and OK closes the introduction on the way to Process Payroll.
+TEST_F(ProcessPayrollWindowTest, TheIntroductionOpensItsHelpKeepsItsBoxAndGoesOnToProcessPayroll) {
+  Employee("Avery", 1, 52000);
+  ContextHelpHooks hooks;
+  hooks.openPage = [](const std::string& page) { helpPagesOpened.push_back(page); };
+  SetContextHelpHooks(hooks);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefShowPayrollIntro, 1);
+  EndUpdate();
+  window_test::KindWindowDriver driver{kPayrollIntroKind};
+  PostAppEvent(kOpenKindQueue, kPayrollIntroKind);
+  driver.Settle();
+  ASSERT_NE(driver.Slot(), -1);
+  EXPECT_NE(dynamic_cast<PayrollIntroWindow*>(GetKindController(kPayrollIntroKind)), nullptr);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[driver.Slot()].hwnd,
+                                           window_test::PicturePath("payroll_intro.png").c_str()));
+
+  const std::string runTopic = GetIndString(8050, 11).c_str();
+  const std::string setupTopic = GetIndString(8050, 12).c_str();
+  EXPECT_FALSE(runTopic.empty());
+  EXPECT_FALSE(setupTopic.empty());
+  EXPECT_NE(runTopic, setupTopic);
+  helpPagesOpened.clear();
+  driver.ClickField(kPayrollIntroLinkField);
+  driver.ClickButton(kPayrollIntroRunHelp);
+  driver.ClickButton(kPayrollIntroSetupHelp);
+  EXPECT_EQ(helpPagesOpened, (std::vector<std::string>{runTopic, runTopic, setupTopic}));
+  SetContextHelpHooks(ContextHelpHooks{});
+
+  const auto boxTicked = [&] {
+    return win::SendMessage(FindChildWindowById(kPayrollIntroBox, driver.Slot()), win::BM_GETCHECK, 0, 0) != 0;
+  };
+  EXPECT_TRUE(boxTicked());
+  for (const std::int32_t expected : {0, 1}) {
+    driver.ClickButton(kPayrollIntroBox);
+    EXPECT_EQ(GetPreferenceFlag(kPrefShowPayrollIntro), expected);
+    EXPECT_EQ(boxTicked(), expected != 0);
+  }
+
+  ClearAppEventQueues();
+  driver.ClickButton(kOkButtonId);
+  EXPECT_EQ(driver.Slot(), -1);
+  EXPECT_NE(FindWindowSlot(208), -1);
+  PostAppEvent(kCloseKindQueue, 208, 0);
+  driver.Settle();
 }
 
 TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBuilt) {

@@ -14,6 +14,8 @@
 #include "data/preferences.h"
 #include "objects/batch_selection.h"
 #include "objects/objects_fixture.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_fields.h"
 #include "objects/report_print_order.h"
 #include "payroll/employment_classification_windows.h"
 #include "objects/window_kinds.h"
@@ -193,6 +195,38 @@ TEST_F(MenuCommandsTest, PayrollCommandsWithoutAnEmployeeSaySoWhenAsked) {
   EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, 46));
 }
 
+// Process Payroll goes by way of the start page while its preference is
+// off, else by way of the introduction while that one's is on, else
+// straight to the window.
+TEST_F(MenuCommandsTest, ProcessPayrollOpensTheStartPageOrTheIntroductionWhileTheyAreWanted) {
+  InstallRecordListCases();
+  PayrollAvailable = true;
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(792, 1);
+  std::int32_t card = 0;
+  NewRecord(kRecordTypeCard, card::kEmployee, &card);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+  PutField<std::int16_t>(r, card::kType, card::kEmployee);
+  PutFieldText(r, card::kName, "Avery", card::kLastNameLength);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  const struct {
+    std::int32_t noStartPage, introduction, opens;
+  } cases[] = {{0, 1, 241}, {0, 0, 241}, {1, 1, 220}, {1, 0, 208}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.noStartPage << c.introduction);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(1024, c.noStartPage);
+    SetPreferenceFlag(1009, c.introduction);
+    EndUpdate();
+    ClearAppEventQueues();
+    DoMenuCommand(PackCommand(215, 4));
+    ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
+    EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, c.opens);
+  }
+  ClearAppEventQueues();
+}
+
 // Each menu's Print Checks lists the checks of its own kind in the forms
 // batch it opens: the bill payments from Purchases, every kind from
 // Banking.
@@ -355,7 +389,7 @@ TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
 TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   ASSERT_TRUE(LoadWindowResourceTable());
   const std::int32_t before = WindowCount;
-  for (std::int32_t kind : {220}) {  // a window not built yet
+  for (std::int32_t kind : {10}) {  // a window not built yet
     ProgramFailureFlag = 0;
     EXPECT_FALSE(IsWindowKindBuilt(kind));
     EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;

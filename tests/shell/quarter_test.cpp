@@ -102,6 +102,7 @@
 #include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
+#include "payroll/payroll_intro_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_category_window.h"
@@ -894,6 +895,9 @@ using PaidRun = std::shared_ptr<std::map<std::string, PaycheckFigures>>;
 PaidRun ReviewThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   const std::string step = std::string("the pay run of ") + run.payDate;
   ps::ChooseMenuCommand(s, kProcessPayrollCommand);
+  // A new user is shown the introduction on the way.
+  ps::WaitForFrontKind(s, kPayrollIntroKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayrollIntroKind); }, kOkButtonId);
   ps::WaitForFrontKind(s, kProcessPayrollKind);
   ps::ChoosePopupEntry(s, kProcessPayrollKind, kRunFrequencyField, run.frequency);
   TypeTheDate(s, kProcessPayrollKind, kRunPayDateField, run.payDate);

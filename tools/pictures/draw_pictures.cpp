@@ -250,6 +250,29 @@ void GroupAnalysis(const std::string& folder, int number) {
   Save(c, folder, number);
 }
 
+// The payroll introduction's picture: an employee beside the paycheck
+// paid to them.
+void PayrollIntroduction(const std::string& folder, int number) {
+  Canvas c = NewCanvas(80, 64, kPaper);
+  Disc(c, {6, 6, 26, 26}, kGold, kInk);
+  Poly(c, {{2, 58}, {6, 32}, {26, 32}, {30, 58}}, kTeal, kInk);
+  Box(c, {36, 20, 78, 52}, kLightTeal, kInk);
+  Line(c, 40, 28, 62, 28, 1, kInk);
+  Line(c, 40, 44, 74, 44, 1, kInk);
+  Text(c, 64, 24, "$", 14, true, kGreen);
+  Save(c, folder, number);
+}
+
+// One pay period's paycheck, shown in a row along the introduction.
+void PayPeriodCheck(const std::string& folder, int number) {
+  Canvas c = NewCanvas(56, 32, kPaper);
+  Box(c, {2, 4, 54, 30}, kLightTeal, kInk);
+  Line(c, 6, 12, 30, 12, 1, kInk);
+  Line(c, 6, 24, 50, 24, 1, kInk);
+  Text(c, 38, 6, "$", 12, true, kGreen);
+  Save(c, folder, number);
+}
+
 // The new company assistant's panel behind its step list: a pale field,
 // a teal edge, and low down a ruled ledger page with a small rising chart,
 // kept faint so that the step names stay easy to read over it.
@@ -425,6 +448,8 @@ int main(int argc, char** argv) {
   Banner(folder, 9160, "To Do", kBlue);
   Seal(folder, 16900);
   GroupAnalysis(folder, 15500);
+  PayrollIntroduction(folder, 11000);
+  PayPeriodCheck(folder, 11002);
   AssistantPanel(folder, 398);
   WelcomeBackground(folder);
   WelcomeButton(folder, 8100, 0);
