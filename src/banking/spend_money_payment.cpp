@@ -56,6 +56,9 @@ constexpr std::int32_t kJournalRemittanceField = 3782;
 // The amount side: the last one recorded, and the lines' flags field.
 constexpr std::int16_t kPrefAmountSide = 899;
 constexpr std::int32_t kJournalFlagsField = 3746;
+// The user's default of the printed mark, and the mark's field.
+constexpr std::int16_t kPrefPrintedDefault = 749;
+constexpr std::int32_t kJournalPrintedField = 3699;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -132,6 +135,7 @@ void SpendMoney_NewPayment(SpendMoneyPayment* p, std::int32_t bankAccount, DayNu
   p->bankAccount = bankAccount;
   p->date = date;
   p->amountSide = GetPreferenceFlag(kPrefAmountSide) != 0;
+  p->printed = GetPreferenceFlag(kPrefPrintedDefault) != 0;
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
   AppendBlankRow(p);
   AppendBlankRow(p);
@@ -196,6 +200,12 @@ bool SpendMoney_StoreSettingsInPlace(const SpendMoneyPayment& p) {
     PutField<std::int16_t>(r, journal::kValueR, p.remittanceChoice);
     MarkRecordChanged(kJournalRemittanceField, p.recordId);
     SpendMoney_StoreCardRemittance(p.card, p.remittanceChoice);
+  }
+  const std::uint32_t flags = journal::Flags(r);
+  const bool marked = p.printed && p.cheque;
+  if (((flags & journal::kFlagH) != 0) != marked) {
+    PutField<std::uint32_t>(r, journal::kFlags, marked ? flags | journal::kFlagH : flags & ~journal::kFlagH);
+    MarkRecordChanged(kJournalPrintedField, p.recordId);
   }
   ReleaseRecord(kRecordTypeJournal7, p.recordId);
   StoreSideInPlace(p);
@@ -333,6 +343,8 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
   for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
   p->lines[0].flagF = p->cheque ? 1 : 0;
+  // Posting keeps the printed mark of a check line only.
+  p->lines[0].flagH = p->printed ? 1 : 0;
   SetLineSides(p);
   Transaction_AssignCategories(p->lines, p->category);
   const std::int32_t first = PostTransactionLinesWithCurrency(header, &p->lines, p->currency);
@@ -368,6 +380,7 @@ bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayN
   p->date = date;
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
   p->amountSide = GetPreferenceFlag(kPrefAmountSide) != 0;
+  p->printed = GetPreferenceFlag(kPrefPrintedDefault) != 0;
   for (std::int32_t i = 0; i < RowCount(*p); ++i) SetLineAmount(p->lines[i], p->lines[i].debit - p->lines[i].credit);
   SetLineSides(p);
   for (std::int32_t i = 1; i < RowCount(*p); ++i) {
@@ -465,6 +478,7 @@ bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
       p->chequeNumber.assign(reference, strnlen(reference, journal::kReferenceLength));
       p->bankAccount = line.account;
       p->cheque = (GetField<std::int16_t>(r, journal::kFlagsFG) & 1) != 0;
+      p->printed = (journal::Flags(r) & journal::kFlagH) != 0;
       p->card = line.card;
       p->remittanceChoice = GetField<std::int16_t>(r, journal::kValueR);
       p->payFromAccount = line.account != GetRequiredLinkedAccount(false);
@@ -491,6 +505,7 @@ bool SpendMoney_PrepareReversal(SpendMoneyPayment* p) {
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
   p->address.clear();
   p->cheque = false;
+  p->printed = false;
   for (std::int32_t i = 0; i < RowCount(*p); ++i) {
     TransactionLine& line = p->lines[i];
     std::swap(line.debit, line.credit);

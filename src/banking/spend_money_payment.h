@@ -36,6 +36,10 @@ struct SpendMoneyPayment {
   // How the payee is told of the payment: an index into list 1728, taken
   // from the card and written back to it when the payment is recorded.
   std::int16_t remittanceChoice = 0;
+  // The check is marked printed when it is recorded (a check written by
+  // hand), so it does not wait in the batch of checks; a new payment takes
+  // the user's default.
+  bool printed = false;
   // False: the payment waits in the electronic payments' clearing account
   // (line 0 is that account) to be paid with the others later.
   bool payFromAccount = true;
@@ -107,8 +111,8 @@ void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice);
 
 // A recorded payment that is shown without changes, or cannot be changed,
 // still takes a new remittance choice, written over the stored one (and to
-// the card), and a new amount side, written to every line of it; inside
-// the caller's update. False when the payment is gone.
+// the card), a new printed mark and a new amount side, written to every
+// line of it; inside the caller's update. False when the payment is gone.
 bool SpendMoney_StoreSettingsInPlace(const SpendMoneyPayment& payment);
 
 // Records the payment inside the caller's update: refuses an unbalanced

@@ -89,6 +89,7 @@ constexpr std::int16_t kRemittanceChoices = 1728;
 // Pay from the account, or group the payment with the electronic payments.
 constexpr std::int32_t kElectronicRadio = 75;
 constexpr std::int32_t kPayFromRadio = 76;
+constexpr std::int32_t kPrintedBox = 92;
 // The category the payment is recorded under, its list arrow and label.
 constexpr std::int32_t kCategoryField = 997;
 constexpr std::int32_t kCategoryArrow = 998;
@@ -471,6 +472,9 @@ void SpendMoneyWindow::RefreshButtons() {
   SetItemVisible(kPayFromRadio, radios ? 1 : 0);
   SetItemCheck(kElectronicRadio, Payment().payFromAccount ? 0 : 1);
   SetItemCheck(kPayFromRadio, Payment().payFromAccount ? 1 : 0);
+  // A reversal is no check to print.
+  SetItemVisible(kPrintedBox, state != 4 ? 1 : 0);
+  SetItemCheck(kPrintedBox, Payment().printed ? 1 : 0);
   // Use Recurring waits for a window without changes; Save as Recurring
   // wants something to save.
   SetItemEnabled(kSpendUseRecurringButton, !changed_ && state != 1 ? 1 : 0);
@@ -794,6 +798,14 @@ void SpendMoneyWindow::ChooseRemittance(std::int32_t fieldIndex) {
   p.remittanceChoice = static_cast<std::int16_t>(chosen);
   MarkChanged();
   RefreshRows();
+}
+
+void SpendMoneyWindow::TogglePrinted() {
+  SpendMoneyPayment& p = Payment();
+  if (p.entryState == 4) return;
+  p.printed = !p.printed;
+  MarkChanged();
+  RefreshButtons();
 }
 
 // The radios: paying from the account, or grouping the payment with the
@@ -1274,6 +1286,10 @@ std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
   }
   if (id == kElectronicRadio || id == kPayFromRadio) {
     ChoosePayFrom(id == kElectronicRadio);
+    return 1;
+  }
+  if (id == kPrintedBox) {
+    TogglePrinted();
     return 1;
   }
   if (id >= 10 && id < 10 * (kStateRows + 1)) {

@@ -2,7 +2,8 @@
 // as a bookkeeper writes a check. Above, the paying account (field 131 by
 // number with its name in 112, or 132 by name), the check number (133),
 // date (134), amount (135), payee card (136), pay-to address (137) and
-// memo (142), with the paying account's balance (114); below, the
+// memo (142), with the paying account's balance (114) and the box that
+// marks the check already printed (92); below, the
 // allocation rows over list control 9, ten cells a row from 4001 (account
 // by number, account name, amount, job, row number, account arrow, job
 // arrow, currency, account by name, its arrow), then the total allocated
@@ -120,6 +121,9 @@ class SpendMoneyWindow : public WindowController {
   void TakeCategoryOfField();
   void ChoosePayFrom(bool electronic);
   void ChooseRemittance(std::int32_t fieldIndex);
+  // The Already Printed box: a check marked printed is left out of the
+  // batch of checks.
+  void TogglePrinted();
   bool CategoryAccepted() const;
   void ChooseAddress(std::int32_t fieldIndex);
 

@@ -6,6 +6,7 @@
 // postings written apart from the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -35,11 +36,14 @@
 #include "objects/change_rules.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "windows/window_table.h"
 #include "win/controls.h"
 #include "windows/window_closing.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 
 namespace bankingtest {
@@ -1003,6 +1007,85 @@ TEST_F(SpendMoneyVendorTest, AVendorsBillsMayBePaidInPayBillsInstead) {
 // File > Print on Spend Money: a blank payment is refused; a typed one is
 // recorded after the question (declining records nothing) and the check
 // form of the recorded payment is handed to the printed forms.
+// The checks of the account the batch of checks still has to print (list
+// 44 built afresh).
+std::vector<std::int32_t> ChecksWaiting(std::int32_t account) {
+  InstallFormsListCases();
+  CurrentBatchSelection() = BatchSelection{};
+  CurrentBatchSelection().formGroup = kGroupCheques;
+  CurrentBatchSelection().bankAccount = account;
+  CurrentBatchSelection().stillToDeliverOnly = true;
+  FreeRecordList(kFormsRecordsList);
+  BuildRecordList(kFormsRecordsList);
+  const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+  std::vector<std::int32_t> ids;
+  if (block != nullptr) ids.assign(block, block + RecordListCount(kFormsRecordsList));
+  FreeRecordList(kFormsRecordsList);
+  SetRecordListCase(kFormsRecordsList, nullptr);
+  CurrentBatchSelection() = BatchSelection{};
+  return ids;
+}
+
+bool BoxTicked(std::int32_t id) {
+  win::HWND box = FindChildWindowById(id, CurrentWindow);
+  return box != nullptr && win::SendMessage(box, win::BM_GETCHECK, 0, 0) != 0;
+}
+
+// The Already Printed box starts as the user's default says; a check
+// recorded with it ticked is left out of the batch of checks, one recorded
+// without it waits there. A recorded check that can no longer be changed
+// takes a new mark in place, and a reversal shows no box.
+TEST_F(SpendMoneyWindowTest, TheAlreadyPrintedBoxDecidesWhetherTheCheckWaitsInTheBatch) {
+  constexpr std::int16_t kPrefPrintedDefault = 749;
+  constexpr std::int32_t kBox = 92;
+  const struct {
+    std::int32_t preference;
+    bool click;
+    bool waits;
+  } cases[] = {{0, false, true}, {0, true, false}, {1, false, false}, {1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "preference " << c.preference << ", clicked " << c.click);
+    SetFlag(kPrefPrintedDefault, c.preference);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(BoxTicked(kBox), c.preference != 0) << "the default";
+    TypeHeader("", "6/5/2025", 25, "Postage");
+    TypeRows({{expense_, 25}});
+    if (c.click) ClickButton(kBox);
+    EXPECT_EQ(BoxTicked(kBox), !c.waits);
+    const std::vector<std::int32_t> before = FirstLines();
+    ClickButton(10);
+    const std::vector<std::int32_t> after = FirstLines();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const std::int32_t first = after.back();
+    const std::vector<std::int32_t> waiting = ChecksWaiting(bank_);
+    EXPECT_EQ(std::count(waiting.begin(), waiting.end(), first), c.waits ? 1 : 0);
+    EXPECT_EQ(BoxTicked(kBox), c.preference != 0) << "the next payment takes the default again";
+    PostCloseWindowsOfKind(kSpendMoneyWindowKind);
+    Settle();
+  }
+
+  SetFlag(kPrefPrintedDefault, 0);
+  const std::int32_t waitingCheck = ChecksWaiting(bank_).front();
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ASSERT_NE(Open(waitingCheck), nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 3);
+  EXPECT_FALSE(BoxTicked(kBox));
+  const std::size_t recorded = FirstLines().size();
+  ClickButton(kBox);
+  ClickButton(40);
+  EXPECT_EQ(FirstLines().size(), recorded) << "nothing posted again";
+  const std::vector<std::int32_t> waiting = ChecksWaiting(bank_);
+  EXPECT_EQ(std::count(waiting.begin(), waiting.end(), waitingCheck), 0);
+
+  SpendMoneyWindow* w = Open(waitingCheck);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(BoxTicked(kBox)) << "the mark stored in place";
+  ASSERT_TRUE(w->EditCommand());
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 4);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kBox, CurrentWindow)));
+  EXPECT_FALSE(ShownSpendMoneyPayment().printed);
+}
+
 TEST_F(SpendMoneyWindowTest, FilePrintRecordsThePaymentAndPrintsItsCheck) {
   const HandedForms forms;
   ASSERT_NE(Open(), nullptr);
