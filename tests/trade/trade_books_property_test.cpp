@@ -6,7 +6,10 @@
 // and vendor payments with early-payment discounts and finance charges,
 // credits from reversals settled against open documents or refunded, or
 // all of a card's credits applied at once, and
-// later changes, deletions, reversals and erasures of all of them. Stock
+// later changes, deletions, reversals and erasures of all of them; and a
+// customer and a vendor who deal in euros, on the currency's own trade
+// accounts and bank, with invoices, bills and credits each at its own rate,
+// paid and settled at the day's. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -33,6 +36,13 @@
 // money unless refunded; a finance charge it pays out of the credit is
 // booked as a payment's is (what the documents take is the credit less the
 // charge), and it too stays owed when the settlement is erased or reversed.
+// A euro account keeps the euros and its counterpart the rest of their
+// local value, each line taken at its transaction's rate; a payment or
+// settlement moves what each document (and the credit) settles at its rate
+// less its value at the document's own rate between the trade account's
+// counterpart and the exchange account; erased or reversed, all of it goes.
+// Euro documents have no terms, finance charges or items, and are not
+// changed, deleted or reversed; their settlements are not changed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
