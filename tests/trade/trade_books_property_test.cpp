@@ -221,41 +221,19 @@ class TradeBooksModel : public PaymentTest {
   // Dollars are the local currency; a customer and a vendor deal in euros
   // on euro trade accounts and a euro bank, each with its counterpart.
   void SetUpForeignTrade() {
-    RegisterCurrencyHooks();
-    SetFlag(kPrefMultiCurrency, 1);
-    LoadLocalCurrencyId();
-    tradetest::MakeCurrency("USD", 1);
-    LoadLocalCurrencyId();
-    eur_ = tradetest::MakeCurrency("EUR", 1.25);
-    ASSERT_TRUE(BeginUpdate());
-    exchange_ = Make(4, 4900, false);
-    SetCompanyLinkedAccount(kRoleExchange, exchange_);
-    euroBank_ = Foreign(1150, 1190, true);
-    euroTrade_[0] = Foreign(1250, 1290, false);
-    euroTrade_[1] = Foreign(2150, 2190, false);
-    tradetest::LinkCurrencyRoles(eur_, {{6, euroTrade_[0]},
-                                        {7, euroBank_},
-                                        {9, accounts_[tradetest::kSaleDeposits]},
-                                        {10, accounts_[tradetest::kSaleDiscounts]},
-                                        {11, accounts_[tradetest::kSaleFinance]},
-                                        {12, euroTrade_[1]},
-                                        {13, euroBank_},
-                                        {16, accounts_[tradetest::kPurchaseDeposits]},
-                                        {17, accounts_[tradetest::kPurchaseDiscounts]},
-                                        {18, accounts_[tradetest::kPurchaseFinance]}});
-    EndUpdate();
-    FlushCurrencyCache();
+    const Euros e = StartEuros();
+    eur_ = e.currency;
+    exchange_ = e.exchange;
+    euroBank_ = e.bank;
+    euroTrade_[0] = e.receivables;
+    euroTrade_[1] = e.payables;
+    for (const std::int32_t account : {euroBank_, euroTrade_[0], euroTrade_[1]}) {
+      counterparts_[account] = Field<std::int32_t>(kRecordTypeAccount, account, account::kExchangeAccount);
+    }
     for (int side = 0; side < 2; ++side) {
       foreignCards_[side] = NewCard(side);
       tradetest::KeepCardIn(foreignCards_[side], eur_);
     }
-  }
-  std::int32_t Foreign(std::int32_t number, std::int32_t counterpartNumber, bool bank) {
-    const std::int32_t counterpart = Make(0, counterpartNumber, false);
-    const std::int32_t id = Make(0, number, false);
-    tradetest::KeepAccountIn(id, eur_, counterpart, bank);
-    counterparts_[id] = counterpart;
-    return id;
   }
   double RandomRate() {
     const double rate = static_cast<double>(Pick(8000, 16000)) / 10000;
