@@ -559,30 +559,19 @@ class TradeBooksModel : public PaymentTest {
     m.rate = RandomRate();
     m.owed = credit ? -Pick(100, 20000) : Pick(1000, 60000);
     const long sign = side == 0 ? 1 : -1;
-    SalePurchaseDocument d;
-    SalePurchaseHeader& h = d.header;
-    h.IsPurchase = side;
-    h.CardId = foreignCards_[side];
-    h.Date = Date(day_);
-    h.SourceKind = 26 + side;
-    h.DocumentStage = kStageInvoice;
-    h.Subtotal = static_cast<double>(sign * m.owed) / 100;
-    h.TermsBalanceDueDays = 30;
-    std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str());
-    SalePurchaseLine line;
-    line.AccountId = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
-    line.Amount = h.Subtotal;
-    d.lines = {line};
     TransactionCurrency currency;
     currency.currency = eur_;
     currency.rate = m.rate;
-    std::int32_t id = 0;
-    ASSERT_EQ(SalePurchase_Record(&d, currency, &id), kRecorded) << what_;
+    const std::int32_t account = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
+    const std::int32_t id = tradetest::RecordDocument(side, foreignCards_[side], account,
+                                                      static_cast<double>(m.owed) / 100, Date(day_), 0, 0, false,
+                                                      currency);
+    if (id == 0) return;
     docs_[id] = m;
     std::map<std::int32_t, long> posted;
     const long local = AtRate(sign * m.owed, m.rate);
     BookForeign(&posted, euroTrade_[side], sign * m.owed, local);
-    posted[line.AccountId] -= local;
+    posted[account] -= local;
     Post(posted, 1);
     foreignHistory_[side] += m.owed;
     what_ = credit ? "a foreign credit" : side == 0 ? "a foreign invoice" : "a foreign bill";
