@@ -60,45 +60,18 @@ class PaymentCurrencyTest : public PaymentTest {
  protected:
   void SetUp() override {
     PaymentTest::SetUp();
-    RegisterCurrencyHooks();
-    SetFlag(kPrefMultiCurrency, 1);
-    LoadLocalCurrencyId();
-    tradetest::MakeCurrency("USD", 1);
-    LoadLocalCurrencyId();
-    eur_ = tradetest::MakeCurrency("EUR", 1.25);
-    ASSERT_TRUE(BeginUpdate());
-    exchange_ = Make(4, 4900, false);
-    SetCompanyLinkedAccount(kRoleExchange, exchange_);
-    euroBank_ = Foreign(1150, 1190, true);
-    euroReceivables_ = Foreign(1250, 1290, false);
-    euroPayables_ = Foreign(2150, 2190, false);
-    // The euro roles: the trade and money accounts in euros, the others local.
-    tradetest::LinkCurrencyRoles(
-        eur_, {{6, euroReceivables_},
-               {7, euroBank_},
-               {9, accounts_[tradetest::kSaleDeposits]},
-               {10, accounts_[tradetest::kSaleDiscounts]},
-               {11, accounts_[tradetest::kSaleFinance]},
-               {12, euroPayables_},
-               {13, euroBank_},
-               {16, accounts_[tradetest::kPurchaseDeposits]},
-               {17, accounts_[tradetest::kPurchaseDiscounts]},
-               {18, accounts_[tradetest::kPurchaseFinance]}});
-    EndUpdate();
-    FlushCurrencyCache();
+    const Euros e = StartEuros();
+    eur_ = e.currency;
+    exchange_ = e.exchange;
+    euroBank_ = e.bank;
+    euroReceivables_ = e.receivables;
+    euroPayables_ = e.payables;
   }
   void TearDown() override {
     tradetest::ForgetCurrencies();
     PaymentTest::TearDown();
   }
 
-  // An account kept in euros with a local exchange account of its own.
-  std::int32_t Foreign(std::int32_t number, std::int32_t exchangeNumber, bool bank) {
-    const std::int32_t exchange = Make(0, exchangeNumber, false);
-    const std::int32_t id = Make(0, number, false);
-    tradetest::KeepAccountIn(id, eur_, exchange, bank);
-    return id;
-  }
   std::int32_t NewCardIn(std::int32_t side, bool foreign) {
     const std::int32_t card = NewCard(side);
     if (foreign) tradetest::KeepCardIn(card, eur_);

@@ -189,6 +189,48 @@ class PaymentTest : public ledgertest::ChartTest {
 
   static DayNumber June(int day) { return DayNumberOf(2025, 6, day); }
 
+  struct Euros {
+    std::int32_t currency, exchange, bank, receivables, payables;
+  };
+  // Dollars become the local currency and euros a second one: a local
+  // exchange account, and a euro bank, receivables and payables each with
+  // its local counterpart take the currency's trade and money roles; its
+  // other roles stay on this test's local accounts.
+  Euros StartEuros() {
+    RegisterCurrencyHooks();
+    SetFlag(kPrefMultiCurrency, 1);
+    LoadLocalCurrencyId();
+    MakeCurrency("USD", 1);
+    LoadLocalCurrencyId();
+    Euros e{};
+    e.currency = MakeCurrency("EUR", 1.25);
+    EXPECT_TRUE(BeginUpdate());
+    e.exchange = Make(4, 4900, false);
+    SetCompanyLinkedAccount(kRoleExchange, e.exchange);
+    const auto foreign = [&](std::int32_t number, std::int32_t counterpartNumber, bool bank) {
+      const std::int32_t counterpart = Make(0, counterpartNumber, false);
+      const std::int32_t id = Make(0, number, false);
+      KeepAccountIn(id, e.currency, counterpart, bank);
+      return id;
+    };
+    e.bank = foreign(1150, 1190, true);
+    e.receivables = foreign(1250, 1290, false);
+    e.payables = foreign(2150, 2190, false);
+    LinkCurrencyRoles(e.currency, {{6, e.receivables},
+                                   {7, e.bank},
+                                   {9, accounts_[kSaleDeposits]},
+                                   {10, accounts_[kSaleDiscounts]},
+                                   {11, accounts_[kSaleFinance]},
+                                   {12, e.payables},
+                                   {13, e.bank},
+                                   {16, accounts_[kPurchaseDeposits]},
+                                   {17, accounts_[kPurchaseDiscounts]},
+                                   {18, accounts_[kPurchaseFinance]}});
+    EndUpdate();
+    FlushCurrencyCache();
+    return e;
+  }
+
   std::int32_t accounts_[kPaymentRoleCount] = {};
   std::int32_t customer_ = 0;
   std::int32_t vendor_ = 0;

@@ -6,7 +6,10 @@
 // and vendor payments with early-payment discounts and finance charges,
 // credits from reversals settled against open documents or refunded, or
 // all of a card's credits applied at once, and
-// later changes, deletions, reversals and erasures of all of them. Stock
+// later changes, deletions, reversals and erasures of all of them; and a
+// customer and a vendor who deal in euros, on the currency's own trade
+// accounts and bank, with invoices, bills and credits each at its own rate,
+// paid and settled at the day's. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -33,6 +36,13 @@
 // money unless refunded; a finance charge it pays out of the credit is
 // booked as a payment's is (what the documents take is the credit less the
 // charge), and it too stays owed when the settlement is erased or reversed.
+// A euro account keeps the euros and its counterpart the rest of their
+// local value, each line taken at its transaction's rate; a payment or
+// settlement moves what each document (and the credit) settles at its rate
+// less its value at the document's own rate between the trade account's
+// counterpart and the exchange account; erased or reversed, all of it goes.
+// Euro documents have no terms, finance charges or items, and are not
+// changed, deleted or reversed; their settlements are not changed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -114,6 +124,8 @@ struct MDoc {
   bool filled = false;        // a bill that filled shortfalls
   bool filledInPart = false;  // a bill whose filling of a sale left a layer
   bool received = false;  // a bill of received units
+  bool foreign = false;   // the foreign card's, on one account line
+  double rate = 1;        // a foreign document's exchange rate
   std::int32_t reverses = 0;
   long Total() const {
     long t = 0;
@@ -151,6 +163,7 @@ struct MPayment {
   std::vector<MApplied> applied;
   long finance = 0;
   bool deposit = false;  // paid on an order
+  std::map<std::int32_t, long> posted;  // a foreign payment's postings
 };
 
 struct MSettlement {
@@ -162,12 +175,17 @@ struct MSettlement {
   bool grouped = false;  // a vendor's refund kept with the undeposited funds
   long finance = 0;      // the finance charge paid out of the credit
   std::vector<MApplied> applied;
+  std::map<std::int32_t, long> posted;  // a foreign settlement's postings
 };
+
+// The local value of cents at a rate, to the cent.
+long AtRate(long cents, double rate) { return std::lround(static_cast<double>(cents) * rate); }
 
 class TradeBooksModel : public PaymentTest {
  protected:
   void SetUp() override {
     PaymentTest::SetUp();
+    SetUpForeignTrade();
     ASSERT_TRUE(BeginUpdate());
     receivedItems_ = Make(1, 2300, false);
     SetCompanyLinkedAccount(14, receivedItems_);
@@ -195,11 +213,48 @@ class TradeBooksModel : public PaymentTest {
     SetFlag(742, 0);
     SetFlag(743, 0);
   }
+  void TearDown() override {
+    tradetest::ForgetCurrencies();
+    PaymentTest::TearDown();
+  }
+
+  // Dollars are the local currency; a customer and a vendor deal in euros
+  // on euro trade accounts and a euro bank, each with its counterpart.
+  void SetUpForeignTrade() {
+    const Euros e = StartEuros();
+    eur_ = e.currency;
+    exchange_ = e.exchange;
+    euroBank_ = e.bank;
+    euroTrade_[0] = e.receivables;
+    euroTrade_[1] = e.payables;
+    for (const std::int32_t account : {euroBank_, euroTrade_[0], euroTrade_[1]}) {
+      counterparts_[account] = Field<std::int32_t>(kRecordTypeAccount, account, account::kExchangeAccount);
+    }
+    for (int side = 0; side < 2; ++side) {
+      foreignCards_[side] = NewCard(side);
+      tradetest::KeepCardIn(foreignCards_[side], eur_);
+    }
+  }
+  double RandomRate() {
+    const double rate = static_cast<double>(Pick(8000, 16000)) / 10000;
+    tradetest::SetCurrencyRate(eur_, rate);
+    return rate;
+  }
+  // A foreign account keeps the euros, its counterpart the rest of their
+  // local value.
+  void BookForeign(std::map<std::int32_t, long>* posted, std::int32_t account, long euros, long local) {
+    (*posted)[account] += euros;
+    (*posted)[counterparts_.at(account)] += local - euros;
+  }
+  void Post(const std::map<std::int32_t, long>& posted, long way) {
+    for (const auto& [account, cents] : posted) want_[account] += way * cents;
+  }
 
   DayNumber Date(int day) const { return DayNumberOf(2025, 6, 1) + day; }
   long& Want(std::int32_t account) { return want_[account]; }
   long& Want(tradetest::PaymentRole role) { return want_[accounts_[role]]; }
   std::int32_t Card(int side) const { return side == 0 ? customer_ : vendor_; }
+  std::int32_t CardOf(const MDoc& d) const { return d.foreign ? foreignCards_[d.side] : Card(d.side); }
   tradetest::PaymentRole Trade(int side) const { return side == 0 ? tradetest::kReceivables : tradetest::kPayables; }
 
   // --- The model's costing ---------------------------------------------------------------
@@ -449,21 +504,21 @@ class TradeBooksModel : public PaymentTest {
   // The sales and bills the mix may change, delete or reverse (see the
   // head of the file); ReceivedSale, those it may reverse.
   static bool PlainSale(const MDoc& d) {
-    if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+    if (d.side != 0 || d.foreign || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
     for (const MLine& l : d.lines) {
       if (l.tracked != 0 || l.partial) return false;
     }
     return true;
   }
   bool ReceivedSale(std::int32_t id, const MDoc& d) const {
-    if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+    if (d.side != 0 || d.foreign || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
     for (std::size_t k = 0; k < d.lines.size(); ++k) {
       if (d.lines[k].partial || (d.lines[k].tracked != 0 && Waits(id, k))) return false;
     }
     return true;
   }
   static bool PlainBill(const MDoc& d) {
-    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filledInPart &&
+    return d.side == 1 && !d.foreign && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filledInPart &&
            !d.received;
   }
 
@@ -492,6 +547,34 @@ class TradeBooksModel : public PaymentTest {
       PostBillLines(&docs_[id], 1);
     }
     what_ = beyond ? "a sale beyond stock" : side == 0 ? "an invoice" : "a bill";
+  }
+
+  // An invoice or bill of the foreign card, or a credit, on one line at
+  // the day's rate: the euro trade account takes its euros at that rate.
+  void NewForeign(int side, bool credit) {
+    MDoc m;
+    m.side = side;
+    m.day = day_;
+    m.foreign = true;
+    m.rate = RandomRate();
+    m.owed = credit ? -Pick(100, 20000) : Pick(1000, 60000);
+    const long sign = side == 0 ? 1 : -1;
+    TransactionCurrency currency;
+    currency.currency = eur_;
+    currency.rate = m.rate;
+    const std::int32_t account = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
+    const std::int32_t id = tradetest::RecordDocument(side, foreignCards_[side], account,
+                                                      static_cast<double>(m.owed) / 100, Date(day_), 0, 0, false,
+                                                      currency);
+    if (id == 0) return;
+    docs_[id] = m;
+    std::map<std::int32_t, long> posted;
+    const long local = AtRate(sign * m.owed, m.rate);
+    BookForeign(&posted, euroTrade_[side], sign * m.owed, local);
+    posted[account] -= local;
+    Post(posted, 1);
+    foreignHistory_[side] += m.owed;
+    what_ = credit ? "a foreign credit" : side == 0 ? "a foreign invoice" : "a foreign bill";
   }
 
   tradetest::PaymentRole Deposits(int side) const {
@@ -613,13 +696,18 @@ class TradeBooksModel : public PaymentTest {
   }
 
   // A document that a payment or settlement names, even one erased by its
-  // reversal, is not deleted.
+  // reversal, is not deleted. Half the time a bill that filled shortfalls,
+  // as those are few.
   void Delete() {
-    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
+    const auto deletable = [](std::int32_t, const MDoc& d) {
       return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) ||
              (d.stage == kStageOrder && d.deposit == 0 && d.applications == 0) ||
-             (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
-    });
+             (d.stage == kStageInvoice && d.side == 0 && !d.foreign && !d.frozen && d.applications == 0 &&
+              d.deposit == 0);
+    };
+    std::int32_t id = 0;
+    if (random_() % 2 == 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && deletable(doc, d); });
+    if (id == 0) id = PickDoc(deletable);
     if (id == 0) return;
     MDoc& m = docs_[id];
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
@@ -659,19 +747,21 @@ class TradeBooksModel : public PaymentTest {
     what_ = docs_[id].filled ? "a bill that filled shortfalls reversed" : "a document reversed";
   }
 
-  // A payment of one to two open documents of the side, each paid in full
-  // after its discount, in part, or left out; maybe with a finance charge.
-  void Pay(int side) {
+  // A payment of one to two open documents of the side's local or foreign
+  // card, each paid in full after its discount, in part, or left out; maybe
+  // with a finance charge. A foreign one is made at the day's rate.
+  void Pay(int side, bool foreign = false) {
     std::vector<std::int32_t> open;
     for (const auto& [id, d] : docs_) {
-      if (d.side == side && d.stage == kStageInvoice && d.owed > 0) open.push_back(id);
+      if (d.side == side && d.foreign == foreign && d.stage == kStageInvoice && d.owed > 0) open.push_back(id);
     }
     if (open.empty()) return;
     std::shuffle(open.begin(), open.end(), random_);
     open.resize(std::min<std::size_t>(open.size(), 2));
+    const double rate = foreign ? RandomRate() : 1;
     PaymentEntry e;
     PaymentEntry_New(&e, side, accounts_[tradetest::kBank], Date(day_));
-    PaymentEntry_SetCard(&e, Card(side));
+    PaymentEntry_SetCard(&e, foreign ? foreignCards_[side] : Card(side));
     MPayment p;
     p.side = side;
     long amount = 0;
@@ -690,6 +780,10 @@ class TradeBooksModel : public PaymentTest {
       amount += applied;
     }
     if (p.applied.empty()) return;
+    if (foreign) {
+      PayForeign(&e, rate, &p);
+      return;
+    }
     p.finance = random_() % 3 == 0 ? Pick(100, 2000) : 0;
     if (p.finance != 0) PaymentEntry_SetFinanceCharge(&e, p.finance / 100.0);
     PaymentEntry_SetAmount(&e, (amount + p.finance) / 100.0, true);
@@ -711,6 +805,33 @@ class TradeBooksModel : public PaymentTest {
     Want(side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * p.finance;
     payments_.push_back(p);
     what_ = side == 0 ? "a customer payment" : "a bill payment";
+  }
+
+  // The euro bank and trade account move by the amount at the payment's
+  // rate; the pair moves the difference of each document's part at the
+  // payment's rate and at its own between the trade account's counterpart
+  // and the exchange account.
+  void PayForeign(PaymentEntry* e, double rate, MPayment* p) {
+    long amount = 0, difference = 0;
+    for (const MApplied& a : p->applied) {
+      MDoc& d = docs_[a.doc];
+      amount += a.amount;
+      difference += AtRate(a.amount, rate) - AtRate(a.amount, d.rate);
+      d.owed -= a.amount;
+      ++d.applications;
+    }
+    const long sign = p->side == 0 ? 1 : -1;
+    PaymentEntry_SetAmount(e, amount / 100.0, true);
+    EXPECT_EQ(Cents(e->set.exchangeDifference), sign * difference) << "the exchange difference";
+    ProgramFailureFlag = 0;
+    p->first = Payments_Record(e);
+    ASSERT_NE(p->first, 0) << what_;
+    BookForeign(&p->posted, euroBank_, sign * amount, sign * AtRate(amount, rate));
+    BookForeign(&p->posted, euroTrade_[p->side], -sign * amount, sign * (difference - AtRate(amount, rate)));
+    p->posted[exchange_] -= sign * difference;
+    Post(p->posted, 1);
+    payments_.push_back(*p);
+    what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
   }
 
   // A deposit paid on an order from the payments window waits on the
@@ -801,6 +922,11 @@ class TradeBooksModel : public PaymentTest {
       EXPECT_TRUE(Payments_Delete(&shown)) << what_;
     }
     SetFlag(kPrefTransactionsChangeable, 1);
+    if (!p.posted.empty()) {
+      EraseForeignPayment(p, reverse);
+      payments_.erase(payments_.begin() + static_cast<long>(k));
+      return;
+    }
     const long sign = p.side == 0 ? 1 : -1;
     long amount = 0;
     bool discounted = false;
@@ -823,6 +949,17 @@ class TradeBooksModel : public PaymentTest {
                          : (reverse ? "a payment reversed" : "a payment deleted");
   }
 
+  // A foreign payment deleted or reversed takes back all it posted, the
+  // exchange pair with it.
+  void EraseForeignPayment(const MPayment& p, bool reverse) {
+    for (const MApplied& a : p.applied) {
+      docs_[a.doc].owed += a.amount;
+      if (!reverse) --docs_[a.doc].applications;
+    }
+    Post(p.posted, -1);
+    what_ = reverse ? "a foreign payment reversed" : "a foreign payment deleted";
+  }
+
   // A credit applied to open documents whose discount days are over, or
   // refunded when they owe too little.
   void SettleCredit() {
@@ -830,6 +967,7 @@ class TradeBooksModel : public PaymentTest {
         PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
     if (credit == 0) return;
     const int side = docs_[credit].side;
+    const bool foreign = docs_[credit].foreign;
     long rest = -docs_[credit].owed;
     MSettlement s;
     s.side = side;
@@ -838,18 +976,20 @@ class TradeBooksModel : public PaymentTest {
     std::vector<std::int32_t> open;
     long owed = 0;
     for (const auto& [id, d] : docs_) {
-      if (d.side == side && d.stage == kStageInvoice && d.owed > 0 && (d.percent == 0 || day_ > d.day + d.days)) {
+      if (d.side == side && d.foreign == foreign && d.stage == kStageInvoice && d.owed > 0 &&
+          (d.percent == 0 || day_ > d.day + d.days)) {
         open.push_back(id);
         owed += d.owed;
       }
     }
     s.refund = owed < rest || random_() % 3 == 0;
+    const double rate = foreign ? RandomRate() : 1;
     CreditSettlement entry;
     ASSERT_TRUE(CreditSettlement_LoadCredit(&entry, side, s.refund ? -credit : credit, Date(day_)));
     // A vendor's refund is deposited, or grouped with the undeposited funds.
-    s.grouped = s.refund && side == 1 && random_() % 2 == 0;
+    s.grouped = s.refund && side == 1 && !foreign && random_() % 2 == 0;
     entry.depositChoice = s.grouped ? 0 : 1;
-    if (!s.refund && rest > 1 && random_() % 2 == 0) {
+    if (!s.refund && !foreign && rest > 1 && random_() % 2 == 0) {
       s.finance = Pick(1, std::min(2000L, rest - 1));
       CreditSettlement_SetFinanceCharge(&entry, s.finance / 100.0);
       rest -= s.finance;
@@ -871,12 +1011,32 @@ class TradeBooksModel : public PaymentTest {
         rest -= applied;
       }
     }
+    if (foreign) BookForeignSettlement(entry, rate, &s);
     ProgramFailureFlag = 0;
     s.first = CreditSettlement_Record(&entry);
     ASSERT_NE(s.first, 0) << what_;
     ApplySettlement(s, 1);
+    Post(s.posted, 1);
     settlements_.push_back(s);
     what_ = s.refund ? "a credit refunded" : s.finance != 0 ? "a credit applied with a finance charge" : "a credit applied";
+    if (foreign) what_ = s.refund ? "a foreign credit refunded" : "a foreign credit applied";
+  }
+
+  // A foreign settlement at the day's rate: the credit leaves at its own
+  // rate and each document at its own, the pair moving the difference from
+  // the settlement's rate; a refund's euros leave the euro bank at that
+  // rate.
+  void BookForeignSettlement(const CreditSettlement& entry, double rate, MSettlement* s) {
+    const long sign = s->side == 0 ? 1 : -1;
+    long difference = AtRate(-s->amount, rate) - AtRate(-s->amount, docs_[s->credit].rate);
+    for (const MApplied& a : s->applied) difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
+    EXPECT_EQ(Cents(entry.set.exchangeDifference), sign * difference) << "the exchange difference";
+    if (s->refund) {
+      BookForeign(&s->posted, euroBank_, -sign * s->amount, -sign * AtRate(s->amount, rate));
+      BookForeign(&s->posted, euroTrade_[s->side], sign * s->amount, sign * AtRate(s->amount, rate));
+    }
+    s->posted[counterparts_.at(euroTrade_[s->side])] += sign * difference;
+    s->posted[exchange_] -= sign * difference;
   }
 
   // A settlement recorded (way 1), erased or reversed (way -1): the credit's
@@ -893,7 +1053,7 @@ class TradeBooksModel : public PaymentTest {
       docs_[a.doc].applications += named;
     }
     const long sign = s.side == 0 ? 1 : -1;
-    if (s.refund) {
+    if (s.refund && s.posted.empty()) {
       Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
       Want(Trade(s.side)) += way * sign * s.amount;
     }
@@ -910,7 +1070,7 @@ class TradeBooksModel : public PaymentTest {
   void ApplyCardCredits(int side) {
     std::vector<std::int32_t> credits;
     for (const auto& [id, d] : docs_) {
-      if (d.side == side && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
+      if (d.side == side && !d.foreign && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
     }
     if (credits.size() != 1) return;
     PaymentEntry listed;
@@ -944,7 +1104,7 @@ class TradeBooksModel : public PaymentTest {
   void EditSettlement() {
     std::vector<std::size_t> spread;
     for (std::size_t k = 0; k < settlements_.size(); ++k) {
-      if (settlements_[k].applied.size() >= 2) spread.push_back(k);
+      if (settlements_[k].applied.size() >= 2 && settlements_[k].posted.empty()) spread.push_back(k);
     }
     if (spread.empty()) return;
     MSettlement& s = settlements_[spread[random_() % spread.size()]];
@@ -988,7 +1148,12 @@ class TradeBooksModel : public PaymentTest {
     }
     SetFlag(kPrefTransactionsChangeable, 1);
     ApplySettlement(s, -1, reverse);
+    Post(s.posted, -1);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
+    if (!s.posted.empty()) {
+      what_ = reverse ? "a foreign settlement reversed" : "a foreign settlement erased";
+      return;
+    }
     const char* kind = s.refund ? "a refund" : s.finance != 0 ? "a settlement with a finance charge" : "a settlement";
     what_ = std::string(kind) + (reverse ? " reversed" : " erased");
   }
@@ -1099,6 +1264,12 @@ class TradeBooksModel : public PaymentTest {
     for (int side = 0; side < 2; ++side) {
       const std::vector<double> h = HistorySums(card_history::kRecordType, card_history::kKind, 16, Card(side), {24});
       EXPECT_EQ(Cents(h[0]), history_[side]) << "the card history of side " << side;
+      const std::vector<double> f =
+          HistorySums(card_history::kRecordType, card_history::kKind, 16, foreignCards_[side], {24});
+      EXPECT_EQ(Cents(f[0]), foreignHistory_[side]) << "the foreign card history of side " << side;
+      EXPECT_EQ(Cents(Field<double>(kRecordTypeCard, foreignCards_[side], card::kBalanceBase + 8)),
+                want_[euroTrade_[side]])
+          << "the foreign card's balance, in euros";
     }
     for (const auto& [id, d] : docs_) {
       const PaymentDocument p = PaymentDocument_Read(id);
@@ -1122,18 +1293,22 @@ class TradeBooksModel : public PaymentTest {
   std::string what_;
   std::int32_t receivedItems_ = 0;
   std::int32_t assets_[kItems] = {}, costs_[kItems] = {}, items_[kItems] = {};
+  std::int32_t eur_ = 0, exchange_ = 0, euroBank_ = 0;
+  std::int32_t euroTrade_[2] = {}, foreignCards_[2] = {};
+  std::map<std::int32_t, std::int32_t> counterparts_;  // of the euro accounts
+  long foreignHistory_[2] = {};
 };
 
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u, 83u, 97u}) {
+  for (const unsigned seed : {101u, 23u, 47u, 59u, 71u, 83u, 97u, 149u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
-    for (int step = 0; step < 60 && !HasFailure(); ++step) {
+    for (int step = 0; step < 70 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 29) {
+      switch (random_() % 33) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1161,8 +1336,12 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 20:
         case 21:
         case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
-        case 27:
-        default: EraseSettlement(); break;
+        case 27: EraseSettlement(); break;
+        case 28: NewForeign(static_cast<int>(random_() % 2), false); break;
+        case 29: NewForeign(static_cast<int>(random_() % 2), random_() % 2 == 0); break;
+        case 30: Pay(static_cast<int>(random_() % 2), true); break;
+        case 31: SettleCredit(); break;
+        default: DeletePayment(step); break;
       }
       ProgramFailureFlag = 0;
       ExpectBooksMatchModel(step);
@@ -1179,7 +1358,10 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a credit refunded", "a credit applied with a finance charge", "a settlement changed",
         "a settlement with a finance charge changed", "a settlement erased", "a settlement with a finance charge erased",
         "a refund erased", "a settlement reversed", "a settlement with a finance charge reversed", "a refund reversed",
-        "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept"}) {
+        "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept",
+        "a foreign invoice", "a foreign bill", "a foreign credit", "a foreign customer payment", "a foreign bill payment",
+        "a foreign payment deleted", "a foreign payment reversed", "a foreign credit applied",
+        "a foreign credit refunded", "a foreign settlement erased", "a foreign settlement reversed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
