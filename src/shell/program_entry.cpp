@@ -544,6 +544,7 @@ void InitApplication() {
   RegisterBatchEditorWindow();
   RegisterReportExportWindow();
   RegisterReportFormatDialog();
+  RegisterPayrollTotalsPrinting();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();
@@ -581,7 +582,6 @@ void InitApplication() {
   // The windows' Print buttons reach the report engine through their orders.
   SetReportPrintRunner(PrintReportForOrder);
   SetMergeTemplateChooser(OpenMergeTemplateList);
-  RegisterPayrollTotalsPrinting();
   SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
     if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;
     CurrentReportRequest.fromDate = from;

@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "core/memory.h"
+#include "core/resource_files.h"
+#include "objects/field_dictionary.h"
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
@@ -24,6 +29,11 @@
 #include "payroll/payroll_totals.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll_window_fixture.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+#include "reports/list/payroll_totals_printing.h"
+#include "reports/list/report_dispatch.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -37,6 +47,7 @@ class PayrollTotalsWindowTest : public PayrollWindowTest {
   void RegisterProcedures() override {
     InstallRecordListCases();
     RegisterPayrollTotalsWindow();
+    RegisterPayrollTotalsPrinting();
   }
   static PayrollTotalsWindow* Open() {
     PostAppEvent(kOpenKindQueue, kPayrollTotalsKind);
@@ -208,6 +219,84 @@ TEST_F(PayrollTotalsWindowTest, TheLastPaycheckListsItsLinesInPlaceOfTheHistory)
       window_test::KindWindowDriver{kPayrollTotalsKind}.Picture("payroll_totals_last_paycheck.png");
     }
   }
+}
+
+// Print of the last paycheck prints the window's rows read as the
+// paycheck's lines: each category with the amount the window shows (an
+// accrual's hours; a credit negative, a line not paid out the other way
+// round); the headers, the paycheck's own line and an expense not paid out
+// print nothing.
+TEST_F(PayrollTotalsWindowTest, PrintOfTheLastPaycheckPrintsItsLinesAsTheWindowShowsThem) {
+  constexpr std::uint32_t kCredit = 1u << 8, kNotPaidOut = 1u << 12;
+  constexpr std::size_t kAmountColumn = 55, kAmountWidth = 14, kNameWidth = 31;
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salary = CreateWageCategory("Salary", false, false, 0, 0.0);
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  const std::int32_t health = CreateDeductionCategory("Health Plan", {});
+  const std::int32_t comp = CreatePayrollCategory("Workers Comp", 5, {});
+  const std::int32_t vacation = CreateAccrualCategory("Vacation", {});
+  const struct {
+    std::int32_t category;
+    double amount, hours;
+    std::uint32_t flags;
+  } paycheck[] = {{0, 1016.84, 0, 0},           {salary, 1000.00, 40, 0},        {dues, 25.50, 0, kCredit},
+                  {health, 40.00, 0, kCredit | kNotPaidOut}, {vacation, 99.00, 2.3456, 0}, {comp, 12.34, 0, kNotPaidOut},
+                  {comp, 7.00, 0, 0}};
+  std::vector<std::int32_t> lines;
+  for (const auto& l : paycheck) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int32_t>(j, journal::kSetId, 91);
+    PutField<std::int32_t>(j, journal::kLineNumber, static_cast<std::int32_t>(lines.size()));
+    PutField<std::int32_t>(j, journal::kPayrollCategory, l.category);
+    PutField<double>(j, journal::kAmount, l.amount);
+    PutField<double>(j, journal::kQuantity, l.hours);
+    PutField<std::uint32_t>(j, journal::kFlags, l.flags);
+    ReleaseRecord(kRecordTypeJournal, id);
+    lines.push_back(id);
+  }
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, garcia, card::kSize);
+  PutField<std::int32_t>(r, card::kLatestPayLine, lines[0]);
+  ReleaseRecord(kRecordTypeCard, garcia);
+  EndUpdate();
+  RegisterDataFields();
+  void* catalogue = GetResource(MakeResType("RInd"), 9002);
+  ASSERT_NE(catalogue, nullptr);
+  AdoptReportCatalog(catalogue, GetHandleSize(catalogue));
+  ReleaseResource(catalogue);
+
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  ASSERT_TRUE(TypeOverEdit(window, "Garcia"));
+  window->SetPeriod(kTotalsLastPaycheck);
+  Settle();
+  CurrentReportRequest = ReportRequest{};
+  CurrentReportRequest.catalogueIndex = -1;
+  DispatchKindTable19(kPayrollTotalsKind);
+  ASSERT_GE(CurrentReportRequest.catalogueIndex, 0) << "the last paycheck prints";
+  EXPECT_EQ(CurrentReportRequest.listNumber, kTotalsRowsList);
+  std::vector<std::pair<std::string, std::string>> printed;
+  const auto trimmed = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
+  for (const std::string& line : RenderReportLinesOf(CurrentReportRequest.catalogueIndex)) {
+    if (line.size() < kAmountColumn + kAmountWidth) continue;
+    const std::string amount = trimmed(line.substr(kAmountColumn, kAmountWidth));
+    if (amount.empty() || amount.find_first_of("0123456789") == std::string::npos) continue;
+    printed.emplace_back(trimmed(line.substr(0, kNameWidth)), amount);
+  }
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"Salary", "$1,000.00"}, {"Union Dues", "-$25.50"}, {"Health Plan", "$40.00"}, {"Vacation", "2.346"},
+      {"Workers Comp", "$7.00"}};
+  EXPECT_EQ(printed, want);
+  FreeReportCatalog();
+  FreeFieldTables();
+  CurrentReportRequest = ReportRequest{};
 }
 
 // The employee's zoom arrow and Employee Card open the card shown, once the

@@ -503,6 +503,7 @@ struct Welcome {
   std::vector<std::string> captions;
   bool companyOpen = true;
   bool signOnShown = true;
+  bool totalsPrints = false;
 };
 Welcome welcome;
 
@@ -515,6 +516,8 @@ void WelcomeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   }
   if (window == nullptr || !win::IsWindowVisible(window)) return;
   win::KillTimer(nullptr, id);
+  constexpr std::int32_t kPrintTable = 19, kTotalsWindowKind = 114;
+  welcome.totalsPrints = ProcTable_Entry(kPrintTable, kTotalsWindowKind) != nullptr;
   welcome.front = FrontWindow() == window;
   welcome.openFocused = win::GetFocus() == win::GetDlgItem(window, kWelcomeOpenButton);
   for (int button = kWelcomeOpenButton; button <= kWelcomeExitButton; ++button) {
@@ -551,6 +554,7 @@ TEST_F(ProgramStartTest, APlainStartShowsTheWelcomeWindowAndItsExitEndsTheProgra
   EXPECT_NE(welcome.hovered, welcome.plain) << "the button under the pointer shows its highlighted picture";
   EXPECT_FALSE(welcome.companyOpen);
   EXPECT_FALSE(welcome.signOnShown);
+  EXPECT_TRUE(welcome.totalsPrints) << "File > Print reaches the payroll totals window's own print";
   EXPECT_LT(welcome.steps, 100) << "Exit ended the program";
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/data/zorv/" + kSampleCompanyName))
       << "no sample company is made unasked";

@@ -1424,6 +1424,8 @@ const ComputedFieldRow kComputedFields[] = {
     {26231, LineHoursField, 0, 12, 9, 3, 0},
     {26230, LineSignedAmountField, 0, 10, 14, 2, 0},
     {26229, LineCategoryTypeNameField, 0, 17, 28, 0, 0},
+    {27698, PaycheckRowAmountField, 0, 10, 15, 2, 0},
+    {27699, PaycheckRowAmountField, 0, 12, 14, 3, 0},
     {25716, PaycheckThirdDateField, 0, 17, 11, 0, 0},
     {25717, PaycheckSecondDateField, 0, 17, 11, 0, 0},
     {27221, PayrollLiabilityTotalField, 3679, 10, 15, 0, 0},

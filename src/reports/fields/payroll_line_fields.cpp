@@ -13,6 +13,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "payroll/payroll_totals.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -178,6 +179,10 @@ void LineSignedAmountField(std::int32_t lineId, char* out) {
 
 void LineCategoryTypeNameField(std::int32_t lineId, char* out) {
   WriteTextValue(PayrollCategory_GetTypeName(CategoryOf(Line(lineId)), true), out);
+}
+
+void PaycheckRowAmountField(std::int32_t lineId, char* out) {
+  WriteMoneyValue(PayrollTotals_RowAmount(lineId, kTotalsLastPaycheck), out);
 }
 
 void CategoryGroupNumberField(std::int32_t category, char* out) {

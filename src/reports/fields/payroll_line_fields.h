@@ -31,6 +31,10 @@ void LineCategoryNameField(std::int32_t line, char* out);
 void LineHoursField(std::int32_t line, char* out);
 void LineSignedAmountField(std::int32_t line, char* out);
 void LineCategoryTypeNameField(std::int32_t line, char* out);
+// A line of the payroll totals window's last paycheck as the window shows
+// it: an accrual's hours, else the amount with the window's sign (27698 as
+// money, 27699 as hours).
+void PaycheckRowAmountField(std::int32_t line, char* out);
 // The id is a payroll category.
 void CategoryGroupNumberField(std::int32_t category, char* out);
 // The third and second dates of the paycheck line the line is linked to.

@@ -3,6 +3,7 @@
 
 #include "payroll/payroll_totals.h"
 #include "payroll/payroll_totals_window.h"
+#include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/report_request.h"
 #include "reports/list/report_dispatch.h"
@@ -25,14 +26,17 @@ std::int32_t PayrollTotalsReportPeriod(std::int32_t windowPeriod) {
 }
 
 bool PayrollTotals_Print() {
-  // The report sums the history; the last paycheck's journal lines are not
-  // its rows.
-  if (PayrollTotals_ShownPeriod() == kTotalsLastPaycheck) return false;
-  const std::int32_t index = RequestReport(kPayrollTotalsReport, kPayrollTotalsReportGroup, 0, kTotalsRowsList);
+  // The last paycheck's rows are journal lines, which the history report
+  // cannot read: they print through the report over the lines.
+  const std::int32_t period = PayrollTotals_ShownPeriod();
+  const bool lastPaycheck = period == kTotalsLastPaycheck;
+  const std::int32_t index = lastPaycheck
+                                 ? RequestReport(kLastPaycheckTotalsReport, kHiddenReportGroup, 0, kTotalsRowsList)
+                                 : RequestReport(kPayrollTotalsReport, kPayrollTotalsReportGroup, 0, kTotalsRowsList);
   if (index < 0) return false;
   CurrentReportRequest.catalogueIndex = index;
   SetReportFilterRecord(kEmployeeSlot, PayrollTotals_ShownEmployee());
-  CurrentReportRequest.reportMode = PayrollTotalsReportPeriod(PayrollTotals_ShownPeriod());
+  CurrentReportRequest.reportMode = lastPaycheck ? 0 : PayrollTotalsReportPeriod(period);
   if (!Report_CheckWidth()) return false;
   PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
   return true;
