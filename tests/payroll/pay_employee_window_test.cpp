@@ -516,26 +516,24 @@ TEST_F(PayEmployeeWindowTest, ASalaryLinesDetailKeepsItsHoursAndItsAmount) {
     std::int32_t category;
     bool hoursEditable;
   } cases[] = {{"hourly", wage_, true}, {"salary", salary, false}};
+  const auto openDetail = [window]() -> LineDetailWindow* {
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    if (!window->OpenLineDetail(1)) return nullptr;
+    Settle();
+    CurrentWindow = FindWindowSlot(kLineDetailKind);
+    return CurrentWindow < 0 ? nullptr : dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     (*PayEmployee_WorkingLines())[1].payrollCategory = c.category;
-    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-    ASSERT_TRUE(window->OpenLineDetail(1));
-    Settle();
-    ASSERT_NE(FindWindowSlot(kLineDetailKind), -1);
-    CurrentWindow = FindWindowSlot(kLineDetailKind);
-    auto* detail = dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+    LineDetailWindow* detail = openDetail();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(FieldEnabled(kDetailHoursField), c.hoursEditable);
     EXPECT_TRUE(FieldEnabled(kDetailNoteField));
     detail->Cancel();
     Settle();
   }
-  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-  ASSERT_TRUE(window->OpenLineDetail(1));
-  Settle();
-  CurrentWindow = FindWindowSlot(kLineDetailKind);
-  auto* detail = dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+  LineDetailWindow* detail = openDetail();
   ASSERT_NE(detail, nullptr);
   std::snprintf(StagedDetail().detail.text, sizeof StagedDetail().detail.text, "%s", "Two weeks on site");
   detail->Ok();
