@@ -21,6 +21,8 @@ constexpr std::int32_t kDetailHoursField = 103;
 constexpr std::int32_t kDetailFirstDateField = 104;
 constexpr std::int32_t kDetailLastDateField = 106;
 constexpr std::int32_t kDetailNoteField = 108;
+// The edit mode that keeps the hours as they are and leaves the rest editable.
+constexpr std::int32_t kLineDetailHoursKept = 1;
 
 // The detail being edited: its line's employee and category, and the
 // detail itself (its first and last dates kept as day numbers).

@@ -813,8 +813,12 @@ bool PayEmployeeWindow::OpenLineDetail(std::int32_t line) {
     staged.detail.valueQ = Model().periodEnd;
     staged.detail.quantity = l->quantity;
   }
-  StageLineDetail(staged, State());
-  PostRegistryCommand(kLineDetailKind, State());
+  // A line whose hours cell takes no hours (a salary) keeps its hours: its
+  // amount is not worked out from them.
+  const bool hoursKept = State() == kPaycheckStateNew && !CellEnabled(line, kPayColumnHours);
+  const std::int32_t mode = hoursKept ? kLineDetailHoursKept : State();
+  StageLineDetail(staged, mode);
+  PostRegistryCommand(kLineDetailKind, mode);
   return true;
 }
 

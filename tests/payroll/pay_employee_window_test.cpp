@@ -504,6 +504,48 @@ TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineIt
   FreeTransaction(&none, &line.lines);
 }
 
+// A salary line's hours cell takes no hours, so neither does its line
+// detail: hours typed there would work the salary out as 0.00 an hour.
+TEST_F(PayEmployeeWindowTest, ASalaryLinesDetailKeepsItsHoursAndItsAmount) {
+  const std::int32_t salary = Category(payroll_category::kWages, "Salary");
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* name;
+    std::int32_t category;
+    bool hoursEditable;
+  } cases[] = {{"hourly", wage_, true}, {"salary", salary, false}};
+  const auto openDetail = [window]() -> LineDetailWindow* {
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    if (!window->OpenLineDetail(1)) return nullptr;
+    Settle();
+    CurrentWindow = FindWindowSlot(kLineDetailKind);
+    return CurrentWindow < 0 ? nullptr : dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (*PayEmployee_WorkingLines())[1].payrollCategory = c.category;
+    LineDetailWindow* detail = openDetail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(FieldEnabled(kDetailHoursField), c.hoursEditable);
+    EXPECT_TRUE(FieldEnabled(kDetailNoteField));
+    detail->Cancel();
+    Settle();
+  }
+  LineDetailWindow* detail = openDetail();
+  ASSERT_NE(detail, nullptr);
+  std::snprintf(StagedDetail().detail.text, sizeof StagedDetail().detail.text, "%s", "Two weeks on site");
+  detail->Ok();
+  Settle();
+  const TransactionLine& kept = (*PayEmployee_WorkingLines())[1];
+  EXPECT_DOUBLE_EQ(kept.debit, 800.00) << "the salary stays";
+  ASSERT_NE(kept.payrollDetail, nullptr);
+  EXPECT_STREQ(kept.payrollDetail->text, "Two weeks on site");
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
 TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
   InstallRecordListCases();
   const std::int32_t first = CreateJobFromNumber("100");

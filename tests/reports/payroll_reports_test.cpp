@@ -1319,6 +1319,17 @@ TEST_F(PayRunReport, ShowsEachPaycheckLineWithSomethingToShowOfTheChosenEmployee
   }
 }
 
+// A wage line split over two jobs shows a row for each job's share, so the
+// run's wages add up to the paycheck's once.
+TEST_F(PayRunReport, AWageLineSplitOverTwoJobsShowsEachJobsShare) {
+  AddPaycheck({1, {{1, 160000, 0}}});
+  TransactionLine& salary = run_.lines.back()->lines[1];
+  NewZeroedBlock(&salary.jobAllocations, static_cast<std::int32_t>(2 * sizeof(AllocationEntry)));
+  salary.jobAllocations[0] = {960.00, 0, 11, 0, 0};
+  salary.jobAllocations[1] = {640.00, 0, 12, 0, 0};
+  EXPECT_EQ(Print({}), (std::vector<Row>{{"Blake", "Base Salary", 0, 96000}, {"Blake", "Base Salary", 0, 64000}}));
+}
+
 TEST_F(PayRunReport, ShowsNothingWhileNoRunIsOpen) {
   RandomRun(7);
   ProcessPayroll_SetOpenRun(nullptr);
