@@ -14,7 +14,6 @@ constexpr std::int32_t kPayablesChequeAccountRole = 13;
 constexpr std::int16_t kPayingAccountsLookup = 151;
 constexpr std::int16_t kBankAccountsLookup = 11;
 constexpr std::uint32_t kVendorPaymentsSource = 2;
-constexpr int kChequeSourceFirstBit = 12;
 
 bool IsBankAccount(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
@@ -25,7 +24,7 @@ bool IsBankAccount(std::int32_t account) {
 }
 
 std::int32_t LinkedChequeAccount(const BatchSelection& s) {
-  const std::uint32_t source = OptionBits(s.options, kChequeSourceFirstBit, 3);
+  const std::uint32_t source = ChequeSourceOf(s);
   if (source == kChequeSourcePaychecks) return GetLinkedAccount(kPayrollChequeAccountRole, 0);
   if (source == kVendorPaymentsSource) return GetLinkedAccount(kPayablesChequeAccountRole, 0);
   return 0;

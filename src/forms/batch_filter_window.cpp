@@ -90,7 +90,6 @@ constexpr int kVendorSummaryBit = 15;
 constexpr std::int16_t kStatementAsOfOption = 1041;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
-constexpr int kChequeSourceFirstBit = 12;  // of the options word
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kContactedBeforeLabelWidth = 138;
 constexpr std::int32_t kRecontactByLabelWidth = 110;
@@ -759,7 +758,7 @@ class BatchFilterWindow : public WindowController {
   }
 
   // Which payments the checks are printed for (list 580, from 0).
-  std::int32_t ChequeSource() const { return static_cast<std::int32_t>(OptionBits(filter_.options, kChequeSourceFirstBit, 3)); }
+  std::int32_t ChequeSource() const { return static_cast<std::int32_t>(ChequeSourceOf(filter_)); }
 
   // Which of the side's documents are listed, by their status: a choice of
   // the side's texts (batch_filter_window.h).

@@ -67,6 +67,8 @@ void SetChequeSource(BatchSelection* s, std::uint32_t source) {
                ((source & kChequeSourceMask) << kChequeSourceShift);
 }
 
+std::uint32_t ChequeSourceOf(const BatchSelection& s) { return (s.options >> kChequeSourceShift) & kChequeSourceMask; }
+
 std::int32_t FormTypeForGroup(const BatchSelection& s) {
   switch (s.formGroup) {
     case kGroupCheques:

@@ -124,6 +124,7 @@ void ChangeBatchGroup(BatchSelection* selection, std::int32_t group);
 // every kind; paychecks are kind 4.
 constexpr std::uint32_t kChequeSourcePaychecks = 4;
 void SetChequeSource(BatchSelection* selection, std::uint32_t source);
+std::uint32_t ChequeSourceOf(const BatchSelection& selection);
 // The form type the group prints under the selection's options and mode;
 // -1 for card mail merge, and for payment notices of a kind that names no
 // form.
