@@ -192,6 +192,8 @@ void QueueInput(InputEvent e) {
   }
 }
 
+void PutBackInput(const InputEvent& e) { arrived.push_front(e); }
+
 void PollInput() {
   GetBackend().Poll();
   // Loops that poll the mouse without reading messages still show what

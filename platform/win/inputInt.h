@@ -21,6 +21,10 @@ struct InputEvent {
 };
 
 void QueueInput(InputEvent e);
+// A press taken and then left unanswered (a menu ending on it) goes back to
+// the front of the queue, to reach the window under it once the capture is
+// gone.
+void PutBackInput(const InputEvent& e);
 // Where the mouse is once the input held back has arrived.
 POINT PendingCursorPos();
 // Key data for a key event; textFollows says the back end delivers the

@@ -22,6 +22,7 @@
 #include "win/cursor.h"
 #include "win/focus.h"
 #include "win/input.h"
+#include "win/inputInt.h"
 #include "win/mdi.h"
 #include "win/menusInt.h"
 #include "win/painting.h"
@@ -59,6 +60,11 @@ struct Tracker {
   // when a drop-down appears under the resting pointer, which must not pick
   // the item under it.
   POINT restingMouse{};
+  // A press outside the bar while no menu is dropped down: it ends the menu
+  // and goes on to the window under it, since nothing showed it would be
+  // taken by the menu.
+  bool passOn = false;
+  MSG passedPress{};
 };
 
 Tracker* current = nullptr;
@@ -538,8 +544,9 @@ Hit HitTest(const Tracker& t, POINT screen) {
   return Hit{};
 }
 
-void Mouse(Tracker& t, UINT message, POINT screen) {
-  Hit hit = HitTest(t, screen);
+void Mouse(Tracker& t, const MSG& msg) {
+  const UINT message = msg.message;
+  Hit hit = HitTest(t, msg.pt);
   bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
   bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP;
   if (hit.barTitle >= 0) {
@@ -551,7 +558,11 @@ void Mouse(Tracker& t, UINT message, POINT screen) {
     return;
   }
   if (hit.depth < 0) {
-    if (down) t.done = true;
+    if (down) {
+      t.done = true;
+      t.passOn = t.levels.empty();
+      t.passedPress = msg;
+    }
     return;
   }
   auto depth = static_cast<size_t>(hit.depth);
@@ -581,12 +592,21 @@ void RunLoop(Tracker& t) {
       continue;
     } else if (IsMouseMessage(msg.message)) {
       if (msg.message == WM_MOUSEMOVE) t.restingMouse = POINT{-1, -1};
-      Mouse(t, msg.message, msg.pt);
+      Mouse(t, msg);
     } else if (msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) {
       DispatchMessage(&msg);
     }
     if (!IsWindow(t.owner)) t.done = true;
   }
+}
+
+InputEvent PressOf(const MSG& msg) {
+  InputEvent e;
+  e.message = msg.message;
+  e.pt = msg.pt;
+  e.time = msg.time;
+  e.mk = msg.wParam;
+  return e;
 }
 
 // The tracker holds the capture, so that every mouse message reaches it,
@@ -599,6 +619,7 @@ UINT Track(Tracker& t) {
   CloseLevelsFrom(t, 0);
   if (GetCapture() == t.owner) ReleaseCapture();
   if (previousCapture != nullptr && IsWindow(previousCapture)) SetCapture(previousCapture);
+  if (t.passOn) PutBackInput(PressOf(t.passedPress));
   current = nullptr;
   if (t.bar) DrawMenuBar(t.owner);
   if (IsWindow(t.owner)) Notify(t, WM_MENUSELECT, static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(0, 0xFFFF))), 0);

@@ -289,6 +289,46 @@ TEST_F(MenuTest, TheMouseWorksTheBarWhileAMenuIsDown) {
   EXPECT_TRUE(Commands().empty());
 }
 
+// With the bar highlighted and nothing dropped down (after Escape closed
+// the drop-down, or Alt alone), a click in the window leaves the bar and
+// reaches what it was aimed at; while a menu is down it only closes it.
+TEST_F(MenuTest, AClickWhileOnlyTheBarIsHighlightedReachesTheWindow) {
+  enum : int { kButton = 7 };
+  SetMenu(parent, bar);
+  HWND button = Child("BUTTON", "Go", BS_PUSHBUTTON, kButton, RECT{260, 150, 360, 180});
+  Pump();
+  HDC dc = GetWindowDC(parent);
+  std::vector<RECT> titles = internal::MenuBarTitleRects(parent, dc);
+  ReleaseDC(parent, dc);
+  ASSERT_FALSE(titles.empty());
+  RECT window;
+  GetWindowRect(parent, &window);
+  const POINT fileTitle{window.left + titles[0].left + 10, window.top + (titles[0].top + titles[0].bottom) / 2};
+  const POINT onButton = ScreenPoint(button, 40, 15);
+  struct Case {
+    const char* what;
+    bool byMouse;
+    std::vector<UINT> keys;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"File dropped by a click, closed by Escape", true, {VK_ESCAPE}, true},
+      {"Alt alone highlights the first title", false, {VK_MENU}, true},
+      {"File dropped down", true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices.Clear();
+    if (c.byMouse) headless::Click(fileTitle);
+    for (UINT vk : c.keys) headless::PressKey(vk);
+    headless::Click(onButton);
+    Pump();
+    std::vector<std::pair<int, int>> expected;
+    if (c.reaches) expected.emplace_back(kButton, BN_CLICKED);
+    EXPECT_EQ(notices.commands, expected);
+  }
+}
+
 TEST_F(MenuTest, PopupMenuAnswersTheChosenIdWithoutNotifying) {
   struct Case {
     std::vector<UINT> keys;
