@@ -59,10 +59,12 @@ sys::CString WithoutFirstMinus(const sys::CString& text) {
   return s;
 }
 
+// A template with no place for the number (missing or mistyped) falls back
+// to the minus sign, so the number is never lost.
 sys::CString PutIntoTemplate(const sys::CString& text) {
   sys::CString s = NegativeTemplate();
   const int at = s.Find('-');
-  if (at < 0) return s;
+  if (at < 0) return MinusSignText + text;
   s.Delete(at);
   s.Insert(at, text.c_str());
   return s;

@@ -31,9 +31,10 @@ extern NumberFormat LocalNumberFormat;
 // Set, the amount formatters leave the currency text out.
 extern std::int32_t OmitCurrencyText;
 
-// Texts loaded at start-up: the minus sign, a second negative mark, the
-// characters that make typed text negative (the two together) and the suffix
-// of FormatNumberWithSuffix.
+// Texts loaded when the resource files open and with the international
+// settings: the minus sign, a second negative mark, the characters that make
+// typed text negative (the two together) and the percent suffix of
+// FormatNumberWithSuffix.
 extern sys::CString MinusSignText;
 extern sys::CString SecondNegativeMark;
 extern sys::CString NegativeSignCharacters;

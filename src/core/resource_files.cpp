@@ -8,6 +8,7 @@
 
 #include "core/fatal.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "sys/paths.h"
@@ -359,6 +360,9 @@ void OpenApplicationResourceFiles() {
   KeepOptionalFile(csq, kVersionListCsq);
   gInstalledFilesCode = kInstalledFilesBase | (directoryOpen ? kInstalledDirectoryFile : 0) |
                         (timeBillingOpen ? kInstalledTimeBillingFile : 0);
+  // The minus sign, negative marks and percent suffix live in these files; a
+  // load made before they were open found none.
+  LoadNumberTexts();
 }
 
 sys::HANDLE OpenResFile(const char* path) {

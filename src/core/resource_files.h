@@ -43,8 +43,8 @@ constexpr std::int32_t kInstalledTimeBillingFile = 0x80;
 constexpr std::int32_t kAvailableNever = 0;
 constexpr std::int32_t kAvailableAlways = 0x7FFF;
 
-// Opens and checks the six files (start-up). A missing or mismatched
-// required file ends the program.
+// Opens and checks the six files (start-up), then loads the number texts
+// from them. A missing or mismatched required file ends the program.
 void OpenApplicationResourceFiles();
 
 // Opens a resource file and reads its map; answers its file handle, or

@@ -254,7 +254,7 @@ sys::CString JobAccountsWindow::AnalysisText(std::size_t row, std::int32_t colum
   const double variance = sums.actual - sums.earned;
   if (JobAnalysisDisplayMode == 0) return FormatAmount(sign * variance, 0);
   if (sums.earned == 0) return GetIndString(kAnalysisTexts, kNoEarnedItem);
-  return FormatNumberWithSuffix(RoundToDecimals(3, variance / sums.earned * 100.0), 3) + "%";
+  return FormatNumberWithSuffix(RoundToDecimals(3, variance / sums.earned * 100.0), 3);
 }
 
 sys::CString JobAccountsWindow::FieldText(std::int32_t id) {
@@ -267,7 +267,7 @@ sys::CString JobAccountsWindow::FieldText(std::int32_t id) {
   if (id == kPercentField) {
     return JobObject_IsHeader(job_) && !IsAnalysis()
                ? sys::CString()
-               : FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2) + "%";
+               : FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2);
   }
   std::int32_t column = 0;
   const std::int32_t row = RowOfField(id, &column);

@@ -147,7 +147,7 @@ sys::CString JobWindow::FieldText(std::int32_t id) {
     case kManagerField: return JobObject_GetManager(job_).c_str();
     case kPercentField:
       return JobObject_IsHeader(job_) ? sys::CString()
-                                      : FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2) + "%";
+                                      : FormatNumberWithSuffix(JobObject_GetPercentComplete(job_), 2);
     case kStartDateField:
     case kFinishDateField: {
       const std::int32_t day = id == kStartDateField ? JobObject_GetStartDate(job_) : JobObject_GetFinishDate(job_);

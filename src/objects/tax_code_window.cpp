@@ -357,7 +357,7 @@ sys::CString TaxCodeWindow::FieldText(std::int32_t id) {
       return FormatNumberWithSuffix(IsNegativeRateType(type) ? -rate : rate, 4);
     }
     case kComponentsField:
-      return c != 0 && type == tax_code::kConsolidated ? FormatNumberWithSuffix(SumComponentRates(c), 4) + "%"
+      return c != 0 && type == tax_code::kConsolidated ? FormatNumberWithSuffix(SumComponentRates(c), 4)
                                                         : sys::CString();
     case kSalesLabelField: return GetIndString(kLabels, IsNegativeRateType(type) ? 12 : 7);
     case kPurchasesLabelField: return GetIndString(kLabels, type == 1 ? 10 : IsNegativeRateType(type) ? 13 : 8);
@@ -392,7 +392,7 @@ sys::CString TaxCodeWindow::ComponentText(std::int32_t id) const {
   switch (ColumnOfCell(id)) {
     case kComponentCodeColumn: return GetTaxCodeName(component).c_str();
     case kComponentDescriptionColumn: return GetTaxCodeDescription(component).c_str();
-    default: return FormatNumberWithSuffix(GetTaxCodeRate(component), 4) + "%";
+    default: return FormatNumberWithSuffix(GetTaxCodeRate(component), 4);
   }
 }
 

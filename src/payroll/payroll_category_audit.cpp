@@ -36,7 +36,7 @@ std::int16_t PeriodList(const PayrollCategoryMember& member, bool limit) {
 }
 
 sys::CString PercentText(std::int32_t category, bool limit) {
-  return FormatNumberWithSuffix(PayrollCategoryFrame_Value(category, limit, false), kPercentDecimals) + "%";
+  return FormatNumberWithSuffix(PayrollCategoryFrame_Value(category, limit, false), kPercentDecimals);
 }
 
 }  // namespace

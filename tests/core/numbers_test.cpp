@@ -465,6 +465,10 @@ TEST_F(NumberFormatTest, NumberWithSuffixAndNegativeSign) {
   EXPECT_EQ(std::string(NegativeSignText(0)), "(-)");
   EXPECT_EQ(std::string(NegativeSignText(3)), "-");
   EXPECT_EQ(std::string(NegativeSignChars()), "-(");
+  intl_test::ListItems()[10] = "";
+  LoadNumberTexts();
+  EXPECT_EQ(std::string(FormatNumberWithSuffix(-12.5, 2)), "-12.5%") << "a template without a place keeps the number";
+  EXPECT_EQ(std::string(FormatCurrency(-5, 2, 0)), "-$5.00");
 }
 
 TEST_F(NumberFormatTest, ForeignCurrencyFormats) {

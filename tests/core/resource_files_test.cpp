@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/number_format.h"
 #include "core/string_lists.h"
 #include "resource_fixture.h"
 
@@ -234,6 +235,21 @@ TEST_F(StartUp, FileWithoutChecksStaysOpen) {
   CompileSource(folder_, "file ZORVINTL.rsrc\n'STR#' 9999\n\"international\"\nend\n");
   OpenAll();
   EXPECT_STREQ(GetIndString(9999, 1), "international");
+}
+
+// The number texts read before the files opened are read again from them:
+// a percent gets its sign and a negative one the template's parentheses.
+TEST_F(StartUp, NumberTextsComeFromTheFilesOpened) {
+  const NumberFormat saved = LocalNumberFormat;
+  LocalNumberFormat.negativeStyle = 0;
+  LoadNumberTexts();
+  EXPECT_STREQ(FormatNumberWithSuffix(4, 2).c_str(), "4") << "no files, no sign";
+  CopyAll();
+  OpenAll();
+  EXPECT_STREQ(FormatNumberWithSuffix(4, 2).c_str(), "4%");
+  EXPECT_STREQ(FormatNumberWithSuffix(-2.25, 4).c_str(), "(2.25%)");
+  EXPECT_STREQ(NegativeSignChars().c_str(), "-(");
+  LocalNumberFormat = saved;
 }
 
 using StartUpDeathTest = StartUp;

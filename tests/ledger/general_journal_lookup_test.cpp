@@ -251,7 +251,7 @@ TEST_F(GeneralJournalLookupTest, TheTaxWindowOverwritesATaxThatRecalculateRestor
   CurrentWindow = FindWindowSlot(kTaxSummaryKind);
   ASSERT_EQ(tax->RowCount(), 1);
   EXPECT_EQ(tax->RowCode(0), gst_);
-  EXPECT_EQ(std::string(tax->RowText(0, 1).c_str()), "10");
+  EXPECT_EQ(std::string(tax->RowText(0, 1).c_str()), "10%");
   EXPECT_EQ(std::string(tax->RowText(0, 2).c_str()), "100.00");
   ASSERT_EQ(CurrentSlot()->editFieldId, tax->TaxCellOf(0)) << "the first row's tax is in edit";
 

@@ -342,7 +342,8 @@ TEST_F(JobWindows, TheAnalysisShowsBudgetEarnedUpTheTree) {
   EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), FormatAmount(-100, 0).c_str()) << "nothing spent yet";
   Picture(kJobAnalysisKind, "job_analysis.png");
   Click(kJobAnalysisKind, JobAccountsWindow::kPercentButton);
-  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(), (FormatNumberWithSuffix(-100, 3) + "%").c_str());
+  EXPECT_STREQ(w->FieldText(w->FieldOf(row, 4)).c_str(),
+               ApplyNegativeSign("100%", LocalNumberFormat.negativeStyle).c_str());
   Click(kJobAnalysisKind, JobAccountsWindow::kAmountsButton);
 
   Type(JobAccountsWindow::kJobField, "A", kJobAnalysisKind);

@@ -69,8 +69,13 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     alerts.clear();
     SetAlertResponder(Answer);
     ClearAppEventQueues();
+    // The settings' default negative form, the template "(-)", as the
+    // program holds it after start-up.
+    savedNegativeStyle_ = LocalNumberFormat.negativeStyle;
+    LocalNumberFormat.negativeStyle = 0;
   }
   void TearDown() override {
+    LocalNumberFormat.negativeStyle = savedNegativeStyle_;
     SetAlertResponder(nullptr);
     ProgramFailureFlag = 0;
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
@@ -184,6 +189,7 @@ class TaxCodeWindowsTest : public objectstest::ObjectsTest {
     EndUpdate();
   }
   std::int32_t nt_ = 0, gst_ = 0, pst_ = 0, con_ = 0, free_ = 0, payable_ = 0;
+  std::int32_t savedNegativeStyle_ = 0;
 };
 
 TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
@@ -197,10 +203,10 @@ TEST_F(TaxCodeWindowsTest, RowsShowEachCodeWithItsTypeAndRate) {
   EXPECT_TRUE(con.consolidated);
   EXPECT_STREQ(con.texts[0].c_str(), "CON");
   EXPECT_STREQ(con.texts[2].c_str(), "Consolidated");
-  EXPECT_STREQ(con.texts[3].c_str(), FormatNumberWithSuffix(17.5, 4).c_str()) << "the sum of its components";
+  EXPECT_STREQ(con.texts[3].c_str(), "17.5%") << "the sum of its components";
   const TaxCodeRowTexts exp = TaxCodeRow(free_);
   EXPECT_STREQ(exp.texts[2].c_str(), "Rebate");
-  EXPECT_STREQ(exp.texts[3].c_str(), FormatNumberWithSuffix(-2.25, 4).c_str()) << "stored negative value";
+  EXPECT_STREQ(exp.texts[3].c_str(), "(2.25%)") << "stored negative value";
   EXPECT_STREQ(TaxCodeTypeName(99).c_str(), "Sales Tax") << "an unknown type takes the first name";
   Picture("tax_codes_list.png");
   // The selected code's row is highlighted across its texts, not in one
@@ -333,7 +339,7 @@ TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyp
   // To a rebate type: stored negative, shown as typed.
   EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(8)));
   EXPECT_EQ(GetTaxCodeRate(vat), -5);
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kRateField).c_str(), FormatNumberWithSuffix(5, 4).c_str());
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kRateField).c_str(), "5%");
   // To a threshold type: the starting threshold, then a typed one.
   EXPECT_TRUE(w->ChooseTypeAt(TaxCodeTypePosition(6)));
   EXPECT_EQ(GetTaxCodeRate(vat), 5);
@@ -570,8 +576,7 @@ TEST_F(TaxCodeWindowsTest, LinksAndComponentsAreTypedIntoTheWindow) {
   EXPECT_EQ(TaxCode_ComponentIds(con_).size(), 3u);
   Type(w->ComponentCell(0), "");
   EXPECT_EQ(TaxCode_ComponentIds(con_), (std::vector<std::int32_t>{nt_, free_}));
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
-               (FormatNumberWithSuffix(-2.25, 4) + "%").c_str());
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(), "(2.25%)");
   SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
@@ -785,8 +790,7 @@ TEST_F(TaxCodeWindowsTest, AConsolidatedCodeTakesMoreComponentsThanItsListShows)
   parts.push_back(last);
   EXPECT_EQ(TaxCode_ComponentIds(con_), parts);
   EXPECT_EQ(w->RowOfCell(w->ComponentCell(10)), 10) << "a new empty row follows";
-  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(),
-               (FormatNumberWithSuffix(17.5 + 28 + 0.5, 4) + "%").c_str());
+  EXPECT_STREQ(w->FieldText(TaxCodeWindow::kComponentsField).c_str(), "46%");
 }
 
 }  // namespace

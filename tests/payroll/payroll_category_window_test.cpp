@@ -174,6 +174,7 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
     Type(window, c.field, c.typed);
     EXPECT_EQ(PayrollCategoryFrame_Code(dues, c.limit), c.code) << c.typed;
   }
+  EXPECT_STREQ(window->FieldText(kLimitPercentField).c_str(), "1,000%") << "one percent sign";
   EXPECT_EQ(PayrollCategoryFrame_Value(dues, false, true), 12.34567);
   EXPECT_EQ(std::string(window->FieldText(kBasisAmountField).c_str()).find("12.34567") != std::string::npos, true);
   Type(window, kBasisAmountField, "12.5");
@@ -885,7 +886,7 @@ TEST_F(ExpenseCategoryWindowTest, TypedValuesAreStoredByTheMode) {
   Type(window, kExpenseRateField, "100.5", kExpenseKind);
   EXPECT_NE(ProgramFailureFlag, 0);
   EXPECT_DOUBLE_EQ(ExpenseCategory_Rate(expense), 3.4);
-  EXPECT_EQ(std::string(EditString.c_str()), "3.4") << "the stored rate is put back";
+  EXPECT_EQ(std::string(EditString.c_str()), "3.4%") << "the stored rate is put back";
   Type(window, kExpenseWageBaseField, "8000", kExpenseKind);
   EXPECT_DOUBLE_EQ(ExpenseCategory_Maximum(expense), 272.0);
   Type(window, kExpenseStateField, "ZZ", kExpenseKind);
