@@ -1617,33 +1617,8 @@ const ComputedFieldRow kComputedFields[] = {
     {26862, WriteEmptyValue, 0, 3, 1, 0, 0},
     // Supplied by sales and purchases information lists.
     {26091, InfoListTabField, 7907, 4, 5, 0, 0},
-    // Printed-form fields: those showing the row's working values are built
-    // here; printed forms enter the ones they have built themselves, the rest
-    // wait for them.
-    {25465, WriteEmptyValue, 0, 14, 14, 2, 7875},
-    {25466, WriteEmptyValue, 0, 14, 14, 2, 7875},
-    {25819, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26792, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26793, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26814, WriteEmptyValue, 0, 17, 25, 0, 0},
-    {26815, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {26816, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {26817, WriteEmptyValue, 0, 17, 25, 0, 0},
-    {26818, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {26819, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {25750, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25749, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {26903, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {25746, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {25376, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {25403, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25562, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25423, WriteEmptyValue, 3682, 17, 14, 0, 7875},
-    {25424, WriteEmptyValue, 3682, 17, 14, 0, 7875},
-    {25426, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {25758, WriteEmptyValue, 7893, 17, 1, 0, 0},
-    {25759, WriteEmptyValue, 7893, 17, 1, 0, 0},
-    {25204, WriteEmptyValue, 0, 7, 8, 0, 0},
+    // Printed-form fields showing the row's working values; printed forms
+    // enter their other fields themselves.
     {25201, WorkingValueField<0>, 0, 14, 14, 0, 0},
     {25323, WorkingValueField<0>, 0, 9, 14, 2, 0},
     {25352, WorkingValueField<0>, 0, 12, 14, 3, 0},
@@ -1680,12 +1655,8 @@ const ComputedFieldRow kComputedFields[] = {
     {25915, WorkingValueField<7>, 0, 14, 14, 0, 0},
     {25640, WorkingValueField<8>, 0, 14, 14, 0, 3675},
     {26781, WorkingValueField<8>, 0, 14, 14, 0, 7875},
-    {25396, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25641, WorkingValueField<9>, 0, 14, 14, 0, 3675},
     {26782, WorkingValueField<9>, 0, 14, 14, 0, 7875},
-    {26474, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {26473, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
     // Supplied by payroll taxes and year-end forms.
     {26043, WriteEmptyValue, 0, 17, 76, 0, 0},
     {27342, WriteEmptyValue, 0, 17, 255, 0, 0},
