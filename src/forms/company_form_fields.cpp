@@ -55,6 +55,8 @@ void CompanyNameBlockField(std::int32_t /*id*/, char* out) {
   WriteFormFieldText(name + (!name.empty() && !text.empty() ? "\r\n" : "") + text, out);
 }
 
+void BatchRunTextField(std::int32_t /*id*/, char* out) { WriteFormFieldText(GetCompanyName().c_str(), out); }
+
 void CurrentDateField(std::int32_t /*id*/, char* out) { WriteLongValue(static_cast<std::int32_t>(TodayDayNumber), out); }
 
 void FormTextFourField(std::int32_t /*id*/, char* out) {

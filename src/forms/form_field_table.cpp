@@ -122,6 +122,7 @@ const ComputedFieldRow kFormFields[] = {
     {26421, CompanyTextFirstPartField, 0, 17, 19, 0, 0},
     {26422, CompanyTextDigitsPartField, 0, 17, 19, 0, 0},
     {25820, CompanyNameBlockField, 0, 28, 255, 0, 0},
+    {27161, BatchRunTextField, 0, 17, 255, 0, 0},
     {25204, CurrentDateField, 0, 7, 8, 0, 0},
     {25396, FormTextFourField, 0, 17, 20, 0, 0},
     {25399, RunRangeStartField, 0, 17, 11, 0, 0},

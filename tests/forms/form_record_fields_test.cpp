@@ -17,6 +17,7 @@
 #include "core/dates.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -362,6 +363,12 @@ TEST_F(FormRecordFields, TheLayoutsFormTypeFollowsTheGroupAndTheRunsOptions) {
 }
 
 TEST_F(FormRecordFields, TheCompanysEmployerAndRunsTextsPrintWhateverTheRecord) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* company = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
+  std::strcpy(reinterpret_cast<char*>(company + kCompanyNameOffset), "Quillfeather");
+  MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
+  ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
+  EndUpdate();
   ASSERT_TRUE(W2Setup_StoreEmployerText("EST-0042"));
   const char* w3Texts[] = {"12-3456789", "Pat Lee", "Payroll", "555", "0100", "pat@example.com", "Ext", "Agent"};
   for (std::int32_t n = 1; n <= 8; ++n) ASSERT_TRUE(W3_StoreText(n, w3Texts[n - 1]));
@@ -374,6 +381,7 @@ TEST_F(FormRecordFields, TheCompanysEmployerAndRunsTextsPrintWhateverTheRecord) 
       {25819, "EST-0042"}, {26792, "12-3456789"}, {26793, "Pat Lee"}, {26814, "Payroll"}, {26815, "555"},
       {26816, "0100"},     {26817, "Agent"},      {26818, "pat@example.com"},           {26819, "Ext"},
       {25396, "Page"},     {25204, FormatDate(DayNumberOf(2025, 6, 30), 0).c_str()},
+      {27161, "Quillfeather"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(c.field, 7, 19), c.shown) << c.field;

@@ -2,8 +2,9 @@
 // pdftotext: an item invoice shows its company, its lines' descriptions and
 // amounts and its total; an invoice statement shows its customer's open
 // sales aged on the run's statement date; the unit price and rate columns
-// show each line's amount with tax per unit; and each form of a run starts
-// its working values afresh. The expected figures are worked out here from the
+// show each line's amount with tax per unit; each form of a run starts its
+// working values afresh; and a sale's status, freight and total land in
+// their boxes. The expected figures are worked out here from the
 // records written, not through the forms' fields.
 #include <gtest/gtest.h>
 
@@ -329,6 +330,35 @@ TEST_F(PrintedFormValues, APaychequesFormsTakeThePaychequesDate) {
     ASSERT_EQ(words.size(), 1u) << c.formType << " " << c.source;
     EXPECT_EQ(words[0].text, "paid" + std::to_string(c.date)) << c.formType << " " << c.source;
   }
+}
+
+// A sale's own figures in words and amounts land in their boxes of a
+// layout of this test: its status by name, its freight (no tax code) and
+// its total, which a sale shows whatever the discount.
+TEST_F(PrintedFormValues, ASalesStatusFreightAndTotalLandInTheirBoxes) {
+  const std::int32_t sale = Sale(0, DayNumberOf(2025, 3, 1), 1234.5, "S-1");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
+  Put(r, sale::kFreight, 20.0);
+  MarkRecordChanged(kRecordTypeDocument * 525, sale);
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EndUpdate();
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  const AppRect boxes[] = {{1000, 1000, 3000, 1300}, {1000, 2000, 3000, 2300}, {1000, 3000, 3000, 3300}};
+  for (std::int32_t item = 1; item <= 3; ++item) {
+    FormElement e;
+    SetFormElementKind(&e, kFormElementData);
+    e.rect = boxes[item - 1];
+    e.item = item;
+    e.fontSize = 10;
+    layout.elements.push_back(e);
+  }
+  const std::vector<PdfWord> words = Print(2, {sale}, layout, {25376, 25403, 25562});
+  EXPECT_EQ(WordsIn(words, boxes[0]), std::vector<std::string>{"Open"});
+  EXPECT_EQ(WordsIn(words, boxes[1]), std::vector<std::string>{Figure(20)});
+  EXPECT_EQ(WordsIn(words, boxes[2]), std::vector<std::string>{Figure(1234.5)});
+  EXPECT_EQ(words.size(), 3u);
 }
 
 }  // namespace

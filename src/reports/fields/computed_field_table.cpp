@@ -1602,7 +1602,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26926, DesignatedBalanceSideField, 0, 17, 23, 0, 0},
     {27011, NegatedValue0MagnitudeField, 0, 14, 14, 0, 0},
     {27023, ValuesDifferenceSideField, 0, 17, 23, 0, 0},
-    {27161, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27162, ChainHeadNameField, 0, 17, 255, 0, 0},
     {27163, ChainHeadTextField<4>, 0, 17, 255, 0, 0},
     {27164, ChainHeadTextField<5>, 0, 17, 255, 0, 0},
