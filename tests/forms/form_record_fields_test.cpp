@@ -1,7 +1,7 @@
 // Computed form fields read through the form engine as a printed form asks
 // for them (the field's link followed, its value formatted), on records this
 // test writes: a sale's and a purchase's shared tax, freight with tax and
-// total after the early-payment discount; their status, credits, discount
+// total after the early-payment discount, and their lines' tax; their status, credits, discount
 // and terms marks in words; a statement row's framed number; a
 // transaction's stored tax amounts; a payment line's amount as a report
 // turns it and its deposit record's text; the card a form's layout finds;
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
@@ -100,6 +101,7 @@ TEST_F(FormRecordFields, ADocumentsSharedTaxFreightAndTotalAfterDiscountPrintAli
     Put(r, terms::kDiscount, 2.0);
     Put<std::int16_t>(r, terms::kDays1, 10);
   });
+  std::vector<std::int32_t> lineIds;
   auto document = [&](bool purchase) {
     const double sign = purchase ? -1 : 1;
     const std::int32_t id = Make(kRecordTypeDocument, purchase ? 23 : 22, sale::kSize, [&](std::uint8_t* r) {
@@ -134,13 +136,13 @@ TEST_F(FormRecordFields, ADocumentsSharedTaxFreightAndTotalAfterDiscountPrintAli
     }
     std::int32_t position = 0;
     for (const auto& l : lines) {
-      Make(kRecordTypeLine, purchase ? kKindPurchaseLine : kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
+      lineIds.push_back(Make(kRecordTypeLine, purchase ? kKindPurchaseLine : kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
         Put(r, sale_line::kDocument, id);
         Put(r, sale_line::kPosition, position++);
         Put(r, sale_line::kTaxCode, l.code);
         Put(r, sale_line::kQuantity, sign);
         Put(r, sale_line::kAmount, sign * l.amount);
-      });
+      }));
     }
     return id;
   };
@@ -165,6 +167,17 @@ TEST_F(FormRecordFields, ADocumentsSharedTaxFreightAndTotalAfterDiscountPrintAli
     EXPECT_EQ(Shown(c.field, sale), Money(c.sale)) << c.field << " of the sale";
     EXPECT_EQ(Shown(c.field, purchase, kPurchaseFormType), Money(c.purchase)) << c.field << " of the purchase";
     EXPECT_EQ(Shown(c.field, 0), "") << c.field << " without a document";
+  }
+  // Each line's own share and its amount with it; the type-1 line's tax is
+  // kept apart from the document's tax.
+  const struct {
+    double tax, withTax;
+  } shares[] = {{10, 110}, {2, 42}, {0, 50}};
+  for (std::size_t i = 0; i < lineIds.size(); ++i) {
+    const bool purchaseLine = i >= 3;
+    const std::int32_t formType = purchaseLine ? kPurchaseFormType : kSaleFormType;
+    EXPECT_EQ(Shown(25541, lineIds[i], formType), Money(shares[i % 3].tax)) << "line " << i;
+    EXPECT_EQ(Shown(25401, lineIds[i], formType), Money(shares[i % 3].withTax)) << "line " << i;
   }
   CurrentReportRequest.fromDate = date + 11;
   EXPECT_EQ(Shown(25562, purchase, kPurchaseFormType), Money(226)) << "past the discount days";
