@@ -63,23 +63,6 @@ class FormRecordFields : public formstest::FormFieldsTest {
   static std::string Money(double amount) {
     return amount == 0 ? std::string() : std::string(FormatValueByFormat(amount, 0, 0).c_str());
   }
-  static void SetMultipleCurrencies(bool on) {
-    ASSERT_TRUE(BeginUpdate());
-    SetPreferenceFlag(kPrefMultiCurrency, on ? 1 : 0);
-    EndUpdate();
-  }
-  // Gives the owner's general text record the text n (its id at +offset).
-  static void SetText(std::int16_t type, std::int32_t owner, int offset, std::int16_t n, const char* text) {
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(type, owner, offset + 4);
-    std::int32_t textId = 0;
-    std::memcpy(&textId, r + offset, 4);
-    textId = SetType2Text(n, type, owner, textId, text);
-    std::memcpy(r + offset, &textId, 4);
-    MarkRecordChanged(type * 525, owner);
-    ReleaseRecord(type, owner);
-    EndUpdate();
-  }
   static std::int32_t TaxCode(const char* code, std::int16_t type, double rate) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = objectstest::MakeTaxCode(code, type, rate);
