@@ -57,7 +57,9 @@ void CompanyNameBlockField(std::int32_t /*id*/, char* out) {
 
 void BatchRunTextField(std::int32_t /*id*/, char* out) { WriteFormFieldText(GetCompanyName().c_str(), out); }
 
-void CurrentDateField(std::int32_t /*id*/, char* out) { WriteLongValue(static_cast<std::int32_t>(TodayDayNumber), out); }
+void CurrentDateField(std::int32_t /*id*/, char* out) {
+  WriteLongValue(static_cast<std::int32_t>(TodayDayNumber), out);
+}
 
 void FormTextFourField(std::int32_t /*id*/, char* out) {
   WriteFormFieldText(GetIndString(kFormTexts, kFourthFormText).c_str(), out);

@@ -49,7 +49,9 @@ void DocumentStatusNameField(std::int32_t id, char* out) {
   WriteFormFieldText(GetIndString(list, document.Get<std::int16_t>(kStatus) + 1).c_str(), out);
 }
 
-void DocumentCreditsCaptionField(std::int32_t id, char* out) { WriteCaptionedAmount(id, kCredits, kCreditsCaptionItem, out); }
+void DocumentCreditsCaptionField(std::int32_t id, char* out) {
+  WriteCaptionedAmount(id, kCredits, kCreditsCaptionItem, out);
+}
 
 void DocumentDiscountCaptionField(std::int32_t id, char* out) {
   WriteCaptionedAmount(id, kDiscount, kDiscountCaptionItem, out);

@@ -119,7 +119,8 @@ TEST_F(FormRecordFields, ADocumentsSharedTaxFreightAndTotalAfterDiscountPrintAli
     }
     std::int32_t position = 0;
     for (const auto& l : lines) {
-      lineIds.push_back(Make(kRecordTypeLine, purchase ? kKindPurchaseLine : kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
+      const std::int16_t kind = purchase ? kKindPurchaseLine : kKindSaleLine;
+      lineIds.push_back(Make(kRecordTypeLine, kind, sale_line::kSize, [&](std::uint8_t* r) {
         Put(r, sale_line::kDocument, id);
         Put(r, sale_line::kPosition, position++);
         Put(r, sale_line::kTaxCode, l.code);
@@ -136,8 +137,8 @@ TEST_F(FormRecordFields, ADocumentsSharedTaxFreightAndTotalAfterDiscountPrintAli
     double sale;
     double purchase;
   } cases[] = {
-      // Shared tax of slots 0 and 3: 10 + 2 + 2 (the type-3 tax in both) on
-      // the lines and 2 on the freight.
+      // Shared tax of slots 0 and 3: 10 + 2 + 2 on the lines (the type-3 tax
+      // is in slot 0 and in slot 3) and 2 on the freight.
       {25465, 16, 16},
       // Slot 1 alone: the type-1 tax of the 50 line.
       {25466, 4, 4},
@@ -360,7 +361,8 @@ TEST_F(FormRecordFields, TheLayoutsFormTypeFollowsTheGroupAndTheRunsOptions) {
 
 TEST_F(FormRecordFields, TheCompanysEmployerAndRunsTextsPrintWhateverTheRecord) {
   ASSERT_TRUE(BeginUpdate());
-  std::uint8_t* company = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
+  std::uint8_t* company =
+      UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
   std::strcpy(reinterpret_cast<char*>(company + kCompanyNameOffset), "Quillfeather");
   MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
   ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
