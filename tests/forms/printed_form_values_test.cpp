@@ -3,8 +3,8 @@
 // amounts and its total; an invoice statement shows its customer's open
 // sales aged on the run's statement date; the unit price and rate columns
 // show each line's amount with tax per unit; each form of a run starts its
-// working values afresh; and a sale's status, freight and total land in
-// their boxes. The expected figures are worked out here from the
+// working values afresh; a sale's status, freight and total land in their
+// boxes; and a taxed item line's unit price counts its tax once. The expected figures are worked out here from the
 // records written, not through the forms' fields.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/tax_summary.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/form_printing.h"
@@ -32,6 +33,7 @@
 #include "inventory/item_locations.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/tax_code_records.h"
 #include "reports/computed_field_reading.h"
 #include "printed_forms_fixture.h"
 #include "forms/form_test_sales.h"
@@ -359,6 +361,37 @@ TEST_F(PrintedFormValues, ASalesStatusFreightAndTotalLandInTheirBoxes) {
   EXPECT_EQ(WordsIn(words, boxes[1]), std::vector<std::string>{Figure(20)});
   EXPECT_EQ(WordsIn(words, boxes[2]), std::vector<std::string>{Figure(1234.5)});
   EXPECT_EQ(words.size(), 3u);
+}
+
+// An item line taxed at 10% by a code of its own: the invoice's unit price
+// column shows its amount with the tax the document stored for the code,
+// counted once, per unit: (100 + 10) / 4.
+TEST_F(PrintedFormValues, AnItemLinesUnitPriceCountsItsStoredTaxOnce) {
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_EQ(objectstest::MakeTaxCode("N-T", 0), kTaxCodeNotTaxable);
+  const std::int32_t code = objectstest::MakeTaxCode("S", 2, 10);
+  EndUpdate();
+  const std::int32_t sale = Sale(0, DayNumberOf(2025, 3, 1), 110, "T-1");
+  Make(kRecordTypeTaxSummary, kRecordTypeDocument, 72, [&](std::uint8_t* r) {
+    Put(r, 16, 100.0);
+    Put(r, 24, 100.0);
+    Put(r, 32, 10.0);
+    Put(r, 40, 10.0);
+    Put(r, 56, sale);
+    Put(r, 60, code);
+  });
+  Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
+    Put(r, sale_line::kQuantity, 4.0);
+    Put(r, sale_line::kAmount, 100.0);
+    Put(r, sale_line::kDocument, sale);
+    Put(r, sale_line::kPosition, 1);
+    Put(r, sale_line::kTaxCode, code);
+  });
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(2, 0));
+  const std::vector<PdfWord> words = Print(2, {sale}, layout, LoadFormFieldIds());
+  const AppRect column = FieldRect(layout, 25402);
+  EXPECT_TRUE(Has(WordsIn(words, {column.left, column.top, column.right, 8800}), Figure(27.5)));
+  EXPECT_FALSE(Has(WordsIn(words, {column.left, column.top, column.right, 8800}), Figure(30)));
 }
 
 }  // namespace
