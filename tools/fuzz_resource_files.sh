@@ -209,8 +209,8 @@ def entry(pick, kind, body):
 body = bytearray(400)
 for at in range(16, 400, 4):
     struct.pack_into("<i", body, at, 1 + at % 7)
-records = b"".join(entry(pick, 1, bytes(body)) for pick in range(24))
-short = b"".join(entry(pick, 130, bytes(body[:30])) for pick in range(0, 24, 3))
+records = b"".join(entry(pick, 1, bytes(body)) for pick in range(26))
+short = b"".join(entry(pick, 130, bytes(body[:30])) for pick in range(0, 26, 3))
 open(sys.argv[1] + "/linked.bin", "wb").write(b"\x00" + records)
 open(sys.argv[1] + "/short.bin", "wb").write(b"\x01" + short)
 # Business calendar years (type 10, table entry 7): every day closed in

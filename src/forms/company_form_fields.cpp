@@ -3,10 +3,12 @@
 
 #include "core/intl_settings.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
 #include "forms/field_text_limit.h"
 #include "forms/form_run_state.h"
+#include "reports/fields/record_image.h"
 #include "reports/fields/report_run_values.h"
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 constexpr std::int16_t kSplitText = 5;
 constexpr std::size_t kFirstPartLength = 9;
 constexpr std::size_t kDigitsPartLength = 4;
+constexpr std::int16_t kFormTexts = 20057;
+constexpr std::int16_t kFourthFormText = 4;
 
 void WriteValueInParentheses(double value, char* out) {
   sys::CString whole;
@@ -49,6 +53,16 @@ void CompanyNameBlockField(std::int32_t /*id*/, char* out) {
   const std::string name = GetCompanyName().c_str();
   const std::string text = Company_GetText(1);
   WriteFormFieldText(name + (!name.empty() && !text.empty() ? "\r\n" : "") + text, out);
+}
+
+void BatchRunTextField(std::int32_t /*id*/, char* out) { WriteFormFieldText(GetCompanyName().c_str(), out); }
+
+void CurrentDateField(std::int32_t /*id*/, char* out) {
+  WriteLongValue(static_cast<std::int32_t>(TodayDayNumber), out);
+}
+
+void FormTextFourField(std::int32_t /*id*/, char* out) {
+  WriteFormFieldText(GetIndString(kFormTexts, kFourthFormText).c_str(), out);
 }
 
 void RunRangeStartField(std::int32_t /*id*/, char* out) {

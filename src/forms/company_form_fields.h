@@ -25,6 +25,12 @@ void CompanyTextDigitsPartField(std::int32_t id, char* out);  // 26422
 // The company's name, then on a new line company text 1.
 void CompanyNameBlockField(std::int32_t id, char* out);       // 25820
 
+// The text the forms batch keeps for its print run: the company's name.
+void BatchRunTextField(std::int32_t id, char* out);           // 27161
+// Today's date, the one new transactions take.
+void CurrentDateField(std::int32_t id, char* out);            // 25204
+// The form texts' item 4.
+void FormTextFourField(std::int32_t id, char* out);           // 25396
 void RunRangeStartField(std::int32_t id, char* out);          // 25399
 void RunRangeEndField(std::int32_t id, char* out);            // 25560
 // "(" working value 0 or 1 as a whole number ")".

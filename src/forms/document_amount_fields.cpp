@@ -3,8 +3,12 @@
 
 #include "core/rounding.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_document.h"
+#include "objects/tax_codes.h"
 #include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "trade/payment_application.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ constexpr int kSubtotal = 56;
 constexpr int kDiscount = 64;
 constexpr int kBalance = 72;
 constexpr int kSecondAmount = 180;
+constexpr int kFreightTaxCode = 112;
 constexpr std::int32_t kTakenSlot = 8;
 constexpr std::int32_t kAppliedSlot = 9;
 
@@ -35,6 +40,33 @@ struct Document {
 double TotalOfParts(const Document& d) { return d.Signed(d.At(kTax) + d.At(kFreight) + d.At(kSubtotal)); }
 
 double SecondAmountLessSubtotal(const Document& d) { return d.Signed(d.At(kSecondAmount) - d.At(kSubtotal)); }
+
+// The loaded document's line and freight tax of the slots, sign-turned for
+// a purchase.
+template <std::size_t N>
+double SharedTaxOfSlots(std::int32_t id, const int (&slots)[N]) {
+  const Document d(id);
+  if (!d.record.Exists()) return 0;
+  SalePurchaseDocument loaded;
+  SalePurchase_LoadDocument(id, &loaded, nullptr);
+  double sum = 0;
+  for (const int slot : slots) {
+    for (const SalePurchaseLine& line : loaded.lines) sum += line.Tax[slot];
+    sum += loaded.header.FreightTax[slot];
+  }
+  SalePurchase_FreeDocument(&loaded);
+  return d.Signed(sum);
+}
+
+// The freight's tax as the loaded document counts it in its tax total:
+// slot 0, which already holds the tax of every other slot but 1.
+double FreightTax(std::int32_t id) {
+  SalePurchaseDocument loaded;
+  SalePurchase_LoadDocument(id, &loaded, nullptr);
+  const double tax = RoundToDecimals(2, loaded.header.FreightTax[0]);
+  SalePurchase_FreeDocument(&loaded);
+  return tax;
+}
 
 }  // namespace
 
@@ -114,4 +146,30 @@ void DocumentAppliedField(std::int32_t id, char* out) {
   const double value = RoundToDecimals(2, total - d.Signed(d.At(kFreight)));
   ReportWorkingValues[kAppliedSlot] += value;
   WriteMoneyValue(value, out);
+}
+
+void DocumentMainTaxField(std::int32_t id, char* out) {
+  constexpr int kSlots[] = {0, 3};
+  WriteMoneyValue(SharedTaxOfSlots(id, kSlots), out);
+}
+
+void DocumentSlotOneTaxField(std::int32_t id, char* out) {
+  constexpr int kSlots[] = {1};
+  WriteMoneyValue(SharedTaxOfSlots(id, kSlots), out);
+}
+
+void DocumentFreightWithTaxField(std::int32_t id, char* out) {
+  const Document d(id);
+  double value = d.At(sale::kFreight);
+  const std::int32_t code = d.record.IdAt(kFreightTaxCode);
+  if (code != 0 && GetTaxCodeType(code) != tax_code::kNoTax) value += FreightTax(id);
+  WriteMoneyValue(d.Signed(value), out);
+}
+
+void DocumentTotalAfterDiscountField(std::int32_t id, char* out) {
+  const Document d(id);
+  const double total = d.At(kBalance);
+  WriteMoneyValue(d.IsPurchase() ? 0.0 - (total + Document_EarlyPaymentDiscount(id, CurrentReportRequest.fromDate))
+                                 : total,
+                  out);
 }

@@ -25,3 +25,14 @@ void DocumentFreightAddedField(std::int32_t id, char* out);       // 26713: +40,
 // The total (25389, which it keeps in slot 8) less the freight, added to
 // working value 9 (the amounts applied).
 void DocumentAppliedField(std::int32_t id, char* out);            // 26714
+// The tax the loaded document shares out to its lines and freight: tax
+// slots 0 and 3 (25465), slot 1 alone (25466).
+void DocumentMainTaxField(std::int32_t id, char* out);            // 25465
+void DocumentSlotOneTaxField(std::int32_t id, char* out);         // 25466
+// The freight (+56) with, when its tax code is not of type 1, the freight's
+// tax in the loaded document.
+void DocumentFreightWithTaxField(std::int32_t id, char* out);     // 25403
+// A sale's total; what a purchase leaves to pay once the early-payment
+// discount its terms give on the date of the current report request is
+// taken.
+void DocumentTotalAfterDiscountField(std::int32_t id, char* out);  // 25562

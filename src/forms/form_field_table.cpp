@@ -7,6 +7,7 @@
 #include "forms/cheque_text_fields.h"
 #include "forms/company_form_fields.h"
 #include "forms/document_amount_fields.h"
+#include "forms/document_caption_fields.h"
 #include "forms/form_row_fields.h"
 #include "forms/line_price_fields.h"
 #include "forms/line_quantity_fields.h"
@@ -18,6 +19,7 @@
 #include "forms/payment_sum_fields.h"
 #include "forms/statement_aging.h"
 #include "forms/statement_row_amounts.h"
+#include "forms/tax_record_form_fields.h"
 #include "forms/form_1099_fields.h"
 #include "forms/w2_form_fields.h"
 #include "reports/fields/computed_field_table.h"
@@ -74,11 +76,23 @@ const ComputedFieldRow kFormFields[] = {
     {25390, DocumentPaidAndCreditsField, 0, 14, 14, 0, 7875},
     {26010, DocumentPaidAndCreditsField, 3682, 14, 14, 0, 7875},
     {26713, DocumentFreightAddedField, 0, 14, 14, 0, 7875},
+    {25465, DocumentMainTaxField, 0, 14, 14, 2, 7875},
+    {25466, DocumentSlotOneTaxField, 0, 14, 14, 2, 7875},
+    {25403, DocumentFreightWithTaxField, 0, 14, 14, 0, 7875},
+    {25562, DocumentTotalAfterDiscountField, 0, 14, 14, 0, 7875},
+    // A sale's or purchase's status, credits and discount in words, and its
+    // terms' due-date rule marks.
+    {25376, DocumentStatusNameField, 0, 17, 16, 0, 7875},
+    {25423, DocumentCreditsCaptionField, 3682, 17, 14, 0, 7875},
+    {25424, DocumentDiscountCaptionField, 3682, 17, 14, 0, 7875},
+    {25758, TermsRuleZeroMarkField, 7893, 17, 1, 0, 7875},
+    {25759, TermsRuleOneMarkField, 7893, 17, 1, 0, 7875},
     // Journal lines of checks, receipts and paychecks.
     {25218, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
     {27019, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
     {27020, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
     {27021, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
+    {26903, ReportTurnedLineAmountField, 0, 14, 14, 0, 18380},
     {26887, LineReversedAmountField, 0, 14, 14, 0, 18380},
     {25406, LineWageAmountField, 0, 10, 14, 2, 0},
     {25407, LineOtherPayrollAmountField, 0, 10, 14, 2, 0},
@@ -93,6 +107,7 @@ const ComputedFieldRow kFormFields[] = {
     {27025, AlwaysSetFlagField, 0, 3, 1, 0, 0},
     {27415, PaidDocumentRemainderField, 0, 14, 14, 0, 18380},
     {27403, CardAccountEndingField, 3681, 17, 11, 0, 0},
+    {27329, DepositRecordTextField, 3772, 17, 8, 0, 0},
     // The company's texts and the print run's values.
     {25375, CompanyTextField<1>, 0, 28, 255, 0, 0},
     {26290, CompanyTextField<2>, 0, 17, 21, 0, 0},
@@ -107,6 +122,9 @@ const ComputedFieldRow kFormFields[] = {
     {26421, CompanyTextFirstPartField, 0, 17, 19, 0, 0},
     {26422, CompanyTextDigitsPartField, 0, 17, 19, 0, 0},
     {25820, CompanyNameBlockField, 0, 28, 255, 0, 0},
+    {27161, BatchRunTextField, 0, 17, 255, 0, 0},
+    {25204, CurrentDateField, 0, 7, 8, 0, 0},
+    {25396, FormTextFourField, 0, 17, 20, 0, 0},
     {25399, RunRangeStartField, 0, 17, 11, 0, 0},
     {25560, RunRangeEndField, 0, 17, 11, 0, 0},
     {26963, FirstValueInParenthesesField, 0, 17, 255, 0, 0},
@@ -132,9 +150,11 @@ const ComputedFieldRow kFormFields[] = {
     {27248, LineLocationCodeField, 0, 17, 10, 0, 0},
     {27249, LineLocationNameField, 0, 17, 30, 0, 0},
     {25730, CustomerAddressTextField, 0, 17, 16, 0, 0},
+    {25746, FormCardText7Field, 0, 17, 19, 0, 0},
     {25380, PageNumberField, 0, 17, 3, 0, 0},
     {27368, PaidDocumentOutstandingField, 0, 14, 14, 0, 18380},
     {27369, StatementRowNumberField, 0, 17, 8, 0, 0},
+    {25426, StatementRowNumberFramedField, 0, 17, 20, 0, 0},
     {27374, StatementRowSaleNumberField, 0, 17, 8, 0, 0},
     {27375, StatementRowSaleReferenceField, 0, 17, 20, 0, 0},
     {27373, StatementRowDateField, 0, 7, 10, 0, 0},
@@ -162,6 +182,11 @@ const ComputedFieldRow kFormFields[] = {
     {27395, FormTaxCodeNameField, 2768, 17, 3, 0, 0},
     {25809, FormTaxCodeDescriptionField, 5883, 17, 31, 0, 0},
     {26086, TaxCodeRateField, 9981, 11, 7, 3, 0},
+    // A transaction's stored tax amounts for one tax code.
+    {25750, TaxRecordTaxField, 0, 14, 14, 0, 9975},
+    {25749, TaxRecordTaxedAmountField, 0, 14, 14, 0, 9975},
+    {26474, TaxRecordTaxAtRateField, 0, 14, 14, 0, 9975},
+    {26473, TaxRecordAmountAtRateField, 0, 14, 14, 0, 9975},
     {26728, DocumentJobNumberField, 0, 17, 15, 0, 0},
     {26735, DocumentJobNumberField, 8406, 17, 15, 0, 0},
     {25748, JobAllocationAmountField, 0, 14, 14, 0, 0},
@@ -227,6 +252,15 @@ const ComputedFieldRow kFormFields[] = {
     {25856, W2LineAmountField<false, 2>, 0, 9, 15, 2, 0},
     {25857, W2LineAmountField<false, 0>, 0, 9, 15, 2, 0},
     // The W-3 over the employees of the run.
+    {25819, W2SetupEmployerTextField, 0, 17, 19, 0, 0},
+    {26792, W3TextField<1>, 0, 17, 19, 0, 0},
+    {26793, W3TextField<2>, 0, 17, 19, 0, 0},
+    {26814, W3TextField<3>, 0, 17, 25, 0, 0},
+    {26815, W3TextField<4>, 0, 17, 3, 0, 0},
+    {26816, W3TextField<5>, 0, 17, 16, 0, 0},
+    {26817, W3TextField<8>, 0, 17, 25, 0, 0},
+    {26818, W3TextField<6>, 0, 17, 3, 0, 0},
+    {26819, W3TextField<7>, 0, 17, 16, 0, 0},
     {26791, W3FormCountField, 0, 4, 5, 0, 0},
     {26794, W3RowTotalField<1>, 0, 9, 15, 2, 0},
     {26795, W3RowTotalField<2>, 0, 9, 15, 2, 0},

@@ -135,10 +135,11 @@ std::size_t FormsOfRun(std::int32_t formType, const std::vector<std::int32_t>& r
   return SumsTheRun(formType) ? std::min<std::size_t>(records.size(), 1) : records.size();
 }
 
-// The computed fields' run state for a run: the print range, no paycheque,
-// and the records a form totalling the run reads.
+// The computed fields' run state for a run: its form type, the print range,
+// no paycheque, and the records a form totalling the run reads.
 void BeginFormRun(std::int32_t formType, const std::vector<std::int32_t>& records) {
   CurrentFormRun() = State().range;
+  CurrentFormRun().formType = formType;
   CurrentFormRun().paychequeDate = 0;
   if (SumsTheRun(formType)) CurrentFormRun().selected = records;
 }

@@ -51,6 +51,8 @@ constexpr std::int16_t kFormTexts = 20057;
 constexpr std::int16_t kDescriptionWordItem = 7;
 constexpr std::int32_t kLineDescriptionField = 8409;
 constexpr std::int16_t kMarkItem = 5;
+constexpr std::int16_t kNumberOpeningItem = 8;
+constexpr std::int16_t kNumberClosingItem = 9;
 
 std::int32_t Magnitude(std::int32_t id) { return id == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(id); }
 
@@ -133,6 +135,14 @@ std::int32_t ItemShownOnce(std::int32_t id) {
   return previous == item ? 0 : item;
 }
 
+// A statement row's number: the sale's document number or the line's
+// reference.
+std::string StatementRowNumber(std::int32_t id) {
+  const Row row(id);
+  return row.sale.Exists() ? row.sale.Text(kDocumentNumber, kDocumentNumberLength)
+                           : row.line.Text(journal::kReference, kDocumentNumberLength);
+}
+
 void WriteMark(std::int32_t taxCode, char* out) {
   if (taxCode > 1) WriteFormFieldText(GetIndString(kFormTexts, kMarkItem).c_str(), out);
 }
@@ -204,10 +214,13 @@ void PaidDocumentOutstandingField(std::int32_t id, char* out) {
   WriteMoneyValue(value, out);
 }
 
-void StatementRowNumberField(std::int32_t id, char* out) {
-  const Row row(id);
-  WriteFormFieldText(row.sale.Exists() ? row.sale.Text(kDocumentNumber, kDocumentNumberLength)
-                                       : row.line.Text(journal::kReference, kDocumentNumberLength),
+void StatementRowNumberField(std::int32_t id, char* out) { WriteFormFieldText(StatementRowNumber(id), out); }
+
+void StatementRowNumberFramedField(std::int32_t id, char* out) {
+  const std::string number = StatementRowNumber(id);
+  if (number.empty()) return;
+  WriteFormFieldText(std::string(GetIndString(kFormTexts, kNumberOpeningItem).c_str()) + number +
+                         GetIndString(kFormTexts, kNumberClosingItem).c_str(),
                      out);
 }
 

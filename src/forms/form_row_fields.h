@@ -22,6 +22,9 @@ void PageNumberField(std::int32_t id, char* out);                // 25380
 void PaidDocumentOutstandingField(std::int32_t id, char* out);   // 27368
 
 void StatementRowNumberField(std::int32_t id, char* out);                 // 27369
+// The same number inside the form texts' opening and closing marks; empty
+// when the row has no number.
+void StatementRowNumberFramedField(std::int32_t id, char* out);          // 25426
 void StatementRowSaleNumberField(std::int32_t id, char* out);             // 27374
 void StatementRowSaleReferenceField(std::int32_t id, char* out);          // 27375
 void StatementRowDateField(std::int32_t id, char* out);                   // 27373

@@ -4,8 +4,9 @@
 // stub is being drawn, whether a statement's form is being drawn, and the
 // records a form that sums a whole run (the W-3) was printed for, and the
 // state and local tax categories of the employee whose W-2 is drawn, whose
-// lines the W-2's line fields read by number. The batch selection and the print run set it; it
-// stays until the next run sets it.
+// lines the W-2's line fields read by number, and the run's form type. The
+// batch selection and the print run set it; it stays until the next run
+// sets it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,12 @@ struct FormRunState {
   std::vector<std::int32_t> selected;
   std::int32_t w2Employee = 0;
   std::vector<std::int32_t> w2States, w2Locals;
+  std::int32_t formType = 0;
 };
 
 FormRunState& CurrentFormRun();
+
+// The form type of the run's layout, from the group of the run's form type
+// and the layout choice its option word holds; 0 for the groups without
+// one.
+std::int32_t CurrentLayoutFormType();

@@ -31,13 +31,12 @@ struct PricedLine {
   RecordImage record;
 };
 
-// The tax the loaded document gives its copy of the line.
+// The tax the loaded document gives its copy of the line: an item line's
+// slot 0, which already holds the tax of every other slot but 1.
 double SharedTax(const SalePurchaseLine& loaded, std::int16_t lineType) {
   if (lineType == kSubtotalLine) return RoundToDecimals(2, loaded.AmountIncludingTax - loaded.Amount);
   if (lineType != kItemLine) return 0;
-  double sum = 0;
-  for (double tax : loaded.Tax) sum += RoundToDecimals(2, tax);
-  return sum;
+  return RoundToDecimals(2, loaded.Tax[0]);
 }
 
 double LineTax(const PricedLine& line) {

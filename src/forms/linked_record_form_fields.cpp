@@ -3,6 +3,8 @@
 
 #include "core/number_format.h"
 #include "forms/field_text_limit.h"
+#include "forms/form_run_state.h"
+#include "objects/document_numbers.h"
 #include "objects/currency_records.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
@@ -18,6 +20,9 @@ constexpr std::uint32_t kAllocationTurned = 1;
 constexpr int kDocumentStatus = 136;
 constexpr int kDocumentCurrency = 172;
 constexpr std::int16_t kPresentRateStatus = 1;
+constexpr int kDocumentCard = 88;
+constexpr std::int16_t kLargestCustomerKind = 16;
+constexpr std::int16_t kCardText = 7;
 
 // The rate of the document's transaction currency; 1 for a local one.
 double DocumentRate(std::int32_t id) {
@@ -27,6 +32,15 @@ double DocumentRate(std::int32_t id) {
   TransactionCurrency currency;
   TransactionCurrency_Construct(&currency, held);
   return TransactionCurrency_GetRate(&currency, document.Get<std::int16_t>(kDocumentStatus) == kPresentRateStatus);
+}
+
+// The card of the form's record by the form type of the run's layout.
+std::int32_t CardOfFormRecord(std::int32_t id) {
+  const std::int32_t formType = CurrentLayoutFormType();
+  if (formType == 0) return RecordImage(kRecordTypeJournal, id).IdAt(journal::kCard);
+  if (formType >= 1 && formType <= 14) return RecordImage(kRecordTypeDocument, id).IdAt(kDocumentCard);
+  if ((formType >= 15 && formType <= 17) || formType == 20) return id > 0 ? id : 0;
+  return 0;
 }
 
 }  // namespace
@@ -62,4 +76,10 @@ void DocumentExchangeRateField(std::int32_t id, char* out) { WriteMoneyValue(Doc
 void DocumentInverseRateField(std::int32_t id, char* out) {
   const double rate = DocumentRate(id);
   WriteMoneyValue(IsMultiCurrencyEnabled() && rate != 0 ? 1.0 / rate : 1.0, out);
+}
+
+void FormCardText7Field(std::int32_t id, char* out) {
+  const std::int32_t card = CardOfFormRecord(id);
+  const RecordImage record(kRecordTypeCard, card);
+  if (record.Exists() && record.Kind() <= kLargestCustomerKind) WriteFormFieldText(Card_GetText(card, kCardText), out);
 }

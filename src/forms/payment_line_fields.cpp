@@ -5,11 +5,13 @@
 
 #include "core/rounding.h"
 #include "data/record_layout.h"
+#include "data/text_records.h"
 #include "forms/field_text_limit.h"
 #include "objects/document_numbers.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
 
 namespace {
 
@@ -25,6 +27,12 @@ constexpr int kDocumentFreight = 40;
 constexpr int kDocumentSubtotal = 56;
 constexpr std::int16_t kCardAccountText = 7;
 constexpr std::size_t kShownEnding = 4;
+constexpr std::int32_t kTurningReport = 182;
+constexpr std::int32_t kTurningChoice = 1;
+constexpr std::int16_t kRecordTypeDeposit = 37;
+constexpr int kDepositText = 60;
+constexpr std::int16_t kDepositFirstText = 5;
+constexpr std::int16_t kDepositSecondText = 6;
 
 struct Line {
   explicit Line(std::int32_t id) : record(kRecordTypeJournal, id) {}
@@ -44,6 +52,13 @@ bool LinkedLineIsPaycheck(std::int32_t id) {
 }  // namespace
 
 void CreditTurnedLineAmountField(std::int32_t id, char* out) { WriteMoneyValue(Line(id).Signed(false), out); }
+
+void ReportTurnedLineAmountField(std::int32_t id, char* out) {
+  const double amount = Line(id).Signed(false);
+  const bool turned =
+      CurrentReportRequest.reportNumber == kTurningReport && CurrentReportRequest.reportMode == kTurningChoice;
+  WriteMoneyValue(turned ? 0.0 - amount : amount, out);
+}
 
 void LineReversedAmountField(std::int32_t id, char* out) { WriteMoneyValue(Line(id).Signed(true), out); }
 
@@ -97,4 +112,12 @@ void CardAccountEndingField(std::int32_t id, char* out) {
   if (account.empty()) return;
   const std::string ending = account.size() > kShownEnding ? account.substr(account.size() - kShownEnding) : account;
   WriteFormFieldText(ending, out);
+}
+
+void DepositRecordTextField(std::int32_t id, char* out) {
+  const std::int32_t texts = RecordImage(kRecordTypeDeposit, id).IdAt(kDepositText);
+  if (texts == 0) return;
+  std::string text = GetType2Text(kDepositFirstText, texts).c_str();
+  if (text.empty()) text = GetType2Text(kDepositSecondText, texts).c_str();
+  WriteFormFieldText(text, out);
 }

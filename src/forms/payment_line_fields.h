@@ -7,6 +7,9 @@
 #include <cstdint>
 
 void CreditTurnedLineAmountField(std::int32_t id, char* out);       // 25218, 27019, 27020, 27021
+// As 25218, turned once more while the current report request is for
+// report 182 with its choice 1.
+void ReportTurnedLineAmountField(std::int32_t id, char* out);  // 26903
 void LineReversedAmountField(std::int32_t id, char* out);     // 26887
 void LineWageAmountField(std::int32_t id, char* out);         // 25406
 void LineOtherPayrollAmountField(std::int32_t id, char* out); // 25407
@@ -19,3 +22,6 @@ void PaidDocumentRemainderField(std::int32_t id, char* out);  // 27415
 // The card's text 7 (an account number) shown by its last four characters,
 // or by all it holds when shorter.
 void CardAccountEndingField(std::int32_t id, char* out);      // 27403
+// For the line's deposit record (the link hands it): its text 5, or its
+// text 6 when text 5 is empty.
+void DepositRecordTextField(std::int32_t id, char* out);      // 27329

@@ -122,6 +122,8 @@ void W3FormCountField(std::int32_t /*id*/, char* out) {
 
 void WriteW3Text(std::int32_t n, char* out) { WriteFormFieldText(W3_Text(n), out); }
 
+void W2SetupEmployerTextField(std::int32_t /*id*/, char* out) { WriteFormFieldText(W2Setup_EmployerText(), out); }
+
 void W3KindOfPayerField(std::int32_t /*id*/, char* out) {
   WriteFormFieldText(GetIndString(kMarkTexts, kKindOfPayerItem).c_str(), out);
 }

@@ -29,6 +29,9 @@ void WriteW2Flag(std::int32_t employee, std::uint32_t bit, char* out);
 void WriteW3RowTotal(std::int32_t row, char* out);
 // Text 1 to 8 of the W-3 record.
 void WriteW3Text(std::int32_t n, char* out);
+// The employer's text of the company's W-2 set-up (the establishment
+// number).
+void W2SetupEmployerTextField(std::int32_t id, char* out);  // 25819
 
 template <std::int32_t Box>
 void W2BoxAmountField(std::int32_t employee, char* out) {

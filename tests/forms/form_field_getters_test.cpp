@@ -51,11 +51,6 @@ class FormFieldGetters : public formstest::FormFieldsTest {
       for (const auto& f : figures) Put(r, f.offset, sign * f.value);
     });
   }
-  static void SetMultipleCurrencies(bool on) {
-    ASSERT_TRUE(BeginUpdate());
-    SetPreferenceFlag(kPrefMultiCurrency, on ? 1 : 0);
-    EndUpdate();
-  }
   static std::int32_t Line(double amount, bool credit, std::int32_t category = 0, std::int16_t source = 0,
                            std::int32_t document = 0, std::int32_t linked = 0) {
     return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
@@ -69,18 +64,6 @@ class FormFieldGetters : public formstest::FormFieldsTest {
   }
   static std::int32_t Category(std::int16_t type) {
     return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [](std::uint8_t*) {});
-  }
-  // Gives the owner's general text record the text n (the record id at +offset).
-  static void SetText(std::int16_t type, std::int32_t owner, int offset, std::int16_t n, const char* text) {
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(type, owner, offset + 4);
-    std::int32_t textId = 0;
-    std::memcpy(&textId, r + offset, 4);
-    textId = SetType2Text(n, type, owner, textId, text);
-    std::memcpy(r + offset, &textId, 4);
-    MarkRecordChanged(type * 525, owner);
-    ReleaseRecord(type, owner);
-    EndUpdate();
   }
 };
 

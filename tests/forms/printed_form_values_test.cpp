@@ -2,8 +2,9 @@
 // pdftotext: an item invoice shows its company, its lines' descriptions and
 // amounts and its total; an invoice statement shows its customer's open
 // sales aged on the run's statement date; the unit price and rate columns
-// show each line's amount with tax per unit; and each form of a run starts
-// its working values afresh. The expected figures are worked out here from the
+// show each line's amount with tax per unit; each form of a run starts its
+// working values afresh; a sale's status, freight and total land in their
+// boxes; and a taxed item line's unit price counts its tax once. The expected figures are worked out here from the
 // records written, not through the forms' fields.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/tax_summary.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/form_printing.h"
@@ -31,6 +33,7 @@
 #include "inventory/item_locations.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/tax_code_records.h"
 #include "reports/computed_field_reading.h"
 #include "printed_forms_fixture.h"
 #include "forms/form_test_sales.h"
@@ -329,6 +332,66 @@ TEST_F(PrintedFormValues, APaychequesFormsTakeThePaychequesDate) {
     ASSERT_EQ(words.size(), 1u) << c.formType << " " << c.source;
     EXPECT_EQ(words[0].text, "paid" + std::to_string(c.date)) << c.formType << " " << c.source;
   }
+}
+
+// A sale's own figures in words and amounts land in their boxes of a
+// layout of this test: its status by name, its freight (no tax code) and
+// its total, which a sale shows whatever the discount.
+TEST_F(PrintedFormValues, ASalesStatusFreightAndTotalLandInTheirBoxes) {
+  const std::int32_t sale = Sale(0, DayNumberOf(2025, 3, 1), 1234.5, "S-1");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
+  Put(r, sale::kFreight, 20.0);
+  MarkRecordChanged(kRecordTypeDocument * 525, sale);
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EndUpdate();
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  const AppRect boxes[] = {{1000, 1000, 3000, 1300}, {1000, 2000, 3000, 2300}, {1000, 3000, 3000, 3300}};
+  for (std::int32_t item = 1; item <= 3; ++item) {
+    FormElement e;
+    SetFormElementKind(&e, kFormElementData);
+    e.rect = boxes[item - 1];
+    e.item = item;
+    e.fontSize = 10;
+    layout.elements.push_back(e);
+  }
+  const std::vector<PdfWord> words = Print(2, {sale}, layout, {25376, 25403, 25562});
+  EXPECT_EQ(WordsIn(words, boxes[0]), std::vector<std::string>{"Open"});
+  EXPECT_EQ(WordsIn(words, boxes[1]), std::vector<std::string>{Figure(20)});
+  EXPECT_EQ(WordsIn(words, boxes[2]), std::vector<std::string>{Figure(1234.5)});
+  EXPECT_EQ(words.size(), 3u);
+}
+
+// An item line taxed at 10% by a code of its own: the invoice's unit price
+// column shows its amount with the tax the document stored for the code,
+// counted once, per unit: (100 + 10) / 4.
+TEST_F(PrintedFormValues, AnItemLinesUnitPriceCountsItsStoredTaxOnce) {
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_EQ(objectstest::MakeTaxCode("N-T", 0), kTaxCodeNotTaxable);
+  const std::int32_t code = objectstest::MakeTaxCode("S", 2, 10);
+  EndUpdate();
+  const std::int32_t sale = Sale(0, DayNumberOf(2025, 3, 1), 110, "T-1");
+  Make(kRecordTypeTaxSummary, kRecordTypeDocument, 72, [&](std::uint8_t* r) {
+    Put(r, 16, 100.0);
+    Put(r, 24, 100.0);
+    Put(r, 32, 10.0);
+    Put(r, 40, 10.0);
+    Put(r, 56, sale);
+    Put(r, 60, code);
+  });
+  Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
+    Put(r, sale_line::kQuantity, 4.0);
+    Put(r, sale_line::kAmount, 100.0);
+    Put(r, sale_line::kDocument, sale);
+    Put(r, sale_line::kPosition, 1);
+    Put(r, sale_line::kTaxCode, code);
+  });
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(2, 0));
+  const std::vector<PdfWord> words = Print(2, {sale}, layout, LoadFormFieldIds());
+  const AppRect column = FieldRect(layout, 25402);
+  EXPECT_TRUE(Has(WordsIn(words, {column.left, column.top, column.right, 8800}), Figure(27.5)));
+  EXPECT_FALSE(Has(WordsIn(words, {column.left, column.top, column.right, 8800}), Figure(30)));
 }
 
 }  // namespace

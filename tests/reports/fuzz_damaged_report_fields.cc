@@ -36,7 +36,8 @@
 namespace {
 
 // The record types the computed fields read.
-constexpr std::int16_t kRecordTypes[] = {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42};
+constexpr std::int16_t kRecordTypes[] = {2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                          16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42, 19, 37};
 constexpr std::size_t kRecordTypeCount = sizeof kRecordTypes / sizeof kRecordTypes[0];
 constexpr std::size_t kRowCount = 10;
 // Fields that act on the window in front, not on a record.
@@ -80,9 +81,10 @@ void RunEveryField(const std::vector<std::int32_t>& rows) {
       const ComputedFieldCallback callback = ComputedFieldCallbackOf(field);
       if (callback == nullptr || IsWindowCommand(field)) continue;
       for (const std::int32_t row : rows) {
-        auto* out = new std::uint8_t[kReportValueSize]();
-        callback(row, reinterpret_cast<char*>(out));
-        delete[] out;
+        // A block of the value's size alone, so that ASan sees a write past
+        // it; freed also when a damaged file refuses the run.
+        std::vector<std::uint8_t> out(kReportValueSize);
+        callback(row, reinterpret_cast<char*>(out.data()));
         if (CountUsedRecords() != 0) __builtin_trap();
       }
     }

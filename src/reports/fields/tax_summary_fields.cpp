@@ -416,6 +416,10 @@ std::int32_t TaxRecord_GetAccount(std::int32_t taxRecordId) {
   return code.IdAt(IsPurchasesSide(line, nullptr) ? tax_code::kPurchasesAccount : tax_code::kSalesAccount);
 }
 
+bool TaxRecord_AmountsTurned(std::int32_t taxRecordId) {
+  return IsPurchasesSide(RecordImage(kRecordTypeTaxSummary, taxRecordId), nullptr);
+}
+
 std::int32_t TaxRecord_GetJournalRecord(std::int32_t taxRecordId) {
   const RecordImage line(kRecordTypeTaxSummary, taxRecordId);
   const auto ownerType = line.Get<std::int16_t>(12);

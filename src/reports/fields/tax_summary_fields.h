@@ -38,6 +38,9 @@ const TaxSummaryRow& TaxSummaryRowAt(std::int32_t row);
 // The tax code's purchases or sales account by the side of the tax line; 0
 // when the line, its code or the account is missing.
 std::int32_t TaxRecord_GetAccount(std::int32_t taxRecordId);
+// True when the tax line's amounts print turned: the line belongs to the
+// purchases side.
+bool TaxRecord_AmountsTurned(std::int32_t taxRecordId);
 // The journal record of the tax line's owner (the first line of a sale or
 // purchase); 0 when none.
 std::int32_t TaxRecord_GetJournalRecord(std::int32_t taxRecordId);
