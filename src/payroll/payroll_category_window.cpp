@@ -73,6 +73,13 @@ constexpr BasisFieldsRow kBasisFieldRows[] = {
            kBasisPeriodChoices, kBasisPeriodChoices}},
 };
 
+const CategoryBasisFields* FindCategoryBasisFields(std::int32_t kind) {
+  for (const BasisFieldsRow& row : kBasisFieldRows) {
+    if (row.kind == kind) return &row.fields;
+  }
+  return nullptr;
+}
+
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
 bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
 
@@ -86,13 +93,6 @@ void OpenMember(std::int32_t category) {
 }
 
 }  // namespace
-
-const CategoryBasisFields* FindCategoryBasisFields(std::int32_t kind) {
-  for (const BasisFieldsRow& row : kBasisFieldRows) {
-    if (row.kind == kind) return &row.fields;
-  }
-  return nullptr;
-}
 
 void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window) {
   win::HWND control = FindChildWindowById(id, window);

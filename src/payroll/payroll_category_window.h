@@ -53,8 +53,6 @@ struct CategoryBasisFields {
   std::int16_t basisPeriods;
   std::int16_t limitPeriods;
 };
-// The row of a window kind; null for a kind without these fields.
-const CategoryBasisFields* FindCategoryBasisFields(std::int32_t kind);
 constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
 constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
 constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
@@ -114,7 +112,7 @@ class PayrollCategoryWindow : public WindowController {
   virtual void ClickCode(bool limit, std::uint32_t code);
 
   const PayrollCategoryMember& member_;
-  const CategoryBasisFields* basis_;
+  const CategoryBasisFields* basis_;  // null for a member without them
   std::int32_t shown_ = 0;
 
  private:
