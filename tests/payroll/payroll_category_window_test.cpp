@@ -399,36 +399,44 @@ TEST_F(PayrollCategoryWindowTest, AChosenPeriodIsShownAndSelectsItsAmountsRadio)
   EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), 0u);
 }
 
-// A basis or limit category typed while the pay run uses the deduction is
-// refused and the edit shows the stored one again, so that Close then goes
-// through with nothing changed; a name no wage has stays as typed and keeps
-// the window open.
+// A basis or limit category typed while the pay run uses the deduction (or
+// the contribution) is refused and the edit shows the stored one again, so
+// that Close then goes through with nothing changed; a name no wage has
+// stays as typed and keeps the window open.
 TEST_F(PayrollCategoryWindowTest, ACategoryTypedInThePayRunShowsTheStoredOneAgainAndTheWindowCloses) {
   BeginUpdate();
   BuildStandardPayrollCategories();
   EndUpdate();
   const struct {
+    std::int32_t kind;
     std::int32_t field;
+    bool limit;
     const char* typed;
     bool inPayRun;
     const char* edit;
     bool closes;
-  } cases[] = {{kBasisCategoryField, "Base Salary", true, "Gross Wages", true},
-               {kLimitCategoryField, "Base Hourly", true, "Gross Wages", true},
-               {kBasisCategoryField, "No Such Wage", true, "No Such Wage", false},
-               {kBasisCategoryField, "No Such Wage", false, "No Such Wage", false}};
+  } cases[] = {{kDeductionKind, kBasisCategoryField, false, "Base Salary", true, "Gross Wages", true},
+               {kDeductionKind, kLimitCategoryField, true, "Base Hourly", true, "Gross Wages", true},
+               {kDeductionKind, kBasisCategoryField, false, "No Such Wage", true, "No Such Wage", false},
+               {kDeductionKind, kBasisCategoryField, false, "No Such Wage", false, "No Such Wage", false},
+               {kContributionKind, kContributionBasisCategoryField, false, "Base Salary", true, "Gross Wages", true},
+               {kContributionKind, kContributionLimitCategoryField, true, "Base Hourly", true, "Gross Wages", true}};
   for (const auto& c : cases) {
-    PayrollCategoryWindow* window = Show(0);
-    const std::int32_t deduction = window->ShownCategory();
-    const int offset = c.field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
-    const std::int32_t stored = PayrollCategoryValue<std::int32_t>(deduction, offset);
+    SCOPED_TRACE(c.typed);
+    PayrollCategoryWindow* window = PayrollWindowTest::Show<PayrollCategoryWindow>(c.kind, 0);
+    ASSERT_NE(window, nullptr);
+    const std::int32_t category = window->ShownCategory();
+    const int offset = c.limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    const std::int32_t stored = PayrollCategoryValue<std::int32_t>(category, offset);
     SetPayRunCategoryTest(c.inPayRun ? [](std::int32_t) { return true; } : nullptr);
-    Type(window, c.field, c.typed);
-    EXPECT_EQ(std::string(EditString.c_str()), c.edit) << c.typed;
+    alertsShown.clear();
+    Type(window, c.field, c.typed, c.kind);
+    EXPECT_EQ(std::string(EditString.c_str()), c.edit);
+    EXPECT_EQ(!alertsShown.empty(), c.inPayRun && c.closes) << "the pay run's refusal is told";
     Click(window, kCloseButtonId);
     SetPayRunCategoryTest(nullptr);
-    EXPECT_EQ(FindWindowNumberOfKind(kDeductionKind) == -1, c.closes) << c.typed;
-    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), stored) << c.typed;
+    EXPECT_EQ(FindWindowNumberOfKind(c.kind) == -1, c.closes);
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(category, offset), stored);
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     ClearAppEventQueues();
   }
@@ -1097,7 +1105,8 @@ TEST_F(PayrollCategoryWindowTest, AContributionsFurtherAmountGoesWithItsPercentB
 // radio; the basis category's change and each new code go to the audit
 // trail, the limit category itself does not. The periods
 // of both amounts come from one list and select the amount's radio; a
-// basis per period drops the further amount of a percent basis. All of it
+// basis per period drops the further amount of a percent basis. Wages
+// lists the wages left out only of a percent of a default wage. All of it
 // is shown again when the window opens on the contribution once more.
 TEST_F(PayrollCategoryWindowTest, AContributionsPercentsAreOfTypedCategoriesAndItsAmountsPerPeriod) {
   BeginUpdate();
@@ -1114,6 +1123,10 @@ TEST_F(PayrollCategoryWindowTest, AContributionsPercentsAreOfTypedCategoriesAndI
   EXPECT_TRUE(FramedWithItsArrow(own, kContributionLimitCategoryField, kContributionLimitCategoryArrow));
   Type(window, kCategoryNameField, "401(k) Match", kContributionKind);
   Type(window, kContributionBasisPercentField, "3", kContributionKind);
+  const auto wagesOffered = [own] {
+    return win::IsWindowEnabled(FindChildWindowById(kFirstSubListButton, own)) != 0;
+  };
+  EXPECT_TRUE(wagesOffered()) << "a percent of the gross wages lists the wages left out";
   const struct {
     std::function<void()> step;
     std::int32_t field;
@@ -1149,6 +1162,7 @@ TEST_F(PayrollCategoryWindowTest, AContributionsPercentsAreOfTypedCategoriesAndI
     EXPECT_EQ(PayrollCategoryFrame_Code(plan, true), c.limitCode);
     EXPECT_TRUE(Checked(window, kFirstBasisRadio + static_cast<std::int32_t>(c.basisCode)));
     EXPECT_TRUE(Checked(window, kFirstLimitRadio + static_cast<std::int32_t>(c.limitCode)));
+    EXPECT_FALSE(wagesOffered()) << "no longer a percent of a default wage";
     const std::vector<std::string> all = AuditTexts();
     ASSERT_GE(all.size(), before);
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.written);
