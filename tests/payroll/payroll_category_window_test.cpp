@@ -15,7 +15,9 @@
 // state typed as its code, a state-linked expense kept until it has a
 // state, and the company's employer taxes kept by the erase item. The
 // contribution window: its mode's name, its radios and the further amount
-// of a percent basis, enabled with the percent only.
+// of a percent basis, enabled with the percent only; its basis and limit
+// categories typed or chosen from the list of its mode, and the periods of
+// its amounts.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
