@@ -68,6 +68,10 @@ enum CardWindowField : std::int32_t {
   kEmploymentStartField = 91,
   kEmploymentEndField = 92,
   kTaxIdField = 101,
+  // The employment classification, typed by name or chosen from the list
+  // its arrow opens; a name no classification has can make one there.
+  kClassificationField = 99,
+  kClassificationArrow = 100,
   kDeliveryField = 263,
   kDeliveryEmailField = 264,
   // An employee's pay details: the payment kind, the number of bank
@@ -235,6 +239,7 @@ class CardWindow : public WindowController {
   bool BeginDetailEdit(std::int32_t field);
   bool EndDetailEdit(std::int32_t field);
   bool HitDetailField(std::int32_t field, std::int32_t fieldIndex);
+  bool EndClassificationEdit();
   // False, with the message and the edit on the field to mend, when an
   // employee's pay slips or pay shares keep the card from being recorded.
   bool CheckEmployeeBeforeRecord();

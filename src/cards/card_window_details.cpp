@@ -1,6 +1,7 @@
 // The card window's fields of an employee's personal details (on the
 // personal sub-page of page 2) and of its pay details (page 3): the
-// dates, the tax identification number and how pay slips are delivered;
+// dates, the tax identification number, the employment classification and
+// how pay slips are delivered;
 // the payment kind and, for electronic pay, up to three bank accounts.
 // Each is stored through employee_details.h as it is left.
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
+#include "objects/employment_classifications.h"
+#include "objects/lookup_fields.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -35,6 +39,9 @@ constexpr std::int16_t kPercentShare = 0;
 constexpr std::int16_t kItemNoSlipAddress = 331;
 constexpr std::int16_t kItemBankIncomplete = 315;
 constexpr std::int16_t kItemSplitOver100 = 316;
+// The Edit menu's Display List command, which opens the edited field's list.
+constexpr std::int32_t kEditMenuId = 203;
+constexpr std::int32_t kDisplayListItem = 16;
 
 // A bank account's fields in order: its type, then its three texts.
 constexpr std::int32_t kFirstBankFields[] = {186, 193, 202};
@@ -80,6 +87,7 @@ sys::CString CardWindow::DetailFieldText(std::int32_t field) {
   }
   switch (field) {
     case kTaxIdField: return Card_GetTextItem(card_, 7);
+    case kClassificationField: return Classification_GetName(Employee_GetClassification(card_));
     case kDeliveryField: return GetIndString(kDeliveryNames, Employee_GetDelivery(card_) + 1);
     case kDeliveryEmailField: return Employee_GetDeliveryEmail(card_);
     case kPaymentKindField: return Card_GetPaymentKindText(card_);
@@ -101,7 +109,12 @@ sys::CString CardWindow::DetailFieldText(std::int32_t field) {
 }
 
 bool CardWindow::BeginDetailEdit(std::int32_t field) {
-  if (IsChoiceField(field)) return false;
+  if (IsChoiceField(field) || field == kClassificationArrow) return false;
+  if (field == kClassificationField) {
+    std::int32_t unused = 0;
+    ListEntryField_HandleList284(1, Employee_GetClassification(card_), &unused);
+    return true;
+  }
   EditString = FieldText(field);
   if (IsDateField(field)) {
     AllowTextKeys(kDateLength);
@@ -124,6 +137,7 @@ bool CardWindow::BeginDetailEdit(std::int32_t field) {
 // A refused value shows the stored one again and keeps the edit open; a
 // birth date not yet past is dropped without a message.
 bool CardWindow::EndDetailEdit(std::int32_t field) {
+  if (field == kClassificationField) return EndClassificationEdit();
   sys::CString text = EditString;
   text.Trim();
   bool kept = true;
@@ -153,7 +167,27 @@ bool CardWindow::EndDetailEdit(std::int32_t field) {
   return kept;
 }
 
+// The typed name of a classification, or the one chosen or made in its
+// list, is stored; a name naming none or several keeps the edit open on the
+// list. An emptied field leaves the employee without one.
+bool CardWindow::EndClassificationEdit() {
+  const std::int32_t stored = Employee_GetClassification(card_);
+  std::int32_t chosen = stored;
+  ListEntryField_HandleList284(0, stored, &chosen);
+  if (ProgramFailureFlag != 0) return false;
+  Employee_StoreClassification(card_, chosen);
+  EditString = FieldText(kClassificationField);
+  return true;
+}
+
 bool CardWindow::HitDetailField(std::int32_t field, std::int32_t fieldIndex) {
+  if (field == kClassificationArrow) {
+    // The arrow edits the classification and asks for its list.
+    if (CommitCurrentField(1) != 0 && BeginEditField(kClassificationField) != 0) {
+      PostAppEvent(kMenuCommandQueue, kEditMenuId, kDisplayListItem);
+    }
+    return true;
+  }
   if (!IsChoiceField(field)) return false;
   if (CommitCurrentField(1) == 0) return true;
   const std::int32_t account = BankAccountOfField(field);

@@ -38,6 +38,7 @@ constexpr SubPageField kSubPageFields[] = {
     {kTaxIdField, kPersonalSubPage},        {kEmployeeBirthField, kPersonalSubPage},
     {kEmploymentStartField, kPersonalSubPage},    {kEmploymentEndField, kPersonalSubPage},
     {kDeliveryField, kPersonalSubPage},     {kDeliveryEmailField, kPersonalSubPage},
+    {kClassificationField, kPersonalSubPage}, {kClassificationArrow, kPersonalSubPage},
     {kPayBasisField, kWagesSubPage},        {kSalaryField, kWagesSubPage},
     {kHourlyRateField, kWagesSubPage},      {kPayFrequencyField, kWagesSubPage},
     {kPeriodHoursField, kWagesSubPage},     {kWageAccountField, kWagesSubPage},
@@ -92,6 +93,8 @@ bool IsPayShareKindField(std::int32_t field) {
 bool IsEmployeeDetailField(std::int32_t field) {
   switch (field) {
     case kTaxIdField:
+    case kClassificationField:
+    case kClassificationArrow:
     case kEmployeeBirthField:
     case kEmploymentStartField:
     case kEmploymentEndField:

@@ -117,6 +117,15 @@ bool Employee_StoreTaxId(std::int32_t cardId, const char* text) {
                             [text](std::uint8_t* card) { return Card_SetTextItem(card, kItemTaxId, kFieldTaxId, text); });
 }
 
+std::int32_t Employee_GetClassification(std::int32_t card) { return Card_GetLong(card, card::kLink396); }
+
+bool Employee_StoreClassification(std::int32_t cardId, std::int32_t classification) {
+  if (cardId <= 0 || Employee_GetClassification(cardId) == classification || BeginUpdate() == 0) return false;
+  Card_SetLink396(cardId, classification);
+  EndUpdate();
+  return true;
+}
+
 std::int16_t Employee_GetDelivery(std::int32_t card) { return Card_GetShort(card, card::kDelivery); }
 
 bool Employee_SetDelivery(std::int32_t cardId, std::int16_t delivery) {

@@ -1,5 +1,6 @@
 // An employee card's personal details and how its pay is paid: the birth,
-// start and termination dates, the tax identification number, how pay
+// start and termination dates, the tax identification number, the
+// employment classification, how pay
 // slips are delivered and the address they are e-mailed to, and the
 // payment kind with up to three bank accounts for electronic pay. Each
 // store runs in its own update and marks what it changed; a refused value
@@ -26,6 +27,9 @@ std::int32_t Employee_GetDate(std::int32_t card, EmployeeDate which);
 bool Employee_StoreDate(std::int32_t card, EmployeeDate which, std::int32_t date);
 // A tax identification number of more than 11 characters is refused.
 bool Employee_StoreTaxId(std::int32_t card, const char* text);
+// The employee's employment classification (0 for none).
+std::int32_t Employee_GetClassification(std::int32_t card);
+bool Employee_StoreClassification(std::int32_t card, std::int32_t classification);
 
 // How pay slips go (an item of the delivery list, from 0): e-mailed
 // slips take the card's first e-mail address when none is given yet.

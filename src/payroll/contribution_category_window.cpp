@@ -22,6 +22,7 @@ constexpr std::int32_t kAmountLength = 15;
 constexpr std::uint32_t kPercentCode = 1;
 constexpr std::int32_t kWagesButton = kFirstSubListButton;
 constexpr std::int16_t kExpenseLabelItem = 20;
+constexpr std::int16_t kEmployerPaidBasisChoices = 56;
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,
                                          kContributionModeField,
                                          kContributionBasisPercentField,
@@ -30,6 +31,10 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,
                                          kContributionLimitPercentField,
                                          kContributionLimitAmountField,
                                          kContributionFurtherAmountField,
+                                         kContributionBasisCategoryField,
+                                         kContributionBasisPeriodField,
+                                         kContributionLimitCategoryField,
+                                         kContributionLimitPeriodField,
                                          kContributionExpenseNumberField,
                                          kContributionExpenseNameField,
                                          kContributionExpenseBesideField,
@@ -68,7 +73,7 @@ bool HasDefaultWageBasis(std::int32_t category) {
 
 sys::CString ContributionCategoryWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
-  if (AccountRow(fieldId) != nullptr) return PayrollCategoryWindow::FieldText(fieldId);
+  if (AccountRow(fieldId) != nullptr || IsBasisLookupField(fieldId)) return PayrollCategoryWindow::FieldText(fieldId);
   if (fieldId == kContributionExpenseLabel) {
     return ContributionModeIsEmployerPaid(ContributionCategory_Mode(shown_))
                ? GetIndString(member_.texts, kExpenseLabelItem)
@@ -88,7 +93,9 @@ std::int32_t ContributionCategoryWindow::OnFieldEditBegin(sys::CString& text) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
-  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::OnFieldEditBegin(text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr || IsBasisLookupField(field)) {
+    return PayrollCategoryWindow::OnFieldEditBegin(text);
+  }
   if (shown_ == 0 || field == kContributionModeField || !IsFieldUsableById(field, ControllerWindowIndex())) return 0;
   if (IsPercentField(field)) {
     EditString = FormatGroupedNumberTrimmed(StoredValue(shown_, field), kPercentDecimals);
@@ -102,7 +109,9 @@ std::int32_t ContributionCategoryWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 bool ContributionCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& text) {
-  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::TakeTyped(field, text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr || IsBasisLookupField(field)) {
+    return PayrollCategoryWindow::TakeTyped(field, text);
+  }
   if (shown_ == 0) return false;
   const double value = ParseDouble(text.c_str(), -1);
   bool taken = false;
@@ -113,10 +122,7 @@ bool ContributionCategoryWindow::TakeTyped(std::int32_t field, const sys::CStrin
     const bool limit = IsLimitField(field);
     taken = IsPercentField(field) ? PayrollCategoryFrame_StorePercent(member_, shown_, limit, value, &radio)
                                   : PayrollCategoryFrame_StoreAmount(member_, shown_, limit, value, &radio);
-    if (taken && radio != 0) {
-      ContributionCategory_SetCode(member_, shown_, limit,
-                                   static_cast<std::uint32_t>(radio - (limit ? kFirstLimitRadio : kFirstBasisRadio)));
-    }
+    if (taken && radio != 0) ClickCode(limit, static_cast<std::uint32_t>(radio - (limit ? kFirstLimitRadio : kFirstBasisRadio)));
   }
   // A refused value shows the stored one again.
   if (!taken) EditString = FormatGroupedNumberTrimmed(StoredValue(shown_, field), kPercentDecimals);
@@ -170,11 +176,7 @@ std::int32_t ContributionCategoryWindow::OnItemHit(win::HWND control) {
   const bool basisRadio = id >= kFirstBasisRadio && id < kFirstBasisRadio + 3;
   const bool limitRadio = id >= kFirstLimitRadio && id < kFirstLimitRadio + 3;
   if (basisRadio || limitRadio) {
-    if (shown_ != 0) {
-      ContributionCategory_SetCode(member_, shown_, limitRadio,
-                                   static_cast<std::uint32_t>(id - (limitRadio ? kFirstLimitRadio : kFirstBasisRadio)));
-    }
-    ShowCodes();
+    ClickCode(limitRadio, static_cast<std::uint32_t>(id - (limitRadio ? kFirstLimitRadio : kFirstBasisRadio)));
     return 1;
   }
   if (id == kWagesButton && (shown_ == 0 || !HasDefaultWageBasis(shown_))) return 1;
@@ -188,4 +190,16 @@ std::span<const std::int32_t> ContributionCategoryWindow::DrawnFields() const { 
 bool ContributionCategoryWindow::AccountFieldUsable(const CategoryAccountField& row) const {
   if (shown_ == 0) return false;
   return !row.expenseAccount || ContributionModeIsEmployerPaid(ContributionCategory_Mode(shown_));
+}
+
+// Worked out from wages or deductions when the employer pays it, from
+// wages only when it is withheld from the employee.
+std::int16_t ContributionCategoryWindow::BasisCategoryChoices() const {
+  return ContributionModeIsEmployerPaid(ContributionCategory_Mode(shown_)) ? kEmployerPaidBasisChoices
+                                                                           : kBasisCategoryChoices;
+}
+
+void ContributionCategoryWindow::ClickCode(bool limit, std::uint32_t code) {
+  if (shown_ != 0) ContributionCategory_SetCode(member_, shown_, limit, code);
+  ShowCodes();
 }

@@ -28,10 +28,11 @@ sys::CString AreaText(const PayrollCategoryMember& member) { return GetIndString
 
 bool CountsHours(const PayrollCategoryMember& member) { return member.typeCode == payroll_category::kAccruals; }
 
-// Expenses and accruals offer the limit's periods for their basis too.
+// Expenses and accruals offer the limit's periods for their basis too;
+// contributions the basis's periods for their limit.
 std::int16_t PeriodList(const PayrollCategoryMember& member, bool limit) {
-  const bool ownBasisPeriods =
-      member.typeCode == payroll_category::kDeductions || member.typeCode == payroll_category::kContributions;
+  if (member.typeCode == payroll_category::kContributions) return kBasisPeriods;
+  const bool ownBasisPeriods = member.typeCode == payroll_category::kDeductions;
   return limit || !ownBasisPeriods ? kLimitPeriods : kBasisPeriods;
 }
 

@@ -59,6 +59,27 @@ constexpr std::uint32_t kPercentCode = 1;  // a percent of a category
 constexpr std::uint32_t kAmountCode = 2;   // an amount per period
 constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
 
+// The deduction's and the contribution's basis and limit lookups; a
+// contribution offers the periods of its basis for its limit as well.
+struct BasisFieldsRow {
+  std::int32_t kind;
+  CategoryBasisFields fields;
+};
+constexpr BasisFieldsRow kBasisFieldRows[] = {
+    {106, {kBasisCategoryField, kBasisCategoryArrow, kLimitCategoryField, kLimitCategoryArrow, kBasisPeriodField,
+           kLimitPeriodField, kBasisPeriodChoices, kLimitPeriodChoices}},
+    {195, {kContributionBasisCategoryField, kContributionBasisCategoryArrow, kContributionLimitCategoryField,
+           kContributionLimitCategoryArrow, kContributionBasisPeriodField, kContributionLimitPeriodField,
+           kBasisPeriodChoices, kBasisPeriodChoices}},
+};
+
+const CategoryBasisFields* FindCategoryBasisFields(std::int32_t kind) {
+  for (const BasisFieldsRow& row : kBasisFieldRows) {
+    if (row.kind == kind) return &row.fields;
+  }
+  return nullptr;
+}
+
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
 bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
 
@@ -82,7 +103,7 @@ void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t wind
 }
 
 PayrollCategoryWindow::PayrollCategoryWindow(const PayrollCategoryMember& member)
-    : WindowController(member.kind, 0, 0, 0), member_(member) {}
+    : WindowController(member.kind, 0, 0, 0), member_(member), basis_(FindCategoryBasisFields(member.kind)) {}
 
 std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std::int32_t /*doOpen*/) {
   if (ControllerWindowIndex() == -1) {
@@ -96,7 +117,9 @@ std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std:
     }
     accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
     if (accountsByName_) TakeAccountEditsByName();
-    if (HasDeductionFields() && !IsRecordListBuilt(kBasisCategoryChoices)) BuildRecordList(kBasisCategoryChoices);
+    if (member_.typeCode == payroll_category::kDeductions && !IsRecordListBuilt(kBasisCategoryChoices)) {
+      BuildRecordList(kBasisCategoryChoices);
+    }
   } else {
     ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
     if (category != 0 && category == shown_) return 1;
@@ -133,15 +156,14 @@ sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
     if (account == 0 || !AccountFieldUsable(*row) || nameForm != accountsByName_) return {};
     return fieldId == row->numberField ? Account_GetNumberText(account, true) : Account_GetName(account);
   }
-  if (fieldId == kBasisCategoryField || fieldId == kLimitCategoryField) {
-    if (!HasDeductionFields()) return {};
-    const int offset = fieldId == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+  bool limit = false;
+  if (IsCategoryField(fieldId, &limit)) {
+    const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
     return PayrollCategory_GetName(PayrollCategoryValue<std::int32_t>(shown_, offset));
   }
-  if (fieldId == kBasisPeriodField || fieldId == kLimitPeriodField) {
-    const bool limit = fieldId == kLimitPeriodField;
+  if (IsPeriodField(fieldId, &limit)) {
     const std::int16_t period = PayrollCategoryFrame_Period(shown_, limit);
-    return GetIndString(limit ? kLimitPeriodChoices : kBasisPeriodChoices, static_cast<std::int16_t>(period + 1));
+    return GetIndString(limit ? basis_->limitPeriods : basis_->basisPeriods, static_cast<std::int16_t>(period + 1));
   }
   const bool amount = IsAmountField(fieldId);
   const double value = PayrollCategoryFrame_Value(shown_, IsLimitField(fieldId), amount);
@@ -163,6 +185,15 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
     editing_ = 1;
     return 1;
   }
+  if (bool limit = false; IsCategoryField(field, &limit)) {
+    const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    std::int32_t unused = 0;
+    PayrollCategoryField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, offset), BasisCategoryChoices(), &unused);
+    // A lookup edit, so that a name naming several opens the list.
+    slot->editKind = kLookupEditKind;
+    editing_ = 1;
+    return 1;
+  }
   switch (field) {
     case kCategoryNameField:
       EditString = FieldText(field);
@@ -178,16 +209,6 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
       EditString = FormatGroupedNumberTrimmed(PayrollCategoryFrame_Value(shown_, IsLimitField(field), true), kDecimals);
       AllowAmountKeys(kAmountLength, kDecimals, false);
       break;
-    case kBasisCategoryField:
-    case kLimitCategoryField: {
-      if (!HasDeductionFields()) return 0;
-      const int offset = field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
-      std::int32_t unused = 0;
-      PayrollCategoryField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, offset), kBasisCategoryChoices, &unused);
-      // A lookup edit, so that a name naming several opens the list.
-      if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEditKind;
-      break;
-    }
     default: return 0;
   }
   editing_ = 1;
@@ -206,9 +227,7 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     return shown_ != 0;
   }
   if (const CategoryAccountField* row = AccountRow(field); row != nullptr) return StoreAccount(*row);
-  if (field == kBasisCategoryField || field == kLimitCategoryField) {
-    return StoreBasisCategory(field == kLimitCategoryField, kBasisCategoryChoices);
-  }
+  if (bool limit = false; IsCategoryField(field, &limit)) return StoreBasisCategory(limit, BasisCategoryChoices());
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
   const bool limit = IsLimitField(field);
@@ -260,11 +279,11 @@ std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
     }
     return hit;
   }
-  if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
+  bool limit = false;
+  if (!IsPeriodField(field, &limit)) return WindowController::OnFieldHit(fieldIndex);
   if (shown_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
-  const bool limit = field == kLimitPeriodField;
   const std::int16_t current = PayrollCategoryFrame_Period(shown_, limit);
-  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, limit ? kLimitPeriodChoices : kBasisPeriodChoices, current);
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, limit ? basis_->limitPeriods : basis_->basisPeriods, current);
   if (chosen != current) ChoosePeriod(limit, static_cast<std::int16_t>(chosen));
   return 1;
 }
@@ -281,15 +300,32 @@ std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::
   const std::int32_t edited = own == -1 ? 0 : AppWindows[own].editFieldId;
   const CategoryAccountField* row = AccountRow(edited);
   const bool accountField = row != nullptr && edited == AccountEditField(*row);
-  const bool categoryField = HasDeductionFields() && (edited == kBasisCategoryField || edited == kLimitCategoryField);
+  bool limit = false;
+  const bool categoryField = IsCategoryField(edited, &limit);
   if (!accountField && !categoryField) return WindowController::AcceptHandedRecord(text, value, queryOnly);
   if (queryOnly != 0) return 1;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
-// The account, basis and limit category and period fields are a deduction's.
-bool PayrollCategoryWindow::HasDeductionFields() const { return member_.typeCode == payroll_category::kDeductions; }
+bool PayrollCategoryWindow::IsCategoryField(std::int32_t field, bool* limit) const {
+  if (basis_ == nullptr || (field != basis_->basisCategory && field != basis_->limitCategory)) return false;
+  *limit = field == basis_->limitCategory;
+  return true;
+}
+
+bool PayrollCategoryWindow::IsPeriodField(std::int32_t field, bool* limit) const {
+  if (basis_ == nullptr || (field != basis_->basisPeriod && field != basis_->limitPeriod)) return false;
+  *limit = field == basis_->limitPeriod;
+  return true;
+}
+
+bool PayrollCategoryWindow::IsBasisLookupField(std::int32_t field) const {
+  bool limit = false;
+  return IsCategoryField(field, &limit) || IsPeriodField(field, &limit);
+}
+
+std::int16_t PayrollCategoryWindow::BasisCategoryChoices() const { return kBasisCategoryChoices; }
 
 const CategoryAccountField* PayrollCategoryWindow::AccountRow(std::int32_t field) const {
   return FindCategoryAccountField(member_.kind, field);
@@ -342,9 +378,9 @@ void PayrollCategoryWindow::EnableAccountFields() {
 }
 
 std::int32_t PayrollCategoryWindow::CategoryFieldOfArrow(std::int32_t arrowFieldId) const {
-  if (!HasDeductionFields() || shown_ == 0) return 0;
-  if (arrowFieldId == kBasisCategoryArrow) return kBasisCategoryField;
-  return arrowFieldId == kLimitCategoryArrow ? kLimitCategoryField : 0;
+  if (basis_ == nullptr || shown_ == 0) return 0;
+  if (arrowFieldId == basis_->basisArrow) return basis_->basisCategory;
+  return arrowFieldId == basis_->limitArrow ? basis_->limitCategory : 0;
 }
 
 std::int32_t PayrollCategoryWindow::ArrowTargetField(std::int32_t arrowFieldId) {
@@ -378,6 +414,7 @@ bool PayrollCategoryWindow::StoreBasisCategory(bool limit, std::int16_t choices)
   const auto stored = PayrollCategoryValue<std::int32_t>(shown_, offset);
   // The record chosen in the lookup list, else the one the typed name names.
   std::int32_t chosen = TakeHandedLookupRecord();
+  if (!IsRecordListBuilt(choices)) BuildRecordList(choices);
   if (chosen != 0 && IsInRecordList(chosen, choices)) {
     EndLookupEdit();
   } else {
@@ -464,9 +501,9 @@ void PayrollCategoryWindow::DrawLookupFrames(std::int32_t own) const {
     pairs.emplace_back(row.numberField, row.numberArrow);
     pairs.emplace_back(row.nameField, row.nameArrow);
   }
-  if (HasDeductionFields() && shown_ != 0) {
-    pairs.emplace_back(kBasisCategoryField, kBasisCategoryArrow);
-    pairs.emplace_back(kLimitCategoryField, kLimitCategoryArrow);
+  if (basis_ != nullptr && shown_ != 0) {
+    pairs.emplace_back(basis_->basisCategory, basis_->basisArrow);
+    pairs.emplace_back(basis_->limitCategory, basis_->limitArrow);
   }
   for (const auto& [field, arrow] : pairs) DrawLookupFrame(field, arrow, own);
 }

@@ -41,6 +41,18 @@ constexpr std::int32_t kBasisPeriodField = 32;
 constexpr std::int32_t kLimitPeriodField = 34;
 constexpr std::int16_t kBasisPeriodChoices = 579;
 constexpr std::int16_t kLimitPeriodChoices = 555;
+// The basis and limit category fields with their arrows, and the period
+// pop-ups with their string lists, of a member that has them.
+struct CategoryBasisFields {
+  std::int32_t basisCategory;
+  std::int32_t basisArrow;
+  std::int32_t limitCategory;
+  std::int32_t limitArrow;
+  std::int32_t basisPeriod;
+  std::int32_t limitPeriod;
+  std::int16_t basisPeriods;
+  std::int16_t limitPeriods;
+};
 constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
 constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
 constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
@@ -84,19 +96,29 @@ class PayrollCategoryWindow : public WindowController {
   // The account fields and arrows of the form shown, enabled while usable.
   void EnableAccountFields();
   const CategoryAccountField* AccountRow(std::int32_t field) const;
-  // The category field of a category arrow (a deduction's basis and limit
+  // The category field of a category arrow (the basis and limit
   // categories); 0 for any other.
   virtual std::int32_t CategoryFieldOfArrow(std::int32_t arrowFieldId) const;
+  // The record list the basis and limit categories are chosen from.
+  virtual std::int16_t BasisCategoryChoices() const;
+  // Whether the field is one of the basis and limit category fields or
+  // period pop-ups.
+  bool IsBasisLookupField(std::int32_t field) const;
   // Takes the typed or chosen category of the list as the basis (or limit)
   // category.
   bool StoreBasisCategory(bool limit, std::int16_t choices);
+  // Stores the clicked or implied basis (or limit) code; a refused code
+  // puts the radios back on the stored one.
+  virtual void ClickCode(bool limit, std::uint32_t code);
 
   const PayrollCategoryMember& member_;
+  const CategoryBasisFields* basis_;  // null for a member without them
   std::int32_t shown_ = 0;
 
  private:
-  void ClickCode(bool limit, std::uint32_t code);
-  bool HasDeductionFields() const;
+  // Which category field or period pop-up the field is; false for others.
+  bool IsCategoryField(std::int32_t field, bool* limit) const;
+  bool IsPeriodField(std::int32_t field, bool* limit) const;
   std::int32_t AccountEditField(const CategoryAccountField& row) const;
   void TakeAccountEditsByName();
   bool StoreAccount(const CategoryAccountField& row);

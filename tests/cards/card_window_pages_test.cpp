@@ -37,7 +37,10 @@
 #include "data/preferences.h"
 #include "ledger/category_object.h"
 #include "objects/record_list_payroll.h"
+#include "objects/display_list_lookups.h"
 #include "objects/display_names.h"
+#include "objects/employment_classifications.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
@@ -901,6 +904,91 @@ TEST_F(CardWindowPayrollTest, PersonalAndPayDetailsAreStoredAsEachFieldIsLeft) {
   Press(win::VK_TAB);
   EXPECT_EQ(std::string(Employee_GetBankItem(card, 1, BankItem::kNumber).c_str()), "8899");
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_pay_details.png").c_str()));
+}
+
+// The card window with the lookup lists its fields and arrows open.
+class CardWindowLookupTest : public CardWindowPayrollTest {
+ protected:
+  void SetUp() override {
+    CardWindowPayrollTest::SetUp();
+    RegisterLookupListProcedures();
+    ShowLookupListsOnDisplayList(true);
+  }
+  void TearDown() override {
+    ShowLookupListsOnDisplayList(false);
+    CardWindowPayrollTest::TearDown();
+  }
+  static std::int32_t ListSlot() { return FindWindowNumberOfKind(kLookupListKind); }
+  static LookupListWindow* List() {
+    return ListSlot() < 0 ? nullptr : static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  }
+  static void ClickListButton(std::int32_t id) {
+    CurrentWindow = ListSlot();
+    List()->OnItemHit(win::GetDlgItem(AppWindows[ListSlot()].hwnd, id));
+    Pump();
+  }
+  static void Retype(std::int32_t field, const std::string& text) {
+    ClickField(field);
+    for (int i = 0; i < 40; ++i) win::headless::PressKey(win::VK_BACK);
+    Type(text);
+    Press(win::VK_TAB);
+  }
+};
+
+// An employee's classification is typed by name on the personal sub-page
+// or chosen from the list its arrow opens; a name no classification has
+// opens the list, whose Create makes it; an emptied field takes it off.
+// The card keeps the one given, and the window shows it when it opens on
+// the card again.
+TEST_F(CardWindowLookupTest, AnEmployeesClassificationIsTypedChosenOrMadeAndKept) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t office = NamedList_Create("Office Staff");
+  const std::int32_t warehouse = NamedList_Create("Warehouse");
+  EndUpdate();
+  const std::int32_t card = OpenEmployee();
+  ASSERT_EQ(Window()->SubPage(), kPersonalSubPage);
+  ASSERT_FALSE(IsFieldHiddenById(kClassificationField, Own()));
+  EXPECT_TRUE(IsFieldUsableById(kClassificationArrow, Own()));
+  EXPECT_EQ(Shown(kClassificationField), "");
+  Retype(kClassificationField, "warehouse");
+  EXPECT_EQ(Employee_GetClassification(card), warehouse);
+  EXPECT_EQ(Shown(kClassificationField), "Warehouse");
+
+  ClickField(kClassificationArrow);
+  EXPECT_EQ(AppWindows[Own()].editFieldId, kClassificationField);
+  ASSERT_NE(List(), nullptr) << "the arrow opens the classifications";
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), kClassificationsList);
+  CurrentWindow = ListSlot();
+  ASSERT_TRUE(List()->SelectRecord(office));
+  ClickListButton(kLookupUseButton);
+  EXPECT_EQ(ListSlot(), -1);
+  EXPECT_EQ(Employee_GetClassification(card), office);
+  EXPECT_EQ(Shown(kClassificationField), "Office Staff");
+
+  Retype(kClassificationField, "Seasonal Crew");
+  ASSERT_NE(List(), nullptr) << "no such classification: its list";
+  EXPECT_EQ(Employee_GetClassification(card), office) << "nothing taken yet";
+  EXPECT_TRUE(win::IsWindowVisible(win::GetDlgItem(AppWindows[ListSlot()].hwnd, kLookupCreateButton)));
+  ClickListButton(kLookupCreateButton);
+  const std::int32_t seasonal = NamedList_FindByName("Seasonal Crew");
+  ASSERT_NE(seasonal, 0);
+  EXPECT_EQ(ListSlot(), -1);
+  EXPECT_EQ(Employee_GetClassification(card), seasonal);
+  EXPECT_EQ(Shown(kClassificationField), "Seasonal Crew");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd,
+                                          window_test::PicturePath("card_classification.png").c_str()));
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  EXPECT_EQ(Employee_GetClassification(card), seasonal);
+
+  ProcTable_Dispatch(kCardWindowKind, card);
+  Pump();
+  ClickButton(kFirstPageTab + kSellingPage);
+  EXPECT_EQ(Shown(kClassificationField), "Seasonal Crew");
+  Retype(kClassificationField, "");
+  EXPECT_EQ(Employee_GetClassification(card), 0);
+  EXPECT_EQ(Shown(kClassificationField), "");
+  EXPECT_FALSE(IsFileLocked());
 }
 
 // While a pay run holds the employee, a typed pay value is told off and the

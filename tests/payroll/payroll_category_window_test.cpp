@@ -15,7 +15,9 @@
 // state typed as its code, a state-linked expense kept until it has a
 // state, and the company's employer taxes kept by the erase item. The
 // contribution window: its mode's name, its radios and the further amount
-// of a percent basis, enabled with the percent only.
+// of a percent basis, enabled with the percent only; its basis and limit
+// categories typed or chosen from the list of its mode, and the periods of
+// its amounts.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,18 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
+  static std::string Text(PayrollCategoryWindow* window, std::int32_t field) { return window->FieldText(field).c_str(); }
+  // The audit trail's entries, oldest first.
+  static std::vector<std::string> AuditTexts() {
+    std::vector<std::string> all;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+      std::int32_t textId = 0;
+      std::memcpy(&textId, r + kAuditTextRecordOffset, 4);
+      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+      all.emplace_back(GetType39Text(1, textId).c_str());
+    }
+    return all;
+  }
   // A new employee card that has the category, linked both ways.
   static void LinkAnEmployee(std::int32_t category) {
     const std::int32_t employee = EmployeeCard({category});
@@ -388,36 +402,44 @@ TEST_F(PayrollCategoryWindowTest, AChosenPeriodIsShownAndSelectsItsAmountsRadio)
   EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), 0u);
 }
 
-// A basis or limit category typed while the pay run uses the deduction is
-// refused and the edit shows the stored one again, so that Close then goes
-// through with nothing changed; a name no wage has stays as typed and keeps
-// the window open.
+// A basis or limit category typed while the pay run uses the deduction (or
+// the contribution) is refused and the edit shows the stored one again, so
+// that Close then goes through with nothing changed; a name no wage has
+// stays as typed and keeps the window open.
 TEST_F(PayrollCategoryWindowTest, ACategoryTypedInThePayRunShowsTheStoredOneAgainAndTheWindowCloses) {
   BeginUpdate();
   BuildStandardPayrollCategories();
   EndUpdate();
   const struct {
+    std::int32_t kind;
     std::int32_t field;
+    bool limit;
     const char* typed;
     bool inPayRun;
     const char* edit;
     bool closes;
-  } cases[] = {{kBasisCategoryField, "Base Salary", true, "Gross Wages", true},
-               {kLimitCategoryField, "Base Hourly", true, "Gross Wages", true},
-               {kBasisCategoryField, "No Such Wage", true, "No Such Wage", false},
-               {kBasisCategoryField, "No Such Wage", false, "No Such Wage", false}};
+  } cases[] = {{kDeductionKind, kBasisCategoryField, false, "Base Salary", true, "Gross Wages", true},
+               {kDeductionKind, kLimitCategoryField, true, "Base Hourly", true, "Gross Wages", true},
+               {kDeductionKind, kBasisCategoryField, false, "No Such Wage", true, "No Such Wage", false},
+               {kDeductionKind, kBasisCategoryField, false, "No Such Wage", false, "No Such Wage", false},
+               {kContributionKind, kContributionBasisCategoryField, false, "Base Salary", true, "Gross Wages", true},
+               {kContributionKind, kContributionLimitCategoryField, true, "Base Hourly", true, "Gross Wages", true}};
   for (const auto& c : cases) {
-    PayrollCategoryWindow* window = Show(0);
-    const std::int32_t deduction = window->ShownCategory();
-    const int offset = c.field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
-    const std::int32_t stored = PayrollCategoryValue<std::int32_t>(deduction, offset);
+    SCOPED_TRACE(c.typed);
+    PayrollCategoryWindow* window = PayrollWindowTest::Show<PayrollCategoryWindow>(c.kind, 0);
+    ASSERT_NE(window, nullptr);
+    const std::int32_t category = window->ShownCategory();
+    const int offset = c.limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    const std::int32_t stored = PayrollCategoryValue<std::int32_t>(category, offset);
     SetPayRunCategoryTest(c.inPayRun ? [](std::int32_t) { return true; } : nullptr);
-    Type(window, c.field, c.typed);
-    EXPECT_EQ(std::string(EditString.c_str()), c.edit) << c.typed;
+    alertsShown.clear();
+    Type(window, c.field, c.typed, c.kind);
+    EXPECT_EQ(std::string(EditString.c_str()), c.edit);
+    EXPECT_EQ(!alertsShown.empty(), c.inPayRun && c.closes) << "the pay run's refusal is told";
     Click(window, kCloseButtonId);
     SetPayRunCategoryTest(nullptr);
-    EXPECT_EQ(FindWindowNumberOfKind(kDeductionKind) == -1, c.closes) << c.typed;
-    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), stored) << c.typed;
+    EXPECT_EQ(FindWindowNumberOfKind(c.kind) == -1, c.closes);
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(category, offset), stored);
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     ClearAppEventQueues();
   }
@@ -709,8 +731,8 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
   EXPECT_FALSE(IsFileLocked());
 }
 
-// The accrual window with the lookup lists its arrows open.
-class AccrualLookupTest : public PayrollCategoryWindowTest {
+// The category windows with the lookup lists their arrows open.
+class CategoryLookupTest : public PayrollCategoryWindowTest {
  protected:
   void RegisterProcedures() override {
     RegisterPayrollCategoryWindows();
@@ -730,7 +752,7 @@ class AccrualLookupTest : public PayrollCategoryWindowTest {
 // bevelled box. The wages' arrow opens the hourly wages to tick, the ones
 // linked ticked, and OK links those ticked; the basis arrow opens the basis
 // wages, and the one chosen becomes the basis of the percent.
-TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
+TEST_F(CategoryLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
   const auto [regular, overtime] = MakeHourlyWagesAndASalary();
   auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
   ASSERT_NE(window, nullptr);
@@ -767,6 +789,52 @@ TEST_F(AccrualLookupTest, TheWagesArrowTicksSeveralAndTheBasisArrowChoosesOne) {
   EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a basis wage is for the percent";
   Type(window, kAccrualBasisField, "overtime", kAccrualKind);
   EXPECT_EQ(basis(), overtime);
+  Click(window, kCloseButtonId);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// A contribution's category arrows open the categories it may be worked
+// out from: wages and deductions while the employer pays it, wages only
+// while it is withheld from the employee; the one chosen is stored and
+// selects its percent's radio.
+TEST_F(CategoryLookupTest, AContributionsCategoryArrowsOpenTheCategoriesOfItsMode) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  EndUpdate();
+  const std::int32_t salary = FindPayrollCategoryNamed(payroll_category::kWages, "Base Salary", 0);
+  ASSERT_NE(salary, 0);
+  auto* window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t plan = window->ShownCategory();
+  const struct {
+    std::int32_t mode;
+    std::int32_t arrow;
+    bool limit;
+    std::int16_t list;
+    bool offersDues;
+    std::int32_t chosen;
+  } cases[] = {{6, kContributionBasisCategoryArrow, false, 56, true, dues},
+               {6, kContributionLimitCategoryArrow, true, 56, true, dues},
+               {0, kContributionBasisCategoryArrow, false, 53, false, salary},
+               {0, kContributionLimitCategoryArrow, true, 53, false, salary}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arrow + 100 * c.mode);
+    window->ChooseMode(c.mode);
+    ASSERT_EQ(ContributionCategory_Mode(plan), c.mode);
+    Click(window, c.limit ? kFirstLimitRadio : kFirstBasisRadio);
+    LookupListWindow* list = OpenListOfArrow(window, c.arrow, kLookupListKind);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), c.list);
+    CurrentWindow = list->ControllerWindowIndex();
+    EXPECT_EQ(list->SelectRecord(dues), c.offersDues);
+    ASSERT_TRUE(list->SelectRecord(c.chosen));
+    UseListChoice(list);
+    const int offset = c.limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(plan, offset), c.chosen);
+    EXPECT_EQ(PayrollCategoryFrame_Code(plan, c.limit), 1u);
+    EXPECT_TRUE(Checked(window, (c.limit ? kFirstLimitRadio : kFirstBasisRadio) + 1));
+  }
   Click(window, kCloseButtonId);
   EXPECT_FALSE(IsFileLocked());
 }
@@ -1035,6 +1103,91 @@ TEST_F(PayrollCategoryWindowTest, AContributionsFurtherAmountGoesWithItsPercentB
   EXPECT_FALSE(IsFileLocked());
 }
 
+// A contribution's percents are of categories typed by name, each field
+// with its arrow in a bevelled box; a typed category selects its percent's
+// radio; the basis category's change and each new code go to the audit
+// trail, the limit category itself does not. The periods
+// of both amounts come from one list and select the amount's radio; a
+// basis per period drops the further amount of a percent basis. Wages
+// lists the wages left out only of a percent of a default wage. All of it
+// is shown again when the window opens on the contribution once more.
+TEST_F(PayrollCategoryWindowTest, AContributionsPercentsAreOfTypedCategoriesAndItsAmountsPerPeriod) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  auto* window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t plan = window->ShownCategory();
+  const std::int32_t own = window->ControllerWindowIndex();
+  EXPECT_EQ(Text(window, kContributionBasisCategoryField), "Gross Wages");
+  EXPECT_EQ(Text(window, kContributionLimitCategoryField), "Gross Wages");
+  EXPECT_TRUE(FramedWithItsArrow(own, kContributionBasisCategoryField, kContributionBasisCategoryArrow));
+  EXPECT_TRUE(FramedWithItsArrow(own, kContributionLimitCategoryField, kContributionLimitCategoryArrow));
+  Type(window, kCategoryNameField, "401(k) Match", kContributionKind);
+  Type(window, kContributionBasisPercentField, "3", kContributionKind);
+  const auto wagesOffered = [own] {
+    return win::IsWindowEnabled(FindChildWindowById(kFirstSubListButton, own)) != 0;
+  };
+  EXPECT_TRUE(wagesOffered()) << "a percent of the gross wages lists the wages left out";
+  const struct {
+    std::function<void()> step;
+    std::int32_t field;
+    const char* shown;
+    std::uint32_t basisCode;
+    std::uint32_t limitCode;
+    std::vector<std::string> written;
+  } cases[] = {
+      {[&] { Type(window, kContributionBasisCategoryField, "Base Salary", kContributionKind); },
+       kContributionBasisCategoryField, "Base Salary", 1, 0,
+       {"Contribution 401(k) Match: calculation basis now 3% of Base Salary"}},
+      {[&] { Type(window, kContributionLimitCategoryField, "Base Hourly", kContributionKind); },
+       kContributionLimitCategoryField, "Base Hourly", 1, 1, {"Contribution 401(k) Match: limit set to 0% of Base Hourly"}},
+      {[&] { Type(window, kContributionLimitAmountField, "5000", kContributionKind); },
+       kContributionLimitPeriodField, "Per Pay Period", 1, 2,
+       {"Contribution 401(k) Match: limit set to $5,000.00 Per Pay Period",
+        "Contribution 401(k) Match: limit set to $5,000.00 Per Pay Period"}},
+      {[&] { window->ChoosePeriod(true, 3); }, kContributionLimitPeriodField, "Per Hour", 1, 2,
+       {"Contribution 401(k) Match: limit set to $5,000.00 Per Hour"}},
+      {[&] { Type(window, kContributionPercentBasisAmountField, "12.5", kContributionKind); },
+       kContributionPercentBasisAmountField, "$12.50", 1, 2,
+       {"Contribution 401(k) Match: amount added to the percent basis set to $12.50"}},
+      {[&] { window->ChoosePeriod(false, 1); }, kContributionBasisPeriodField, "Per Month", 2, 2,
+       {"Contribution 401(k) Match: calculation basis set to $0.00 Per Month"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::size_t before = AuditTexts().size();
+    c.step();
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(Text(window, c.field), c.shown);
+    EXPECT_EQ(PayrollCategoryFrame_Code(plan, false), c.basisCode);
+    EXPECT_EQ(PayrollCategoryFrame_Code(plan, true), c.limitCode);
+    EXPECT_TRUE(Checked(window, kFirstBasisRadio + static_cast<std::int32_t>(c.basisCode)));
+    EXPECT_TRUE(Checked(window, kFirstLimitRadio + static_cast<std::int32_t>(c.limitCode)));
+    EXPECT_FALSE(wagesOffered()) << "no longer a percent of a default wage";
+    const std::vector<std::string> all = AuditTexts();
+    ASSERT_GE(all.size(), before);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.written);
+  }
+  EXPECT_DOUBLE_EQ(ContributionCategory_Amount(plan, ContributionAmount::kPercentBasis), 0.0)
+      << "a basis per period has no further amount of a percent";
+  const auto category = [plan](int offset) { return Name(PayrollCategoryValue<std::int32_t>(plan, offset)); };
+  EXPECT_EQ(category(payroll_category::kCalculationBasis), "Base Salary");
+  EXPECT_EQ(category(payroll_category::kLimitBasis), "Base Hourly");
+  Click(window, kCloseButtonId);
+  ASSERT_EQ(FindWindowNumberOfKind(kContributionKind), -1);
+  window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, plan);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Text(window, kContributionBasisCategoryField), "Base Salary");
+  EXPECT_EQ(Text(window, kContributionLimitCategoryField), "Base Hourly");
+  EXPECT_EQ(Text(window, kContributionBasisPeriodField), "Per Month");
+  EXPECT_EQ(Text(window, kContributionLimitPeriodField), "Per Hour");
+  EXPECT_TRUE(Checked(window, kFirstLimitRadio + 2));
+  Click(window, kCloseButtonId);
+  EXPECT_FALSE(IsFileLocked());
+}
+
 // The expense and contribution accounts are typed where the preference
 // read on opening puts them, by number (the name shown beside) or by name,
 // each form with its own lookup arrow, the other form's arrow hidden. An
@@ -1193,16 +1346,6 @@ TEST_F(PayrollCategoryWindowTest, EachBasisAndLimitChangeIsWrittenToTheAuditTrai
   BuildStandardPayrollCategories();
   EndUpdate();
   SetPreferenceFlag(kPrefAuditTrail, 1);
-  const auto texts = [] {
-    std::vector<std::string> all;
-    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
-      std::int32_t textId = 0;
-      std::memcpy(&textId, r + kAuditTextRecordOffset, 4);
-      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
-      all.emplace_back(GetType39Text(1, textId).c_str());
-    }
-    return all;
-  };
   PayrollCategoryWindow* window = Show(0);
   const std::int32_t plan = window->ShownCategory();
   Type(window, kCategoryNameField, "Dental Plan");
@@ -1228,9 +1371,9 @@ TEST_F(PayrollCategoryWindowTest, EachBasisAndLimitChangeIsWrittenToTheAuditTrai
        {"Deduction Dental Plan: calculation basis set to the amount entered on each paycheck"}},
   };
   for (const auto& c : cases) {
-    const std::size_t before = texts().size();
+    const std::size_t before = AuditTexts().size();
     c.step();
-    const std::vector<std::string> all = texts();
+    const std::vector<std::string> all = AuditTexts();
     ASSERT_GE(all.size(), before);
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.written)
         << (c.written.empty() ? "nothing" : c.written.front());

@@ -31,19 +31,10 @@ class PayrollInformationWindowTest : public PayrollWindowTest {
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
-    // The Display List command as the program's menus give it to the field.
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = [](std::int32_t command) {
-      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
-    };
-    SetAppEventEnvironment(environment);
-    FreeLookupCache();
+    ShowLookupListsOnDisplayList(true);
   }
   void TearDown() override {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = nullptr;
-    SetAppEventEnvironment(environment);
-    FreeLookupCache();
+    ShowLookupListsOnDisplayList(false);
     PayrollWindowTest::TearDown();
   }
   static PayrollInformationWindow* Open() {

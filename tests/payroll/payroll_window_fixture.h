@@ -18,6 +18,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/display_list_lookups.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
@@ -134,17 +135,6 @@ class PayrollWindowTest : public PayrollTest {
     CurrentWindow = own;
     window->OnFieldHit(FindFieldIndexById(arrow, own));
     return AppWindows[own].editFieldId;
-  }
-  // While on, the Display List command opens the lookup list of the field
-  // in edit, as the program's menus have it (the test registers the lookup
-  // list's procedures).
-  static void ShowLookupListsOnDisplayList(bool on) {
-    AppEventEnvironment environment = GetAppEventEnvironment();
-    environment.doMenuCommand = on ? [](std::int32_t command) {
-      if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
-    } : static_cast<void (*)(std::int32_t)>(nullptr);
-    SetAppEventEnvironment(environment);
-    FreeLookupCache();
   }
   // Clicks the lookup arrow and lets the list it asks for open in the kind
   // given; that list's window, null when none opened.
