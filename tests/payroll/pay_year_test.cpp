@@ -536,7 +536,8 @@ class PayYearTest : public paytest::PayBooksTest {
     TransactionLine& l = line->lines[at];
     JobAllocation a = JobAllocation_Build(jobs_, nullptr, l.debit - l.credit);
     for (std::size_t k = 0; k < split.shares.size(); ++k) {
-      const auto row = static_cast<std::int32_t>(std::find(jobs_.begin(), jobs_.end(), split.shares[k].first) - jobs_.begin());
+      const auto job = std::find(jobs_.begin(), jobs_.end(), split.shares[k].first);
+      const auto row = static_cast<std::int32_t>(job - jobs_.begin());
       JobAllocation_Tick(&a, row, true);
       if (k + 1 < split.shares.size()) {
         JobAllocation_SetAmount(&a, row, static_cast<double>(split.shares[k].second) / 100);
@@ -550,8 +551,8 @@ class PayYearTest : public paytest::PayBooksTest {
   }
   // The job shares of a recorded paycheck (or of its reversal, credits) as
   // the journal keeps them: the split line names its first job, is marked
-  // split when it has more than one, and has an allocation a share, which
-  // add up to the line; every other line names no job and has none.
+  // split when it has more than one, and has an allocation for each share,
+  // the shares adding up to the line; every other line names no job and has none.
   static void ExpectJobShares(std::int32_t first, const JobSplit& split, bool reversal) {
     for (const std::int32_t id : TransactionLineIds(first)) {
       const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
@@ -567,11 +568,13 @@ class PayYearTest : public paytest::PayBooksTest {
       std::uint8_t key[6];
       PutField<std::int16_t>(key, 0, kKindJobAllocation);
       PutField<std::int32_t>(key, 2, id);
-      for (std::uint8_t* a = FindRecord(kRecordTypeAllocation, allocation::kIndexLine, key, 6, kRelationEqual);
-           a != nullptr; a = NextMatchingRecord(kRecordTypeAllocation, allocation::kIndexLine, key, 6, kRelationEqual)) {
+      constexpr std::int16_t kByLine = allocation::kIndexLine;
+      for (std::uint8_t* a = FindRecord(kRecordTypeAllocation, kByLine, key, 6, kRelationEqual); a != nullptr;
+           a = NextMatchingRecord(kRecordTypeAllocation, kByLine, key, 6, kRelationEqual)) {
         const std::int32_t allocationId = RecordImageId(a);
         EXPECT_EQ((GetField<std::uint32_t>(a, allocation::kFlags) & allocation::kCredit) != 0, reversal);
-        shares.emplace_back(GetField<std::int32_t>(a, allocation::kTarget), Cents(GetField<double>(a, allocation::kAmount)));
+        shares.emplace_back(GetField<std::int32_t>(a, allocation::kTarget),
+                            Cents(GetField<double>(a, allocation::kAmount)));
         total += shares.back().second;
         ReleaseRecord(kRecordTypeAllocation, allocationId);
       }
@@ -788,7 +791,8 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       int index = 0, which = 0, job = 0;
       double share = 0;
       row >> index >> which;
-      const auto paycheck = std::find_if(expected.begin(), expected.end(), [&](const ModelPaycheck& p) { return p.employee == index; });
+      const auto paycheck =
+          std::find_if(expected.begin(), expected.end(), [&](const ModelPaycheck& p) { return p.employee == index; });
       ASSERT_NE(paycheck, expected.end());
       JobSplit& split = splits[employees_.at(index)];
       split.category = which == 1 ? overtime_ : paycheck->baseHours != 0 ? hourly_ : salary_;
