@@ -49,7 +49,7 @@ constexpr int kCategory = 136;  // first record: the tracking category
 constexpr int kSize = 192;
 constexpr std::uint32_t kNegative = 1u << 2;
 constexpr std::uint32_t kCounts = 1u << 6;
-constexpr std::uint32_t kToBePrinted = 1u << 20;
+constexpr std::uint32_t kPrinted = 1u << 20;
 constexpr std::int16_t kStatusDeposit = 2;
 }  // namespace pay_chain
 
@@ -286,7 +286,7 @@ bool StandardPay_LoadHeader(std::int32_t chain, StandardPayHeader* header) {
   if (r == nullptr) return false;
   const std::int32_t text = GetField<std::int32_t>(r, pay_chain::kHeaderText);
   header->category = GetField<std::int32_t>(r, pay_chain::kCategory);
-  header->toBePrinted = (GetField<std::uint32_t>(r, pay_chain::kFlags) & pay_chain::kToBePrinted) != 0;
+  header->printed = (GetField<std::uint32_t>(r, pay_chain::kFlags) & pay_chain::kPrinted) != 0;
   ReleaseRecord(kChainType, chain);
   header->memo = GetType3Text(1, text).c_str();
   return true;
@@ -297,7 +297,7 @@ StandardPayWriter::StandardPayWriter(std::int32_t cardId, const StandardPayHeade
   template_.memo = header.memo;
   template_.sourceKind = kTemplateKind;
   template_.value84 = header.category;
-  template_.flag140 = header.toBePrinted ? 1 : 0;
+  template_.flag140 = header.printed ? 1 : 0;
   // Scheduled at the employee's pay frequency (stored less one), from the
   // present chain's date or today.
   DayNumber date = TodayDayNumber;
@@ -400,14 +400,14 @@ std::vector<StandardPayLine> StandardPay_ReadLines(std::int32_t chain) {
   return stored;
 }
 
-void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool toBePrinted, bool final) {
+void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool printed, bool final) {
   std::uint8_t* first = chain > 0 ? UseRecordAtLeast(kChainType, chain, pay_chain::kSize) : nullptr;
   if (first == nullptr) return;
   std::int32_t text = GetField<std::int32_t>(first, pay_chain::kHeaderText);
   if (final) text = SetType3Text(kItemMemo, kChainType, chain, text, memo.c_str());
   const std::uint32_t flags = GetField<std::uint32_t>(first, pay_chain::kFlags);
   PutField<std::uint32_t>(first, pay_chain::kFlags,
-                          toBePrinted ? flags | pay_chain::kToBePrinted : flags & ~pay_chain::kToBePrinted);
+                          printed ? flags | pay_chain::kPrinted : flags & ~pay_chain::kPrinted);
   MarkRecordChanged(kFieldChainFlags, chain);
   ReleaseRecord(kChainType, chain);
   if (!final) return;

@@ -48,7 +48,7 @@ bool PayrollCategory_TakesHours(std::int32_t category, bool hours);
 struct StandardPayHeader {
   std::string memo;
   std::int32_t category = 0;  // tracking category
-  bool toBePrinted = false;
+  bool printed = false;
 };
 // Reads the header of a stored chain; false, with the header left as it
 // was, when there is none.
@@ -86,10 +86,10 @@ struct StandardPayLine {
 };
 // The chain's lines in chain order; none for a missing chain.
 std::vector<StandardPayLine> StandardPay_ReadLines(std::int32_t chain);
-// Keeps a recorded paycheck's to-be-printed flag in the chain's first
+// Keeps a recorded paycheck's printed mark in the chain's first
 // record and, when final, its memo as the chain's memo, every record then
 // naming that text record. Inside the caller's update.
-void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool toBePrinted, bool final);
+void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool printed, bool final);
 
 // Builds the employee's lines afresh from its categories and the amounts of
 // the given chain, keeps the entered ones, and writes them: over the chain,

@@ -516,7 +516,10 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
   account.account = LiabilityPayment_Account(model);
   account.card = model.payee;
   account.valueB = model.cheque ? kChequeMethod : model.secondMethod ? kSecondMethod : 0;
-  account.flagH = model.toBePrinted ? 1 : 0;
+  // A check is money paid out by a printed check: Print Checks lists it
+  // until it is marked printed.
+  account.flagF = model.cheque ? 1 : 0;
+  account.flagH = model.printed ? 1 : 0;
   const double total = LiabilityRows_TickedTotal(rows);
   (total > 0 ? account.credit : account.debit) = RoundToDecimals(2, total > 0 ? total : -total);
   for (std::int32_t r = 0; r < LineCount(rows.rows); ++r) {
@@ -595,7 +598,7 @@ bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine)
       model->account = GetField<std::int32_t>(r, journal::kAccount);
       model->cheque = method == kChequeMethod;
       model->secondMethod = method == kSecondMethod;
-      model->toBePrinted = (flags & journal::kFlagH) != 0;
+      model->printed = (flags & journal::kFlagH) != 0;
       model->date = GetField<DayNumber>(r, journal::kDate);
       model->yearEnd = (flags & journal::kYearEnd) != 0;
       char reference[journal::kReferenceLength + 1] = {};

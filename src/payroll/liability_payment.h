@@ -47,7 +47,7 @@ struct LiabilityPaymentModel {
   std::int32_t payee = 0;
   bool cheque = true;
   bool secondMethod = false;
-  bool toBePrinted = false;
+  bool printed = false;  // the check is marked printed: Print Checks leaves it out
   std::int32_t account = 0;  // the paying account
   std::int32_t route = kRouteFromAccount;
   std::int32_t electronicAccount = 0;  // the clearing account of electronic payments

@@ -50,7 +50,7 @@ void CopyModel(const PaycheckModel& from, PaycheckModel* to) {
   to->payMethod = from.payMethod;
   to->chequeFlag = from.chequeFlag;
   to->depositFlag = from.depositFlag;
-  to->toBePrinted = from.toBePrinted;
+  to->printed = from.printed;
   to->deliveryStatus = from.deliveryStatus;
   to->mode = from.mode;
   to->frequency = from.frequency;

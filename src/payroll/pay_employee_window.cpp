@@ -245,8 +245,8 @@ void PayEmployeeWindow::RefreshFields() {
     const std::int32_t i = FindFieldIndexById(f.id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, f.enabled ? 1 : 0, 0, CurrentWindow);
   }
-  SetItemVisible(kPayToBePrintedBox, m.chequeFlag ? 1 : 0);
-  SetItemCheck(kPayToBePrintedBox, m.toBePrinted ? 1 : 0);
+  SetItemVisible(kPayPrintedBox, m.chequeFlag ? 1 : 0);
+  SetItemCheck(kPayPrintedBox, m.printed ? 1 : 0);
   SetItemEnabled(kPayPrintButton, Recorded() && m.chequeFlag ? 1 : 0);
   SetItemVisible(kPayPaymentDetailsButton, m.payMethod == kPayMethodElectronic ? 1 : 0);
   if (win::HWND ok = FindChildWindowById(kPayOkButton, CurrentWindow)) {
@@ -351,8 +351,10 @@ std::int32_t PayEmployeeWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
     gdi::RECT rect = field.rect;
-    if (field.id == kPayMethodField || field.id == kPayDeliveryField) {
-      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), (field.flags & kFieldEnabled) != 0 ? 0 : 1);
+    // A pop-up that can no longer be chosen shows its choice as text.
+    const bool popup = field.id == kPayMethodField || field.id == kPayDeliveryField;
+    if (popup && (field.flags & kFieldEnabled) != 0) {
+      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
       continue;
     }
     rect.left += 3;
@@ -900,9 +902,9 @@ std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
     case kPayPaymentDetailsButton:
       if (CommitCurrentField(1) != 0) OpenPaymentDetails();
       return 1;
-    case kPayToBePrintedBox:
+    case kPayPrintedBox:
       if (LineCount(Lines()) == 0 || State() == kPaycheckStateReversal) return 1;
-      Model().toBePrinted = !Model().toBePrinted;
+      Model().printed = !Model().printed;
       if (State() != kPaycheckStateNew) MarkChanged();
       RefreshFields();
       return 1;

@@ -10,7 +10,7 @@
 // Fields: the pay-from account (1, its name 12, its balance 53), the check
 // number (2), date (3), pay period (4 to 5), employee (6), payee address
 // (7), memo (9), payment method (15, list 1727), net pay (54), delivery
-// status (61, list 1728) and the to-be-printed box (21); an electronic
+// status (61, list 1728) and the Already Printed box (21); an electronic
 // paycheck's payment details open from button 36. The lines are rows of list control 9 from line 1, six cells a
 // row: category, hours, account number, account name, amount, job.
 #pragma once
@@ -33,7 +33,7 @@ constexpr std::int32_t kPayMethodField = 15;
 constexpr std::int32_t kPayBalanceField = 53;
 constexpr std::int32_t kPayNetField = 54;
 constexpr std::int32_t kPayDeliveryField = 61;
-constexpr std::int32_t kPayToBePrintedBox = 21;
+constexpr std::int32_t kPayPrintedBox = 21;
 constexpr std::int32_t kPayPrintButton = 41;
 constexpr std::int32_t kPayLineDetailButton = 34;
 constexpr std::int32_t kPayJobsButton = 35;

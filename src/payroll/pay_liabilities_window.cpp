@@ -184,7 +184,7 @@ void PayLiabilitiesWindow::NewPayment() {
   model_.electronicAccount = GetRequiredLinkedAccount(false);
   model_.route = LiabilityPayment_StartingRoute(LastRoute());
   model_.number = ChequeNumberPlaceholder();
-  model_.toBePrinted = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
+  model_.printed = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
   model_.type = LastType();
   model_.grouping = LastGrouping();
   OfferCategoriesOfType(model_.type);
@@ -251,6 +251,8 @@ void PayLiabilitiesWindow::RefreshAll() {
   SetItemEnabled(kLiabPayFromAccountRadio, model_.mode == 0 ? 1 : 0);
   SetItemCheck(kLiabGroupElectronicRadio, model_.route == kRouteElectronic ? 1 : 0);
   SetItemCheck(kLiabPayFromAccountRadio, model_.route == kRouteElectronic ? 0 : 1);
+  SetItemVisible(kLiabPrintedBox, model_.mode == kPaycheckStateReversal ? 0 : 1);
+  SetItemCheck(kLiabPrintedBox, model_.printed ? 1 : 0);
   sys::CString text;
   SetEraseItemText(text);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -319,8 +321,9 @@ std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
     gdi::RECT rect = field.rect;
-    if (field.id == kLiabTypeField) {
-      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), model_.mode == 0 ? 0 : 1);
+    // A stored payment's type is shown as text: it can no longer be chosen.
+    if (field.id == kLiabTypeField && model_.mode == 0) {
+      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
       continue;
     }
     if (field.id == kLiabGroupingField) {
@@ -570,6 +573,7 @@ bool PayLiabilitiesWindow::OwedChecksPass() {
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) {
+    if (changed_ && !KeepPrintedMark()) return false;
     Close();
     return true;
   }
@@ -597,6 +601,23 @@ bool PayLiabilitiesWindow::Record() {
   LastRoute() = model_.route;
   rows_.ticked.assign(rows_.ticked.size(), false);  // paid now, no longer reserved
   NextPayment();
+  return true;
+}
+
+void PayLiabilitiesWindow::TogglePrinted() {
+  if (model_.mode == kPaycheckStateReversal) return;
+  model_.printed = !model_.printed;
+  if (model_.mode != 0) changed_ = true;
+  RefreshAll();
+}
+
+// Only the printed mark of a stored payment can change: it is written in
+// place.
+bool PayLiabilitiesWindow::KeepPrintedMark() {
+  if (!BeginUpdate()) return false;
+  StorePrintedMarkInPlace(model_.stored, model_.printed);
+  EndUpdate();
+  changed_ = false;
   return true;
 }
 
@@ -653,6 +674,7 @@ std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
     case kRecordButton: Record(); return 1;
     case kLiabGroupElectronicRadio: ChooseRoute(kRouteElectronic); return 1;
     case kLiabPayFromAccountRadio: ChooseRoute(kRouteFromAccount); return 1;
+    case kLiabPrintedBox: TogglePrinted(); return 1;
     case kCancelButton:
       CommitCurrentField(0);
       ProgramFailureFlag = 0;

@@ -41,6 +41,7 @@ constexpr std::int32_t kLiabColumnAmount = 2;
 constexpr std::int32_t kLiabColumnTick = 3;
 constexpr std::int32_t kLiabGroupElectronicRadio = 50;
 constexpr std::int32_t kLiabPayFromAccountRadio = 51;
+constexpr std::int32_t kLiabPrintedBox = 58;
 
 class PayLiabilitiesWindow : public WindowController {
  public:
@@ -79,6 +80,9 @@ class PayLiabilitiesWindow : public WindowController {
   // that may be paid electronically) or paid from the paying account; false
   // when refused.
   bool ChooseRoute(std::int32_t route);
+  // The Already Printed box: the check marked printed or not (not while a
+  // reversal is entered); a stored payment keeps the mark when recorded.
+  void TogglePrinted();
   // Ticks or unticks a row of a new payment; false for a stored one.
   bool Tick(std::int32_t row, bool ticked);
   // Records the ticked rows (or the reversal being entered); false when
@@ -103,6 +107,7 @@ class PayLiabilitiesWindow : public WindowController {
   void Close();
   bool RouteChecksPass();
   bool OwedChecksPass();
+  bool KeepPrintedMark();
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;

@@ -204,7 +204,7 @@ void PaycheckModel_BeginLines(const PaycheckModel& model, TransactionLine** line
   payment.card = model.employee;
   payment.flagF = model.chequeFlag ? 1 : 0;
   payment.flagG = model.depositFlag ? 1 : 0;
-  payment.flagH = model.toBePrinted ? 1 : 0;
+  payment.flagH = model.printed ? 1 : 0;
   std::snprintf(payment.text, sizeof payment.text, "%s", model.shortText.c_str());
   PaycheckModel_MergeCategoryLines(model, lines, entries, timeEntries);
 }

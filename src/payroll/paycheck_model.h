@@ -37,7 +37,7 @@ struct PaycheckModel {
   std::int32_t payMethod = 0;
   bool chequeFlag = false;
   bool depositFlag = false;
-  bool toBePrinted = false;
+  bool printed = false;  // the check is marked printed: Print Checks leaves it out
   std::int16_t deliveryStatus = 0;
   std::int32_t mode = 0;
   std::int32_t frequency = 0;  // the code of the run that built the paycheck

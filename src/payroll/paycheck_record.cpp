@@ -102,7 +102,7 @@ void FillHeader(TransactionHeader* header, const PaycheckModel& model, bool fina
 }
 
 // The lines to post: markers and empty lines left out, the accrual group on
-// the card's wage expense account, line 0 with the to-be-printed flag.
+// the card's wage expense account, line 0 with the printed mark.
 TransactionLine* LinesToPost(const PaycheckModel& model, const TransactionLine* lines, bool final) {
   const std::int32_t n = LineCount(lines);
   std::int32_t expenses = FindPaycheckLineOfCategory(lines, kExpenseGroupMarker);
@@ -118,7 +118,7 @@ TransactionLine* LinesToPost(const PaycheckModel& model, const TransactionLine* 
     Lines_Insert(&copy, at);
     copy[at] = CopyLine(lines[i], keepDetail);
     if (i > accruals && i < expenses) copy[at].account = CardWageExpenseAccount(model.employee);
-    if (i == 0) copy[at].flagH = model.toBePrinted ? 1 : 0;
+    if (i == 0) copy[at].flagH = model.printed ? 1 : 0;
   }
   return copy;
 }
@@ -222,7 +222,7 @@ void LoadHeader(PaycheckModel* model, const std::uint8_t* r, std::int32_t firstL
   }
   model->chequeFlag = status == kStatusCheque;
   model->depositFlag = status == kStatusDeposit;
-  model->toBePrinted = (flags & journal::kFlagH) != 0;
+  model->printed = (flags & journal::kFlagH) != 0;
   model->payDate = GetField<DayNumber>(r, journal::kDate);
   const double periods = GetField<std::int32_t>(r, journal::kValueU) / kStoredPayPeriodsScale;
   model->payPeriods = periods > 0 ? periods : 1.0;

@@ -6,7 +6,7 @@
 //  - line 0 is the payment line: the pay-from account and the net pay (a
 //    credit when it is zero or more), its payroll category 0; the paycheck's
 //    own values are kept with it: the pay method in flag bits 20-21, the
-//    delivery status in its 16-bit stored value, the to-be-printed flag in
+//    delivery status in its 16-bit stored value, the printed mark in
 //    flag bit 10, the reference, the memo as text 1 and the payee block as
 //    text 2 of the header texts;
 //  - every line keeps the pay period end (the second date), the pay period

@@ -70,8 +70,8 @@ void PaycheckModel_LoadStandardPayMemo(PaycheckModel& model, std::int32_t chain,
   StandardPayHeader header;
   if (!StandardPay_LoadHeader(chain, &header)) return;
   model.memo = header.memo;
-  model.toBePrinted = header.toBePrinted;
-  if (LineCount(lines) > 0) lines[0].flagH = header.toBePrinted ? 1 : 0;
+  model.printed = header.printed;
+  if (LineCount(lines) > 0) lines[0].flagH = header.printed ? 1 : 0;
 }
 
 void PaycheckModel_ScaleLines(PaycheckModel& model, TransactionLine* lines, const TransactionLine* standard,
@@ -96,5 +96,5 @@ void PaycheckModel_ScaleLines(PaycheckModel& model, TransactionLine* lines, cons
 }
 
 void PaycheckModel_AfterRecord(const PaycheckModel& model, bool final) {
-  StandardPay_KeepPaycheckHeader(Card_GetStandardPayChain(model.employee), model.memo, model.toBePrinted, final);
+  StandardPay_KeepPaycheckHeader(Card_GetStandardPayChain(model.employee), model.memo, model.printed, final);
 }

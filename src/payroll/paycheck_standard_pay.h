@@ -14,7 +14,7 @@
 // line was added.
 bool PaycheckModel_LoadStandardPayLines(PaycheckModel& model, std::int32_t chain, TransactionLine** lines,
                                         bool hourlyZero);
-// The model takes the chain's memo and line 0 its to-be-printed flag.
+// The model takes the chain's memo and line 0 its printed mark.
 void PaycheckModel_LoadStandardPayMemo(PaycheckModel& model, std::int32_t chain, TransactionLine* lines);
 
 // Puts the factor times the standard lines' amounts and hours on the lines

@@ -165,7 +165,15 @@ void ProcessPayrollWindow::SetPayPeriods(double part, double whole) {
   periodPart_ = part;
   wholePeriods_ = whole;
   run_.payPeriods = part + whole;
+  StartPeriodFromEnd();
   Redraw();
+}
+
+// The period start of a run of one frequency: as many whole periods back
+// from the period end as the run pays (one at the least).
+void ProcessPayrollWindow::StartPeriodFromEnd() {
+  if (run_.runCode == kRunEveryEmployee) return;
+  run_.periodStart = PayPeriodStartDate(run_.runCode - 1, run_.periodEnd, static_cast<std::int32_t>(run_.payPeriods));
 }
 
 void ProcessPayrollWindow::ChooseFrequency(std::int32_t code) {
@@ -173,7 +181,7 @@ void ProcessPayrollWindow::ChooseFrequency(std::int32_t code) {
   run_.runCode = code;
   run_.payPeriods = periodPart_ = 1.0;
   wholePeriods_ = 0.0;
-  if (code != kRunEveryEmployee) run_.periodStart = PayPeriodStartDate(code - 1, run_.periodEnd, 1);
+  StartPeriodFromEnd();
   Redraw();
 }
 
@@ -287,9 +295,7 @@ std::int32_t ProcessPayrollWindow::OnFieldEditEnd(std::int32_t failed) {
     } else {
       *day = ParsedDayNumber;
     }
-    if (field == kRunPeriodEndField && run_.runCode != kRunEveryEmployee) {
-      run_.periodStart = PayPeriodStartDate(run_.runCode - 1, run_.periodEnd, 1);
-    }
+    if (field == kRunPeriodEndField) StartPeriodFromEnd();
     Redraw();
   }
   return ListWindowController::OnFieldEditEnd(failed);

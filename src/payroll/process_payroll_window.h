@@ -62,7 +62,8 @@ class ProcessPayrollWindow : public ListWindowController {
   void Next();
   void ChooseFrequency(std::int32_t code);
   // The run's pay periods: a part of one and whole ones, the run paying
-  // their sum; set by the pay periods window.
+  // their sum; set by the pay periods window, the period start then as
+  // many whole periods back from the end.
   double PeriodPart() const { return periodPart_; }
   double WholePeriods() const { return wholePeriods_; }
   void SetPayPeriods(double part, double whole);
@@ -75,6 +76,7 @@ class ProcessPayrollWindow : public ListWindowController {
   bool SelectionPasses();
   // The choices of whom to pay and when are changed only before Next.
   void EnableChoices();
+  void StartPeriodFromEnd();
   PayRun run_;
   std::int32_t step_ = 0;
   double periodPart_ = 1.0;

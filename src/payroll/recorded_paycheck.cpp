@@ -31,7 +31,7 @@ constexpr std::int32_t kReversalMemoAfterNumber = 25;
 constexpr std::int32_t kReversalMemoBeforeNumber = 26;
 constexpr std::int16_t kDeleteRestrictionMessage = 23;
 constexpr std::uint32_t kPayMethodMask = 3;
-constexpr std::int32_t kFieldToBePrinted = 3699;
+constexpr std::int32_t kFieldPrinted = 3699;
 constexpr std::int32_t kFieldPeriodEnd = 3750;
 constexpr std::int32_t kFieldPeriodStart = 3768;
 constexpr std::int32_t kFieldDeliveryStatus = 3782;
@@ -47,7 +47,7 @@ void SwapSides(double* debit, double* credit) { std::swap(*debit, *credit); }
 // The stored header values that decide between writing in place and
 // recording again.
 struct StoredHeader {
-  bool toBePrinted = false;
+  bool printed = false;
   std::int32_t payMethod = 0;
   std::int32_t account = 0;
   std::int16_t deliveryStatus = 0;
@@ -59,7 +59,7 @@ bool ReadStoredHeader(std::int32_t firstLine, StoredHeader* stored) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLine, journal::kSize);
   if (r == nullptr) return false;
   const std::uint32_t flags = journal::Flags(r);
-  stored->toBePrinted = (flags & journal::kFlagH) != 0;
+  stored->printed = (flags & journal::kFlagH) != 0;
   stored->payMethod = static_cast<std::int32_t>((flags >> journal::kPayrollOptionShift) & kPayMethodMask);
   stored->account = GetField<std::int32_t>(r, journal::kPayrollCategory) == 0 ? GetField<std::int32_t>(r, journal::kAccount) : 0;
   stored->deliveryStatus = GetField<std::int16_t>(r, journal::kValueR);
@@ -70,13 +70,9 @@ bool ReadStoredHeader(std::int32_t firstLine, StoredHeader* stored) {
 }
 
 void WriteHeaderInPlace(const PaycheckModel& model, const StoredHeader& stored) {
+  if (stored.printed != model.printed) StorePrintedMarkInPlace(model.recordedId, model.printed);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, model.recordedId, journal::kSize);
   if (r == nullptr) return;
-  if (stored.toBePrinted != model.toBePrinted) {
-    const std::uint32_t flags = journal::Flags(r) & ~journal::kFlagH;
-    PutField<std::uint32_t>(r, journal::kFlags, flags | (model.toBePrinted ? journal::kFlagH : 0u));
-    MarkRecordChanged(kFieldToBePrinted, model.recordedId);
-  }
   if (stored.deliveryStatus != model.deliveryStatus) {
     PutField<std::int16_t>(r, journal::kValueR, model.deliveryStatus);
     MarkRecordChanged(kFieldDeliveryStatus, model.recordedId);
@@ -158,6 +154,17 @@ std::int32_t FailSave() {
 
 }  // namespace
 
+void StorePrintedMarkInPlace(std::int32_t firstLine, bool printed) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLine, journal::kSize);
+  if (r == nullptr) return;
+  const std::uint32_t flags = journal::Flags(r);
+  if (((flags & journal::kFlagH) != 0) != printed) {
+    PutField<std::uint32_t>(r, journal::kFlags, printed ? flags | journal::kFlagH : flags & ~journal::kFlagH);
+    MarkRecordChanged(kFieldPrinted, firstLine);
+  }
+  ReleaseRecord(kRecordTypeJournal, firstLine);
+}
+
 std::string ChequeNumberPlaceholder() { return GetIndString(kShellTexts, kPlaceholderItem).c_str(); }
 
 std::int32_t RecordedPaycheck_Load(PaycheckModel* model, std::int32_t firstLine, TransactionLine** lines) {
@@ -212,7 +219,7 @@ void RecordedPaycheck_PrepareReversal(PaycheckModel* model, TransactionLine* lin
   model->payeeAddress.clear();
   model->chequeFlag = false;
   model->depositFlag = model->payFromAccount != 0;
-  model->toBePrinted = false;
+  model->printed = false;
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     TransactionLine& line = lines[i];
     SwapSides(&line.debit, &line.credit);
@@ -228,7 +235,7 @@ void RecordedPaycheck_PrepareReversal(PaycheckModel* model, TransactionLine* lin
   if (LineCount(lines) > 0) {
     lines[0].flagF = model->chequeFlag ? 1 : 0;
     lines[0].flagG = model->depositFlag ? 1 : 0;
-    lines[0].flagH = model->toBePrinted ? 1 : 0;
+    lines[0].flagH = model->printed ? 1 : 0;
   }
   model->mode = kPaycheckStateReversal;
 }

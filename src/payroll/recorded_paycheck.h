@@ -52,8 +52,13 @@ void RecordedPaycheck_PrepareReversal(PaycheckModel* model, TransactionLine* lin
 // too; another method than electronic payment keeps no payment details.
 void Paycheck_SetPayMethod(PaycheckModel* model, TransactionLine* lines, std::int32_t method, std::int32_t account);
 
+// Marks the payroll check recorded from that journal line printed or not
+// printed, in place, inside the caller's update; Print Checks lists only
+// the checks not marked printed.
+void StorePrintedMarkInPlace(std::int32_t firstLine, bool printed);
+
 // Saves a changed recorded paycheck inside the caller's update. The same
-// pay method and pay-from account write the printing flag, delivery status,
+// pay method and pay-from account write the printed mark, delivery status,
 // pay period and line details into the stored records; another method or
 // account takes the stored transaction out and records the paycheck again.
 // Gives the transaction's first journal line, or 0 when the save failed (the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bank_window_fixture.h"
+#include "checks_waiting.h"
 #include "banking/spend_money_window.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
@@ -1007,25 +1008,6 @@ TEST_F(SpendMoneyVendorTest, AVendorsBillsMayBePaidInPayBillsInstead) {
 // File > Print on Spend Money: a blank payment is refused; a typed one is
 // recorded after the question (declining records nothing) and the check
 // form of the recorded payment is handed to the printed forms.
-// The checks of the account the batch of checks still has to print (list
-// 44 built afresh).
-std::vector<std::int32_t> ChecksWaiting(std::int32_t account) {
-  InstallFormsListCases();
-  CurrentBatchSelection() = BatchSelection{};
-  CurrentBatchSelection().formGroup = kGroupCheques;
-  CurrentBatchSelection().bankAccount = account;
-  CurrentBatchSelection().stillToDeliverOnly = true;
-  FreeRecordList(kFormsRecordsList);
-  BuildRecordList(kFormsRecordsList);
-  const std::int32_t* block = RecordListBlock(kFormsRecordsList);
-  std::vector<std::int32_t> ids;
-  if (block != nullptr) ids.assign(block, block + RecordListCount(kFormsRecordsList));
-  FreeRecordList(kFormsRecordsList);
-  SetRecordListCase(kFormsRecordsList, nullptr);
-  CurrentBatchSelection() = BatchSelection{};
-  return ids;
-}
-
 bool BoxTicked(std::int32_t id) {
   win::HWND box = FindChildWindowById(id, CurrentWindow);
   return box != nullptr && win::SendMessage(box, win::BM_GETCHECK, 0, 0) != 0;

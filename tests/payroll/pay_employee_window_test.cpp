@@ -43,6 +43,7 @@
 #include "payroll/paycheck_details_edits.h"
 #include "payroll/paycheck_details_window.h"
 #include "payroll/recorded_paycheck.h"
+#include "checks_waiting.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
@@ -180,17 +181,43 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     }
     return cards;
   }
-  // The first journal line of the first liability payment recorded; 0 when
-  // none is.
-  static std::int32_t FirstLiabilityPayment() {
+  // The first journal lines of the liability payments recorded, first
+  // recorded first.
+  static std::vector<std::int32_t> LiabilityPayments() {
+    std::vector<std::int32_t> payments;
     for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
       const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
       if (r == nullptr) continue;
       const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
       ReleaseRecord(kRecordTypeJournal, id);
-      if (liability) return GetTransactionFirstLine(id);
+      const std::int32_t first = liability ? GetTransactionFirstLine(id) : 0;
+      if (first != 0 && std::find(payments.begin(), payments.end(), first) == payments.end()) payments.push_back(first);
     }
-    return 0;
+    return payments;
+  }
+  static std::int32_t FirstLiabilityPayment() {
+    const std::vector<std::int32_t> payments = LiabilityPayments();
+    return payments.empty() ? 0 : payments.front();
+  }
+  // Dark pixels in the left half of a field of the window of that kind:
+  // its text, where it has one.
+  static int TextInk(std::int32_t kind, std::int32_t fieldId) {
+    const std::int32_t slot = FindWindowSlot(kind);
+    const win::RECT r = GetFieldRectById(fieldId, slot);
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < (r.left + r.right) / 2; ++x) {
+        const win::DWORD pixel = win::headless::GetWindowPixel(AppWindows[slot].hwnd, {x, y});
+        const bool dark = (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60;
+        ink += dark ? 1 : 0;
+      }
+    }
+    return ink;
+  }
+  static void ClickBox(std::int32_t kind, std::int32_t box) {
+    CurrentWindow = FindWindowSlot(kind);
+    window_test::KindWindowDriver{kind}.ClickButton(box);
+    Settle();
   }
   // A person's click on the liability type's pop-up, taking its item n
   // (from 0) by the keyboard.
@@ -246,6 +273,8 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
       EXPECT_FALSE(CellEnabled(1, column)) << "a recorded paycheck's lines are not edited, column " << column;
     }
     EXPECT_EQ(FieldEnabled(kPayPeriodStartField), c.changeable) << "the pay period of a changeable one";
+    Settle();
+    EXPECT_GT(TextInk(kPayEmployeeWindowKind, kPayMethodField), 0) << "the pay method is shown, not to be chosen";
     EXPECT_FALSE(FieldEnabled(kPayMemoField));
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
@@ -641,6 +670,104 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
   EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+// The Already Printed box of a paycheck (21) and of a liability payment
+// (58): a check not marked printed waits in Print Checks' list, one marked
+// printed is left out. A new payment's box starts as the user's default
+// says; a recorded check takes a new mark when saved, whether it may still
+// be changed or only reversed.
+TEST_F(PayEmployeeWindowTest, TheAlreadyPrintedBoxDecidesWhetherAPayrollCheckWaitsInPrintChecks) {
+  constexpr std::int16_t kPrefPrintedDefault = 749;
+  const bool payrollAvailable = PayrollAvailable;
+  PayrollAvailable = true;  // paychecks are listed only while payroll is available
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const auto waits = [this](std::int32_t first) {
+    const std::vector<std::int32_t> waiting = ChecksWaiting(bank_);
+    return std::find(waiting.begin(), waiting.end(), first) != waiting.end();
+  };
+  for (const bool changeable : {true, false}) {
+    SCOPED_TRACE(changeable ? "paycheck, changeable" : "paycheck, only reversed");
+    SetChangeable(changeable);
+    PaycheckModel marked;
+    BuildPaycheck(&marked);
+    marked.printed = true;
+    const std::int32_t left = RecordPaycheckInUpdate(marked, lines_);
+    const std::int32_t first = RecordPaycheck();
+    ASSERT_NE(left, 0);
+    ASSERT_NE(first, 0);
+    EXPECT_FALSE(waits(left)) << "recorded marked printed";
+    EXPECT_TRUE(waits(first)) << "recorded not marked printed";
+    for (const bool printed : {true, false}) {
+      auto* window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+      ASSERT_NE(window, nullptr);
+      ClickBox(kPayEmployeeWindowKind, kPayPrintedBox);
+      EXPECT_EQ(PayEmployee_WorkingPaycheck()->printed, printed);
+      ASSERT_TRUE(window->Ok());
+      Settle();
+      EXPECT_EQ(waits(first), !printed) << (printed ? "marked printed" : "the mark taken off");
+    }
+  }
+
+  SetChangeable(true);
+  for (const std::int32_t preference : {0, 1}) {
+    for (const bool clicked : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "payment, default " << preference << ", clicked " << clicked);
+      ASSERT_TRUE(BeginUpdate());
+      SetPreferenceFlag(kPrefPrintedDefault, preference);
+      EndUpdate();
+      RecordPaycheck();
+      auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+      ASSERT_NE(window, nullptr);
+      window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+      window->SetType(kLiabilitiesTaxes);
+      EXPECT_EQ(window->Model().printed, preference != 0) << "the default";
+      if (clicked) ClickBox(kPayLiabilitiesKind, kLiabPrintedBox);
+      ASSERT_EQ(LineCount(window->Rows().rows), 1);
+      ASSERT_TRUE(window->Tick(0, true));
+      ASSERT_TRUE(window->Record());
+      Settle();
+      const std::int32_t payment = LiabilityPayments().back();
+      const bool printed = (preference != 0) != clicked;
+      EXPECT_EQ(waits(payment), !printed);
+
+      window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->Model().printed, printed) << "the stored payment shows its mark";
+      ClickBox(kPayLiabilitiesKind, kLiabPrintedBox);
+      ASSERT_TRUE(window->Record());
+      Settle();
+      EXPECT_EQ(waits(payment), printed) << "the stored payment took the new mark";
+      EXPECT_EQ(FindWindowSlot(kPayLiabilitiesKind), -1);
+    }
+  }
+  PayrollAvailable = payrollAvailable;
+}
+
+// A reopened payment shows the liability type it paid, no longer to be
+// chosen.
+TEST_F(PayEmployeeWindowTest, AReopenedLiabilityPaymentShowsTheTypeItPaid) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  RecordPaycheck();
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  ASSERT_TRUE(window->Record());
+  Settle();
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, FirstLiabilityPayment());
+  ASSERT_NE(window, nullptr);
+  Settle();
+  EXPECT_STREQ(window->ShownText(kLiabTypeField).c_str(), "Taxes");
+  EXPECT_GT(TextInk(kPayLiabilitiesKind, kLiabTypeField), 0) << "the type's name is drawn";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_reopened.png").c_str()));
 }
 
 // Another payment paying a ticked row's tax meanwhile (as another user's

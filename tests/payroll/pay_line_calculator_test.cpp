@@ -167,6 +167,32 @@ TEST_F(PayLineCalculatorTest, PerHourAmountsAndLimitsCountTheWageHours) {
   EXPECT_DOUBLE_EQ(c.paycheck.lines[0].credit, 1600.00 - 7.00);
 }
 
+// Federal unemployment as the payroll set-up makes it: 0.6 percent of the
+// unemployment wages (mode 1), at most 42.00 a year (0.6 percent of the
+// 7,000.00 base); 6,500.00 paid before and 1,000.00 now leave 3.00.
+TEST_F(PayLineCalculatorTest, AYearlyLimitedExpenseTakesWhatTheYearLeaves) {
+  const struct {
+    double wagesBefore;
+    double expected;
+  } cases[] = {{0, 6.00}, {6500.00, 3.00}, {7000.00, 0.00}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.wagesBefore);
+    const std::int32_t futa =
+        Make("Federal Unemployment", {.type = payroll_category::kExpenses, .calculation = 1, .limit = 2, .mode = 1,
+                                      .percentage = 0.6, .basis = gross_, .limitAmount = 42.00, .limitPeriod = 2});
+    const std::int32_t employee = Employee(1);
+    ASSERT_TRUE(BeginUpdate());
+    if (k.wagesBefore != 0) AddToPayrollHistory(employee, futa, 0, k.wagesBefore * 0.6 / 100, 1);
+    EndUpdate();
+    PayLineCalculator& c = Paycheck(employee, {salary_, futa, -futa}, {{1000.00, 0}});
+    PayLineCalculator_Recalculate(c, payroll_category::kWages, true);
+    EXPECT_DOUBLE_EQ(Line(futa).debit, k.expected);
+    EXPECT_DOUBLE_EQ(Line(-futa).credit, k.expected) << "owed as much";
+    DisposeHandle(c.paycheck.lines);
+    c.paycheck.lines = nullptr;
+  }
+}
+
 TEST_F(PayLineCalculatorTest, APreTaxDeductionLowersOnlyTheBasesOfItsTaxes) {
   const std::int32_t plan = Make("Pre-tax Plan", {.type = payroll_category::kDeductions, .calculation = 2,
                                                   .amount = 100});

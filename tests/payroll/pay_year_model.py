@@ -41,6 +41,13 @@ Rows:
     change neither its taxes nor its net pay; saving is deducted from the
     net pay and changes no tax; eic is the credit paid with the wages, 0
     or less, and it lessens the month's taxes paid)
+  J index line job share [job share ...] (a wage line of a paycheck of the
+    run just before, the base (line 0) or the overtime (line 1), split over
+    jobs 0 to 2 of the jobs' list, listed in that order: the share of each
+    job but the last is typed, the last job takes what is left of the
+    line's amount; the line's journal record names the first job and is
+    marked split over several jobs when it has more than one, and each job
+    share is an allocation of the line, a credit in a reversal)
   H index hours (the hours of an hourly paycheck of the run just before
     typed anew in Pay Employee before it is recorded)
   N index hours (recording the run just before is refused, nothing
@@ -267,6 +274,22 @@ def take_out(rng, employees, rows):
     rows.append((kind, e.index, k))
 
 
+def job_split(rng, index, p):
+    """A wage line of the paycheck split over one to three jobs, or None
+    when it has no wage line of 10.00 or more to split."""
+    lines = [(n, p[name]) for n, name in ((0, "base"), (1, "overtime")) if p[name] >= 10]
+    if not lines:
+        return None
+    which, amount = rng.choice(lines)
+    jobs = sorted(rng.sample(range(3), rng.choice([1, 2, 2, 3])))
+    shares = [money(amount * rng.randint(10, 90 // len(jobs)) / 100) for _ in jobs[:-1]]
+    shares.append(money(amount - sum(shares)))
+    row = ["J", index, which]
+    for job, share in zip(jobs, shares):
+        row += [job, share]
+    return tuple(row)
+
+
 def main(argv):
     tables = Tables(argv[1])
     seed = int(argv[3]) if len(argv) > 3 else 8686
@@ -311,6 +334,10 @@ def main(argv):
             rows.append(("X", e.index, p["base"], p["hours"], p["overtime"], p["overtimeHours"], p["federal"],
                          p["socialSecurity"], p["medicare"], p["state"], p["disability"], p["eic"], p["dues"], p["comp"],
                          p["plan"], p["match"], p["saving"]))
+        for e in paid:
+            split = job_split(rng, e.index, e.standing[-1]["paycheck"]) if rng.random() < 0.3 else None
+            if split:
+                rows.append(split)
         if rng.random() < 0.1:
             e = rng.choice(employees)
             e.change(rng)

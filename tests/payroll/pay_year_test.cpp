@@ -8,9 +8,10 @@
 // reversals the program refuses. The employer pays expenses on some
 // employees (a percentage up to a yearly limit, a monthly amount shared out
 // over the month's pays) and retirement contributions are entered in some
-// standard pays, the employer's and the employee's. After each step the
-// paychecks' taxes, expenses and contributions, the accounts, the liability
-// statuses and the history must be the model's, and the history what the
+// standard pays, the employer's and the employee's. Some wage lines are
+// split over jobs before their run is recorded. After each step the
+// paychecks' taxes, expenses and contributions, their job shares, the
+// accounts, the liability statuses and the history must be the model's, and the history what the
 // file's repair rebuilds from the paychecks.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
+#include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -45,6 +47,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/reversal.h"
 #include "pay_books_fixture.h"
+#include "payroll/job_allocation.h"
 #include "payroll/liability_payment.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/payroll_category_creation.h"
@@ -107,6 +110,13 @@ struct ModelPaycheck {
   double Net() const { return Wages() - Withheld(); }
 };
 
+// A wage line split over jobs: the line's category and each job's share
+// in cents, in the jobs' order; no category when nothing is split.
+struct JobSplit {
+  std::int32_t category = 0;
+  std::vector<std::pair<std::int32_t, std::int64_t>> shares;
+};
+
 // A paycheck still standing: its first journal line, month and amounts.
 struct Standing {
   std::int32_t first = 0;
@@ -114,6 +124,7 @@ struct Standing {
   ModelPaycheck paycheck;
   bool paid = false;  // its taxes paid by a payment still standing
   std::int32_t method = 0;  // how it is paid: cash (0), cheque or electronic
+  JobSplit jobs;
 };
 
 // A liability payment still standing: its first journal line, the month
@@ -163,6 +174,9 @@ class PayYearTest : public paytest::PayBooksTest {
     // as an expense, and the employee's, deducted from the pay.
     match_ = CreateContributionCategory("Retirement Match", {.mode = kEmployerPaidMode, .calculation = overSalary});
     saving_ = CreateContributionCategory("Retirement Saving", {.mode = kEmployeeDeductedMode, .calculation = overSalary});
+    EndUpdate();
+    ASSERT_TRUE(BeginUpdate());
+    for (int k = 0; k < 3; ++k) jobs_.push_back(Make(kRecordTypeJob, job::kKind, job::kSize, [](std::uint8_t*) {}));
     EndUpdate();
     LoadTables();
     ProcessPayroll_SetOpenRun(&run_);
@@ -513,12 +527,72 @@ class PayYearTest : public paytest::PayBooksTest {
     }
   }
 
-  // The accounts and history, and the statuses of the standing paychecks
-  // from the one given on (only a run's own paychecks are new after it).
+  // A line of a run split over jobs as Job Allocation does it: the share
+  // of each job but the last typed, the last ticked with what is left,
+  // which must be the model's share.
+  void SplitOverJobs(PayRunLine* line, const JobSplit& split) const {
+    const std::int32_t at = FindPaycheckLineOfCategory(line->lines, split.category);
+    ASSERT_GE(at, 1);
+    TransactionLine& l = line->lines[at];
+    JobAllocation a = JobAllocation_Build(jobs_, nullptr, l.debit - l.credit);
+    for (std::size_t k = 0; k < split.shares.size(); ++k) {
+      const auto job = std::find(jobs_.begin(), jobs_.end(), split.shares[k].first);
+      const auto row = static_cast<std::int32_t>(job - jobs_.begin());
+      JobAllocation_Tick(&a, row, true);
+      if (k + 1 < split.shares.size()) {
+        JobAllocation_SetAmount(&a, row, static_cast<double>(split.shares[k].second) / 100);
+      } else {
+        EXPECT_EQ(Cents(JobAllocation_Amount(a, row)), split.shares[k].second) << "the last job takes what is left";
+      }
+    }
+    EXPECT_EQ(Cents(JobAllocation_Remaining(a)), 0);
+    DisposeAndClear(&l.jobAllocations);
+    l.jobAllocations = JobAllocation_Export(a);
+  }
+  // The job shares of a recorded paycheck (or of its reversal, credits) as
+  // the journal keeps them: the split line names its first job, is marked
+  // split when it has more than one, and has an allocation for each share,
+  // the shares adding up to the line; every other line names no job and has none.
+  static void ExpectJobShares(std::int32_t first, const JobSplit& split, bool reversal) {
+    for (const std::int32_t id : TransactionLineIds(first)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+      const std::int32_t job = GetField<std::int32_t>(r, journal::kJob);
+      const bool several = (journal::Flags(r) & journal::kSplitJobs) != 0;
+      const std::int64_t amount = Cents(GetField<double>(r, journal::kAmount));
+      ReleaseRecord(kRecordTypeJournal, id);
+      SCOPED_TRACE(testing::Message() << "line " << id << " of paycheck " << first);
+      const bool splitLine = split.category != 0 && category == split.category;
+      std::vector<std::pair<std::int32_t, std::int64_t>> shares;
+      std::int64_t total = 0;
+      std::uint8_t key[6];
+      PutField<std::int16_t>(key, 0, kKindJobAllocation);
+      PutField<std::int32_t>(key, 2, id);
+      constexpr std::int16_t kByLine = allocation::kIndexLine;
+      for (std::uint8_t* a = FindRecord(kRecordTypeAllocation, kByLine, key, 6, kRelationEqual); a != nullptr;
+           a = NextMatchingRecord(kRecordTypeAllocation, kByLine, key, 6, kRelationEqual)) {
+        const std::int32_t allocationId = RecordImageId(a);
+        EXPECT_EQ((GetField<std::uint32_t>(a, allocation::kFlags) & allocation::kCredit) != 0, reversal);
+        shares.emplace_back(GetField<std::int32_t>(a, allocation::kTarget),
+                            Cents(GetField<double>(a, allocation::kAmount)));
+        total += shares.back().second;
+        ReleaseRecord(kRecordTypeAllocation, allocationId);
+      }
+      EXPECT_EQ(shares, splitLine ? split.shares : decltype(shares){});
+      EXPECT_EQ(job, splitLine ? split.shares.front().first : 0) << "the job the line names";
+      EXPECT_EQ(several, splitLine && split.shares.size() > 1) << "split over several jobs";
+      if (splitLine) EXPECT_EQ(total, amount) << "the shares add up to the line";
+    }
+  }
+
+  // The accounts, history and job shares, and the statuses of the standing
+  // paychecks from the one given on (only a run's own paychecks are new
+  // after it).
   void ExpectBooks(std::size_t statusesFrom = 0) const {
     ExpectAccounts();
     ExpectStatuses(statusesFrom);
     ExpectHistory("as posted");
+    for (const Standing& s : standing_) ExpectJobShares(s.first, s.jobs, false);
   }
 
   // Pays the taxes of the paychecks dated in the month (1 to 12), every row ticked,
@@ -619,6 +693,7 @@ class PayYearTest : public paytest::PayBooksTest {
   // reversals: both stay waiting in the clearing account, netting to 0.
   std::vector<std::int32_t> reversedElectronic_;
   std::vector<Payment> payments_;           // in the order paid
+  std::vector<std::int32_t> jobs_;          // the jobs' list
 };
 
 TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBooksAndHistoryOfTheModel) {
@@ -630,6 +705,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
   std::vector<ModelPaycheck> expected;
   std::map<std::int32_t, double> typedHours;  // by employee card
   std::map<std::int32_t, double> retypedHours;  // by employee card, typed after a refused recording
+  std::map<std::int32_t, JobSplit> splits;  // by employee card
   int step = 0, runMonth = 0, rebuiltQuarter = -1;
   auto runLineOf = [&](std::int32_t employee) -> PayRunLine* {
     for (const auto& l : run_.lines) {
@@ -661,6 +737,11 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
       typeHours(&retypedHours);
     }
+    for (const auto& [employee, split] : splits) {
+      PayRunLine* l = runLineOf(employee);
+      ASSERT_NE(l, nullptr);
+      SplitOverJobs(l, split);
+    }
     for (const ModelPaycheck& p : expected) {
       const PayRunLine* l = runLineOf(employees_.at(p.employee));
       ASSERT_NE(l, nullptr);
@@ -671,8 +752,10 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       const std::int32_t first = RecordedPaycheckOf(employees_.at(p.employee), run_.payDate);
       ASSERT_NE(first, 0) << "the paycheck of " << p.employee << " is recorded";
       standing_.push_back({first, runMonth - 1, p});
+      standing_.back().jobs = splits[employees_.at(p.employee)];
     }
     expected.clear();
+    splits.clear();
   };
   // The n-th standing paycheck of the model's employee, loaded; its state.
   auto load = [&](std::istream& row, std::vector<Standing>::iterator* at, PaycheckModel* model,
@@ -702,6 +785,18 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
       for (double& tax : p.taxes) row >> tax;
       row >> p.dues >> p.comp >> p.plan >> p.match >> p.saving;
       expected.push_back(p);
+      continue;
+    }
+    if (kind == "J") {
+      int index = 0, which = 0, job = 0;
+      double share = 0;
+      row >> index >> which;
+      const auto paycheck =
+          std::find_if(expected.begin(), expected.end(), [&](const ModelPaycheck& p) { return p.employee == index; });
+      ASSERT_NE(paycheck, expected.end());
+      JobSplit& split = splits[employees_.at(index)];
+      split.category = which == 1 ? overtime_ : paycheck->baseHours != 0 ? hourly_ : salary_;
+      while (row >> job >> share) split.shares.emplace_back(jobs_.at(job), Cents(share));
       continue;
     }
     if (!expected.empty()) {
@@ -744,6 +839,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
           std::int32_t failed = 0;
           const std::int32_t reversal = RecordedPaycheck_RecordReversal(&model, lines, &failed);
           EXPECT_NE(reversal, 0) << "check " << failed;
+          if (it != standing_.end()) ExpectJobShares(reversal, it->jobs, true);
           if (it != standing_.end() && it->method == kPayMethodElectronic) {
             reversedElectronic_.insert(reversedElectronic_.end(), {it->first, reversal});
           }
@@ -765,8 +861,8 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
       } else if (kind == "Y") {
         ASSERT_EQ(state, it->paid ? kPaycheckStateFixed : kPaycheckStateChangeable);
-        const bool printed = !model.toBePrinted;
-        model.toBePrinted = printed;
+        const bool printed = !model.printed;
+        model.printed = printed;
         ProgramFailureFlag = 0;  // as the window clears it before a save
         ASSERT_TRUE(BeginUpdate());
         EXPECT_EQ(RecordedPaycheck_SaveChanges(&model, lines), it->first) << "written in place";
@@ -775,7 +871,7 @@ TEST_F(PayYearTest, AYearOfRunsEditsPaymentsReversalsAndDeletionsKeepsTheTaxesBo
         TransactionLine* savedLines = nullptr;
         NewZeroedBlock(&savedLines, 0);
         RecordedPaycheck_Load(&saved, it->first, &savedLines);
-        EXPECT_EQ(saved.toBePrinted, printed);
+        EXPECT_EQ(saved.printed, printed);
         TransactionHeader* none = nullptr;
         FreeTransaction(&none, &savedLines);
       } else {

@@ -48,7 +48,7 @@ TEST_F(PaycheckRecordTest, ARecordedPaycheckLoadsBackWithItsHeaderValuesAndLines
   model.payPeriods = 1.5;
   model.payMethod = 1;
   model.deliveryStatus = 3;
-  model.toBePrinted = true;
+  model.printed = true;
   model.chequeFlag = true;
   model.reference = "CHQ-123456789";
   model.memo = "March pay";
@@ -69,7 +69,7 @@ TEST_F(PaycheckRecordTest, ARecordedPaycheckLoadsBackWithItsHeaderValuesAndLines
   EXPECT_DOUBLE_EQ(loaded.payPeriods, 1.5);
   EXPECT_EQ(loaded.payMethod, 1);
   EXPECT_EQ(loaded.deliveryStatus, 3);
-  EXPECT_TRUE(loaded.toBePrinted);
+  EXPECT_TRUE(loaded.printed);
   EXPECT_TRUE(loaded.chequeFlag);
   EXPECT_EQ(loaded.reference, "CHQ-12345") << "cut to the journal's reference field";
   EXPECT_EQ(loaded.memo, "March pay");

@@ -455,6 +455,42 @@ TEST_F(ProcessPayrollWindowTest, ThePayPeriodsTakeAPartAndWholePeriodsWithinAYea
   EXPECT_EQ(std::string(run->FieldText(kRunNetField).c_str()), "1500.00") << "the salary of one and a half weeks";
 }
 
+// The period start goes back from the period end as many whole periods as
+// the run pays, one at the least; a new frequency pays one period again,
+// and the run's paychecks cover those dates.
+TEST_F(ProcessPayrollWindowTest, ThePeriodStartGoesBackAsManyWholePeriodsAsTheRunPays) {
+  Employee("Avery", 1, 52000);
+  auto* run = Open();
+  ASSERT_NE(run, nullptr);
+  const DayNumber end = run->Run().periodEnd;
+  const struct {
+    std::int32_t code;
+    double part, whole;
+    DayNumber daysBack;
+  } cases[] = {
+      {1, 1, 0, 6}, {1, 1, 2, 20}, {2, 1, 1, 27}, {3, 1, 3, 59}, {1, 0.5, 1, 6}, {1, 0.5, 0, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frequency " << c.code << ", periods " << c.part + c.whole);
+    run->ChooseFrequency(c.code == 1 ? 2 : 1);
+    run->ChooseFrequency(c.code);
+    const DayNumber onePeriod = run->Run().periodStart;
+    run->SetPayPeriods(c.part, c.whole);
+    EXPECT_EQ(run->Run().periodStart, end - c.daysBack);
+    run->ChooseFrequency(c.code == 1 ? 2 : 1);
+    run->ChooseFrequency(c.code);
+    EXPECT_EQ(run->Run().periodStart, onePeriod) << "one period again";
+  }
+  run->ChooseFrequency(2);
+  run->ChooseFrequency(1);
+  run->SetPayPeriods(1, 1);
+  CurrentWindow = FindWindowSlot(kProcessPayrollKind);
+  run->Next();
+  ASSERT_EQ(run->Run().lines.size(), 1u);
+  EXPECT_EQ(run->Run().lines.at(0)->paycheck.periodStart, end - 13) << "two weeks";
+  EXPECT_EQ(run->Run().lines.at(0)->paycheck.periodEnd, end);
+}
+
 TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAskedFor) {
   Employee("Avery", 1, 52000);
   const struct {

@@ -88,7 +88,7 @@ TEST_F(RecordedPaycheckTest, ASaveWritesInPlaceUnlessThePayMethodOrAccountChange
     void (*change)(PaycheckModel*, TransactionLine*, std::int32_t otherBank);
     bool sameTransaction;
   } cases[] = {
-      {"to be printed", [](PaycheckModel* m, TransactionLine*, std::int32_t) { m->toBePrinted = !m->toBePrinted; }, true},
+      {"printed mark", [](PaycheckModel* m, TransactionLine*, std::int32_t) { m->printed = !m->printed; }, true},
       {"delivery status", [](PaycheckModel* m, TransactionLine*, std::int32_t) { m->deliveryStatus = 2; }, true},
       {"pay period", [](PaycheckModel* m, TransactionLine*, std::int32_t) { m->periodStart -= 3; m->periodEnd -= 2; }, true},
       {"pay method", [](PaycheckModel* m, TransactionLine* l, std::int32_t) { Paycheck_SetPayMethod(m, l, 0, m->payFromAccount); },
@@ -107,7 +107,7 @@ TEST_F(RecordedPaycheckTest, ASaveWritesInPlaceUnlessThePayMethodOrAccountChange
     c.change(&model_, loaded_, otherBank);
     const PaycheckModel expected = [&] {
       PaycheckModel e;
-      e.toBePrinted = model_.toBePrinted;
+      e.printed = model_.printed;
       e.deliveryStatus = model_.deliveryStatus;
       e.periodStart = model_.periodStart;
       e.periodEnd = model_.periodEnd;
@@ -124,7 +124,7 @@ TEST_F(RecordedPaycheckTest, ASaveWritesInPlaceUnlessThePayMethodOrAccountChange
     EXPECT_EQ(Cents(AccountBalance(bank_)), Cents(moved ? bank + net : bank));
     EXPECT_EQ(Cents(AccountBalance(otherBank)), Cents(moved ? other - net : other));
     Load(saved);
-    EXPECT_EQ(model_.toBePrinted, expected.toBePrinted);
+    EXPECT_EQ(model_.printed, expected.printed);
     EXPECT_EQ(model_.deliveryStatus, expected.deliveryStatus);
     EXPECT_EQ(model_.periodStart, expected.periodStart);
     EXPECT_EQ(model_.periodEnd, expected.periodEnd);
@@ -180,7 +180,7 @@ TEST_F(RecordedPaycheckTest, AReversalTurnsEveryLineAndRecordsTheBooksBack) {
   EXPECT_TRUE(model_.payeeAddress.empty());
   EXPECT_FALSE(model_.chequeFlag);
   EXPECT_TRUE(model_.depositFlag) << "the money goes back into the account";
-  EXPECT_FALSE(model_.toBePrinted);
+  EXPECT_FALSE(model_.printed);
   EXPECT_EQ(loaded_[0].flagF, 0);
   EXPECT_EQ(loaded_[0].flagG, 1);
   for (std::int32_t i = 0; i < LineCount(loaded_); ++i) {
@@ -312,7 +312,7 @@ TEST_F(RecordedPaycheckTest, RandomChangesDeletesAndReversalsKeepTheBooksOfTheMo
       // A change that writes in place or records the paycheck again.
       if (pick(0, 1) == 0) Paycheck_SetPayMethod(&model_, loaded_, model_.payMethod == 0 ? 1 : 0, model_.payFromAccount);
       model_.deliveryStatus = static_cast<std::int16_t>(pick(0, 3));
-      model_.toBePrinted = pick(0, 1) == 1;
+      model_.printed = pick(0, 1) == 1;
       const std::int32_t saved = SaveInUpdate();
       ASSERT_NE(saved, 0);
       r.first = saved;
