@@ -177,9 +177,11 @@ TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKe
 // renumbered from next numbers near the largest, against the model of the
 // order and the numbers (cheque_numbers_model.py): every line and
 // allocation of each check holds the model's number, and the account the
-// last one given. The seed is ZORV_SEED when set, else random, and is shown
-// on failure.
+// last one given. The first batch is long, so that many records are
+// written in the one update. The seed is ZORV_SEED when set, else random,
+// and is shown on failure.
 TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
+  constexpr int kLongBatch = 400;
   const std::uint32_t seed = formsmodel::ModelSeed();
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
@@ -200,7 +202,7 @@ TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
     b.next = pick(0, 1) == 0 ? kLargestChequeNumber - pick(0, 5) : pick(1, 50);
     std::string line = "width " + std::to_string(kChequeReferenceWidth) + " largest " +
                        std::to_string(kLargestChequeNumber) + " next " + std::to_string(b.next) + "|";
-    for (int k = pick(1, 6); k > 0; --k) {
+    for (int k = n == 0 ? kLongBatch : pick(1, 6); k > 0; --k) {
       const std::string reference = RandomReference(&random, static_cast<int>(kChequeReferenceWidth));
       const std::int32_t first = Line(++setId, reference.c_str()), second = Line(setId, reference.c_str());
       b.cheques.push_back({first, second, JobAllocation(second, reference.c_str())});
