@@ -162,12 +162,16 @@ std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
 }
 
 bool ChequeNumbersTaken(const std::vector<std::int32_t>& cheques, std::int32_t next, std::int32_t bankAccount) {
+  // Sorted, so that each line found is one search, not a pass over the batch.
+  std::vector<std::int32_t> ownLines = cheques;
+  std::sort(ownLines.begin(), ownLines.end());
   std::vector<std::int32_t> ownSets;
   for (const std::int32_t cheque : cheques) ownSets.push_back(RecordImage(kRecordTypeJournal, cheque).IdAt(journal::kSetId));
+  std::sort(ownSets.begin(), ownSets.end());
   const auto isOwn = [&](std::int32_t line) {
     const std::int32_t setId = RecordImage(kRecordTypeJournal, line).IdAt(journal::kSetId);
-    return std::find(cheques.begin(), cheques.end(), line) != cheques.end() ||
-           (setId != 0 && std::find(ownSets.begin(), ownSets.end(), setId) != ownSets.end());
+    return std::binary_search(ownLines.begin(), ownLines.end(), line) ||
+           (setId != 0 && std::binary_search(ownSets.begin(), ownSets.end(), setId));
   };
   for (const std::int32_t number : NumbersFrom(next, cheques.size(), kLargestChequeNumber)) {
     const std::vector<std::int32_t> lines = JournalRecordsWithReference(bankAccount, std::to_string(number).c_str());

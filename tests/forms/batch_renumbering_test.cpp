@@ -289,4 +289,33 @@ TEST_F(UsedChequeNumbers, ANumberHeldByAnotherCheckOfTheAccountIsTaken) {
   for (const auto& c : cases) EXPECT_EQ(ChequeNumbersTaken(batch, c.next, bank_), c.taken) << c.next;
 }
 
+// Random checks of the account, some of them the batch, against the plain
+// look-up: a number is taken when a check outside the batch holds it.
+TEST_F(UsedChequeNumbers, RandomBatchesAgainstThePlainLookUp) {
+  std::mt19937 random(8102);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Posted {
+    std::int32_t line;
+    std::string number;
+    bool inBatch;
+  };
+  std::vector<Posted> posted;
+  Ids batch;
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 40; ++k) {
+    const std::string number = pick(0, 4) == 0 ? "" : std::to_string(pick(1, 300));
+    const bool inBatch = pick(0, 2) == 0;
+    posted.push_back({Cheque(bank_, number.c_str()), number, inBatch});
+    if (inBatch) batch.push_back(posted.back().line);
+  }
+  EndUpdate();
+  for (int round = 0; round < 30; ++round) {
+    const std::int32_t next = pick(1, 300);
+    bool taken = false;
+    for (const std::int32_t number : NumbersFrom(next, batch.size(), kLargestChequeNumber))
+      for (const Posted& p : posted) taken = taken || (!p.inBatch && p.number == std::to_string(number));
+    EXPECT_EQ(ChequeNumbersTaken(batch, next, bank_), taken) << "from " << next;
+  }
+}
+
 }  // namespace
