@@ -27,6 +27,7 @@
 #include "objects/batch_selection.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/bench_records.h"
+#include "objects/bench/plain_sqlite_floor.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
@@ -127,9 +128,7 @@ Books& TheBooks() {
 // record and testing its window kind, layout and status as the list does;
 // the count of those passing.
 int PlainSalesRead(double* seconds) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  sqlite3* db = plain::OpenForReading(CompanyFileSpec.GetPathText());
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = ?", -1, &q, nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -166,8 +165,9 @@ void BatchListOf100000Sales(benchmark::State& state) {
   if (RecordListCount(kFormsRecordsList) != kSales) state.SkipWithError("the list does not hold every sale");
   double floor = 0;
   if (PlainSalesRead(&floor) != kSales) state.SkipWithError("the floor did not read every sale");
-  state.counters["ms"] = total * 1000 / static_cast<double>(state.iterations());
-  state.counters["sqlite_floor_ms"] = floor * 1000;
+  const double seconds = total / static_cast<double>(state.iterations());
+  state.counters["ms"] = seconds * 1000;
+  plain::SetFloorMs(state, seconds, floor);
   state.counters["goal_ms"] = 200;
   state.counters["records"] = RecordListCount(kFormsRecordsList);
   FreeRecordList(kFormsRecordsList);
