@@ -16,7 +16,7 @@ import sys
 FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms", "slowest_s"]
 # The counter that is its floor.
 FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us",
-          "window_floor_ms", "pdf_floor_ms", "file_floor_ms", "paybills_floor_s"]
+          "window_floor_ms", "pdf_floor_ms", "pdf_floor_s", "file_floor_ms", "paybills_floor_s"]
 # Counters shown with the figure, floor or ratio already, or of no use in the table.
 SHOWN = set(FIGURES) | set(FLOORS) | {"ratio"}
 
@@ -66,6 +66,9 @@ GOALS = {
     "RenumberTenThousandChecks": "2 s",
     "LayoutFileOf500Written": "5 ms",
     "LayoutFileOf500Read": "5 ms",
+    "BatchListOf100000Sales": "200 ms",
+    "ThousandInvoicesToPdf": "20 s",
+    "FiveThousandStatementsToPdf": "30 s",
     "ActivityLogOfJune": "50 ms",
     "CustomersWithOpenSlips": "500 ms",
     "BillTwoHundredSlipsOntoOneSale": "1 s",

@@ -72,9 +72,13 @@ void WriteDeliveryStatus(std::int16_t recordType, std::int32_t field, std::int32
 
 std::vector<std::int32_t> BatchPrintList(const std::vector<std::int32_t>& listed,
                                          const std::vector<std::int32_t>& marked) {
+  // Sorted once, so that a batch of many marked records is not a search of
+  // every mark for each listed record.
+  std::vector<std::int32_t> marks = marked;
+  std::sort(marks.begin(), marks.end());
   std::vector<std::int32_t> printList;
   for (const std::int32_t id : listed) {
-    if (std::find(marked.begin(), marked.end(), id) != marked.end()) printList.push_back(id);
+    if (std::binary_search(marks.begin(), marks.end(), id)) printList.push_back(id);
   }
   return printList;
 }

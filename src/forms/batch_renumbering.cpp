@@ -62,19 +62,30 @@ void WriteReference(std::int16_t type, std::int32_t id, int offset, int length, 
   ReleaseRecord(type, id);
 }
 
-// Every journal record of the check's transaction, and each one's job
-// allocations, take the number.
-void GiveTransactionNumber(std::int32_t cheque, const std::string& number) {
-  const RecordImage line(kRecordTypeJournal, cheque);
-  const std::int32_t setId = line.IdAt(journal::kSetId);
-  const std::vector<std::int32_t> lines = setId != 0 ? LinesOfTransaction(setId) : std::vector<std::int32_t>{cheque};
-  for (const std::int32_t id : lines) {
-    WriteReference(kRecordTypeJournal, id, journal::kReference, journal::kReferenceLength, kFieldLineReference, number);
-    for (const std::int32_t allocation : JobAllocationsOf(id)) {
-      WriteReference(kRecordTypeAllocation, allocation, allocation::kReference, kAllocationReferenceLength,
-                     kFieldAllocationReference, number);
-    }
+// The records a check's number goes into: every journal record of its
+// transaction and each one's job allocations.
+struct TransactionRecords {
+  std::vector<std::int32_t> lines;
+  std::vector<std::int32_t> allocations;
+};
+
+TransactionRecords RecordsOfTransaction(std::int32_t cheque) {
+  TransactionRecords records;
+  const std::int32_t setId = RecordImage(kRecordTypeJournal, cheque).IdAt(journal::kSetId);
+  records.lines = setId != 0 ? LinesOfTransaction(setId) : std::vector<std::int32_t>{cheque};
+  for (const std::int32_t line : records.lines) {
+    const std::vector<std::int32_t> allocations = JobAllocationsOf(line);
+    records.allocations.insert(records.allocations.end(), allocations.begin(), allocations.end());
   }
+  return records;
+}
+
+void GiveTransactionNumber(const TransactionRecords& records, const std::string& number) {
+  for (const std::int32_t id : records.lines)
+    WriteReference(kRecordTypeJournal, id, journal::kReference, journal::kReferenceLength, kFieldLineReference, number);
+  for (const std::int32_t id : records.allocations)
+    WriteReference(kRecordTypeAllocation, id, allocation::kReference, kAllocationReferenceLength,
+                   kFieldAllocationReference, number);
 }
 
 void KeepLastChequeNumber(std::int32_t bankAccount, std::int32_t last) {
@@ -132,9 +143,14 @@ std::vector<std::int32_t> RenumberCheques(const std::vector<std::int32_t>& chequ
   for (const std::int32_t cheque : cheques) references.push_back(ChequeReference(cheque));
   const std::vector<std::int32_t> sorted = SortedByReference(cheques, references, kChequeReferenceWidth);
   const std::vector<std::int32_t> numbers = NumbersFrom(next, sorted.size(), kLargestChequeNumber);
+  // Every index walk comes before the first write: a walk after writes
+  // would first look over every record written so far in the update.
+  std::vector<TransactionRecords> records;
+  records.reserve(sorted.size());
+  for (const std::int32_t cheque : sorted) records.push_back(RecordsOfTransaction(cheque));
   for (std::size_t k = 0; k < sorted.size(); ++k) {
     const std::string number = std::to_string(numbers[k]);
-    if (CompareNoCase(ChequeReference(sorted[k]).c_str(), number.c_str()) != 0) GiveTransactionNumber(sorted[k], number);
+    if (CompareNoCase(ChequeReference(sorted[k]).c_str(), number.c_str()) != 0) GiveTransactionNumber(records[k], number);
   }
   if (!numbers.empty()) KeepLastChequeNumber(bankAccount, numbers.back());
   return sorted;
@@ -146,12 +162,16 @@ std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
 }
 
 bool ChequeNumbersTaken(const std::vector<std::int32_t>& cheques, std::int32_t next, std::int32_t bankAccount) {
+  // Sorted, so that each line found is one search, not a pass over the batch.
+  std::vector<std::int32_t> ownLines = cheques;
+  std::sort(ownLines.begin(), ownLines.end());
   std::vector<std::int32_t> ownSets;
   for (const std::int32_t cheque : cheques) ownSets.push_back(RecordImage(kRecordTypeJournal, cheque).IdAt(journal::kSetId));
+  std::sort(ownSets.begin(), ownSets.end());
   const auto isOwn = [&](std::int32_t line) {
     const std::int32_t setId = RecordImage(kRecordTypeJournal, line).IdAt(journal::kSetId);
-    return std::find(cheques.begin(), cheques.end(), line) != cheques.end() ||
-           (setId != 0 && std::find(ownSets.begin(), ownSets.end(), setId) != ownSets.end());
+    return std::binary_search(ownLines.begin(), ownLines.end(), line) ||
+           (setId != 0 && std::binary_search(ownSets.begin(), ownSets.end(), setId));
   };
   for (const std::int32_t number : NumbersFrom(next, cheques.size(), kLargestChequeNumber)) {
     const std::vector<std::int32_t> lines = JournalRecordsWithReference(bankAccount, std::to_string(number).c_str());

@@ -12,6 +12,7 @@
 
 #include "core/collation.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -108,8 +109,9 @@ std::string TextAt(const std::uint8_t* record, int offset, int length) {
   return std::string(text, strnlen(text, static_cast<std::size_t>(length)));
 }
 
-bool DocumentQualifies(const std::uint8_t* r, const BatchSelection& filter, bool purchases, std::int16_t layout) {
-  if (GetRecordSize(r) < kDocumentBytes) return false;
+bool DocumentQualifies(const std::uint8_t* r, std::int32_t size, const BatchSelection& filter, bool purchases,
+                       std::int16_t layout) {
+  if (size < kDocumentBytes) return false;
   if (GetField<std::int16_t>(r, kSourceKindOffset) != (purchases ? kPurchaseWindowKind : kSaleWindowKind)) return false;
   if (GetField<std::int16_t>(r, kLayoutOffset) != layout) return false;
   if (!PassesDelivery(filter, GetField<std::int16_t>(r, kDeliveryOffset))) return false;
@@ -137,10 +139,23 @@ void AppendRecordsUnder(std::int16_t recordType, std::int16_t index, const void*
   }
 }
 
+// The keys under the prefix give the documents in index order; their
+// records are then read together, by ranges of ids, without each being
+// used and released in turn.
 void AppendDocumentsUnder(const std::uint8_t* prefix, std::int16_t index, std::int16_t length,
                           const BatchSelection& filter, bool purchases, std::int16_t layout) {
-  AppendRecordsUnder(kRecordTypeDocument, index, prefix, length,
-                     [&](const std::uint8_t* r) { return DocumentQualifies(r, filter, purchases, layout); });
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = GetRecordRefByKey(kRecordTypeDocument, index, prefix, length, kRelationEqual); id != 0;
+       id = NextKeyRecordId(kRecordTypeDocument, index, prefix, length, kRelationEqual))
+    ids.push_back(id);
+  std::vector<std::int32_t> qualifying;
+  VisitRecords(kRecordTypeDocument, ids.data(), static_cast<std::int32_t>(ids.size()),
+               [&](const std::uint8_t* r, std::int32_t size) {
+                 if (DocumentQualifies(r, size, filter, purchases, layout)) qualifying.push_back(RecordImageId(r));
+               });
+  std::sort(qualifying.begin(), qualifying.end());
+  for (const std::int32_t id : ids)
+    if (std::binary_search(qualifying.begin(), qualifying.end(), id)) AppendToRecordList(kFormsRecordsList, id);
 }
 
 // Journal records of the batch's groups.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,29 @@ namespace {
 using formstest::AnswerFileDialog;
 using formstest::CommandOutput;
 using formstest::NewSale;
+
+// Random batch lists and marks (repeated marks, marks of records not
+// listed, nothing marked) against the plain search of the marks for each
+// listed record: the printed records are the marked ones in list order.
+TEST(BatchPrintList, TheMarkedListedRecordsInListOrder) {
+  std::mt19937 random(8101);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::int32_t> listed, marked;
+    for (int k = pick(0, 60); k > 0; --k) listed.push_back(pick(1, 80));
+    for (int k = pick(0, 60); k > 0; --k) marked.push_back(pick(1, 80));
+    std::vector<std::int32_t> expected;
+    for (const std::int32_t id : listed) {
+      for (const std::int32_t mark : marked) {
+        if (mark == id) {
+          expected.push_back(id);
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(BatchPrintList(listed, marked), expected) << "round " << round;
+  }
+}
 
 class BatchPrintRunTest : public formstest::PdfSalesTest {
  protected:

@@ -177,9 +177,11 @@ TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKe
 // renumbered from next numbers near the largest, against the model of the
 // order and the numbers (cheque_numbers_model.py): every line and
 // allocation of each check holds the model's number, and the account the
-// last one given. The seed is ZORV_SEED when set, else random, and is shown
-// on failure.
+// last one given. The first batch is long, so that many records are
+// written in the one update. The seed is ZORV_SEED when set, else random,
+// and is shown on failure.
 TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
+  constexpr int kLongBatch = 400;
   const std::uint32_t seed = formsmodel::ModelSeed();
   SCOPED_TRACE("ZORV_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
@@ -200,7 +202,7 @@ TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
     b.next = pick(0, 1) == 0 ? kLargestChequeNumber - pick(0, 5) : pick(1, 50);
     std::string line = "width " + std::to_string(kChequeReferenceWidth) + " largest " +
                        std::to_string(kLargestChequeNumber) + " next " + std::to_string(b.next) + "|";
-    for (int k = pick(1, 6); k > 0; --k) {
+    for (int k = n == 0 ? kLongBatch : pick(1, 6); k > 0; --k) {
       const std::string reference = RandomReference(&random, static_cast<int>(kChequeReferenceWidth));
       const std::int32_t first = Line(++setId, reference.c_str()), second = Line(setId, reference.c_str());
       b.cheques.push_back({first, second, JobAllocation(second, reference.c_str())});
@@ -285,6 +287,35 @@ TEST_F(UsedChequeNumbers, ANumberHeldByAnotherCheckOfTheAccountIsTaken) {
       {10, false},       // "10a" is no number
   };
   for (const auto& c : cases) EXPECT_EQ(ChequeNumbersTaken(batch, c.next, bank_), c.taken) << c.next;
+}
+
+// Random checks of the account, some of them the batch, against the plain
+// look-up: a number is taken when a check outside the batch holds it.
+TEST_F(UsedChequeNumbers, RandomBatchesAgainstThePlainLookUp) {
+  std::mt19937 random(8102);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Posted {
+    std::int32_t line;
+    std::string number;
+    bool inBatch;
+  };
+  std::vector<Posted> posted;
+  Ids batch;
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 40; ++k) {
+    const std::string number = pick(0, 4) == 0 ? "" : std::to_string(pick(1, 300));
+    const bool inBatch = pick(0, 2) == 0;
+    posted.push_back({Cheque(bank_, number.c_str()), number, inBatch});
+    if (inBatch) batch.push_back(posted.back().line);
+  }
+  EndUpdate();
+  for (int round = 0; round < 30; ++round) {
+    const std::int32_t next = pick(1, 300);
+    bool taken = false;
+    for (const std::int32_t number : NumbersFrom(next, batch.size(), kLargestChequeNumber))
+      for (const Posted& p : posted) taken = taken || (!p.inBatch && p.number == std::to_string(number));
+    EXPECT_EQ(ChequeNumbersTaken(batch, next, bank_), taken) << "from " << next;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "core/dates.h"
@@ -153,6 +158,107 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
     Ids expected;
     for (int k : c.expected) expected.push_back(Id(k));
     EXPECT_EQ(built, expected) << c.name;
+  }
+}
+
+// Random sales and purchases, written in random order, against a plain
+// computation of the walk: the statuses walked in turn, each status's
+// documents by date, every document of a side by number (the dates differ,
+// and so do the numbers), and the filter's tests on each one as written here.
+TEST_F(BatchListTest, RandomDocumentsAgainstThePlainWalk) {
+  std::mt19937 random(8103);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Written {
+    std::int32_t id;
+    Doc doc;
+    int number;
+  };
+  std::vector<int> days(300);
+  for (std::size_t k = 0; k < days.size(); ++k) days[k] = static_cast<int>(k) + 1;
+  std::shuffle(days.begin(), days.end(), random);
+  std::vector<int> numbers(days.size());
+  for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = 1000 + static_cast<int>(k) * 250 + pick(0, 249);
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  std::vector<Written> written;
+  ASSERT_TRUE(BeginUpdate());
+  for (std::size_t k = 0; k < days.size(); ++k) {
+    const int day = days[k], number = numbers[k];
+    char text[12];
+    std::snprintf(text, sizeof text, "%08d", number);
+    const Doc d{static_cast<std::int16_t>(pick(22, 23)), static_cast<std::int16_t>(pick(0, 5)),
+                static_cast<std::int16_t>(pick(0, 2)), nullptr, pick(5, 7), static_cast<std::int16_t>(pick(0, 3)), day};
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, d.side, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+    PutField<std::int16_t>(r, 12, d.side);
+    PutField<std::int16_t>(r, document::kStatus, d.status);
+    PutField<std::int16_t>(r, 128, d.layout);
+    PutField<std::int16_t>(r, 130, d.side == 22 ? 26 : 27);
+    PutField<DayNumber>(r, document::kDate, DayNumberOf(2025, 1, 1) + d.day);
+    PutFieldText(r, 140, text, 10);
+    PutField<std::int32_t>(r, document::kCard, d.card);
+    PutField<std::int16_t>(r, 192, d.delivery);
+    MarkRecordChanged(kRecordTypeDocument * 525, id);
+    ReleaseRecord(kRecordTypeDocument, id);
+    written.push_back({id, d, number});
+  }
+  EndUpdate();
+  for (int round = 0; round < 40; ++round) {
+    BatchSelection f;
+    const bool purchases = pick(0, 1) == 1;
+    f.formGroup = purchases ? 2 : 1;
+    const std::int32_t choice = pick(0, 6);
+    (purchases ? f.purchasesStatusChoice : f.salesStatusChoice) = choice;
+    const std::int16_t layout = static_cast<std::int16_t>(pick(0, 2));
+    f.options = purchases ? static_cast<std::uint32_t>(layout) << 4 : static_cast<std::uint32_t>(layout);
+    f.mode = pick(0, 1) == 0 ? kBatchModePrint : kBatchModeEmail;
+    if (f.mode == kBatchModeEmail) f.options = static_cast<std::uint32_t>(layout) << (purchases ? 22 : 20);
+    f.stillToDeliverOnly = pick(0, 1) == 1;
+    f.useDateRange = pick(0, 1) == 1;
+    f.fromDate = DayNumberOf(2025, 1, 1) + pick(1, 150);
+    f.toDate = f.fromDate + pick(0, 150);
+    f.useNumberRange = pick(0, 2) == 0;
+    const int low = 1000 + pick(0, 74000);
+    f.fromNumber = std::to_string(low);
+    f.toNumber = std::to_string(low + pick(0, 40000));
+    f.oneCustomerOnly = pick(0, 2) == 0;
+    f.batchCustomer = pick(5, 7);
+    const std::int16_t side = purchases ? 23 : 22;
+    auto passes = [&](const Written& w) {
+      const Doc& d = w.doc;
+      const bool delivered = f.mode == kBatchModeEmail ? d.delivery == 1 || d.delivery == 2
+                                                       : d.delivery == 0 || d.delivery == 2;
+      const DayNumber date = DayNumberOf(2025, 1, 1) + d.day;
+      return d.side == side && d.layout == layout && (!f.stillToDeliverOnly || delivered) &&
+             (!f.useDateRange || (date >= f.fromDate && date <= f.toDate)) &&
+             (!f.useNumberRange || (w.number >= low && w.number <= std::stoi(f.toNumber))) &&
+             (!f.oneCustomerOnly || d.card == f.batchCustomer);
+    };
+    std::vector<Written> walk;
+    // Choices 0 to 2 walk statuses 2 to 4 alone, choice 3 all three in
+    // turn, 4 status 1, 5 status 0, any other every document of the side.
+    const std::vector<std::int16_t> statuses = choice <= 2   ? std::vector<std::int16_t>{static_cast<std::int16_t>(choice + 2)}
+                                               : choice == 3 ? std::vector<std::int16_t>{2, 3, 4}
+                                               : choice == 4 ? std::vector<std::int16_t>{1}
+                                               : choice == 5 ? std::vector<std::int16_t>{0}
+                                                             : std::vector<std::int16_t>{};
+    if (statuses.empty()) {
+      walk = written;
+      std::sort(walk.begin(), walk.end(), [](const Written& a, const Written& b) { return a.number < b.number; });
+    } else {
+      for (const std::int16_t status : statuses) {
+        std::vector<Written> ofStatus;
+        std::copy_if(written.begin(), written.end(), std::back_inserter(ofStatus),
+                     [&](const Written& w) { return w.doc.status == status; });
+        std::sort(ofStatus.begin(), ofStatus.end(), [](const Written& a, const Written& b) { return a.doc.day < b.doc.day; });
+        walk.insert(walk.end(), ofStatus.begin(), ofStatus.end());
+      }
+    }
+    Ids expected;
+    for (const Written& w : walk)
+      if (passes(w)) expected.push_back(w.id);
+    CurrentBatchSelection() = f;
+    EXPECT_EQ(BuiltBatchList(), expected) << "round " << round << ", choice " << choice;
   }
 }
 

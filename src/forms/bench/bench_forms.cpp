@@ -1,5 +1,5 @@
 // Benchmarks of the printed forms: a 20-line invoice printed to a PDF file
-// beside the same words drawn straight on the PDF device, and a layout file
+// beside the same words and boxes drawn straight on the PDF device, and a layout file
 // of 500 elements written and read beside the same bytes written and read
 // as a plain file.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "forms/bench/bench_form_texts.h"
 #include "forms/form_file.h"
 #include "forms/form_printing.h"
 #include "forms/form_render.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kInvoiceLines = 20;
+constexpr std::int32_t kItemInvoiceType = 2;
 constexpr int kLayoutElements = 500;
 
 void SetUpForms() {
@@ -41,67 +43,25 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The shipped item invoice with its line area cut to hold 20 lines.
-FormLayout TwentyLineInvoice() {
-  FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(2, 0));
-  for (FormElement& element : layout.elements) {
-    if (FormElementBand(element) != kFormBandLines) continue;
-    element.rect.bottom = element.rect.top + kInvoiceLines * 167;
-    break;
-  }
-  return layout;
-}
-
-// The words of the invoice's sample print, each in its place, drawn on the
-// device without the renderer.
-struct PlacedText {
-  std::string text;
-  DoubleRect box;
-};
-
-std::vector<PlacedText> InvoiceTexts(const FormLayout& layout) {
-  const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  std::vector<PlacedText> texts;
-  for (const FormElement& element : layout.elements) {
-    const std::uint32_t kind = FormElementKind(element);
-    if (kind != kFormElementData && kind != kFormElementText) continue;
-    const std::string text = kind == kFormElementText ? GetIndString(4012, element.item).c_str()
-                                                      : GetIndString(4015, element.item).c_str();
-    const int copies = FormElementBand(element) == kFormBandLines ? kInvoiceLines : 1;
-    for (int n = 0; n < copies; ++n) {
-      const double top = element.rect.top + n * 167.0;
-      texts.push_back({text, {double(element.rect.left), top, double(element.rect.right), top + 167}});
-    }
-  }
-  return texts;
-}
-
-bool DrawTextsStraight(PdfDevice* device, void* data) {
-  TextFormat format;
-  format.pointSize = 10;
-  for (const PlacedText& placed : *static_cast<const std::vector<PlacedText>*>(data))
-    device->DrawText(placed.text.c_str(), placed.box, format);
-  return true;
-}
-
 void TwentyLineInvoiceToPdf(benchmark::State& state) {
   SetUpForms();
-  const FormLayout layout = TwentyLineInvoice();
-  const std::vector<PlacedText> texts = InvoiceTexts(layout);
+  const FormLayout layout = formsbench::StandardLayoutWithRows(kItemInvoiceType, kInvoiceLines);
+  const formsbench::StraightForm straight = formsbench::StraightFormOf(layout, kInvoiceLines);
+  formsbench::StraightPages page{&straight, 1};
   const std::string path = (std::filesystem::temp_directory_path() / "zorv-bench-invoice.pdf").string();
   const std::string floorPath = (std::filesystem::temp_directory_path() / "zorv-bench-invoice-floor.pdf").string();
-  FormPdfJob job{2, {0}, &layout, 1, LoadFormFieldIds(), true};
+  FormPdfJob job{kItemInvoiceType, {0}, &layout, 1, LoadFormFieldIds(), true};
   double floor = 0;
   for (auto _ : state) {
     if (!PrintFormsToPdf(job, path)) state.SkipWithError("the invoice could not be printed");
     state.PauseTiming();
     const auto start = std::chrono::steady_clock::now();
-    PrintToPdf(floorPath.c_str(), DrawTextsStraight, const_cast<std::vector<PlacedText>*>(&texts));
+    PrintToPdf(floorPath.c_str(), formsbench::DrawStraightPages, &page);
     floor += Milliseconds(std::chrono::steady_clock::now() - start);
     state.ResumeTiming();
   }
   state.counters["pdf_floor_ms"] = floor / static_cast<double>(state.iterations());
-  state.counters["words"] = static_cast<double>(texts.size());
+  state.counters["words"] = static_cast<double>(straight.texts.size());
   std::filesystem::remove(path);
   std::filesystem::remove(floorPath);
 }

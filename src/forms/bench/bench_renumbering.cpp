@@ -1,7 +1,8 @@
-// Benchmark of renumbering a forms batch of 10,000 checks, each a
+// Benchmarks of renumbering a forms batch of 10,000 checks, each a
 // transaction of two journal lines, from a next number that wraps above
 // 9,999,999, in one update; beside the floor of plain SQLite rewriting the
-// same 20,000 journal records in one transaction.
+// same 20,000 journal records in one transaction; and the look-up of the
+// numbers they are to take among the account's checks.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,11 +32,16 @@ struct Batch {
   std::vector<std::int32_t> lines;
 };
 
-std::int32_t NewLine(std::int32_t set, const std::string& reference) {
+constexpr int kPaymentValueOffset = 110;
+
+// A line of the check's transaction, on the bank account.
+std::int32_t NewLine(std::int32_t bank, std::int32_t set, const std::string& reference) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeJournal, 10, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
   std::memcpy(r + journal::kSetId, &set, 4);
+  PutField<std::int32_t>(r, journal::kAccount, bank);
+  PutField<std::int16_t>(r, kPaymentValueOffset, 1);
   std::strncpy(reinterpret_cast<char*>(r + journal::kReference), reference.c_str(), journal::kReferenceLength);
   MarkRecordChanged(kRecordTypeJournal * 525, id);
   ReleaseRecord(kRecordTypeJournal, id);
@@ -54,9 +60,9 @@ Batch& TheBatch() {
   NewRecord(kRecordTypeAccount, 7, &batch.bank);
   for (int k = 0; k < kCheques; ++k) {
     const std::string reference = std::to_string((k * 7919) % kCheques + 1);
-    const std::int32_t first = NewLine(k + 1, reference);
+    const std::int32_t first = NewLine(batch.bank, k + 1, reference);
     batch.lines.push_back(first);
-    batch.lines.push_back(NewLine(k + 1, reference));
+    batch.lines.push_back(NewLine(batch.bank, k + 1, reference));
     batch.cheques.push_back(first);
   }
   EndUpdate();
@@ -115,6 +121,20 @@ void RenumberTenThousandChecks(benchmark::State& state) {
   state.counters["cheques"] = kCheques;
 }
 BENCHMARK(RenumberTenThousandChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Before the renumbering, the numbers the checks are to take looked up among
+// the account's recorded checks: every one is found, on a check of the batch.
+void UsedNumbersOfTenThousandChecks(benchmark::State& state) {
+  Batch& batch = TheBatch();
+  BeginUpdate();
+  RenumberCheques(batch.cheques, kNextNumber, batch.bank);
+  EndUpdate();
+  for (auto _ : state) {
+    if (ChequeNumbersTaken(batch.cheques, kNextNumber, batch.bank)) state.SkipWithError("a number is taken");
+  }
+  state.counters["cheques"] = kCheques;
+}
+BENCHMARK(UsedNumbersOfTenThousandChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
