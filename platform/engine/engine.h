@@ -441,6 +441,13 @@ int DMSetCurrentPosition(DMHandle db, std::int16_t type, std::int16_t index, std
 // the record id (kDMErrNotFound otherwise): a walk's key without reading its
 // record again.
 int DMGetCurrentKey(DMHandle db, std::int16_t type, std::int16_t index, std::int32_t id, std::uint8_t* key);
+// The ids of the index's keys that start with the native prefix (at most
+// the key length), in key order, read in chunks that grow to the store's
+// largest: a list of many records from the keys alone, with no record
+// read and no current position moved. The keys are those this program
+// sees, its open update's changes included.
+int DMKeyIdsWithPrefix(DMHandle db, std::int16_t type, std::int16_t index, const std::uint8_t* prefix,
+                       std::int32_t length, std::vector<std::int32_t>* ids);
 
 // ---- Record batches: sequential reads of one index, read ahead in chunks ----
 int DMStartIndexBatch(DMHandle db, std::int16_t type, std::int16_t index);

@@ -15,6 +15,7 @@ namespace {
 // as it goes on, up to the store's most.
 constexpr int kBatchChunk = 64;
 constexpr int kFirstAhead = 8;
+constexpr int kFirstPrefixChunk = 32;
 
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
@@ -482,6 +483,36 @@ int DMGetCurrentKey(DMHandle handle, std::int16_t type, std::int16_t index, std:
     if (!cursor.set || cursor.id != id) return kDMErrNotFound;
     std::memcpy(key, cursor.key.data(), cursor.key.size());
     return 0;
+  });
+}
+
+int DMKeyIdsWithPrefix(DMHandle handle, std::int16_t type, std::int16_t index, const std::uint8_t* prefix,
+                       std::int32_t length, std::vector<std::int32_t>* ids) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    const IndexDef* def = nullptr;
+    if (Err e = Def(db, type, index, &def)) return e;
+    if (ids == nullptr || length < 0 || length > def->keyLength || (length > 0 && prefix == nullptr)) {
+      return kDMErrBadArgument;
+    }
+    Bytes stored(static_cast<std::size_t>(def->keyLength), 0);
+    if (length > 0) std::memcpy(stored.data(), prefix, static_cast<std::size_t>(length));
+    db.keys.Transform(*def, stored.data(), def->keyLength);
+    stored.resize(static_cast<std::size_t>(length));
+    if (Err e = FlushForKeys(db, type, index)) return e;
+    ids->clear();
+    Bytes from = stored;  // every key with the prefix sorts after the prefix alone
+    std::vector<KeyRow> rows;
+    // A few keys first, as most prefixes hold a few; twice as many each time.
+    for (int chunk = kFirstPrefixChunk;; chunk = NextChunk(db, true, chunk, kFirstPrefixChunk)) {
+      rows.clear();
+      if (!db.store->KeysAfter(type, StorageIndex(index), from, chunk, &rows)) return StoreFailure(db);
+      for (const KeyRow& row : rows) {
+        if (row.key.size() < stored.size() || !std::equal(stored.begin(), stored.end(), row.key.begin())) return 0;
+        ids->push_back(row.id);
+      }
+      if (rows.size() < static_cast<std::size_t>(chunk)) return 0;
+      from = rows.back().key;
+    }
   });
 }
 

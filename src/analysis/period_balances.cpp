@@ -108,22 +108,30 @@ std::uint64_t PeriodKey(std::int32_t accountId, std::int32_t yearIndex, std::int
          static_cast<std::uint16_t>(period);
 }
 
-double PeriodLines(std::int32_t accountId, std::int32_t yearIndex, std::int32_t period) {
-  const auto read = [&] {
-    return Account_PeriodLinesTotal(accountId, static_cast<std::int16_t>(yearIndex), static_cast<std::int16_t>(period));
-  };
-  if (!kept.keeping) return read();
-  const auto [slot, added] = kept.totals.try_emplace(PeriodKey(accountId, yearIndex, period), 0.0);
-  if (added) slot->second = read();
-  return slot->second;
+// The journal-line totals of the periods first to last of a year, read
+// together; in a run of kept totals only those not kept yet are read.
+std::vector<double> PeriodsLines(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
+  const auto year = static_cast<std::int16_t>(yearIndex);
+  std::vector<std::int16_t> periods;
+  for (std::int32_t p = first; p <= last; ++p) {
+    if (!kept.keeping || !kept.totals.contains(PeriodKey(accountId, yearIndex, p))) {
+      periods.push_back(static_cast<std::int16_t>(p));
+    }
+  }
+  const std::vector<double> read = Account_PeriodsLinesTotals(accountId, year, periods);
+  if (!kept.keeping) return read;
+  for (std::size_t i = 0; i < periods.size(); ++i) kept.totals.emplace(PeriodKey(accountId, yearIndex, periods[i]), read[i]);
+  std::vector<double> totals;
+  for (std::int32_t p = first; p <= last; ++p) totals.push_back(kept.totals.at(PeriodKey(accountId, yearIndex, p)));
+  return totals;
 }
 
 // A year's journal lines of a detail account over periods first to last,
 // debit positive.
 double JournalRange(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
   double sum = 0;
-  for (std::int32_t p = std::max(first, 1); p <= std::min(last, kPeriods); ++p) {
-    sum = R2(sum + PeriodLines(accountId, yearIndex, p));
+  for (const double lines : PeriodsLines(accountId, yearIndex, std::max(first, 1), std::min(last, kPeriods))) {
+    sum = R2(sum + lines);
   }
   return sum;
 }

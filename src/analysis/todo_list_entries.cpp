@@ -11,6 +11,7 @@
 #include "analysis/todo_list_marks.h"
 #include "core/memory.h"
 #include "core/rounding.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -82,9 +83,15 @@ constexpr std::int32_t kFieldFollowUp = 7356;
 
 ToDoListSettings settings;
 
+// A field of a record of that length; 0 past its end.
+template <typename T>
+T FieldWithin(const std::uint8_t* record, std::int32_t length, int offset) {
+  return length >= offset + static_cast<int>(sizeof(T)) ? GetField<T>(record, offset) : T{};
+}
+
 template <typename T>
 T Field(const std::uint8_t* record, int offset) {
-  return GetRecordSize(record) >= offset + static_cast<int>(sizeof(T)) ? GetField<T>(record, offset) : T{};
+  return FieldWithin<T>(record, GetRecordSize(record), offset);
 }
 
 using Keep = std::function<bool(const std::uint8_t*)>;
@@ -193,22 +200,30 @@ struct DueEntry {
   std::int32_t terms;
 };
 
-// The open sales or purchases in due-date order, each document read once:
-// its date and terms are taken as the walk reads it, each terms record is
-// read once, and documents due the same day keep their index order.
+// The open sales or purchases in due-date order: the side's index gives the
+// documents in order from its keys alone, their dates and terms are read
+// in large batches without using each record, each terms record is read
+// once, and documents due the same day keep their index order.
 void AppendOpenDocumentsByDueDate(std::int16_t n, std::int32_t tab) {
   const std::int16_t side = tab == 0 ? kSale : kPurchase;
   const std::int16_t status = kOpenStatus;
   std::uint8_t prefix[4];
   std::memcpy(prefix, &side, 2);
   std::memcpy(prefix + 2, &status, 2);
+  const std::vector<std::int32_t> ids = KeyPrefixRecordIds(kRecordTypeDocument, kDocumentsBySideStatus, prefix, 4);
+  std::unordered_map<std::int32_t, DueEntry> read;
+  read.reserve(ids.size());
+  VisitRecords(kRecordTypeDocument, ids.data(), static_cast<std::int32_t>(ids.size()),
+               [&](const std::uint8_t* record, std::int32_t length) {
+                 const std::int32_t id = RecordImageId(record);
+                 read[id] = {id, FieldWithin<DayNumber>(record, length, kDocumentDate),
+                             FieldWithin<std::int32_t>(record, length, kDocumentTerms)};
+               });
   std::vector<DueEntry> entries;
-  for (std::uint8_t* record = FindRecord(kRecordTypeDocument, kDocumentsBySideStatus, prefix, 4, kRelationEqual);
-       record != nullptr;
-       record = NextMatchingRecord(kRecordTypeDocument, kDocumentsBySideStatus, prefix, 4, kRelationEqual)) {
-    const std::int32_t id = RecordImageId(record);
-    entries.push_back({id, Field<DayNumber>(record, kDocumentDate), Field<std::int32_t>(record, kDocumentTerms)});
-    ReleaseRecord(kRecordTypeDocument, id);
+  entries.reserve(ids.size());
+  for (const std::int32_t id : ids) {
+    const auto found = read.find(id);
+    if (found != read.end()) entries.push_back(found->second);
   }
   std::unordered_map<std::int32_t, DueTerms> termsRead;
   for (DueEntry& entry : entries) {

@@ -255,6 +255,16 @@ std::int32_t GetRecordRefByKey(std::int16_t recordType, std::int16_t index, cons
                                std::int16_t prefixLength, std::int16_t mode) {
   return IdOfSearch(FindByKey, 1326, recordType, index, prefix, prefixLength, mode);
 }
+std::vector<std::int32_t> KeyPrefixRecordIds(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,
+                                             std::int16_t prefixLength) {
+  std::vector<std::int32_t> ids;
+  if (!IsCompanyFileOpen()) return ids;
+  if (!DMKeyIdsWithPrefix(CompanyFile.db, recordType, index, prefix, NoPrefix(prefix, prefixLength) ? 0 : prefixLength,
+                          &ids)) {
+    EngineFailure(1284, kOpGTEKey);
+  }
+  return ids;
+}
 std::int32_t FindLastKeyRecordId(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,
                                  std::int16_t prefixLength, std::int16_t mode) {
   return IdOfSearch(FindLastKeyMatch, 1327, recordType, index, prefix, prefixLength, mode);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/keys.h"
 
@@ -59,6 +60,12 @@ std::int32_t FindPrevKeyMatch(std::int16_t recordType, std::int16_t index, std::
 
 std::int32_t GetRecordRefByKey(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,
                                std::int16_t prefixLength, std::int16_t mode);
+// The ids of the index's keys that start with the prefix (native bytes, at
+// most the key length), in key order, from the keys alone and at once: a
+// long list of records without a step per key. The index's current
+// position stays where it was.
+std::vector<std::int32_t> KeyPrefixRecordIds(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,
+                                             std::int16_t prefixLength);
 std::int32_t FindLastKeyRecordId(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,
                                  std::int16_t prefixLength, std::int16_t mode);
 std::int32_t NextKeyRecordId(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix,

@@ -1,10 +1,14 @@
 // Account balances at a date (see account_period_balances.h).
 #include "ledger/account_period_balances.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/account_history.h"
@@ -16,6 +20,8 @@ namespace {
 
 constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr int kPeriodKeyLength = 8;
+constexpr int kAccountYearKeyLength = 6;
+constexpr std::size_t kPeriodsReadAsTheYear = 7;
 constexpr int kDepthLimit = 8;
 std::int64_t linesRead = 0;
 
@@ -218,19 +224,49 @@ double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearInd
   return RoundToDecimals(2, balance + Account_PeriodsTotal(record, yearIndex, 1, period));
 }
 
-double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period) {
+std::vector<double> Account_PeriodsLinesTotals(std::int32_t account, std::int16_t yearIndex,
+                                               const std::vector<std::int16_t>& periods) {
+  // Many periods are read as one walk of the year's keys, a few one by one.
+  std::vector<std::int32_t> ids;
   std::uint8_t key[kPeriodKeyLength];
-  PeriodKey(key, account, yearIndex, period);
-  double total = 0;
-  for (std::uint8_t* line = FindRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength,
-                                       kRelationEqual);
-       line != nullptr;
-       line = NextMatchingRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength, kRelationEqual)) {
-    ++linesRead;
-    if (GetRecordSize(line) >= journal::kFlags + 4) total = RoundToDecimals(2, total + journal::SignedAmount(line));
-    ReleaseRecord(kRecordTypeJournal, GetField<std::int32_t>(line, 8));
+  if (periods.size() >= kPeriodsReadAsTheYear) {
+    PeriodKey(key, account, yearIndex, 0);
+    ids = KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kAccountYearKeyLength);
+  } else {
+    for (const std::int16_t period : periods) {
+      PeriodKey(key, account, yearIndex, period);
+      const std::vector<std::int32_t> lines =
+          KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength);
+      ids.insert(ids.end(), lines.begin(), lines.end());
+    }
   }
-  return total;
+  linesRead += static_cast<std::int64_t>(ids.size());
+  struct Figure {
+    std::int16_t period;
+    double amount;
+  };
+  std::unordered_map<std::int32_t, Figure> figures;
+  figures.reserve(ids.size());
+  VisitRecords(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()),
+               [&](const std::uint8_t* line, std::int32_t length) {
+                 if (length < journal::kYearIndex) return;
+                 figures[RecordImageId(line)] = {GetField<std::int16_t>(line, journal::kPeriod), journal::SignedAmount(line)};
+               });
+  // Added up in the index's order, as a walk of the lines adds them.
+  std::vector<double> totals(periods.size(), 0.0);
+  for (const std::int32_t id : ids) {
+    const auto found = figures.find(id);
+    if (found == figures.end()) continue;
+    const auto slot = std::find(periods.begin(), periods.end(), found->second.period);
+    if (slot == periods.end()) continue;
+    double& total = totals[static_cast<std::size_t>(slot - periods.begin())];
+    total = RoundToDecimals(2, total + found->second.amount);
+  }
+  return totals;
+}
+
+double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period) {
+  return Account_PeriodsLinesTotals(account, yearIndex, {period})[0];
 }
 
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dates.h"
 
@@ -24,6 +25,10 @@ double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, 
 // The total of the account's journal lines posted to a period of a fiscal
 // year (any year index), debits positive.
 double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period);
+// The same for each of the periods, read together: the lines' ids from the
+// account-period index's keys, their bodies in large batches, no line used.
+std::vector<double> Account_PeriodsLinesTotals(std::int32_t account, std::int16_t yearIndex,
+                                               const std::vector<std::int16_t>& periods);
 // Takes out of the sum the lines of the period after the point.
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
                              DayNumber day, std::int32_t yearEnd);

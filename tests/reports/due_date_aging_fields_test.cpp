@@ -395,11 +395,19 @@ TEST_F(DueDateAgingFields, ToDoListDueDateTakesTheDiscountDaysOnItsDiscountTab) 
   ToDoListSettingsNow() = ToDoListSettings{};
 }
 
+// The To Do List's tab as listed, and the side's open documents as a plain
+// walk sorted (stably) on the due-date field.
+struct ListedAndWalked {
+  std::vector<std::int32_t> listed;
+  std::vector<std::int32_t> walked;
+};
+
 // The To Do List's sales and purchases tabs list the open documents of
 // their side as a plain walk of the side's open documents sorted (stably)
 // on the due-date field would: random terms of every rule, terms that are
 // missing, many documents due the same day, orders and closed documents
-// among them.
+// among them; and inside an update, with the update's own new, redated
+// and closed documents.
 TEST_F(DueDateAgingFields, ToDoListOpenDocumentsTabsAreAPlainWalkSortedOnTheDueDateField) {
   std::mt19937 random(8306);
   std::vector<std::int32_t> terms = {0, 9999};
@@ -408,31 +416,63 @@ TEST_F(DueDateAgingFields, ToDoListOpenDocumentsTabsAreAPlainWalkSortedOnTheDueD
     terms.push_back(Terms(kind, static_cast<std::int16_t>(random() % 10), days));
   }
   const std::int16_t statuses[] = {2, 2, 2, 2, 1, 3};
+  std::vector<std::int32_t> documents;
   for (int doc = 0; doc < 120; ++doc) {
-    Document(random() % 2 == 0 ? kSaleKind : kPurchaseKind, statuses[random() % std::size(statuses)],
-             Day(2025, 4, 20) + random() % 25, terms[random() % terms.size()]);
+    documents.push_back(Document(random() % 2 == 0 ? kSaleKind : kPurchaseKind, statuses[random() % std::size(statuses)],
+                                 Day(2025, 4, 20) + random() % 25, terms[random() % terms.size()]));
   }
-  for (const std::int16_t tab : {0, 1}) {
-    ToDoListSettingsNow().tab = tab;
-    SetRecordListCase(kToDoList, [](std::int16_t n) {
-      AppendToDoListEntries(n, ToDoListSettingsNow().tab, Day(2025, 5, 15), true);
-    });
-    BuildRecordList(kToDoList);
-    const std::int32_t* block = RecordListBlock(kToDoList);
-    const std::vector<std::int32_t> listed(block, block + RecordListCount(kToDoList));
-
-    const std::int16_t prefix[2] = {tab == 0 ? kSaleKind : kPurchaseKind, 2};
-    const auto* key = reinterpret_cast<const std::uint8_t*>(prefix);
-    std::vector<std::int32_t> walked;
-    for (std::int32_t id = FindRecordId(15, 3, key, 4, kRelationEqual); id != 0;
-         id = NextMatchingRecordId(15, 3, key, 4, kRelationEqual)) {
-      walked.push_back(id);
+  const auto tabs = [] {
+    std::vector<ListedAndWalked> both;
+    for (const std::int16_t tab : {0, 1}) {
+      ToDoListSettingsNow().tab = tab;
+      SetRecordListCase(kToDoList, [](std::int16_t n) {
+        AppendToDoListEntries(n, ToDoListSettingsNow().tab, Day(2025, 5, 15), true);
+      });
+      BuildRecordList(kToDoList);
+      const std::int32_t* block = RecordListBlock(kToDoList);
+      ListedAndWalked tabLists;
+      tabLists.listed.assign(block, block + RecordListCount(kToDoList));
+      const std::int16_t prefix[2] = {tab == 0 ? kSaleKind : kPurchaseKind, 2};
+      const auto* key = reinterpret_cast<const std::uint8_t*>(prefix);
+      for (std::int32_t id = FindRecordId(15, 3, key, 4, kRelationEqual); id != 0;
+           id = NextMatchingRecordId(15, 3, key, 4, kRelationEqual)) {
+        tabLists.walked.push_back(id);
+      }
+      std::stable_sort(tabLists.walked.begin(), tabLists.walked.end(),
+                       [](std::int32_t a, std::int32_t b) { return Number(a, 25816) < Number(b, 25816); });
+      both.push_back(tabLists);
     }
-    std::stable_sort(walked.begin(), walked.end(),
-                     [](std::int32_t a, std::int32_t b) { return Number(a, 25816) < Number(b, 25816); });
-    ASSERT_GT(walked.size(), 20U);
-    EXPECT_EQ(listed, walked) << "tab " << tab;
+    return both;
+  };
+  const std::vector<ListedAndWalked> stored = tabs();
+  for (const ListedAndWalked& tab : stored) {
+    EXPECT_GT(tab.walked.size(), 20U);
+    EXPECT_EQ(tab.listed, tab.walked);
   }
+
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t added = Make(15, kSaleKind, 200, [&](std::uint8_t* r) {
+    PutField<std::int16_t>(r, 136, 2);
+    PutField<DayNumber>(r, 120, Day(2025, 3, 1));
+    PutField<std::int32_t>(r, 108, terms[2]);
+  });
+  for (std::size_t d = 0; d < 12; ++d) {
+    std::uint8_t* r = UseRecord(15, documents[d]);
+    PutField<DayNumber>(r, 120, Day(2025, 2, 1) + static_cast<DayNumber>(d));
+    if (d % 4 == 0) PutField<std::int16_t>(r, 136, 3);
+    MarkRecordChanged(15 * 525, documents[d]);
+    ReleaseRecord(15, documents[d]);
+  }
+  const std::vector<ListedAndWalked> changed = tabs();
+  EndUpdate();
+  for (const ListedAndWalked& tab : changed) EXPECT_EQ(tab.listed, tab.walked);
+  const auto lists = [](const std::vector<std::int32_t>& listed, std::int32_t id) {
+    return std::find(listed.begin(), listed.end(), id) != listed.end();
+  };
+  EXPECT_TRUE(lists(changed[0].listed, added));
+  EXPECT_FALSE(lists(changed[0].listed, documents[0]) || lists(changed[1].listed, documents[0]));
+  EXPECT_NE(changed[0].listed, stored[0].listed);
+  EXPECT_NE(changed[1].listed, stored[1].listed);
   SetRecordListCase(kToDoList, nullptr);
   FreeRecordList(kToDoList);
   ToDoListSettingsNow() = ToDoListSettings{};

@@ -1,5 +1,6 @@
 // Key order, transform and reversal, bounds, duplicates, and every walk and
 // search on a small real company file.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -542,6 +543,82 @@ TEST_F(KeyWalks, KeyReadsInsideAnUpdateSeeTheKeysItWrote) {
   ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
   EXPECT_EQ(WalkKeys(2, true), (Ids{5, 2, 4, 1, 3}));
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// The ids of the keys with a native prefix, as a plain walk of the index's
+// native keys gives them.
+TEST_F(KeyWalks, KeyIdsWithAPrefixAreThoseOfAPlainWalkWithThatPrefix) {
+  AddRecordsUpTo(700, 1000);  // u16 the id, s16 0, ctext "c": hundreds of keys under one prefix
+  const auto walked = [&](std::int16_t index, const std::vector<std::uint8_t>& prefix) {
+    std::uint8_t key[kDMKeyBufferSize];
+    std::int32_t pos = 0;
+    Ids ids;
+    for (int ok = DMFirstKey(db_, kType, index, kDMKeyNativeOut, key, sizeof key, &pos); ok;
+         ok = DMNextKey(db_, kType, index, kDMKeyNativeOut, key, sizeof key, &pos)) {
+      if (std::equal(prefix.begin(), prefix.end(), key)) ids.push_back(pos);
+    }
+    return ids;
+  };
+  const auto withPrefix = [&](std::int16_t index, const std::vector<std::uint8_t>& prefix) {
+    Ids ids = {-1};
+    EXPECT_TRUE(DMKeyIdsWithPrefix(db_, kType, index, prefix.data(), static_cast<std::int32_t>(prefix.size()), &ids))
+        << DMGetError(db_);
+    return ids;
+  };
+  const auto s16 = [](std::int16_t v) {  // also a 16-bit unsigned value's bytes
+    std::vector<std::uint8_t> b(2);
+    std::memcpy(b.data(), &v, 2);
+    return b;
+  };
+  const auto text = [](const char* t) {
+    std::vector<std::uint8_t> b(8, 0);
+    std::memcpy(b.data(), t, std::strlen(t));
+    return b;
+  };
+  struct Case {
+    std::int16_t index;
+    std::vector<std::uint8_t> prefix;
+    std::size_t count;
+  } cases[] = {
+      {4, s16(-5), 2},    {4, s16(0), 696},   {4, s16(100), 1},  {4, s16(123), 0},  {4, s16(-32000), 1},
+      {6, text("ab"), 2}, {6, text("c"), 695}, {6, text(""), 1}, {2, {}, 700},        {2, s16(20), 3},
+  };
+  const auto expectAll = [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "index " << c.index << ", " << c.prefix.size() << " bytes");
+      const Ids ids = withPrefix(c.index, c.prefix);
+      EXPECT_EQ(ids, walked(c.index, c.prefix));
+      EXPECT_EQ(ids.size(), c.count);
+    }
+  };
+  expectAll();
+
+  // Inside an update: a new record and a moved key count, and a walk in
+  // progress goes on from where it was.
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t key[kDMKeyBufferSize];
+  std::int32_t pos = 0;
+  ASSERT_TRUE(DMFirstKey(db_, kType, 4, 0, key, sizeof key, &pos));
+  ASSERT_EQ(pos, 5);
+  std::int32_t added = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &added));
+  Fill(DMUseRecord(db_, kType, added, nullptr), {9, -5, 1, 0.0, "n", "ab"});
+  std::uint8_t* moved = DMUseRecord(db_, kType, 1, nullptr);
+  const std::int16_t away = 123;
+  std::memcpy(moved + kS16, &away, 2);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 1));
+  EXPECT_EQ(withPrefix(4, s16(-5)), (Ids{3, added}));
+  EXPECT_EQ(withPrefix(4, s16(123)), (Ids{1}));
+  ASSERT_TRUE(DMNextKey(db_, kType, 4, 0, key, sizeof key, &pos));
+  EXPECT_EQ(pos, 3);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, added));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  expectAll();
+
+  Ids none;
+  const std::vector<std::uint8_t> tooLong(3, 0);
+  EXPECT_FALSE(DMKeyIdsWithPrefix(db_, kType, 4, tooLong.data(), 3, &none));
+  EXPECT_EQ(DMGetError(db_), kDMErrBadArgument);
 }
 
 // A record created in an update waits in memory until it is released or
