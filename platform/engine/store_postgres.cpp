@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <random>
 #include <thread>
@@ -152,7 +153,10 @@ struct PendingKey {
 class PostgresStore final : public Store {
  public:
   PostgresStore() = default;
-  ~PostgresStore() override { PQfinish(conn_); }
+  ~PostgresStore() override {
+    Settle();
+    PQfinish(conn_);
+  }
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
 
@@ -704,10 +708,10 @@ class PostgresStore final : public Store {
   // commits, so a new connection sees what the old one did.)
   bool Rejoin() {
     if (writing_ || !Lost()) return false;
+    Settle();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) return false;
     prepared_.clear();
-    asked_.sent = false;
     reading_ = false;
     listening_ = false;
     ++epoch_;
@@ -757,6 +761,14 @@ class PostgresStore final : public Store {
     p.Int(type).Int(index).Blob(key).Int(limit);
     if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) return;
     asked_ = {true, sql, type, index, limit, key};
+    arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+  }
+  // The answer of one statement sent: its result, the rest of it read and
+  // dropped.
+  static PGresult* TakeAnswer(PGconn* conn) {
+    PGresult* first = PQgetResult(conn);
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+    return first;
   }
   // The keys asked for ahead when they are the ones wanted, else nothing.
   Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
@@ -765,16 +777,14 @@ class PostgresStore final : public Store {
       return Result();
     }
     asked_.sent = false;
-    Result r(PQgetResult(conn_));
-    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
-    return r;
+    return Result(arriving_.get());
   }
   // Drops the keys asked for ahead, unread, so the connection takes the
   // next statement.
   void Settle() {
     if (!asked_.sent) return;
     asked_.sent = false;
-    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    PQclear(arriving_.get());
   }
   // The keys of a result into rows, each into the buffer its row had from
   // the last round: a long walk allocates nothing per key.
@@ -905,6 +915,11 @@ class PostgresStore final : public Store {
     int limit = 0;
     Bytes after;
   } asked_;
+  // The rows asked for ahead are taken in by a thread of their own while
+  // the engine steps through the rows it has, so the server never waits on
+  // a full socket meanwhile. While they are on their way nothing else uses
+  // the connection: every other statement first waits for them (Settle).
+  std::future<PGresult*> arriving_;
   std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;
