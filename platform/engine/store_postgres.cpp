@@ -761,7 +761,11 @@ class PostgresStore final : public Store {
     p.Int(type).Int(index).Blob(key).Int(limit);
     if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) return;
     asked_ = {true, sql, type, index, limit, key};
-    arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+    // Keys with their records run to megabytes a round, more than the
+    // connection holds: a thread takes them in as they come, so the server
+    // never waits for the walk to get to them. Keys alone fit, and wait
+    // there: starting a thread would cost them more than it saves.
+    if (sql == kKeysWithRecordsAfterSql) arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
   }
   // The answer of one statement sent: its result, the rest of it read and
   // dropped.
@@ -770,6 +774,7 @@ class PostgresStore final : public Store {
     while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
     return first;
   }
+  PGresult* AskedAnswer() { return arriving_.valid() ? arriving_.get() : TakeAnswer(conn_); }
   // The keys asked for ahead when they are the ones wanted, else nothing.
   Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
     if (!asked_.sent || asked_.sql != sql || asked_.type != type || asked_.index != index ||
@@ -777,14 +782,14 @@ class PostgresStore final : public Store {
       return Result();
     }
     asked_.sent = false;
-    return Result(arriving_.get());
+    return Result(AskedAnswer());
   }
   // Drops the keys asked for ahead, unread, so the connection takes the
   // next statement.
   void Settle() {
     if (!asked_.sent) return;
     asked_.sent = false;
-    PQclear(arriving_.get());
+    PQclear(AskedAnswer());
   }
   // The keys of a result into rows, each into the buffer its row had from
   // the last round: a long walk allocates nothing per key.
@@ -915,10 +920,9 @@ class PostgresStore final : public Store {
     int limit = 0;
     Bytes after;
   } asked_;
-  // The rows asked for ahead are taken in by a thread of their own while
-  // the engine steps through the rows it has, so the server never waits on
-  // a full socket meanwhile. While they are on their way nothing else uses
-  // the connection: every other statement first waits for them (Settle).
+  // The thread taking in the rows asked for ahead, when one does: while
+  // they are on their way nothing else uses the connection, as every other
+  // statement first waits for them (Settle).
   std::future<PGresult*> arriving_;
   std::string lease_;
   bool holdReads_ = false;
