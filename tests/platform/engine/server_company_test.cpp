@@ -28,6 +28,18 @@ class ServerCompanies : public EngineTest {
     std::ofstream(path) << "zorv company on a database server\n" << conninfo << "\n";
     return path;
   }
+  // A locator reaching the company through a relay on a socket in folder.
+  std::string RelayLocator(const TempFolder& folder) {
+    const std::string server = ServerCompany(path_);
+    return Locator("host=" + folder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  }
+  // The company opened again in db_ through such a relay.
+  void ReopenThrough(const TempFolder& folder) {
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+    const std::string path = RelayLocator(folder);
+    ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+    ASSERT_TRUE(OpenAllFiles(db_));
+  }
 };
 
 TEST_F(ServerCompanies, LocatorsThatNameNoCompanyOfOursAreRefusedAtOnce) {
@@ -311,8 +323,7 @@ TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds
   TempFolder relayFolder;
   TcpRelay relay(relayFolder.Path());
   ASSERT_GT(relay.Port(), 0);
-  const std::string server = ServerCompany(path_);
-  const std::string cutPath = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  const std::string cutPath = RelayLocator(relayFolder);
   DMHandle cut = StartEngine();
   ASSERT_TRUE(DMOpenDataFile(cut, cutPath.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(cut);
   ASSERT_TRUE(OpenAllFiles(cut));
@@ -384,13 +395,9 @@ TEST_F(ServerCompanies, AServerRestartUnderAnOpenProgramLosesNothingAndItGoesOn)
 // and records as before.
 TEST_F(ServerCompanies, AnIdleProgramGoesOnAfterTheServerWasOutOfReach) {
   const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
-  ASSERT_TRUE(DMCloseDataFile(db_, 0));
   TempFolder relayFolder;
   TcpRelay relay(relayFolder.Path());
-  const std::string server = ServerCompany(path_);
-  const std::string path = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
-  ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
-  ASSERT_TRUE(OpenAllFiles(db_));
+  ReopenThrough(relayFolder);
   EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
   relay.Refuse();
   relay.Drop();
@@ -451,13 +458,9 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     stored[{u16, id}] = 100000u + static_cast<std::uint32_t>(id);
   }
   ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
-  ASSERT_TRUE(DMCloseDataFile(db_, 0));
   TempFolder relayFolder;
   TcpRelay relay(relayFolder.Path());
-  const std::string server = ServerCompany(path_);
-  const std::string path = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
-  ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
-  ASSERT_TRUE(OpenAllFiles(db_));
+  ReopenThrough(relayFolder);
 
   // Each of these steps reads a new chunk (64 keys, then 128, 256...) and
   // asks for the next at once.
