@@ -44,6 +44,7 @@
 #include <future>
 #include <map>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -764,8 +765,14 @@ class PostgresStore final : public Store {
     // Keys with their records run to megabytes a round, more than the
     // connection holds: a thread takes them in as they come, so the server
     // never waits for the walk to get to them. Keys alone fit, and wait
-    // there: starting a thread would cost them more than it saves.
-    if (sql == kKeysWithRecordsAfterSql) arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+    // there: starting a thread would cost them more than it saves. Without
+    // a thread to be had, the walk reads them itself when it gets to them.
+    if (sql != kKeysWithRecordsAfterSql) return;
+    try {
+      arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+    } catch (const std::system_error&) {
+      arriving_ = {};
+    }
   }
   // The answer of one statement sent: its result, the rest of it read and
   // dropped.
