@@ -41,8 +41,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -152,7 +154,10 @@ struct PendingKey {
 class PostgresStore final : public Store {
  public:
   PostgresStore() = default;
-  ~PostgresStore() override { PQfinish(conn_); }
+  ~PostgresStore() override {
+    Settle();
+    PQfinish(conn_);
+  }
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
 
@@ -704,10 +709,10 @@ class PostgresStore final : public Store {
   // commits, so a new connection sees what the old one did.)
   bool Rejoin() {
     if (writing_ || !Lost()) return false;
+    Settle();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) return false;
     prepared_.clear();
-    asked_.sent = false;
     reading_ = false;
     listening_ = false;
     ++epoch_;
@@ -757,7 +762,26 @@ class PostgresStore final : public Store {
     p.Int(type).Int(index).Blob(key).Int(limit);
     if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) return;
     asked_ = {true, sql, type, index, limit, key};
+    // Keys with their records run to megabytes a round, more than the
+    // connection holds: a thread takes them in as they come, so the server
+    // never waits for the walk to get to them. Keys alone fit, and wait
+    // there: starting a thread would cost them more than it saves. Without
+    // a thread to be had, the walk reads them itself when it gets to them.
+    if (sql != kKeysWithRecordsAfterSql) return;
+    try {
+      arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+    } catch (const std::system_error&) {
+      arriving_ = {};
+    }
   }
+  // The answer of one statement sent: its result, the rest of it read and
+  // dropped.
+  static PGresult* TakeAnswer(PGconn* conn) {
+    PGresult* first = PQgetResult(conn);
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+    return first;
+  }
+  PGresult* AskedAnswer() { return arriving_.valid() ? arriving_.get() : TakeAnswer(conn_); }
   // The keys asked for ahead when they are the ones wanted, else nothing.
   Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
     if (!asked_.sent || asked_.sql != sql || asked_.type != type || asked_.index != index ||
@@ -765,16 +789,14 @@ class PostgresStore final : public Store {
       return Result();
     }
     asked_.sent = false;
-    Result r(PQgetResult(conn_));
-    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
-    return r;
+    return Result(AskedAnswer());
   }
   // Drops the keys asked for ahead, unread, so the connection takes the
   // next statement.
   void Settle() {
     if (!asked_.sent) return;
     asked_.sent = false;
-    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+    PQclear(AskedAnswer());
   }
   // The keys of a result into rows, each into the buffer its row had from
   // the last round: a long walk allocates nothing per key.
@@ -905,6 +927,10 @@ class PostgresStore final : public Store {
     int limit = 0;
     Bytes after;
   } asked_;
+  // The thread taking in the rows asked for ahead, when one does: while
+  // they are on their way nothing else uses the connection, as every other
+  // statement first waits for them (Settle).
+  std::future<PGresult*> arriving_;
   std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;

@@ -78,6 +78,7 @@ void BM_CardsListFullBuild(benchmark::State& state) {
     BuildRecordList(kCardsListRows);
     benchmark::DoNotOptimize(RecordListCount(kCardsListRows));
   }
+  state.counters["rows"] = RecordListCount(kCardsListRows);
 }
 BENCHMARK(BM_CardsListFullBuild)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "company_sql.h"
@@ -25,6 +27,18 @@ class ServerCompanies : public EngineTest {
     std::string path = dir_.Native("other.dat");
     std::ofstream(path) << "zorv company on a database server\n" << conninfo << "\n";
     return path;
+  }
+  // A locator reaching the company through a relay on a socket in folder.
+  std::string RelayLocator(const TempFolder& folder) {
+    const std::string server = ServerCompany(path_);
+    return Locator("host=" + folder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  }
+  // The company opened again in db_ through such a relay.
+  void ReopenThrough(const TempFolder& folder) {
+    ASSERT_TRUE(DMCloseDataFile(db_, 0));
+    const std::string path = RelayLocator(folder);
+    ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+    ASSERT_TRUE(OpenAllFiles(db_));
   }
 };
 
@@ -309,8 +323,7 @@ TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds
   TempFolder relayFolder;
   TcpRelay relay(relayFolder.Path());
   ASSERT_GT(relay.Port(), 0);
-  const std::string server = ServerCompany(path_);
-  const std::string cutPath = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  const std::string cutPath = RelayLocator(relayFolder);
   DMHandle cut = StartEngine();
   ASSERT_TRUE(DMOpenDataFile(cut, cutPath.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(cut);
   ASSERT_TRUE(OpenAllFiles(cut));
@@ -382,13 +395,9 @@ TEST_F(ServerCompanies, AServerRestartUnderAnOpenProgramLosesNothingAndItGoesOn)
 // and records as before.
 TEST_F(ServerCompanies, AnIdleProgramGoesOnAfterTheServerWasOutOfReach) {
   const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
-  ASSERT_TRUE(DMCloseDataFile(db_, 0));
   TempFolder relayFolder;
   TcpRelay relay(relayFolder.Path());
-  const std::string server = ServerCompany(path_);
-  const std::string path = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
-  ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
-  ASSERT_TRUE(OpenAllFiles(db_));
+  ReopenThrough(relayFolder);
   EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
   relay.Refuse();
   relay.Drop();
@@ -428,6 +437,83 @@ TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
   EXPECT_NE(DMUseRecord(db_, kType, second, nullptr), nullptr) << DMGetError(db_);
   DMReleaseRecord(db_, kType, second);
   DMExit(other);
+}
+
+// A held batch walk over a list, its next chunk of keys and records asked
+// for as each chunk arrives: the link to the server dropped right then, or
+// an update of the program's own begun while that chunk is on its way,
+// hands out every record once, in key order, as it stands, and the walk
+// goes on to the end.
+TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
+  constexpr std::int32_t kRecords = 2500;
+  using Model = std::map<std::pair<std::uint16_t, std::int32_t>, std::uint32_t>;  // (u16, id) to u32
+  Model stored;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    const auto u16 = static_cast<std::uint16_t>(id * 37 % 4001);
+    Fill(DMUseRecord(db_, kType, id, nullptr), {u16, 0, 100000u + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    stored[{u16, id}] = 100000u + static_cast<std::uint32_t>(id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  TempFolder relayFolder;
+  TcpRelay relay(relayFolder.Path());
+  ReopenThrough(relayFolder);
+
+  // Each of these steps reads a new chunk (64 keys, then 128, 256...) and
+  // asks for the next at once.
+  const std::set<std::size_t> chunkStarts = {1, 65, 193, 449, 961, 1985};
+  const struct {
+    const char* name;
+    bool drop;  // else an update changes the record after next and deletes the one after it
+  } cases[] = {{"link dropped", true}, {"own update", false}};
+  Model model = stored;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int connections = relay.Accepted();
+    ASSERT_TRUE(DMHoldReads(db_, 1));
+    ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+    std::size_t steps = 0;
+    Model::key_type at{0, 0};
+    for (std::uint8_t* r = DMFirstRecordBatch(db_, kType, 2, 0); r != nullptr; r = DMNextRecordBatch(db_, kType, 2, 0)) {
+      std::int32_t id = 0;
+      std::uint32_t u32 = 0;
+      std::memcpy(&id, r + 8, 4);
+      std::memcpy(&u32, r + kU32, 4);
+      ++steps;
+      const auto expected = steps == 1 ? model.begin() : model.upper_bound(at);
+      ASSERT_NE(expected, model.end()) << "record " << id << " after the last";
+      ASSERT_EQ(expected->first.second, id) << "step " << steps;
+      EXPECT_EQ(expected->second, u32) << "record " << id;
+      at = expected->first;
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+      if (chunkStarts.count(steps) == 0 || std::distance(expected, model.end()) < 3) continue;
+      if (c.drop) {
+        relay.Drop();
+        continue;
+      }
+      const auto changed = std::next(expected), removed = std::next(expected, 2);
+      ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+      std::uint8_t* w = DMUseRecord(db_, kType, changed->first.second, nullptr);
+      ASSERT_NE(w, nullptr) << DMGetError(db_);
+      const std::uint32_t value = 7u + static_cast<std::uint32_t>(steps);
+      std::memcpy(w + kU32, &value, 4);
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, changed->first.second));
+      ASSERT_TRUE(DMDeleteRecord(db_, kType, removed->first.second));
+      ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_)) << DMGetError(db_);
+      changed->second = value;
+      model.erase(removed);
+    }
+    EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+    EXPECT_EQ(steps, model.size());
+    EXPECT_TRUE(DMEndIndexBatch(db_, kType, 2));
+    ASSERT_TRUE(DMHoldReads(db_, 0));
+    if (c.drop) EXPECT_GT(relay.Accepted(), connections) << "the program never came back after the drop";
+  }
+  EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(model.size()));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
 // Taken off the server into a file and put on it again, the company keeps
