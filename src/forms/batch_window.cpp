@@ -854,8 +854,9 @@ class BatchWindow : public ListWindowController {
     }
   }
 
-  // Print: the marked records through the batch run; the list is built
-  // again afterwards, as the marks and statuses of the printed records
+  // Print: the marked records through the batch run. A run that printed
+  // uses the marks up and closes the window; after a failed or cancelled
+  // one the marks stay and the list is built again, as statuses may have
   // changed. The employee forms of form type 26 are printed from the page
   // that checks them first.
   void Print() {
@@ -874,8 +875,13 @@ class BatchWindow : public ListWindowController {
       return;
     }
     SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
-    PrintFormsBatch_Run(State().marked);
+    const bool printed = PrintFormsBatch_Run(State().marked);
     ProgramFailureFlag = 0;
+    if (printed) {
+      State().marked.clear();
+      PostClose();
+      return;
+    }
     RefreshDependentWindows(kFormsRecordsList);
   }
 
