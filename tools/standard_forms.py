@@ -57,7 +57,7 @@ FIELDS = [
     (25388, "Name and Address", "Maria Lopez\\r\\n77 Elm Avenue\\r\\nDayton, OH 45402"),
     (25820, "Company Name and Address", "Northwind Tools\\r\\n500 Commerce Drive\\r\\nColumbus, OH 43215"),
     (25240, "Payee", "Harbor Supply Co."),
-    (26479, "Amount in Words", "One thousand two hundred fifty and 00/100"),
+    (26479, "Amount Line", "$1,250 and no/100 Dollars"),
     (25463, "Amount with Asterisks", "*1250-00*"),
     (3691, "Payment Date", "12/19/2026"),
     (3707, "Payment Number", "1042"),
@@ -182,6 +182,9 @@ FIELDS = [
     (27721, "W-3 Fax Area Code", "614"),
     (27722, "W-3 Fax", "555-0199"),
     (27723, "W-3 Kind of Employer", "None apply"),
+    (25371, "Amount in Words", "One Thousand Two Hundred Fifty and no/100 Dollars"),
+    (27406, "Paid Document Number", "00000417"),
+    (27405, "Paid Document Reference", "INV-2291"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -262,7 +265,7 @@ def rule(rect, width=1):
     return (rect, 0, KIND_LINE, width, 0)
 
 
-def header(title, card_words, card_field, second_words=None, second_field=None):
+def header(title, card_words, card_field, second_words=None, second_field=None, customer_po=True):
     elements = [
         data("Company Name and Address", (500, 500, 4500, 1300)),
         text(title, (5000, 500, 8000, 850), just=RIGHT),
@@ -270,11 +273,13 @@ def header(title, card_words, card_field, second_words=None, second_field=None):
         data("Number", (6800, 950, 8000, 1150), just=RIGHT),
         text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
         data("Date", (6800, 1150, 8000, 1350), just=RIGHT),
-        text("Customer PO:", (5500, 1350, 6700, 1550), just=RIGHT),
-        data("Customer PO", (6800, 1350, 8000, 1550), just=RIGHT),
         text(card_words, (875, 2300, 3000, 2500)),
         data(card_field, ADDRESS),
     ]
+    # The customer's order number is a sale's; a purchase order has none.
+    if customer_po:
+        elements += [text("Customer PO:", (5500, 1350, 6700, 1550), just=RIGHT),
+                     data("Customer PO", (6800, 1350, 8000, 1550), just=RIGHT)]
     if second_words:
         elements += [text(second_words, (5500, 2300, 8000, 2500)),
                      data(second_field, (5500, 2500, 8000, 3375))]
@@ -326,8 +331,10 @@ SLIP_FIELDS = [("Quantity", (500, 1200), RIGHT), ("Item Number", (1300, 2400), L
 LETTER = ((0, 0, 8500, 11000), 1, 1, 0)
 
 
-def page_form(title, card_words, card_field, heads, fields, prices=True, second=("Ship To:", "Ship To Address")):
-    return LETTER, header(title, card_words, card_field, *second) + columns(heads, fields) + totals(prices)
+def page_form(title, card_words, card_field, heads, fields, prices=True, second=("Ship To:", "Ship To Address"),
+              customer_po=True):
+    return (LETTER, header(title, card_words, card_field, *second, customer_po=customer_po) + columns(heads, fields) +
+            totals(prices))
 
 
 def shipping_label():
@@ -352,8 +359,13 @@ def mailing_label():
 CHECK_BOTTOM = 3500
 MICR_BAND = 625
 VOUCHER_TITLES = [(1, "Payment"), (2, "Bill Payment"), (3, "Customer Refund"), (4, "Pay")]
-PAYCHECK = 4
+BILL_PAYMENT, PAYCHECK = 2, 4
 PAYMENTS = [v for v, _ in VOUCHER_TITLES if v != PAYCHECK]
+
+
+def voucher_memo(variant):
+    """The left and right of a payment voucher's memo column."""
+    return (4500 if variant == BILL_PAYMENT else 500), 6500
 
 
 def voucher(top, band):
@@ -362,9 +374,12 @@ def voucher(top, band):
                 data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
     elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
     heads = (top + 700, top + 900)
+    # A bill payment's voucher names each bill paid by its number and the
+    # vendor's own reference for it.
     elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=v) for v in PAYMENTS
-                 for words, left, right, just in [("Document", 500, 2400, LEFT), ("Memo:", 2500, 6500, LEFT),
-                                                  ("Amount", 6600, 8000, RIGHT)]]
+                 for words, left, right, just in [("Memo:", *voucher_memo(v), LEFT), ("Amount", 6600, 8000, RIGHT)]]
+    elements += [text(words, (left, heads[0], right, heads[1]), variant=BILL_PAYMENT)
+                 for words, left, right in [("Document", 500, 2400), ("Reference", 2500, 4400)]]
     # A paycheck's voucher lists each payroll category paid, its amount and
     # its year to date.
     elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=PAYCHECK)
@@ -373,8 +388,10 @@ def voucher(top, band):
     elements.append(rule((500, top + 950, 8000, top + 950)))
     # The first line element is as tall as the voucher's line area.
     line = lambda left, right: (left, top + 1000, right, top + 1200)
-    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band, variant=v) for v in PAYMENTS]
-    elements += [data("Paid Document", line(500, 2400), band=band, variant=2)]
+    elements += [data("Payment Memo", (voucher_memo(v)[0], top + 1000, 6500, top + 2900), band=band, variant=v)
+                 for v in PAYMENTS]
+    elements += [data("Paid Document Number", line(500, 2400), band=band, variant=BILL_PAYMENT),
+                 data("Paid Document Reference", line(2500, 4400), band=band, variant=BILL_PAYMENT)]
     elements += [data("Payment Amount", line(6600, 8000), band=band, just=RIGHT, variant=v) for v in PAYMENTS]
     elements += [data("Payroll Category", line(500, 4400), band=band, variant=PAYCHECK),
                  data("Pay Amount", line(4500, 6200), band=band, just=RIGHT, variant=PAYCHECK),
@@ -724,7 +741,8 @@ def form_1096():
 
 def layouts():
     invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
-    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields)
+    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
+                                            customer_po=False)
     slip = lambda: page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
                              second=("Bill To:", "Card Name and Address"))
     return {
