@@ -885,8 +885,10 @@ class BatchWindow : public ListWindowController {
     RefreshDependentWindows(kFormsRecordsList);
   }
 
-  // Send: the marked records' forms e-mailed to their cards' addresses;
-  // the list is built again afterwards, as their statuses changed.
+  // Send: the marked records' forms e-mailed to their cards' addresses.
+  // When every one was sent the marks are used up and the window closes;
+  // otherwise the list is built again, as the statuses of those sent
+  // changed.
   void Send() {
     if (CommitCurrentField(1) == 0) return;
     if (const std::int16_t refusal = StatementPeriodRefusal(CurrentBatchSelection())) {
@@ -894,8 +896,13 @@ class BatchWindow : public ListWindowController {
       return;
     }
     SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
-    EmailFormsBatch_Run(State().marked, State().jobs);
+    const FormMailResult result = EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
+    if (result.total > 0 && result.sent == result.total) {
+      State().marked.clear();
+      PostClose();
+      return;
+    }
     RefreshDependentWindows(kFormsRecordsList);
   }
 

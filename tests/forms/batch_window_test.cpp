@@ -34,6 +34,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/forms_window_fixture.h"
+#include "forms/mail_stand_in.h"
 #include "data/record_access.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -272,6 +273,24 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+// Sent by e-mail to the address typed for it, a marked sale leaves no
+// tick behind: the batch window closes as after a print.
+TEST_F(BatchWindowTest, ASendThatSentEveryMarkedSaleClosesTheWindow) {
+  formstest::MailStandIn mail;
+  mail.Configure();
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(0));
+  TypeOption(kFormsBatchAddressField, "ada@example.com");
+  batch_.ClickButton(kFormsBatchSendButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(mail.MessagesTaken(), 1) << Shown();
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
 }
 
 // The copies, packing-slip and shipping-label fields are print mode's:
