@@ -185,6 +185,7 @@ FIELDS = [
     (25371, "Amount in Words", "One Thousand Two Hundred Fifty and no/100 Dollars"),
     (27406, "Paid Document Number", "00000417"),
     (27405, "Paid Document Reference", "INV-2291"),
+    (26887, "Amount Paid Out", "$1,250.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -414,9 +415,12 @@ def check():
     return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
 
-def payment_letter(title, party, numbered, with_memo):
+def payment_letter(title, party, numbered, with_memo, bills=False):
     """A receipt or a remittance advice: the payment's lines, each with the
-    document it pays (and the payment's memo), and their total."""
+    document it pays (and the payment's memo), and their total. A
+    remittance advice's total is the money paid out, a credit to the bank;
+    one for bills names each bill by its number and the vendor's
+    reference."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
             text(title, (4500, 500, 8000, 850), just=RIGHT),
             text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
@@ -430,15 +434,22 @@ def payment_letter(title, party, numbered, with_memo):
         body += [text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
                  data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT)]
     # The first line element is as tall as the line area.
+    memo_left = 4500 if bills else 2500
     if with_memo:
-        body += [text("Memo:", (2500, 3600, 6700, 3800)), data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
-                 data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
+        body += [text("Memo:", (memo_left, 3600, 6700, 3800)),
+                 data("Payment Memo", (memo_left, 3900, 6700, 8800), band=LINES)]
+    if bills:
+        body += [text("Reference", (2500, 3600, 4400, 3800)),
+                 data("Paid Document Number", (500, 3900, 2400, 4100), band=LINES),
+                 data("Paid Document Reference", (2500, 3900, 4400, 4100), band=LINES)]
+    elif with_memo:
+        body += [data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
     else:
         body += [data("Paid Document", (500, 3900, 2400, 8800), band=LINES)]
     body += [data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
              rule((500, 8900, 8000, 8900)),
              text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
-             data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+             data("Amount Paid Out" if with_memo else "Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
     return LETTER, body
 
 
@@ -777,7 +788,8 @@ def layouts():
         33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
                                                   ["5 State tax withheld", "6 State/Payer's state no.",
                                                    "7 State income"])),
-        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
+                                                                   bills=True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
     }

@@ -334,7 +334,7 @@ TEST_F(PrintedFormValues, APaychequesFormsTakeThePaychequesDate) {
 // A bill payment's check writes its amount out in words on its face and
 // lists on both vouchers the bills it pays, each by its number, the
 // vendor's reference for it and the amount paid on it, and not the
-// payment's own line.
+// payment's own line; so does its remittance advice, under the total paid.
 TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays) {
   constexpr std::int16_t kPayBills = 31;
   constexpr std::int32_t kSet = 4100;
@@ -372,6 +372,17 @@ TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays
   EXPECT_FALSE(std::any_of(words.begin(), words.end(),
                            [](const std::string& w) { return w.find("732.34") != std::string::npos; }))
       << "the payment's own line is no voucher line";
+
+  // Its remittance advice lists the same bills and totals the money paid.
+  words.clear();
+  for (const PdfWord& w : PrintStandard(29, {cheque})) words.push_back(w.text);
+  for (const char* shown : {"00000001", "00000002", "INV-77"}) EXPECT_EQ(count(shown), 1) << shown;
+  EXPECT_EQ(count(Figure(420)), 1);
+  EXPECT_EQ(count(Figure(312.34)), 1);
+  EXPECT_EQ(count(Figure(732.34)), 1) << "the total, paid out";
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](const std::string& w) { return w.find("732.34") != std::string::npos; }),
+            1);
 }
 
 }  // namespace
