@@ -244,7 +244,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
          "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS + [
-    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS]
+    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -481,14 +481,20 @@ def statement():
 
 
 def activity_statement():
-    """A statement of the customer's activity in the run's period: each
-    charge and payment with the balance running after it. The row's change
-    moves the running balance, so it stands before the balance."""
-    return statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
-                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
-                           ("Reference", "Row Reference", (3100, 5000), LEFT),
-                           ("Amount", "Balance Change", (5100, 6500), RIGHT),
-                           ("Balance", "Running Balance", (6600, 8000), RIGHT)])
+    """A statement of the customer's activity in the run's period: the
+    balance it opens with (the running balance before the first row, drawn
+    with the body), then each charge and payment with the balance running
+    after it. The row's change moves the running balance, so it stands
+    before the balance."""
+    geometry, body = statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
+                                    [("Date:", "Row Date", (500, 1600), LEFT),
+                                     ("Number:", "Row Number", (1700, 3000), LEFT),
+                                     ("Reference", "Row Reference", (3100, 5000), LEFT),
+                                     ("Amount", "Balance Change", (5100, 6500), RIGHT),
+                                     ("Balance", "Running Balance", (6600, 8000), RIGHT)])
+    body += [text("Opening Balance:", (5000, 1350, 6700, 1550), just=RIGHT),
+             data("Running Balance", (6800, 1350, 8000, 1550), just=RIGHT)]
+    return geometry, body
 
 
 def pay_stub():

@@ -424,7 +424,7 @@ TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSales
       std::string row = w.text;
       for (const double left : {1700.0, 5100.0, 6600.0})
         for (const PdfWord& o : page)
-          if (std::fabs(o.top - w.top) < 30 && o.left >= left && o.left < left + 1400)
+          if (std::fabs(o.top - w.top) < 30 && o.left > left - 10 && o.left < left + 1400)
             row += " " + (left < 5000 ? o.text : Figure(o.text));
       printed.emplace_back(w.top, row);
     }
@@ -443,6 +443,13 @@ TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSales
     for (const PdfWord& w : page)
       if (std::fabs(w.top - 9250) < 30 && w.left >= 6500) totalDue = Figure(w.text);
     EXPECT_EQ(totalDue, Money(balance)) << e.name << ": the total due is the balance at the end of the period";
+    // The balance the period opens with stands under its dates; none is
+    // shown for nothing owed.
+    std::string opening;
+    for (const PdfWord& w : page)
+      if (std::fabs(w.top - 1350) < 30 && w.left >= 6700) opening = Figure(w.text);
+    const double broughtForward = std::round(e.broughtForward * 100) / 100;
+    EXPECT_EQ(opening, broughtForward == 0 ? "" : Money(broughtForward)) << e.name << ": the opening balance";
   }
 }
 
