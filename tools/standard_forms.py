@@ -57,7 +57,7 @@ FIELDS = [
     (25388, "Name and Address", "Maria Lopez\\r\\n77 Elm Avenue\\r\\nDayton, OH 45402"),
     (25820, "Company Name and Address", "Northwind Tools\\r\\n500 Commerce Drive\\r\\nColumbus, OH 43215"),
     (25240, "Payee", "Harbor Supply Co."),
-    (26479, "Amount in Words", "One thousand two hundred fifty and 00/100"),
+    (26479, "Amount Line", "$1,250 and no/100 Dollars"),
     (25463, "Amount with Asterisks", "*1250-00*"),
     (3691, "Payment Date", "12/19/2026"),
     (3707, "Payment Number", "1042"),
@@ -182,6 +182,10 @@ FIELDS = [
     (27721, "W-3 Fax Area Code", "614"),
     (27722, "W-3 Fax", "555-0199"),
     (27723, "W-3 Kind of Employer", "None apply"),
+    (25371, "Amount in Words", "One Thousand Two Hundred Fifty and no/100 Dollars"),
+    (27406, "Paid Document Number", "00000417"),
+    (27405, "Paid Document Reference", "INV-2291"),
+    (26887, "Amount Paid Out", "$1,250.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -240,7 +244,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
          "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS + [
-    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS]
+    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -262,7 +266,7 @@ def rule(rect, width=1):
     return (rect, 0, KIND_LINE, width, 0)
 
 
-def header(title, card_words, card_field, second_words=None, second_field=None):
+def header(title, card_words, card_field, second_words=None, second_field=None, customer_po=True):
     elements = [
         data("Company Name and Address", (500, 500, 4500, 1300)),
         text(title, (5000, 500, 8000, 850), just=RIGHT),
@@ -270,11 +274,13 @@ def header(title, card_words, card_field, second_words=None, second_field=None):
         data("Number", (6800, 950, 8000, 1150), just=RIGHT),
         text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
         data("Date", (6800, 1150, 8000, 1350), just=RIGHT),
-        text("Customer PO:", (5500, 1350, 6700, 1550), just=RIGHT),
-        data("Customer PO", (6800, 1350, 8000, 1550), just=RIGHT),
         text(card_words, (875, 2300, 3000, 2500)),
         data(card_field, ADDRESS),
     ]
+    # The customer's order number is a sale's; a purchase order has none.
+    if customer_po:
+        elements += [text("Customer PO:", (5500, 1350, 6700, 1550), just=RIGHT),
+                     data("Customer PO", (6800, 1350, 8000, 1550), just=RIGHT)]
     if second_words:
         elements += [text(second_words, (5500, 2300, 8000, 2500)),
                      data(second_field, (5500, 2500, 8000, 3375))]
@@ -326,8 +332,10 @@ SLIP_FIELDS = [("Quantity", (500, 1200), RIGHT), ("Item Number", (1300, 2400), L
 LETTER = ((0, 0, 8500, 11000), 1, 1, 0)
 
 
-def page_form(title, card_words, card_field, heads, fields, prices=True, second=("Ship To:", "Ship To Address")):
-    return LETTER, header(title, card_words, card_field, *second) + columns(heads, fields) + totals(prices)
+def page_form(title, card_words, card_field, heads, fields, prices=True, second=("Ship To:", "Ship To Address"),
+              customer_po=True):
+    return (LETTER, header(title, card_words, card_field, *second, customer_po=customer_po) + columns(heads, fields) +
+            totals(prices))
 
 
 def shipping_label():
@@ -352,8 +360,13 @@ def mailing_label():
 CHECK_BOTTOM = 3500
 MICR_BAND = 625
 VOUCHER_TITLES = [(1, "Payment"), (2, "Bill Payment"), (3, "Customer Refund"), (4, "Pay")]
-PAYCHECK = 4
+BILL_PAYMENT, PAYCHECK = 2, 4
 PAYMENTS = [v for v, _ in VOUCHER_TITLES if v != PAYCHECK]
+
+
+def voucher_memo(variant):
+    """The left and right of a payment voucher's memo column."""
+    return (4500 if variant == BILL_PAYMENT else 500), 6500
 
 
 def voucher(top, band):
@@ -362,9 +375,12 @@ def voucher(top, band):
                 data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
     elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
     heads = (top + 700, top + 900)
+    # A bill payment's voucher names each bill paid by its number and the
+    # vendor's own reference for it.
     elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=v) for v in PAYMENTS
-                 for words, left, right, just in [("Document", 500, 2400, LEFT), ("Memo:", 2500, 6500, LEFT),
-                                                  ("Amount", 6600, 8000, RIGHT)]]
+                 for words, left, right, just in [("Memo:", *voucher_memo(v), LEFT), ("Amount", 6600, 8000, RIGHT)]]
+    elements += [text(words, (left, heads[0], right, heads[1]), variant=BILL_PAYMENT)
+                 for words, left, right in [("Document", 500, 2400), ("Reference", 2500, 4400)]]
     # A paycheck's voucher lists each payroll category paid, its amount and
     # its year to date.
     elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=PAYCHECK)
@@ -373,8 +389,10 @@ def voucher(top, band):
     elements.append(rule((500, top + 950, 8000, top + 950)))
     # The first line element is as tall as the voucher's line area.
     line = lambda left, right: (left, top + 1000, right, top + 1200)
-    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band, variant=v) for v in PAYMENTS]
-    elements += [data("Paid Document", line(500, 2400), band=band, variant=2)]
+    elements += [data("Payment Memo", (voucher_memo(v)[0], top + 1000, 6500, top + 2900), band=band, variant=v)
+                 for v in PAYMENTS]
+    elements += [data("Paid Document Number", line(500, 2400), band=band, variant=BILL_PAYMENT),
+                 data("Paid Document Reference", line(2500, 4400), band=band, variant=BILL_PAYMENT)]
     elements += [data("Payment Amount", line(6600, 8000), band=band, just=RIGHT, variant=v) for v in PAYMENTS]
     elements += [data("Payroll Category", line(500, 4400), band=band, variant=PAYCHECK),
                  data("Pay Amount", line(4500, 6200), band=band, just=RIGHT, variant=PAYCHECK),
@@ -397,9 +415,12 @@ def check():
     return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
 
-def payment_letter(title, party, numbered, with_memo):
+def payment_letter(title, party, numbered, with_memo, bills=False):
     """A receipt or a remittance advice: the payment's lines, each with the
-    document it pays (and the payment's memo), and their total."""
+    document it pays (and the payment's memo), and their total. A
+    remittance advice's total is the money paid out, a credit to the bank;
+    one for bills names each bill by its number and the vendor's
+    reference."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
             text(title, (4500, 500, 8000, 850), just=RIGHT),
             text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
@@ -413,15 +434,22 @@ def payment_letter(title, party, numbered, with_memo):
         body += [text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
                  data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT)]
     # The first line element is as tall as the line area.
+    memo_left = 4500 if bills else 2500
     if with_memo:
-        body += [text("Memo:", (2500, 3600, 6700, 3800)), data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
-                 data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
+        body += [text("Memo:", (memo_left, 3600, 6700, 3800)),
+                 data("Payment Memo", (memo_left, 3900, 6700, 8800), band=LINES)]
+    if bills:
+        body += [text("Reference", (2500, 3600, 4400, 3800)),
+                 data("Paid Document Number", (500, 3900, 2400, 4100), band=LINES),
+                 data("Paid Document Reference", (2500, 3900, 4400, 4100), band=LINES)]
+    elif with_memo:
+        body += [data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
     else:
         body += [data("Paid Document", (500, 3900, 2400, 8800), band=LINES)]
     body += [data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
              rule((500, 8900, 8000, 8900)),
              text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
-             data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+             data("Amount Paid Out" if with_memo else "Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
     return LETTER, body
 
 
@@ -453,14 +481,20 @@ def statement():
 
 
 def activity_statement():
-    """A statement of the customer's activity in the run's period: each
-    charge and payment with the balance running after it. The row's change
-    moves the running balance, so it stands before the balance."""
-    return statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
-                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
-                           ("Reference", "Row Reference", (3100, 5000), LEFT),
-                           ("Amount", "Balance Change", (5100, 6500), RIGHT),
-                           ("Balance", "Running Balance", (6600, 8000), RIGHT)])
+    """A statement of the customer's activity in the run's period: the
+    balance it opens with (the running balance before the first row, drawn
+    with the body), then each charge and payment with the balance running
+    after it. The row's change moves the running balance, so it stands
+    before the balance."""
+    geometry, body = statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
+                                    [("Date:", "Row Date", (500, 1600), LEFT),
+                                     ("Number:", "Row Number", (1700, 3000), LEFT),
+                                     ("Reference", "Row Reference", (3100, 5000), LEFT),
+                                     ("Amount", "Balance Change", (5100, 6500), RIGHT),
+                                     ("Balance", "Running Balance", (6600, 8000), RIGHT)])
+    body += [text("Opening Balance:", (5000, 1350, 6700, 1550), just=RIGHT),
+             data("Running Balance", (6800, 1350, 8000, 1550), just=RIGHT)]
+    return geometry, body
 
 
 def pay_stub():
@@ -724,7 +758,8 @@ def form_1096():
 
 def layouts():
     invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
-    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields)
+    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
+                                            customer_po=False)
     slip = lambda: page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
                              second=("Bill To:", "Card Name and Address"))
     return {
@@ -759,7 +794,8 @@ def layouts():
         33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
                                                   ["5 State tax withheld", "6 State/Payer's state no.",
                                                    "7 State income"])),
-        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
+                                                                   bills=True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
     }

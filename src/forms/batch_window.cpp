@@ -854,8 +854,9 @@ class BatchWindow : public ListWindowController {
     }
   }
 
-  // Print: the marked records through the batch run; the list is built
-  // again afterwards, as the marks and statuses of the printed records
+  // Print: the marked records through the batch run. A run that printed
+  // uses the marks up and closes the window; after a failed or cancelled
+  // one the marks stay and the list is built again, as statuses may have
   // changed. The employee forms of form type 26 are printed from the page
   // that checks them first.
   void Print() {
@@ -874,13 +875,20 @@ class BatchWindow : public ListWindowController {
       return;
     }
     SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
-    PrintFormsBatch_Run(State().marked);
+    const bool printed = PrintFormsBatch_Run(State().marked);
     ProgramFailureFlag = 0;
+    if (printed) {
+      State().marked.clear();
+      PostClose();
+      return;
+    }
     RefreshDependentWindows(kFormsRecordsList);
   }
 
-  // Send: the marked records' forms e-mailed to their cards' addresses;
-  // the list is built again afterwards, as their statuses changed.
+  // Send: the marked records' forms e-mailed to their cards' addresses.
+  // When every one was sent the marks are used up and the window closes;
+  // otherwise the list is built again, as the statuses of those sent
+  // changed.
   void Send() {
     if (CommitCurrentField(1) == 0) return;
     if (const std::int16_t refusal = StatementPeriodRefusal(CurrentBatchSelection())) {
@@ -888,8 +896,13 @@ class BatchWindow : public ListWindowController {
       return;
     }
     SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);
-    EmailFormsBatch_Run(State().marked, State().jobs);
+    const FormMailResult result = EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
+    if (result.total > 0 && result.sent == result.total) {
+      State().marked.clear();
+      PostClose();
+      return;
+    }
     RefreshDependentWindows(kFormsRecordsList);
   }
 

@@ -85,6 +85,10 @@ EmailTexts DefaultEmailTexts(std::int32_t group, std::int32_t record) {
   if (preference == 0 || GetPreferenceFlag(preference) == 0) return texts;
   const sys::CString kind = GetIndString(d.purchase ? kPurchaseKinds : kSaleKinds, static_cast<std::int16_t>(numbers.documentKind));
   const sys::CString lead = NewListStringParams2(kMailTexts, kKindAndNumberItem, kind.c_str(), d.number.c_str(), "", "");
-  texts.subject = NewListStringParams2(kMailTexts, kLedSubjectItem, lead.c_str(), texts.subject.c_str(), "", "").c_str();
+  // Without a stored subject the lead is the whole subject, with no
+  // separator left hanging after it.
+  texts.subject = texts.subject.empty()
+                      ? std::string(lead.c_str())
+                      : NewListStringParams2(kMailTexts, kLedSubjectItem, lead.c_str(), texts.subject.c_str(), "", "").c_str();
   return texts;
 }

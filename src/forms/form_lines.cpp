@@ -148,9 +148,14 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
   if (!IsPaymentLineFormType(formType)) return {};
   const std::int32_t first = GetTransactionFirstLine(record);
   const bool paycheque = (formType == 0 || formType == kPayStubType) && IsPaychequeLine(first);
+  // The payment's own line is the form's face (its payee and total); its
+  // lines are what it pays. A paycheque lists its net pay among them.
+  const bool listsOwnLine = paycheque || (formType == 0 && variant == kChequeVariantPaycheque);
   std::vector<std::int32_t> lines;
-  for (const std::int32_t line : TransactionLineIds(first))
+  for (const std::int32_t line : TransactionLineIds(first)) {
+    if (line == first && !listsOwnLine) continue;
     if (!IsLeftOutLine(line, formType, variant) && (!paycheque || PaychequeLineShows(line))) lines.push_back(line);
+  }
   return lines;
 }
 

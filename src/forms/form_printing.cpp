@@ -216,8 +216,7 @@ bool LoadRequestLayout(const FormPrintRequest& request, FormLayout* layout) {
   const std::string name = CustomLayoutName(request);
   if (source == kLayoutSourceCustom && !name.empty()) return FormFile_Load(request.formType, layout, name);
   if (source != 1) source = 0;
-  *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, source));
-  if (layout->elements.empty() && source == 1) *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, 0));
+  *layout = LoadStandardLayoutOfSource(request.formType, source);
   return !layout->elements.empty();
 }
 
@@ -471,7 +470,7 @@ std::int32_t RememberedDeliveryStatus(std::int32_t record) {
 }
 
 bool FormRecordExists(std::int32_t formType, std::int32_t record) {
-  const std::int16_t type = formType == 0 || (formType >= 28 && formType <= 31) ? kRecordTypeJournal
+  const std::int16_t type = formType == 0 || formType == 24 || (formType >= 28 && formType <= 31) ? kRecordTypeJournal
                             : (formType >= 1 && formType <= 7) || (formType >= 12 && formType <= 14)
                                 ? kRecordTypeDocument
                                 : 0;

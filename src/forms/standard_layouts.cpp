@@ -93,6 +93,12 @@ FormLayout LoadStandardLayout(std::int32_t resourceId) {
   return layout;
 }
 
+FormLayout LoadStandardLayoutOfSource(std::int32_t formType, std::int32_t source) {
+  FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, source));
+  if (layout.elements.empty() && source == 1) layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
+  return layout;
+}
+
 std::vector<FormElement> BuildDesignerFieldList(std::int32_t formType) {
   std::vector<FormElement> list;
   for (const std::int32_t source : {0, 1, kLayoutSourceFieldList}) {

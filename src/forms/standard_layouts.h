@@ -28,6 +28,9 @@ bool ParseStandardLayout(const std::uint8_t* data, std::size_t size, std::int16_
 // The standard layout of the resource id; without elements when the
 // resource is missing or broken.
 FormLayout LoadStandardLayout(std::int32_t resourceId);
+// The form type's standard layout of the source: a source-1 layout the
+// resource files lack is the form type's source-0 layout, as it prints.
+FormLayout LoadStandardLayoutOfSource(std::int32_t formType, std::int32_t source);
 // The data fields and barcodes of the form type's standard layouts of
 // sources 0, 1 and 3, each once per item number, band and variant.
 std::vector<FormElement> BuildDesignerFieldList(std::int32_t formType);

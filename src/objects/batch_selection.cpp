@@ -9,6 +9,8 @@ constexpr std::int32_t kPaymentNoticeFirstFormType = 29;
 constexpr std::int32_t kPaymentNoticeKinds = 3;
 constexpr std::uint32_t kChequeSourceShift = 12;
 constexpr std::uint32_t kChequeSourceMask = 7;
+// The purchases status choice that lists orders (status code 1).
+constexpr std::int32_t kPurchaseOrdersChoice = 4;
 
 bool IsEmail(const BatchSelection& selection) { return selection.mode == kBatchModeEmail; }
 
@@ -98,6 +100,13 @@ std::int32_t FormTypeForGroup(const BatchSelection& s) {
     default:
       return kNoFormType;
   }
+}
+
+BatchSelection SessionBatchSelection() {
+  BatchSelection s;
+  s.stillToDeliverOnly = true;
+  s.purchasesStatusChoice = kPurchaseOrdersChoice;
+  return s;
 }
 
 void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {

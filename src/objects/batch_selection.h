@@ -98,6 +98,9 @@ struct BatchSelection {
   std::int32_t shippingLabelCopies = 0;
 };
 BatchSelection& CurrentBatchSelection();
+// The selection a session's first batch starts from: only what is still
+// to be printed or sent, purchases that are orders.
+BatchSelection SessionBatchSelection();
 
 // The record type of the group's records: journal records (7), sales and
 // purchases (15) or cards (11).

@@ -25,6 +25,7 @@
 #include "inventory/items_register.h"
 #include "inventory/locations_windows.h"
 #include "objects/batch_selection.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -143,6 +144,8 @@ void ResetSessionGlobals() {
   ItemsList_ResetSearch();
   LocationsList_ResetSearch();
   Timesheet_ResetForCompanyFile();
+  CurrentBatchSelection() = SessionBatchSelection();
+  ForgetSavedBatchSelections();
 }
 
 void CloseCompanyFileCommand() {

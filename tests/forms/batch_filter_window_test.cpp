@@ -21,9 +21,12 @@
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "forms/default_layout_names.h"
+#include "forms/designer/designer_state.h"
+#include "forms/designer/form_designer_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_preview_window.h"
 #include "forms/pdf_words.h"
+#include "forms/standard_layouts.h"
 #include "forms/text_layout_file.h"
 #include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
@@ -129,6 +132,7 @@ class BatchFilterWindowTest : public formstest::FormsWindowTest {
     InstallFormsListCases();
     RegisterBatchWindow();
     RegisterBatchFilterWindow();
+    RegisterFormDesignerWindow();
   }
   void SetUp() override {
     FormsWindowTest::SetUp();
@@ -1003,6 +1007,45 @@ TEST_F(BatchFilterWindowTest, CancelLeavesTheBatchAsItOpened) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
   }
+}
+
+// Design on a standard layout of plain paper, which prints on the form
+// type's first standard layout when the resource files hold none of its
+// own, opens the designer on that layout rather than closing the filter
+// for nothing.
+TEST_F(BatchFilterWindowTest, DesignOpensThePlainPaperLayoutAsItPrints) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  std::vector<std::string> offered;
+  for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList); ++k)
+    offered.push_back(catalogue[static_cast<std::size_t>(RecordListBlock(kBatchLayoutsList)[k])].name);
+  const auto plain = std::find(offered.begin(), offered.end(), "Invoice on Plain Paper") - offered.begin();
+  ASSERT_LT(plain, static_cast<std::ptrdiff_t>(offered.size()));
+  const auto current =
+      std::find(offered.begin(), offered.end(), catalogue[static_cast<std::size_t>(CurrentBatchSelection().layoutIndex)].name) -
+      offered.begin();
+  win::RECT popup = GetFieldRectById(48, filter_.Slot());
+  ClientRectToScreen(AppWindows[filter_.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  for (auto k = current; k != plain; k += (plain > current ? 1 : -1))
+    win::headless::PressKey(plain > current ? win::VK_DOWN : win::VK_UP);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  filter_.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(Shown(), "");
+  ASSERT_GE(FindWindowSlot(kFormDesignerKind), 0) << "the designer opened";
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  const DesignerState& designer = TheDesigner();
+  ASSERT_TRUE(designer.layout.has_value());
+  EXPECT_EQ(designer.layoutSource, 1);
+  EXPECT_EQ(designer.layout->elements.size(),
+            LoadStandardLayout(StandardLayoutResourceId(designer.formType, 0)).elements.size());
+  PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "closing the designer comes back to the filter";
 }
 
 }  // namespace

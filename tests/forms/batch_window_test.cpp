@@ -34,6 +34,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/forms_window_fixture.h"
+#include "forms/mail_stand_in.h"
 #include "data/record_access.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -149,11 +150,45 @@ TEST_F(BatchWindowTest, ThreeTickedSalesPrintInListOrderAndAreMarked) {
   const std::vector<std::int16_t> statuses{DeliveryOf(sales_[0]), DeliveryOf(sales_[1]), DeliveryOf(sales_[2]),
                                            DeliveryOf(sales_[3])};
   EXPECT_EQ(statuses, (std::vector<std::int16_t>{3, 0, 3, 3}));
-  // The printed sales are no longer to be printed: the list keeps the one
-  // left, and no mark of a sale it dropped.
-  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1);
+  // The run used the marks up and closed the window; opened again it lists
+  // the one sale still to be printed, unticked.
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(ListOf(kFormsRecordsList), std::vector<std::int32_t>{sales_[1]});
   EXPECT_TRUE(PrintFormsBatch_Marked().empty());
   batch_.Picture("forms_batch_printed.png");
+}
+
+// Printed sales that stay listed (every sale, printed or not, asked for)
+// keep no tick after the run; a run cancelled at the file dialog prints
+// nothing and keeps the window with its ticks.
+TEST_F(BatchWindowTest, OnlyACancelledRunKeepsItsTicks) {
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (std::int32_t row : {0, 2}) batch_.ClickField(TickCell(row));
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  win::headless::PressKey(win::VK_ESCAPE);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << "a cancelled run leaves the window";
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[0], sales_[2]}));
+  EXPECT_EQ(DeliveryOf(sales_[0]), 0);
+
+  const std::string path = folder_.Native("Invoices.pdf");
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(WordsStarting(path, "000001"), (std::vector<std::string>{"00000101", "00000103"})) << Shown();
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(ListOf(kFormsRecordsList), sales_) << "printed sales stay listed";
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty()) << "with no tick left on them";
 }
 
 TEST_F(BatchWindowTest, MarkAllAndARebuiltListKeepOnlyListedMarks) {
@@ -238,6 +273,24 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+// Sent by e-mail to the address typed for it, a marked sale leaves no
+// tick behind: the batch window closes as after a print.
+TEST_F(BatchWindowTest, ASendThatSentEveryMarkedSaleClosesTheWindow) {
+  formstest::MailStandIn mail;
+  mail.Configure();
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(0));
+  TypeOption(kFormsBatchAddressField, "ada@example.com");
+  batch_.ClickButton(kFormsBatchSendButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(mail.MessagesTaken(), 1) << Shown();
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
 }
 
 // The copies, packing-slip and shipping-label fields are print mode's:

@@ -115,6 +115,13 @@ TEST_F(EmailJobTextsTest, TheSwitchOfTheDocumentsKindLeadsItsSubjectWithKindAndN
     EXPECT_EQ(texts.subject, "Our " + name + " #00000042 - " + c.subject) << "switch " << c.preference << " on";
     EXPECT_EQ(texts.message, c.message);
   }
+  // A company that stored no subject gets the lead alone.
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kFormMessagesOffset, kFormMessagesField, 0);
+  EndUpdate();
+  SetPreferenceFlag(974, 1);
+  const EmailTexts bare = DefaultEmailTexts(kGroupSales, Document(kKindSale, kStatusOpen, "00000043"));
+  EXPECT_EQ(bare.subject, "Our " + std::string(GetIndString(2803, 3).c_str()) + " #00000043");
 }
 
 TEST_F(EmailJobTextsTest, AStatementTakesItsTextsWhateverTheRecord) {

@@ -94,8 +94,9 @@ class FormLinesTest : public datatest::DataTest {
 };
 
 TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
-  // Lines: 0 plain, 1 marked left out, 2 empty of bit 14, 3 bit 14 tied to
-  // an applied payment.
+  // Lines: 0 the payment's own line, which only a paycheque lists among
+  // its lines, 1 marked left out, 2 empty of bit 14, 3 bit 14 tied to an
+  // applied payment.
   const std::vector<Line> lines = {{0, 0}, {0x8000, 0}, {0x4000, 0}, {0x4000, 7}};
   const std::vector<std::int32_t> ids = Payment(501, 22, lines);
   struct Case {
@@ -103,8 +104,8 @@ TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
     std::int16_t variant;
     std::vector<std::size_t> kept;
   };
-  const Case cases[] = {{0, 1, {0, 3}}, {0, 4, {0, 2, 3}}, {24, 0, {0, 3}}, {29, 0, {0, 3}},
-                        {31, 4, {0, 3}}, {28, 0, {0, 3}},   {17, 0, {}},     {15, 0, {}}};
+  const Case cases[] = {{0, 1, {3}},  {0, 2, {3}},  {0, 3, {3}}, {0, 4, {0, 2, 3}}, {24, 0, {3}},
+                        {29, 0, {3}}, {31, 4, {3}}, {28, 0, {3}}, {17, 0, {}},        {15, 0, {}}};
   for (const Case& c : cases) {
     std::vector<std::int32_t> expected;
     for (const std::size_t n : c.kept) expected.push_back(ids[n]);
@@ -117,7 +118,8 @@ TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
 // net pay's line, a wage, a deduction and a tax; an employer's expense by
 // its line that counts toward the pay, a contribution the employer pays by
 // its first line, and those and accruals only when their category prints
-// on pay stubs. Another payment's lines of the same categories all show.
+// on pay stubs. Another payment's lines of the same categories all show
+// but its own first line.
 TEST_F(FormLinesTest, APaychequeShowsEachPayrollCategoryOnce) {
   constexpr std::uint16_t kCounts = 1u << 12;
   constexpr std::uint32_t kPrinted = 1u << 15;
@@ -163,7 +165,7 @@ TEST_F(FormLinesTest, APaychequeShowsEachPayrollCategoryOnce) {
     if (c.filtered) {
       for (const std::size_t n : shown) expected.push_back(ids[n]);
     } else {
-      expected = ids;
+      expected.assign(ids.begin() + 1, ids.end());
     }
     EXPECT_EQ(FormLineIds(c.formType, ids[0], FormVariantOf(c.formType, ids[0])), expected)
         << "form type " << c.formType << " of a payment of window " << c.source;

@@ -84,11 +84,16 @@ TEST_F(FormMarksTest, AFailedRunMarksNothing) {
 
 TEST_F(FormMarksTest, RecordsThatCanStillBeFound) {
   const std::int32_t sale = NewRecordWith(kRecordTypeDocument, sale::kSize, sale::kFlags, 0, 0);
+  const std::int32_t payment = NewRecordWith(kRecordTypeJournal, 200, 96, 0, 0);
   EXPECT_TRUE(FormRecordExists(1, sale));
   EXPECT_FALSE(FormRecordExists(1, sale + 100));
-  EXPECT_FALSE(FormRecordExists(0, 12345));
   EXPECT_TRUE(FormRecordExists(17, 12345));
   EXPECT_TRUE(FormRecordExists(8, 12345));
+  // Cheques, receipts, pay stubs and payment notices are journal lines.
+  for (const std::int32_t formType : {0, 24, 28, 29, 31}) {
+    EXPECT_TRUE(FormRecordExists(formType, payment)) << formType;
+    EXPECT_FALSE(FormRecordExists(formType, payment + 100)) << formType;
+  }
 }
 
 }  // namespace

@@ -394,4 +394,58 @@ TEST_F(PrintedFormValues, AnItemLinesUnitPriceCountsItsStoredTaxOnce) {
   EXPECT_FALSE(Has(WordsIn(words, {column.left, column.top, column.right, 8800}), Figure(30)));
 }
 
+// A bill payment's check writes its amount out in words on its face and
+// lists on both vouchers the bills it pays, each by its number, the
+// vendor's reference for it and the amount paid on it, and not the
+// payment's own line; so does its remittance advice, under the total paid.
+TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays) {
+  constexpr std::int16_t kPayBills = 31;
+  constexpr std::int32_t kSet = 4100;
+  auto bill = [](const char* number, const char* reference) {
+    return Make(kRecordTypeDocument, 20, sale::kSize, [=](std::uint8_t* r) {
+      Put<std::int16_t>(r, 12, 23);  // a purchase
+      std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number);
+      std::strcpy(reinterpret_cast<char*>(r + 150), reference);
+    });
+  };
+  auto line = [](std::int32_t number, double amount, std::uint16_t flags, std::int32_t paid) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kAmount, amount);
+      Put(r, journal::kSetId, kSet);
+      Put(r, journal::kLineNumber, number);
+      Put(r, journal::kFlags, flags);
+      Put(r, journal::kDocument, paid);
+      Put(r, journal::kSourceKind, kPayBills);
+      Put(r, journal::kDate, DayNumberOf(2026, 12, 20));
+    });
+  };
+  const std::int32_t cheque = line(0, 732.34, static_cast<std::uint16_t>(journal::kCredit), 0);
+  line(1, 420, 0, bill("00000001", "INV-77"));
+  line(2, 312.34, 0, bill("00000002", ""));
+  std::vector<std::string> words;
+  for (const PdfWord& w : PrintStandard(0, {cheque})) words.push_back(w.text);
+  const auto count = [&](const std::string& word) { return std::count(words.begin(), words.end(), word); };
+  EXPECT_EQ(count("Thirty-Two"), 1) << "the amount in words";
+  EXPECT_EQ(count("34/100"), 1);
+  EXPECT_EQ(count("00000001"), 2) << "each bill on both vouchers";
+  EXPECT_EQ(count("00000002"), 2);
+  EXPECT_EQ(count("INV-77"), 2);
+  EXPECT_EQ(count(Figure(420)), 2);
+  EXPECT_EQ(count(Figure(312.34)), 2);
+  EXPECT_FALSE(std::any_of(words.begin(), words.end(),
+                           [](const std::string& w) { return w.find("732.34") != std::string::npos; }))
+      << "the payment's own line is no voucher line";
+
+  // Its remittance advice lists the same bills and totals the money paid.
+  words.clear();
+  for (const PdfWord& w : PrintStandard(29, {cheque})) words.push_back(w.text);
+  for (const char* shown : {"00000001", "00000002", "INV-77"}) EXPECT_EQ(count(shown), 1) << shown;
+  EXPECT_EQ(count(Figure(420)), 1);
+  EXPECT_EQ(count(Figure(312.34)), 1);
+  EXPECT_EQ(count(Figure(732.34)), 1) << "the total, paid out";
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](const std::string& w) { return w.find("732.34") != std::string::npos; }),
+            1);
+}
+
 }  // namespace

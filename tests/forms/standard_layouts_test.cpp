@@ -125,13 +125,14 @@ TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
 }
 
 // Both vouchers of a check list its lines by the check's variant: a
-// payment's memo and amount, a bill payment's paid document too, and a
+// payment's memo and amount, a bill payment's bill number and the
+// vendor's reference for it too, and a
 // paycheck's payroll category, pay amount and year to date.
 TEST_F(StandardLayoutsTest, EachChecksVouchersListTheLinesOfItsVariant) {
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
   const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(0, 0));
   const std::pair<std::int16_t, std::multiset<std::int16_t>> cases[] = {
-      {1, {3685, 25218}}, {2, {25373, 3685, 25218}}, {3, {3685, 25218}}, {4, {12641, 25561, 25405}}};
+      {1, {3685, 25218}}, {2, {27406, 27405, 3685, 25218}}, {3, {3685, 25218}}, {4, {12641, 25561, 25405}}};
   for (const auto& [variant, fields] : cases) {
     for (const std::uint32_t band : {kFormBandLines, kFormBandVoucherLines}) {
       std::multiset<std::int16_t> shown;

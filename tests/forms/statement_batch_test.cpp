@@ -22,6 +22,7 @@
 #include "forms/forms_window_fixture.h"
 #include "model_output.h"
 #include "objects/batch_selection.h"
+#include "win/painting.h"
 #include "windows/window_accessors.h"
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
@@ -423,7 +424,7 @@ TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSales
       std::string row = w.text;
       for (const double left : {1700.0, 5100.0, 6600.0})
         for (const PdfWord& o : page)
-          if (std::fabs(o.top - w.top) < 30 && o.left >= left && o.left < left + 1400)
+          if (std::fabs(o.top - w.top) < 30 && o.left > left - 10 && o.left < left + 1400)
             row += " " + (left < 5000 ? o.text : Figure(o.text));
       printed.emplace_back(w.top, row);
     }
@@ -442,6 +443,13 @@ TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSales
     for (const PdfWord& w : page)
       if (std::fabs(w.top - 9250) < 30 && w.left >= 6500) totalDue = Figure(w.text);
     EXPECT_EQ(totalDue, Money(balance)) << e.name << ": the total due is the balance at the end of the period";
+    // The balance the period opens with stands under its dates; none is
+    // shown for nothing owed.
+    std::string opening;
+    for (const PdfWord& w : page)
+      if (std::fabs(w.top - 1350) < 30 && w.left >= 6700) opening = Figure(w.text);
+    const double broughtForward = std::round(e.broughtForward * 100) / 100;
+    EXPECT_EQ(opening, broughtForward == 0 ? "" : Money(broughtForward)) << e.name << ": the opening balance";
   }
 }
 
@@ -465,6 +473,26 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
   EXPECT_EQ(s.toDate, TodayDayNumber) << "an invoice statement is dated today";
   EXPECT_TRUE(shown(kFormsBatchAsOfField));
   EXPECT_FALSE(shown(kFormsBatchPeriodFromField));
+  // The as-of box holds its words whole, and ends inside the window.
+  win::HWND boxWindow = FindChildWindowById(kFormsBatchAsOfBox, batch.Slot());
+  ASSERT_NE(boxWindow, nullptr);
+  win::RECT client{}, box{};
+  win::GetClientRect(AppWindows[batch.Slot()].hwnd, &client);
+  win::GetWindowRect(boxWindow, &box);
+  win::POINT corner{box.right, box.bottom};
+  win::ScreenToClient(AppWindows[batch.Slot()].hwnd, &corner);
+  EXPECT_LE(corner.x, client.right);
+  char words[64] = {};
+  const int length = win::GetWindowText(boxWindow, words, sizeof words);
+  gdi::HDC dc = win::GetDC(boxWindow);
+  const auto font = reinterpret_cast<gdi::HGDIOBJ>(win::SendMessage(boxWindow, win::WM_GETFONT, 0, 0));
+  const gdi::HGDIOBJ before = gdi::SelectObject(dc, font);
+  gdi::SIZE extent{};
+  gdi::GetTextExtentPoint32(dc, words, length, &extent);
+  gdi::SelectObject(dc, before);
+  win::ReleaseDC(boxWindow, dc);
+  constexpr int kBoxAndGap = 13 + 4;
+  EXPECT_LE(kBoxAndGap + extent.cx, box.right - box.left) << "\"" << words << "\" cut";
   batch.Picture("statements_batch_invoice.png");
 
   batch.Type(kFormsBatchAsOfField, "5/31/25");

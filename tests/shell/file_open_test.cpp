@@ -15,9 +15,12 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "core/port_text_style.h"
+#include "objects/batch_selection.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_list_documents.h"
+#include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "objects/saved_batch_selection.h"
 #include "objects/window_kinds.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/request_report.h"
@@ -161,6 +164,24 @@ TEST_F(FileOpenTest, ANewSessionsFirstReportTakesTheMonthToDate) {
   EXPECT_EQ(CurrentReportRequest.fromDate, DayNumberOf(today.year, today.month, 1));
   EXPECT_EQ(CurrentReportRequest.toDate, TodayDayNumber);
   CurrentReportRequest = ReportRequest{};
+}
+
+// A new session's forms batches list only what is still to be delivered,
+// and purchase orders among purchases, whatever the session before chose
+// and saved.
+TEST_F(FileOpenTest, ANewSessionsBatchesListOnlyWhatIsStillToBeDelivered) {
+  constexpr std::int16_t kOrderStatus = 1;
+  BatchSelection& selection = CurrentBatchSelection();
+  ChangeBatchGroup(&selection, kGroupCheques);
+  selection.stillToDeliverOnly = false;
+  selection.purchasesStatusChoice = 0;
+  SaveBatchSelection(selection);
+  ResetSessionGlobals();
+  EXPECT_TRUE(CurrentBatchSelection().stillToDeliverOnly);
+  EXPECT_EQ(MapFormStatusRange(CurrentBatchSelection().purchasesStatusChoice), kOrderStatus);
+  RestoreBatchSelection(&CurrentBatchSelection(), kGroupCheques);
+  EXPECT_TRUE(CurrentBatchSelection().stillToDeliverOnly) << "the last session's saved filter is forgotten";
+  CurrentBatchSelection() = BatchSelection{};
 }
 
 }  // namespace

@@ -739,11 +739,37 @@ std::string Asterisked(double amount) {
   std::snprintf(text, sizeof text, "*%lld-%02lld*", cents / 100, cents % 100);
   return text;
 }
-std::string AmountLine(double amount) {
+// A whole number below a thousand in words, as a check writes it: "Two
+// Hundred Thirty-Five".
+std::string BelowAThousandInWords(long long n) {
+  static const char* const kOnes[] = {"",        "One",     "Two",       "Three",    "Four",
+                                      "Five",    "Six",     "Seven",     "Eight",    "Nine",
+                                      "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
+                                      "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+  static const char* const kTens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+  std::string words;
+  const auto add = [&words](const std::string& part) { words += (words.empty() ? "" : " ") + part; };
+  if (n >= 100) add(std::string(kOnes[n / 100]) + " Hundred");
+  const long long rest = n % 100;
+  if (rest >= 20) add(std::string(kTens[rest / 10]) + (rest % 10 != 0 ? std::string("-") + kOnes[rest % 10] : ""));
+  else if (rest > 0) add(kOnes[rest]);
+  return words;
+}
+
+// The amount written out on a check's face (paychecks stay below a
+// hundred thousand dollars): "One Thousand Two Hundred Thirty-Five and
+// 07/100 Dollars", "no/100" for no cents.
+std::string AmountInWords(double amount) {
   const long long cents = std::llround(amount * 100);
+  const long long whole = cents / 100;
+  std::string words;
+  if (whole >= 1000) words = BelowAThousandInWords(whole / 1000) + " Thousand";
+  const std::string rest = BelowAThousandInWords(whole % 1000);
+  if (!rest.empty()) words += (words.empty() ? "" : " ") + rest;
+  if (words.empty()) words = "Zero";
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
-  return "$" + Grouped(cents / 100) + " and " + fraction + "/100 Dollars";
+  return words + " and " + (cents % 100 == 0 ? std::string("no") : std::string(fraction)) + "/100 Dollars";
 }
 
 // The lines of words of each page of a PDF file, by page and from the
@@ -771,7 +797,7 @@ constexpr double kCheckFaceBottom = 3500;
 // The lines of the check's face each paycheck of the run prints: its
 // number beside the company's name, the company's street, the pay date
 // (its year in two digits), the payee with the net pay framed, the amount
-// line and the payee's name above the memo.
+// in words and the payee's name above the memo.
 constexpr const char* kCompanyStreet = "40 Mill Street";  // as the new company's assistant types it
 
 std::vector<std::string> CheckFace(const std::string& who, const PaycheckFigures& f, int number,
@@ -781,7 +807,7 @@ std::vector<std::string> CheckFace(const std::string& who, const PaycheckFigures
           kCompanyStreet,
           shortDate,
           "Pay to the order of: " + who + " " + Asterisked(f.net),
-          AmountLine(f.net),
+          AmountInWords(f.net),
           who};
 }
 
@@ -868,7 +894,7 @@ void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
       ExpectTheStubs(quarter, run, page, lines);
     }
   });
-  CloseFrontWindow(s, kFormsBatchWindowKind);
+  ps::WaitForKindClosed(s, kFormsBatchWindowKind);  // a batch that printed closes
   ps::WaitForFrontKind(s, kProcessPayrollKind);
 }
 
@@ -1079,7 +1105,7 @@ void PrintYearEndForms(Script& s, int formEntry, const std::string& path) {
   ps::Picture(s, "quarter_year_end_batch_" + std::to_string(formEntry) + ".png");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
   ps::SaveThePdfFile(s, path);
-  CloseFrontWindow(s, kFormsBatchWindowKind);
+  ps::WaitForKindClosed(s, kFormsBatchWindowKind);  // a batch that printed closes
 }
 
 // W-2 boxes 1 to 6 of an employee's year as the model has it: the wages
@@ -2095,7 +2121,7 @@ void PrintTheStatements(Script& s, Quarter& quarter) {
           << "the statement of " << owed->first << ": the model's " << owed->second << " owed; it shows:" << shown;
     }
   });
-  CloseFrontWindow(s, kFormsBatchWindowKind);
+  ps::WaitForKindClosed(s, kFormsBatchWindowKind);  // a batch that printed closes
 }
 
 // ---- The To Do List and the receivables analysis ----

@@ -86,8 +86,11 @@ bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request
       return false;
     }
   } else {
-    layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, request.layoutSource));
-    if (layout.elements.empty()) return false;
+    layout = LoadStandardLayoutOfSource(request.formType, request.layoutSource);
+    if (layout.elements.empty()) {
+      AlertFromStringList(kDesignerMessageList, kDesignerLayoutMissingItem);
+      return false;
+    }
   }
   GiveTextFieldsTheirWords(&layout);
   state->layout = layout;

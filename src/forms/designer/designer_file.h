@@ -13,6 +13,7 @@ constexpr std::int16_t kDesignerLowMemoryItem = 6;
 constexpr std::int16_t kDesignerDeleteFormItem = 21;
 constexpr std::int16_t kDesignerSaveFailedItem = 22;
 constexpr std::int16_t kDesignerDeleteFailedItem = 23;
+constexpr std::int16_t kDesignerLayoutMissingItem = 24;
 
 // The path of the named layout file in the forms folder; empty when the
 // folder is missing or Save Form As would refuse the name.
@@ -20,7 +21,8 @@ std::string DesignerLayoutPath(const std::string& name);
 
 // The request's layout made the designer's, every text field holding its
 // words, the field list built and the changed mark clear; false (no
-// layout) when it could not be read.
+// layout) when it could not be read, said so when a standard layout is
+// missing.
 bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request);
 // A changed custom layout written over its file; the changed mark is
 // cleared on success, kept (and the failure shown) when the write fails.

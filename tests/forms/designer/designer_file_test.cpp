@@ -14,6 +14,7 @@
 #include "forms/designer/designer_commands.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/form_file.h"
+#include "forms/standard_layouts.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
@@ -172,6 +173,26 @@ TEST_F(DesignerFileTest, AStandardLayoutGivesItsTextsTheirWords) {
   EXPECT_TRUE(sawText);
   EXPECT_FALSE(state.changed);
   EXPECT_TRUE(SaveDesignerLayoutInPlace(&state));  // a standard layout is never written in place
+}
+
+// A plain-paper layout the resource files lack opens as the form type's
+// first standard layout; a form type with no standard layout at all opens
+// nothing and says why.
+TEST_F(DesignerFileTest, AMissingStandardLayoutFallsBackOrIsSaidSo) {
+  DesignerState state;
+  FormDesignerRequest request;
+  request.formType = 3;
+  request.layoutSource = 1;
+  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(3, 1)).elements.empty());
+  ASSERT_TRUE(LoadDesignerLayout(&state, request));
+  EXPECT_EQ(state.layout->elements.size(), LoadStandardLayout(StandardLayoutResourceId(3, 0)).elements.size());
+  EXPECT_EQ(alerts_, 0);
+  request.formType = 22;
+  request.layoutSource = 0;
+  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(22, 0)).elements.empty());
+  EXPECT_FALSE(LoadDesignerLayout(&state, request));
+  EXPECT_FALSE(state.layout.has_value());
+  EXPECT_EQ(alerts_, 1);
 }
 
 }  // namespace
