@@ -66,6 +66,26 @@ struct Doc {
   std::int32_t day;
 };
 
+// One document record as the sales and purchases windows leave it, inside
+// the open update: its side, status, layout, window kind, date, number,
+// card and delivery status.
+std::int32_t WriteDocument(const Doc& d, DayNumber date, const char* number) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeDocument, d.side, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+  PutField<std::int16_t>(r, 12, d.side);
+  PutField<std::int16_t>(r, document::kStatus, d.status);
+  PutField<std::int16_t>(r, 128, d.layout);
+  PutField<std::int16_t>(r, 130, d.side == 22 ? 26 : 27);
+  PutField<DayNumber>(r, document::kDate, date);
+  PutFieldText(r, 140, number, 10);
+  PutField<std::int32_t>(r, document::kCard, d.card);
+  PutField<std::int16_t>(r, 192, d.delivery);
+  MarkRecordChanged(kRecordTypeDocument * 525, id);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return id;
+}
+
 class FormsBatchList : public BatchListTest {
  protected:
   void SetUp() override {
@@ -76,22 +96,7 @@ class FormsBatchList : public BatchListTest {
         {23, 2, 0, "00000014", 5, 0, 7},
     };
     ASSERT_TRUE(BeginUpdate());
-    for (const Doc& d : docs) {
-      std::int32_t id = 0;
-      NewRecord(kRecordTypeDocument, d.side, &id);
-      std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
-      PutField<std::int16_t>(r, 12, d.side);
-      PutField<std::int16_t>(r, document::kStatus, d.status);
-      PutField<std::int16_t>(r, 128, d.layout);
-      PutField<std::int16_t>(r, 130, d.side == 22 ? 26 : 27);
-      PutField<DayNumber>(r, document::kDate, DayNumberOf(2025, 3, d.day));
-      PutFieldText(r, 140, d.number, 10);
-      PutField<std::int32_t>(r, document::kCard, d.card);
-      PutField<std::int16_t>(r, 192, d.delivery);
-      MarkRecordChanged(kRecordTypeDocument * 525, id);
-      ReleaseRecord(kRecordTypeDocument, id);
-      ids_.push_back(id);
-    }
+    for (const Doc& d : docs) ids_.push_back(WriteDocument(d, DayNumberOf(2025, 3, d.day), d.number));
     EndUpdate();
   }
   std::int32_t Id(int k) const { return ids_[static_cast<std::size_t>(k)]; }
@@ -187,20 +192,7 @@ TEST_F(BatchListTest, RandomDocumentsAgainstThePlainWalk) {
     std::snprintf(text, sizeof text, "%08d", number);
     const Doc d{static_cast<std::int16_t>(pick(22, 23)), static_cast<std::int16_t>(pick(0, 5)),
                 static_cast<std::int16_t>(pick(0, 2)), nullptr, pick(5, 7), static_cast<std::int16_t>(pick(0, 3)), day};
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, d.side, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
-    PutField<std::int16_t>(r, 12, d.side);
-    PutField<std::int16_t>(r, document::kStatus, d.status);
-    PutField<std::int16_t>(r, 128, d.layout);
-    PutField<std::int16_t>(r, 130, d.side == 22 ? 26 : 27);
-    PutField<DayNumber>(r, document::kDate, DayNumberOf(2025, 1, 1) + d.day);
-    PutFieldText(r, 140, text, 10);
-    PutField<std::int32_t>(r, document::kCard, d.card);
-    PutField<std::int16_t>(r, 192, d.delivery);
-    MarkRecordChanged(kRecordTypeDocument * 525, id);
-    ReleaseRecord(kRecordTypeDocument, id);
-    written.push_back({id, d, number});
+    written.push_back({WriteDocument(d, DayNumberOf(2025, 1, 1) + d.day, text), d, number});
   }
   EndUpdate();
   for (int round = 0; round < 40; ++round) {
