@@ -17,10 +17,7 @@
 
 #include "core/dates.h"
 #include "core/string_lists.h"
-#include "data/company_record.h"
-#include "data/record_access.h"
 #include "data/record_layout.h"
-#include "data/updates.h"
 #include "forms/form_printing.h"
 #include "forms/standard_layouts.h"
 #include "objects/record_fields.h"
@@ -165,17 +162,8 @@ class PrintedPlainPaper : public formstest::PrintedFormsTest {
     PrintedFormsTest::SetUp();
     if (IsSkipped()) return;
     if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
-    NameTheCompany();
+    NameTheCompany(kCompany);
     fieldIds_ = LoadFormFieldIds();
-  }
-  static void NameTheCompany() {
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
-    std::memset(r + kCompanyNameOffset, 0, kCompanyNameSize);
-    std::memcpy(r + kCompanyNameOffset, kCompany, sizeof kCompany);
-    MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
-    ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
-    EndUpdate();
   }
   static std::int32_t Document(std::int16_t sourceKind, std::int32_t card, DayNumber date) {
     return Make(kRecordTypeDocument, 20, sale::kSize, [=](std::uint8_t* r) {
