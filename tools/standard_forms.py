@@ -357,11 +357,14 @@ def line_lefts(elements):
 
 
 def on_plain_paper(sheet, boxes):
+    """The sheet's elements with the boxes and the line area's frame, whose
+    foot takes the place of the rule closing the lines."""
     geometry, elements = sheet
     top, bottom = LINE_AREA
     frame = [box((450, top, 8050, bottom))] + [rule((left - 50, top, left - 50, bottom))
                                                for left in line_lefts(elements)[1:]]
-    return geometry, boxes + frame + elements
+    closing = rule((500, 8900, 8000, 8900))
+    return geometry, boxes + frame + [e for e in elements if e != closing]
 
 
 def plain_page_form(title, card_words, card_field, heads, fields, prices=True,
