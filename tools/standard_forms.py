@@ -353,7 +353,8 @@ FIRST_ADDRESS_BOX = (825, 2250, 5300, 3425)
 
 
 def line_lefts(elements):
-    return sorted({rect[0] for rect, _, flags, _, _ in elements if flags & 0xF == KIND_DATA and flags >> 12 & 0xF == LINES})
+    return sorted({rect[0] for rect, _, flags, _, _ in elements
+                   if flags & 0xF == KIND_DATA and flags >> 12 & 0xF == LINES})
 
 
 def on_plain_paper(sheet, boxes):
@@ -827,13 +828,15 @@ def on_stationery(sheet):
     return geometry, [e for e in elements if e[2] & 0xF in (KIND_DATA, KIND_BARCODE)]
 
 
-def layouts():
-    invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
-    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
-                                            customer_po=False)
-    slip = lambda: page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
-                             second=("Bill To:", "Card Name and Address"))
-    return {
+def page_forms(make, suffix=""):
+    """The invoices, packing slips and purchase orders, each made by
+    `make` (page_form or plain_page_form)."""
+    invoice = lambda heads, fields: make("Invoice", "Bill To:", "Card Name and Address", heads, fields)
+    order = lambda heads, fields: make("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
+                                       customer_po=False)
+    slip = lambda: make("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
+                        second=("Bill To:", "Card Name and Address"))
+    forms = {
         1: ("Service invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
         2: ("Item invoice", invoice(ITEM_COLUMNS, ITEM_FIELDS)),
         3: ("Professional invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
@@ -841,13 +844,20 @@ def layouts():
         5: ("Service packing slip", slip()),
         6: ("Item packing slip", slip()),
         7: ("Professional packing slip", slip()),
+        12: ("Service purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
+        14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+    }
+    return {form_type: (title + suffix, sheet) for form_type, (title, sheet) in forms.items()}
+
+
+def layouts():
+    return {
+        **page_forms(page_form),
         8: ("Service shipping label", shipping_label()),
         9: ("Item shipping label", shipping_label()),
         10: ("Professional shipping label", shipping_label()),
         11: ("Time billing shipping label", shipping_label()),
-        12: ("Service purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
-        13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
-        14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
         0: ("Check with two vouchers", check()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
@@ -874,24 +884,10 @@ def plain_paper_layouts():
     """The second standard layout of the form types that have two: the
     page forms and tax forms on plain paper and the labels one to a
     page."""
-    invoice = lambda heads, fields: plain_page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
-    order = lambda heads, fields: plain_page_form("Purchase Order", "Vendor:", "Card Name and Address", heads,
-                                                  fields, customer_po=False)
-    slip = lambda: plain_page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS,
-                                   prices=False, second=("Bill To:", "Card Name and Address"))
     labels = {t: ("%s shipping label, single" % kind, single_label(shipping_label()))
               for t, kind in [(8, "Service"), (9, "Item"), (10, "Professional"), (11, "Time billing")]}
     return {
-        1: ("Service invoice on plain paper", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
-        2: ("Item invoice on plain paper", invoice(ITEM_COLUMNS, ITEM_FIELDS)),
-        3: ("Professional invoice on plain paper", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
-        4: ("Time billing invoice on plain paper", invoice(TIME_COLUMNS, TIME_FIELDS)),
-        5: ("Service packing slip on plain paper", slip()),
-        6: ("Item packing slip on plain paper", slip()),
-        7: ("Professional packing slip on plain paper", slip()),
-        12: ("Service purchase order on plain paper", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
-        13: ("Item purchase order on plain paper", order(ITEM_COLUMNS, ITEM_FIELDS)),
-        14: ("Professional purchase order on plain paper", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        **page_forms(plain_page_form, " on plain paper"),
         15: ("Invoice statement on plain paper", plain_statement(statement())),
         16: ("Activity statement on plain paper", plain_statement(activity_statement())),
         17: ("Mailing label, single", single_label(mailing_label())),
