@@ -266,6 +266,10 @@ def rule(rect, width=1):
     return (rect, 0, KIND_LINE, width, 0)
 
 
+def box(rect, width=1):
+    return (rect, 0, KIND_RECT, width, 0)
+
+
 def header(title, card_words, card_field, second_words=None, second_field=None, customer_po=True):
     elements = [
         data("Company Name and Address", (500, 500, 4500, 1300)),
@@ -338,6 +342,55 @@ def page_form(title, card_words, card_field, heads, fields, prices=True, second=
             totals(prices))
 
 
+# Plain paper carries no stationery, so its forms draw their own boxes:
+# around the document's number and date, around each address (the first
+# still in the #10 envelope's window), around the line area with a rule
+# before each column after the first, and around what stands under the
+# lines.
+LINE_AREA = (3550, 8950)
+NUMBER_BOX = (5400, 900, 8050, 1600)
+FIRST_ADDRESS_BOX = (825, 2250, 5300, 3425)
+
+
+def line_lefts(elements):
+    return sorted({rect[0] for rect, _, flags, _, _ in elements
+                   if flags & 0xF == KIND_DATA and flags >> 12 & 0xF == LINES})
+
+
+def on_plain_paper(sheet, boxes):
+    """The sheet's elements with the boxes and the line area's frame, whose
+    foot takes the place of the rule closing the lines."""
+    geometry, elements = sheet
+    top, bottom = LINE_AREA
+    frame = [box((450, top, 8050, bottom))] + [rule((left - 50, top, left - 50, bottom))
+                                               for left in line_lefts(elements)[1:]]
+    closing = rule((500, 8900, 8000, 8900))
+    return geometry, boxes + frame + [e for e in elements if e != closing]
+
+
+def plain_page_form(title, card_words, card_field, heads, fields, prices=True,
+                    second=("Ship To:", "Ship To Address"), customer_po=True):
+    left, top, right, bottom = NUMBER_BOX
+    boxes = [box((left, top, right, bottom if customer_po else bottom - 200)), box(FIRST_ADDRESS_BOX),
+             box((5450, 2250, 8050, 3425)), box((450, 8950, 5300, 9900))]
+    if prices:
+        boxes.append(box((5450, 8950, 8050, 9900)))
+    return on_plain_paper(page_form(title, card_words, card_field, heads, fields, prices, second, customer_po), boxes)
+
+
+def plain_statement(sheet):
+    """The dates, the customer and the aging foot boxed, a rule between
+    the foot's ages."""
+    boxes = [box((4950, 900, 8050, 1600)), box(FIRST_ADDRESS_BOX), box((450, 8950, 8050, 9500))]
+    boxes += [rule((450 + 1500 * n, 8950, 450 + 1500 * n, 9500)) for n in range(1, 5)]
+    return on_plain_paper(sheet, boxes)
+
+
+def plain_receipt():
+    return on_plain_paper(payment_letter("Receipt", "Received From:", True, False),
+                          [box((5400, 900, 8050, 1400)), box((825, 2250, 5300, 2750)), box((5450, 8950, 8050, 9250))])
+
+
 def shipping_label():
     # Two across and five down, 4 x 2 in, on a Letter sheet.
     geometry = ((156, 500, 4156, 2500), 5, 2, 0)
@@ -345,6 +398,12 @@ def shipping_label():
                       data("Company Name and Address", (150, 280, 3850, 800)),
                       text("Ship To:", (150, 900, 1200, 1080)),
                       data("Ship To Address", (400, 1080, 3850, 1900))]
+
+
+def single_label(sheet):
+    """One label of the sheet's size to a page, fed at the page's top left."""
+    ((left, top, right, bottom), _, _, paper), elements = sheet
+    return ((250, 250, 250 + right - left, 250 + bottom - top), 1, 1, paper), elements
 
 
 def mailing_label():
@@ -756,13 +815,28 @@ def form_1096():
     return LETTER, body
 
 
-def layouts():
-    invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
-    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
-                                            customer_po=False)
-    slip = lambda: page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
-                             second=("Bill To:", "Card Name and Address"))
-    return {
+def form_1099_misc():
+    return form_1099("Form 1099-MISC", "Miscellaneous Information", MISC_BOXES,
+                     ["16 State tax withheld", "17 State/Payer's state no.", "18 State income"])
+
+
+def on_stationery(sheet):
+    """A tax form printed into the government's printed form, which has
+    the boxes and captions: the data alone, in the plain-paper form's
+    places."""
+    geometry, elements = sheet
+    return geometry, [e for e in elements if e[2] & 0xF in (KIND_DATA, KIND_BARCODE)]
+
+
+def page_forms(make, suffix=""):
+    """The invoices, packing slips and purchase orders, each made by
+    `make` (page_form or plain_page_form)."""
+    invoice = lambda heads, fields: make("Invoice", "Bill To:", "Card Name and Address", heads, fields)
+    order = lambda heads, fields: make("Purchase Order", "Vendor:", "Card Name and Address", heads, fields,
+                                       customer_po=False)
+    slip = lambda: make("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
+                        second=("Bill To:", "Card Name and Address"))
+    forms = {
         1: ("Service invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
         2: ("Item invoice", invoice(ITEM_COLUMNS, ITEM_FIELDS)),
         3: ("Professional invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
@@ -770,13 +844,20 @@ def layouts():
         5: ("Service packing slip", slip()),
         6: ("Item packing slip", slip()),
         7: ("Professional packing slip", slip()),
+        12: ("Service purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
+        14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+    }
+    return {form_type: (title + suffix, sheet) for form_type, (title, sheet) in forms.items()}
+
+
+def layouts():
+    return {
+        **page_forms(page_form),
         8: ("Service shipping label", shipping_label()),
         9: ("Item shipping label", shipping_label()),
         10: ("Professional shipping label", shipping_label()),
         11: ("Time billing shipping label", shipping_label()),
-        12: ("Service purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
-        13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
-        14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
         0: ("Check with two vouchers", check()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
@@ -785,12 +866,10 @@ def layouts():
         25: ("Period statement", activity_statement()),
         26: ("Employee information", employee_information()),
         28: ("Pay stub", pay_stub()),
-        18: ("W-2 on plain paper", w2()),
-        19: ("W-3 on plain paper", w3()),
-        20: ("1099-MISC on plain paper", form_1099("Form 1099-MISC", "Miscellaneous Information", MISC_BOXES,
-                                                   ["16 State tax withheld", "17 State/Payer's state no.",
-                                                    "18 State income"])),
-        21: ("1096 on plain paper", form_1096()),
+        18: ("W-2 on the printed form", on_stationery(w2())),
+        19: ("W-3 on the printed form", on_stationery(w3())),
+        20: ("1099-MISC on the printed form", on_stationery(form_1099_misc())),
+        21: ("1096 on the printed form", on_stationery(form_1096())),
         33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
                                                   ["5 State tax withheld", "6 State/Payer's state no.",
                                                    "7 State income"])),
@@ -798,6 +877,26 @@ def layouts():
                                                                    bills=True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+    }
+
+
+def plain_paper_layouts():
+    """The second standard layout of the form types that have two: the
+    page forms and tax forms on plain paper and the labels one to a
+    page."""
+    labels = {t: ("%s shipping label, single" % kind, single_label(shipping_label()))
+              for t, kind in [(8, "Service"), (9, "Item"), (10, "Professional"), (11, "Time billing")]}
+    return {
+        **page_forms(plain_page_form, " on plain paper"),
+        15: ("Invoice statement on plain paper", plain_statement(statement())),
+        16: ("Activity statement on plain paper", plain_statement(activity_statement())),
+        17: ("Mailing label, single", single_label(mailing_label())),
+        24: ("Receipt on plain paper", plain_receipt()),
+        18: ("W-2 on plain paper", w2()),
+        19: ("W-3 on plain paper", w3()),
+        20: ("1099-MISC on plain paper", form_1099_misc()),
+        21: ("1096 on plain paper", form_1096()),
+        **labels,
     }
 
 
@@ -813,13 +912,16 @@ def rect_text(rect):
 def write(out):
     out.write("# The standard form layouts and their field lists, written by\n"
               "# tools/standard_forms.py from its tables (change them there). 'Cust'\n"
-              "# 4000 + form type holds a form type's standard layout; 'Ints' 4011\n"
+              "# 4000 + form type holds a form type's standard layout, 4030 + form\n"
+              "# type its second (plain paper, or single labels); 'Ints' 4011\n"
               "# gives each data-field number its report field, string list 4011 its\n"
               "# name and 4015 its sample text; 4012 holds the standard texts.\n"
               "file ZORVTRES.rsrc\n")
-    for form_type, (title, (geometry, elements)) in sorted(layouts().items()):
+    sources = [(form_type, 0, layout) for form_type, layout in layouts().items()]
+    sources += [(form_type, 1, layout) for form_type, layout in plain_paper_layouts().items()]
+    for form_type, source, (title, (geometry, elements)) in sorted(sources):
         rect, down, across, paper = geometry
-        out.write(f"\n# {title}.\n'Cust' {resource_id(form_type)}\n")
+        out.write(f"\n# {title}.\n'Cust' {resource_id(form_type, source)}\n")
         out.write(f"  rect: {rect_text(rect)} v16: {down} v18: {across} v20: {paper}\n")
         for erect, item, flags, extra, variant in elements:
             kind = flags & 0xF

@@ -1009,10 +1009,9 @@ TEST_F(BatchFilterWindowTest, CancelLeavesTheBatchAsItOpened) {
   }
 }
 
-// Design on a standard layout of plain paper, which prints on the form
-// type's first standard layout when the resource files hold none of its
-// own, opens the designer on that layout rather than closing the filter
-// for nothing.
+// Design on a standard layout of plain paper opens the designer on that
+// layout, not on the form type's first one, rather than closing the
+// filter for nothing.
 TEST_F(BatchFilterWindowTest, DesignOpensThePlainPaperLayoutAsItPrints) {
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -1041,8 +1040,9 @@ TEST_F(BatchFilterWindowTest, DesignOpensThePlainPaperLayoutAsItPrints) {
   const DesignerState& designer = TheDesigner();
   ASSERT_TRUE(designer.layout.has_value());
   EXPECT_EQ(designer.layoutSource, 1);
-  EXPECT_EQ(designer.layout->elements.size(),
-            LoadStandardLayout(StandardLayoutResourceId(designer.formType, 0)).elements.size());
+  const std::size_t plainElements = LoadStandardLayout(StandardLayoutResourceId(designer.formType, 1)).elements.size();
+  EXPECT_EQ(designer.layout->elements.size(), plainElements);
+  EXPECT_NE(plainElements, LoadStandardLayout(StandardLayoutResourceId(designer.formType, 0)).elements.size());
   PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
   window_test::KindWindowDriver::Settle();
   EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "closing the designer comes back to the filter";

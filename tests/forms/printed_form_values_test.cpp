@@ -55,16 +55,7 @@ class PrintedFormValues : public formstest::PrintedFormsTest {
  protected:
   void SetUp() override {
     PrintedFormsTest::SetUp();
-    if (!IsSkipped()) NameTheCompany();
-  }
-  static void NameTheCompany() {
-    ASSERT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
-    std::memset(r + kCompanyNameOffset, 0, kCompanyNameSize);
-    std::memcpy(r + kCompanyNameOffset, kCompany, sizeof kCompany);
-    MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
-    ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
-    EndUpdate();
+    if (!IsSkipped()) NameTheCompany(kCompany);
   }
   static std::int32_t Sale(std::int32_t card, DayNumber date, double total, const char* number) {
     return Make(kRecordTypeDocument, 20, sale::kSize, [=](std::uint8_t* r) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "core/font_names.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/updates.h"
 #include "form_fields_fixture.h"
 #include "forms/form_field_words.h"
 #include "forms/form_printing.h"
@@ -61,6 +65,16 @@ class PrintedFormsTest : public FormFieldsTest {
     CloseResourceFiles();
     win::headless::Reset();
     FormFieldsTest::TearDown();
+  }
+  // Gives the company the name its forms print.
+  static void NameTheCompany(const char* name) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
+    std::memset(r + kCompanyNameOffset, 0, kCompanyNameSize);
+    std::strncpy(reinterpret_cast<char*>(r + kCompanyNameOffset), name, kCompanyNameSize - 1);
+    MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
+    ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
+    EndUpdate();
   }
   // Prints the records' forms on the layout into a new file and reads its words.
   std::vector<PdfWord> PrintToWords(std::int32_t formType, const std::vector<std::int32_t>& records,

@@ -1,14 +1,17 @@
-// The shipped standard layouts and field lists: every layout reads, keeps
-// its elements on its sheet and in its cell, names only listed fields and
-// texts; addresses sit in the window of a #10 envelope and mailing labels
-// on the 30-up sheet; a check's vouchers list the lines of its variant;
-// and a 'Cust' block shorter than its count is refused.
+// The shipped standard layouts and field lists: every layout, a form
+// type's first and second, reads, keeps its elements on its sheet and in
+// its cell, names only listed fields and texts; addresses sit in the
+// window of a #10 envelope and mailing labels on the 30-up sheet; a
+// check's vouchers list the lines of its variant; a tax form's
+// printed-form layout holds its plain-paper form's data alone; and a
+// 'Cust' block shorter than its count is refused.
 #include "forms/standard_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
@@ -27,6 +30,15 @@ std::int32_t ListCount(std::int32_t list) {
   return n;
 }
 
+// The form type's shipped standard layouts: its first, and its second
+// where it has one.
+std::vector<FormLayout> LayoutsOf(std::int32_t type) {
+  std::vector<FormLayout> layouts{LoadStandardLayout(StandardLayoutResourceId(type, 0))};
+  FormLayout second = LoadStandardLayout(StandardLayoutResourceId(type, 1));
+  if (!second.elements.empty()) layouts.push_back(std::move(second));
+  return layouts;
+}
+
 class StandardLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,16 +50,17 @@ class StandardLayoutsTest : public ::testing::Test {
 
 TEST_F(StandardLayoutsTest, EveryElementOnItsSheetAndInItsCell) {
   for (const std::int32_t type : kShippedTypes) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
-    ASSERT_FALSE(layout.elements.empty()) << type;
-    const std::int32_t width = layout.form.right - layout.form.left, height = layout.form.bottom - layout.form.top;
-    EXPECT_LE(layout.form.left + layout.formsAcross * width, 8500) << type;
-    EXPECT_LE(layout.form.top + layout.formsDown * height, 11000) << type;
-    for (const FormElement& e : layout.elements) {
-      EXPECT_GE(e.rect.left, 0) << type;
-      EXPECT_GE(e.rect.top, 0) << type;
-      EXPECT_LE(e.rect.right, width) << type << " item " << e.item;
-      EXPECT_LE(e.rect.bottom, height) << type << " item " << e.item;
+    for (const FormLayout& layout : LayoutsOf(type)) {
+      ASSERT_FALSE(layout.elements.empty()) << type;
+      const std::int32_t width = layout.form.right - layout.form.left, height = layout.form.bottom - layout.form.top;
+      EXPECT_LE(layout.form.left + layout.formsAcross * width, 8500) << type;
+      EXPECT_LE(layout.form.top + layout.formsDown * height, 11000) << type;
+      for (const FormElement& e : layout.elements) {
+        EXPECT_GE(e.rect.left, 0) << type;
+        EXPECT_GE(e.rect.top, 0) << type;
+        EXPECT_LE(e.rect.right, width) << type << " item " << e.item;
+        EXPECT_LE(e.rect.bottom, height) << type << " item " << e.item;
+      }
     }
   }
 }
@@ -59,14 +72,15 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
   EXPECT_EQ(ListCount(4015), static_cast<std::int32_t>(ids.size()));
   const std::int32_t texts = ListCount(4012);
   for (const std::int32_t type : kShippedTypes) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) == kFormElementData) {
-        EXPECT_GE(e.item, 1) << type;
-        EXPECT_LE(e.item, static_cast<std::int32_t>(ids.size())) << type;
-      } else if (FormElementKind(e) == kFormElementText) {
-        EXPECT_GE(e.item, 1) << type;
-        EXPECT_LE(e.item, texts) << type;
+    for (const FormLayout& layout : LayoutsOf(type)) {
+      for (const FormElement& e : layout.elements) {
+        if (FormElementKind(e) == kFormElementData) {
+          EXPECT_GE(e.item, 1) << type;
+          EXPECT_LE(e.item, static_cast<std::int32_t>(ids.size())) << type;
+        } else if (FormElementKind(e) == kFormElementText) {
+          EXPECT_GE(e.item, 1) << type;
+          EXPECT_LE(e.item, texts) << type;
+        }
       }
     }
   }
@@ -79,18 +93,19 @@ TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
   for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 26, 28, 29, 30, 31}) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
-    const FormElement* address = nullptr;
-    for (const FormElement& e : layout.elements) {
-      const std::int16_t id = ids[static_cast<std::size_t>(e.item - 1)];
-      const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240 || id == 25388);
-      if (isAddress && address == nullptr) address = &e;
+    for (const FormLayout& layout : LayoutsOf(type)) {
+      const FormElement* address = nullptr;
+      for (const FormElement& e : layout.elements) {
+        const std::int16_t id = ids[static_cast<std::size_t>(e.item - 1)];
+        const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240 || id == 25388);
+        if (isAddress && address == nullptr) address = &e;
+      }
+      ASSERT_NE(address, nullptr) << type;
+      EXPECT_GE(address->rect.left, window.left) << type;
+      EXPECT_LE(address->rect.right, window.right) << type;
+      EXPECT_GE(address->rect.top, window.top) << type;
+      EXPECT_LE(address->rect.bottom, window.bottom) << type;
     }
-    ASSERT_NE(address, nullptr) << type;
-    EXPECT_GE(address->rect.left, window.left) << type;
-    EXPECT_LE(address->rect.right, window.right) << type;
-    EXPECT_GE(address->rect.top, window.top) << type;
-    EXPECT_LE(address->rect.bottom, window.bottom) << type;
   }
 }
 
@@ -148,16 +163,43 @@ TEST_F(StandardLayoutsTest, EachChecksVouchersListTheLinesOfItsVariant) {
 
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
   for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 28, 29, 30, 31}) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
-    std::int32_t tallest = 0;
-    const FormElement* first = nullptr;
-    for (const FormElement& e : layout.elements) {
-      if (FormElementBand(e) != kFormBandLines) continue;
-      if (first == nullptr) first = &e;
-      tallest = std::max(tallest, e.rect.bottom - e.rect.top);
+    for (const FormLayout& layout : LayoutsOf(type)) {
+      std::int32_t tallest = 0;
+      const FormElement* first = nullptr;
+      for (const FormElement& e : layout.elements) {
+        if (FormElementBand(e) != kFormBandLines) continue;
+        if (first == nullptr) first = &e;
+        tallest = std::max(tallest, e.rect.bottom - e.rect.top);
+      }
+      ASSERT_NE(first, nullptr) << type;
+      EXPECT_EQ(first->rect.bottom - first->rect.top, tallest) << type;
     }
-    ASSERT_NE(first, nullptr) << type;
-    EXPECT_EQ(first->rect.bottom - first->rect.top, tallest) << type;
+  }
+}
+
+// A tax form's first layout fills the government's printed form: the
+// plain-paper form's data in the same places, without its boxes, rules
+// and captions, which the plain-paper form draws itself.
+TEST_F(StandardLayoutsTest, ATaxFormsPrintedFormTakesThePlainPaperFormsDataAlone) {
+  for (const std::int32_t type : {18, 19, 20, 21}) {
+    const FormLayout printed = LoadStandardLayout(StandardLayoutResourceId(type, 0));
+    const FormLayout plain = LoadStandardLayout(StandardLayoutResourceId(type, 1));
+    std::vector<FormElement> plainData;
+    std::set<std::uint32_t> plainKinds;
+    for (const FormElement& e : plain.elements) {
+      plainKinds.insert(FormElementKind(e));
+      if (FormElementKind(e) == kFormElementData) plainData.push_back(e);
+    }
+    EXPECT_TRUE(plainKinds.count(kFormElementText) && plainKinds.count(kFormElementLine)) << type;
+    ASSERT_EQ(printed.elements.size(), plainData.size()) << type;
+    for (std::size_t n = 0; n < plainData.size(); ++n) {
+      const FormElement &a = printed.elements[n], &b = plainData[n];
+      EXPECT_TRUE(a.item == b.item && a.flags == b.flags && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
+                  a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom)
+          << type << " element " << n;
+    }
+    EXPECT_EQ(printed.form.top, plain.form.top) << type;
+    EXPECT_EQ(printed.form.left, plain.form.left) << type;
   }
 }
 

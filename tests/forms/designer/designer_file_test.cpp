@@ -175,17 +175,22 @@ TEST_F(DesignerFileTest, AStandardLayoutGivesItsTextsTheirWords) {
   EXPECT_TRUE(SaveDesignerLayoutInPlace(&state));  // a standard layout is never written in place
 }
 
-// A plain-paper layout the resource files lack opens as the form type's
-// first standard layout; a form type with no standard layout at all opens
-// nothing and says why.
+// A second standard layout opens as itself; one the resource files lack
+// opens as the form type's first standard layout; a form type with no
+// standard layout at all opens nothing and says why.
 TEST_F(DesignerFileTest, AMissingStandardLayoutFallsBackOrIsSaidSo) {
   DesignerState state;
   FormDesignerRequest request;
   request.formType = 3;
   request.layoutSource = 1;
-  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(3, 1)).elements.empty());
+  const std::size_t plainElements = LoadStandardLayout(StandardLayoutResourceId(3, 1)).elements.size();
+  ASSERT_GT(plainElements, 0u);
   ASSERT_TRUE(LoadDesignerLayout(&state, request));
-  EXPECT_EQ(state.layout->elements.size(), LoadStandardLayout(StandardLayoutResourceId(3, 0)).elements.size());
+  EXPECT_EQ(state.layout->elements.size(), plainElements);
+  request.formType = 0;
+  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(0, 1)).elements.empty());
+  ASSERT_TRUE(LoadDesignerLayout(&state, request));
+  EXPECT_EQ(state.layout->elements.size(), LoadStandardLayout(StandardLayoutResourceId(0, 0)).elements.size());
   EXPECT_EQ(alerts_, 0);
   request.formType = 22;
   request.layoutSource = 0;
