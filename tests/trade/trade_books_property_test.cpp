@@ -9,7 +9,9 @@
 // later changes, deletions, reversals and erasures of all of them; and a
 // customer and a vendor who deal in euros, on the currency's own trade
 // accounts and bank, with invoices, bills and credits each at its own rate,
-// paid and settled at the day's. Stock
+// changed at a new one, deleted or reversed; paid, settled or all of a
+// card's credits applied at the day's rate, and payments and settlements
+// posted again at a new rate. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -40,9 +42,12 @@
 // local value, each line taken at its transaction's rate; a payment or
 // settlement moves what each document (and the credit) settles at its rate
 // less its value at the document's own rate between the trade account's
-// counterpart and the exchange account; erased or reversed, all of it goes.
-// Euro documents have no terms, finance charges or items, and are not
-// changed, deleted or reversed; their settlements are not changed.
+// counterpart and the exchange account; erased or reversed, all of it goes,
+// and posted again at a new rate, all of it is as if made at that rate. A
+// euro document changed posts its new amount at its new rate; its reversal
+// posts all it posted the other way, at its rate. Euro documents have no
+// terms, finance charges or items, and only unpaid ones are changed,
+// deleted or reversed; the amounts of their settlements are not changed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -126,6 +131,7 @@ struct MDoc {
   bool received = false;  // a bill of received units
   bool foreign = false;   // the foreign card's, on one account line
   double rate = 1;        // a foreign document's exchange rate
+  std::map<std::int32_t, long> posted;  // a foreign document's postings
   std::int32_t reverses = 0;
   long Total() const {
     long t = 0;
@@ -558,7 +564,6 @@ class TradeBooksModel : public PaymentTest {
     m.foreign = true;
     m.rate = RandomRate();
     m.owed = credit ? -Pick(100, 20000) : Pick(1000, 60000);
-    const long sign = side == 0 ? 1 : -1;
     TransactionCurrency currency;
     currency.currency = eur_;
     currency.rate = m.rate;
@@ -567,14 +572,81 @@ class TradeBooksModel : public PaymentTest {
                                                       static_cast<double>(m.owed) / 100, Date(day_), 0, 0, false,
                                                       currency);
     if (id == 0) return;
+    BookForeignDocument(&m);
+    Post(m.posted, 1);
     docs_[id] = m;
-    std::map<std::int32_t, long> posted;
-    const long local = AtRate(sign * m.owed, m.rate);
-    BookForeign(&posted, euroTrade_[side], sign * m.owed, local);
-    posted[account] -= local;
-    Post(posted, 1);
     foreignHistory_[side] += m.owed;
     what_ = credit ? "a foreign credit" : side == 0 ? "a foreign invoice" : "a foreign bill";
+  }
+
+  // What a foreign document posts: its amount at its rate on the euro trade
+  // account and the income or expense account.
+  void BookForeignDocument(MDoc* m) {
+    m->posted.clear();
+    const long sign = m->side == 0 ? 1 : -1;
+    const long local = AtRate(sign * m->owed, m->rate);
+    BookForeign(&m->posted, euroTrade_[m->side], sign * m->owed, local);
+    m->posted[accounts_[m->side == 0 ? tradetest::kIncome : tradetest::kExpense]] -= local;
+  }
+
+  // An unpaid foreign document changed to a new amount at the day's rate
+  // posts that amount at that rate in place of what it posted.
+  void ChangeForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    SalePurchaseDocument d;
+    TransactionCurrency currency;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, &currency));
+    ASSERT_EQ(currency.currency, eur_);
+    ASSERT_EQ(d.lines.size(), 1U);
+    const long owed = m.owed < 0 ? -Pick(100, 20000) : Pick(1000, 60000);
+    const double amount = static_cast<double>(m.side == 0 ? owed : -owed) / 100;
+    d.lines[0].Amount = amount;
+    d.header.Subtotal = amount;
+    d.header.BalanceDue = amount;
+    m.rate = RandomRate();
+    currency.rate = m.rate;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, currency, id, kStatusOrder, 2), kRecorded) << what_;
+    Post(m.posted, -1);
+    foreignHistory_[m.side] += owed - m.owed;
+    m.owed = owed;
+    BookForeignDocument(&m);
+    Post(m.posted, 1);
+    what_ = "a foreign document changed";
+  }
+
+  // A foreign document reversed: the reversal takes its rate and posts all
+  // it posted the other way; both stay open, one owing what the other is
+  // owed.
+  void ReverseForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+    if (id == 0) return;
+    SalePurchaseDocument shown;
+    TransactionCurrency currency;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, &currency));
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
+    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
+    d.header.Date = Date(day_);
+    TransactionCurrency reversed;
+    reversed.currency = currency.currency;
+    reversed.rate = currency.rate;
+    std::int32_t reversalId = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, reversed, &reversalId), kRecorded) << what_;
+    MDoc& m = docs_[id];
+    m.frozen = true;
+    MDoc reversal = m;
+    reversal.reverses = id;
+    reversal.day = day_;
+    reversal.owed = -m.owed;
+    BookForeignDocument(&reversal);
+    Post(reversal.posted, 1);
+    foreignHistory_[m.side] += reversal.owed;
+    docs_[reversalId] = reversal;
+    what_ = "a foreign document reversed";
   }
 
   tradetest::PaymentRole Deposits(int side) const {
@@ -696,10 +768,11 @@ class TradeBooksModel : public PaymentTest {
   }
 
   // A document that a payment or settlement names, even one erased by its
-  // reversal, is not deleted. Half the time a bill that filled shortfalls,
-  // as those are few.
+  // reversal, or that a discount taken on it names, is not deleted. Half
+  // the time a bill that filled shortfalls, as those are few.
   void Delete() {
     const auto deletable = [](std::int32_t, const MDoc& d) {
+      if (d.discountTaken != 0) return false;
       return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) ||
              (d.stage == kStageOrder && d.deposit == 0 && d.applications == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.foreign && !d.frozen && d.applications == 0 &&
@@ -717,10 +790,14 @@ class TradeBooksModel : public PaymentTest {
     docs_.erase(id);
   }
 
+  // Half the time a bill that filled shortfalls, as those are few.
   void Reverse() {
-    const std::int32_t id = PickDoc([this](std::int32_t doc, const MDoc& d) {
+    const auto reversible = [this](std::int32_t doc, const MDoc& d) {
       return (PlainBill(d) || ReceivedSale(doc, d)) && d.deposit == 0;
-    });
+    };
+    std::int32_t id = 0;
+    if (random_() % 2 == 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && reversible(doc, d); });
+    if (id == 0) id = PickDoc(reversible);
     if (id == 0) return;
     MDoc reversal = docs_[id];
     reversal.frozen = true;
@@ -812,26 +889,64 @@ class TradeBooksModel : public PaymentTest {
   // payment's rate and at its own between the trade account's counterpart
   // and the exchange account.
   void PayForeign(PaymentEntry* e, double rate, MPayment* p) {
-    long amount = 0, difference = 0;
+    long amount = 0;
     for (const MApplied& a : p->applied) {
       MDoc& d = docs_[a.doc];
       amount += a.amount;
-      difference += AtRate(a.amount, rate) - AtRate(a.amount, d.rate);
       d.owed -= a.amount;
       ++d.applications;
     }
-    const long sign = p->side == 0 ? 1 : -1;
     PaymentEntry_SetAmount(e, amount / 100.0, true);
-    EXPECT_EQ(Cents(e->set.exchangeDifference), sign * difference) << "the exchange difference";
+    EXPECT_EQ(Cents(e->set.exchangeDifference), BookForeignPayment(p, rate)) << "the exchange difference";
     ProgramFailureFlag = 0;
     p->first = Payments_Record(e);
     ASSERT_NE(p->first, 0) << what_;
-    BookForeign(&p->posted, euroBank_, sign * amount, sign * AtRate(amount, rate));
-    BookForeign(&p->posted, euroTrade_[p->side], -sign * amount, sign * (difference - AtRate(amount, rate)));
-    p->posted[exchange_] -= sign * difference;
     Post(p->posted, 1);
     payments_.push_back(*p);
     what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
+  }
+
+  // What a foreign payment posts at a rate, in place of what it posted
+  // before; gives the exchange difference in the side's sign.
+  long BookForeignPayment(MPayment* p, double rate) {
+    p->posted.clear();
+    long amount = 0, difference = 0;
+    for (const MApplied& a : p->applied) {
+      amount += a.amount;
+      difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
+    }
+    const long sign = p->side == 0 ? 1 : -1;
+    BookForeign(&p->posted, euroBank_, sign * amount, sign * AtRate(amount, rate));
+    BookForeign(&p->posted, euroTrade_[p->side], -sign * amount, sign * (difference - AtRate(amount, rate)));
+    p->posted[exchange_] -= sign * difference;
+    return sign * difference;
+  }
+
+  // A recorded foreign payment shown again at a new rate, changeable or
+  // not, is posted again as if made at that rate.
+  void RepostForeignPayment() {
+    std::vector<std::size_t> foreign;
+    for (std::size_t k = 0; k < payments_.size(); ++k) {
+      if (!payments_[k].posted.empty()) foreign.push_back(k);
+    }
+    if (foreign.empty()) return;
+    MPayment& p = payments_[foreign[random_() % foreign.size()]];
+    const bool changeable = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
+    ASSERT_EQ(shown.mode, changeable ? 2 : 3);
+    const double rate = RandomRate();
+    ASSERT_TRUE(PaymentEntry_SetRate(&shown, rate));
+    Post(p.posted, -1);
+    EXPECT_EQ(Cents(shown.set.exchangeDifference), BookForeignPayment(&p, rate)) << "the exchange difference";
+    Post(p.posted, 1);
+    ProgramFailureFlag = 0;
+    p.first = Payments_Record(&shown);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ASSERT_NE(p.first, 0) << what_;
+    what_ = changeable ? "a foreign payment posted again at a new rate"
+                       : "a foreign payment no longer changeable posted again at a new rate";
   }
 
   // A deposit paid on an order from the payments window waits on the
@@ -1027,6 +1142,7 @@ class TradeBooksModel : public PaymentTest {
   // the settlement's rate; a refund's euros leave the euro bank at that
   // rate.
   void BookForeignSettlement(const CreditSettlement& entry, double rate, MSettlement* s) {
+    s->posted.clear();
     const long sign = s->side == 0 ? 1 : -1;
     long difference = AtRate(-s->amount, rate) - AtRate(-s->amount, docs_[s->credit].rate);
     for (const MApplied& a : s->applied) difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
@@ -1067,16 +1183,22 @@ class TradeBooksModel : public PaymentTest {
   // settles them in the order the payments window lists them (both walk the
   // card's documents by status on one index) until it is used up. The mix
   // takes this while the card has one credit.
-  void ApplyCardCredits(int side) {
+  // A foreign card's settlements are made at the day's rate, each moving
+  // the difference of the credit's part at that rate and at its own, and of
+  // the document's part likewise, between the trade account's counterpart
+  // and the exchange account.
+  void ApplyCardCredits(int side, bool foreign = false) {
     std::vector<std::int32_t> credits;
     for (const auto& [id, d] : docs_) {
-      if (d.side == side && !d.foreign && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
+      if (d.side == side && d.foreign == foreign && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
     }
     if (credits.size() != 1) return;
+    MDoc& credit = docs_[credits[0]];
+    const double rate = foreign ? RandomRate() : 1;
     PaymentEntry listed;
     PaymentEntry_New(&listed, side, accounts_[tradetest::kBank], Date(day_));
-    PaymentEntry_SetCard(&listed, Card(side));
-    MDoc& credit = docs_[credits[0]];
+    PaymentEntry_SetCard(&listed, CardOf(credit));
+    const long sign = side == 0 ? 1 : -1;
     long rest = -credit.owed;
     std::int32_t settlements = 0;
     for (const std::int32_t id : listed.set.documents) {
@@ -1087,15 +1209,32 @@ class TradeBooksModel : public PaymentTest {
       ++d.applications;
       rest -= take;
       ++settlements;
+      if (!foreign) continue;
+      const long difference = AtRate(-take, rate) - AtRate(-take, credit.rate) + AtRate(take, rate) - AtRate(take, d.rate);
+      Want(counterparts_.at(euroTrade_[side])) += sign * difference;
+      Want(exchange_) -= sign * difference;
     }
     if (settlements == 0) return;
     credit.owed = -rest;
     credit.applications += settlements;
     const DayNumber today = TodayDayNumber;
     TodayDayNumber = Date(day_);
-    EXPECT_EQ(Payments_ApplyCardCredits(side, Card(side)), settlements) << "settlements";
+    EXPECT_EQ(Payments_ApplyCardCredits(side, CardOf(credit)), settlements) << "settlements";
     TodayDayNumber = today;
-    what_ = "a card's credits applied";
+    what_ = foreign ? "a foreign card's credits applied" : "a card's credits applied";
+  }
+
+  // An unpaid foreign document deleted takes back all it posted.
+  void DeleteForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+    if (id == 0) return;
+    ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
+    const MDoc& m = docs_[id];
+    Post(m.posted, -1);
+    foreignHistory_[m.side] -= m.owed;
+    docs_.erase(id);
+    what_ = "a foreign document deleted";
   }
 
   // A recorded application keeps what it applied: moving part of its credit
@@ -1128,6 +1267,32 @@ class TradeBooksModel : public PaymentTest {
     ProgramFailureFlag = 0;
     ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
     what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
+  }
+
+  // A recorded foreign settlement shown again at a new rate, changeable or
+  // not, is posted again as if made at that rate.
+  void RepostForeignSettlement() {
+    std::vector<std::size_t> foreign;
+    for (std::size_t k = 0; k < settlements_.size(); ++k) {
+      if (!settlements_[k].posted.empty()) foreign.push_back(k);
+    }
+    if (foreign.empty()) return;
+    MSettlement& s = settlements_[foreign[random_() % foreign.size()]];
+    const bool changeable = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    CreditSettlement shown;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
+    ASSERT_EQ(shown.mode, changeable ? 2 : 3);
+    const double rate = RandomRate();
+    ASSERT_TRUE(CreditSettlement_SetRate(&shown, rate));
+    Post(s.posted, -1);
+    BookForeignSettlement(shown, rate, &s);
+    Post(s.posted, 1);
+    ProgramFailureFlag = 0;
+    s.first = CreditSettlement_Record(&shown);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ASSERT_NE(s.first, 0) << what_;
+    what_ = s.refund ? "a foreign refund posted again at a new rate" : "a foreign settlement posted again at a new rate";
   }
 
   // A settlement is erased, or reversed as it could be no longer changed.
@@ -1305,10 +1470,10 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const unsigned seed : {101u, 23u, 47u, 59u, 71u, 83u, 97u, 149u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
-    for (int step = 0; step < 70 && !HasFailure(); ++step) {
+    for (int step = 0; step < 90 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 33) {
+      switch (random_() % 40) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1336,11 +1501,18 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 20:
         case 21:
         case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
-        case 27: EraseSettlement(); break;
+        case 27:
+        case 39: EraseSettlement(); break;
         case 28: NewForeign(static_cast<int>(random_() % 2), false); break;
         case 29: NewForeign(static_cast<int>(random_() % 2), random_() % 2 == 0); break;
         case 30: Pay(static_cast<int>(random_() % 2), true); break;
         case 31: SettleCredit(); break;
+        case 33: RepostForeignPayment(); break;
+        case 34: RepostForeignSettlement(); break;
+        case 35: ApplyCardCredits(static_cast<int>(random_() % 2), true); break;
+        case 36: DeleteForeign(); break;
+        case 37: ChangeForeign(); break;
+        case 38: ReverseForeign(); break;
         default: DeletePayment(step); break;
       }
       ProgramFailureFlag = 0;
@@ -1361,7 +1533,12 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept",
         "a foreign invoice", "a foreign bill", "a foreign credit", "a foreign customer payment", "a foreign bill payment",
         "a foreign payment deleted", "a foreign payment reversed", "a foreign credit applied",
-        "a foreign credit refunded", "a foreign settlement erased", "a foreign settlement reversed"}) {
+        "a foreign credit refunded", "a foreign settlement erased", "a foreign settlement reversed",
+        "a foreign payment posted again at a new rate",
+        "a foreign payment no longer changeable posted again at a new rate",
+        "a foreign settlement posted again at a new rate", "a foreign refund posted again at a new rate",
+        "a foreign card's credits applied", "a foreign document deleted", "a foreign document changed",
+        "a foreign document reversed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
