@@ -922,17 +922,30 @@ class TradeBooksModel : public PaymentTest {
     return sign * difference;
   }
 
+  // One of the payments or settlements made in the foreign currency, at
+  // random; null when there is none.
+  template <typename Entry>
+  Entry* PickForeign(std::vector<Entry>* all) {
+    std::vector<Entry*> foreign;
+    for (Entry& entry : *all) {
+      if (!entry.posted.empty()) foreign.push_back(&entry);
+    }
+    return foreign.empty() ? nullptr : foreign[random_() % foreign.size()];
+  }
+  // Whether recorded transactions may still be changed, set at random.
+  bool PickChangeable() {
+    const bool changeable = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    return changeable;
+  }
+
   // A recorded foreign payment shown again at a new rate, changeable or
   // not, is posted again as if made at that rate.
   void RepostForeignPayment() {
-    std::vector<std::size_t> foreign;
-    for (std::size_t k = 0; k < payments_.size(); ++k) {
-      if (!payments_[k].posted.empty()) foreign.push_back(k);
-    }
-    if (foreign.empty()) return;
-    MPayment& p = payments_[foreign[random_() % foreign.size()]];
-    const bool changeable = random_() % 2 == 0;
-    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    MPayment* const picked = PickForeign(&payments_);
+    if (picked == nullptr) return;
+    MPayment& p = *picked;
+    const bool changeable = PickChangeable();
     PaymentEntry shown;
     ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
     ASSERT_EQ(shown.mode, changeable ? 2 : 3);
@@ -1272,14 +1285,10 @@ class TradeBooksModel : public PaymentTest {
   // A recorded foreign settlement shown again at a new rate, changeable or
   // not, is posted again as if made at that rate.
   void RepostForeignSettlement() {
-    std::vector<std::size_t> foreign;
-    for (std::size_t k = 0; k < settlements_.size(); ++k) {
-      if (!settlements_[k].posted.empty()) foreign.push_back(k);
-    }
-    if (foreign.empty()) return;
-    MSettlement& s = settlements_[foreign[random_() % foreign.size()]];
-    const bool changeable = random_() % 2 == 0;
-    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    MSettlement* const picked = PickForeign(&settlements_);
+    if (picked == nullptr) return;
+    MSettlement& s = *picked;
+    const bool changeable = PickChangeable();
     CreditSettlement shown;
     ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
     ASSERT_EQ(shown.mode, changeable ? 2 : 3);
