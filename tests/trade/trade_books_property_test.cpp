@@ -8,10 +8,10 @@
 // all of a card's credits applied at once, and
 // later changes, deletions, reversals and erasures of all of them; and a
 // customer and a vendor who deal in euros, on the currency's own trade
-// accounts and bank, with invoices, bills and credits each at its own rate,
-// changed at a new one, deleted or reversed; paid, settled or all of a
-// card's credits applied at the day's rate, and payments and settlements
-// posted again at a new rate. Stock
+// accounts and bank, with invoices and bills (with early-payment terms) and
+// credits each at its own rate, changed at a new one, deleted or reversed;
+// paid, settled or all of a card's credits applied at the day's rate, and
+// payments and settlements posted again at a new rate. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -45,9 +45,12 @@
 // counterpart and the exchange account; erased or reversed, all of it goes,
 // and posted again at a new rate, all of it is as if made at that rate. A
 // euro document changed posts its new amount at its new rate; its reversal
-// posts all it posted the other way, at its rate. Euro documents have no
-// terms, finance charges or items, and only unpaid ones are changed,
-// deleted or reversed; the amounts of their settlements are not changed.
+// posts all it posted the other way, at its rate. A discount taken on a
+// euro document is booked at the payment's rate on the discount account and
+// leaves the trade account at the document's rate, the exchange account
+// taking the difference. Euro payments carry no finance charges, euro
+// documents no items, and only unpaid ones are changed, deleted or
+// reversed; the amounts of their settlements are not changed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -133,8 +136,9 @@ struct MDoc {
   double rate = 1;        // a foreign document's exchange rate
   std::map<std::int32_t, long> posted;  // a foreign document's postings
   std::int32_t reverses = 0;
+  long amount = 0;  // a foreign document's, on its one account line
   long Total() const {
-    long t = 0;
+    long t = amount;
     for (const MLine& l : lines) t += l.units * l.price;
     return t;
   }
@@ -507,6 +511,11 @@ class TradeBooksModel : public PaymentTest {
     return false;
   }
 
+  // A foreign document the mix may change, delete or reverse: nothing
+  // names it, no payment nor a discount taken on it.
+  static bool UnpaidForeign(const MDoc& d) {
+    return d.foreign && !d.frozen && d.applications == 0 && d.discountTaken == 0;
+  }
   // The sales and bills the mix may change, delete or reverse (see the
   // head of the file); ReceivedSale, those it may reverse.
   static bool PlainSale(const MDoc& d) {
@@ -564,13 +573,17 @@ class TradeBooksModel : public PaymentTest {
     m.foreign = true;
     m.rate = RandomRate();
     m.owed = credit ? -Pick(100, 20000) : Pick(1000, 60000);
+    m.amount = m.owed;
+    const int percents[] = {0, 2, 5, 5};  // mostly with terms, as few are paid within them
+    m.percent = credit ? 0 : percents[random_() % 4];
+    m.days = m.percent != 0 ? static_cast<int>(Pick(3, 12)) : 0;
     TransactionCurrency currency;
     currency.currency = eur_;
     currency.rate = m.rate;
     const std::int32_t account = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
     const std::int32_t id = tradetest::RecordDocument(side, foreignCards_[side], account,
-                                                      static_cast<double>(m.owed) / 100, Date(day_), 0, 0, false,
-                                                      currency);
+                                                      static_cast<double>(m.owed) / 100, Date(day_), m.percent,
+                                                      static_cast<std::int16_t>(m.days), false, currency);
     if (id == 0) return;
     BookForeignDocument(&m);
     Post(m.posted, 1);
@@ -593,7 +606,7 @@ class TradeBooksModel : public PaymentTest {
   // posts that amount at that rate in place of what it posted.
   void ChangeForeign() {
     const std::int32_t id =
-        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
     if (id == 0) return;
     MDoc& m = docs_[id];
     SalePurchaseDocument d;
@@ -612,6 +625,7 @@ class TradeBooksModel : public PaymentTest {
     Post(m.posted, -1);
     foreignHistory_[m.side] += owed - m.owed;
     m.owed = owed;
+    m.amount = owed;
     BookForeignDocument(&m);
     Post(m.posted, 1);
     what_ = "a foreign document changed";
@@ -622,7 +636,7 @@ class TradeBooksModel : public PaymentTest {
   // owed.
   void ReverseForeign() {
     const std::int32_t id =
-        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
     if (id == 0) return;
     SalePurchaseDocument shown;
     TransactionCurrency currency;
@@ -642,6 +656,7 @@ class TradeBooksModel : public PaymentTest {
     reversal.reverses = id;
     reversal.day = day_;
     reversal.owed = -m.owed;
+    reversal.amount = -m.amount;
     BookForeignDocument(&reversal);
     Post(reversal.posted, 1);
     foreignHistory_[m.side] += reversal.owed;
@@ -749,7 +764,7 @@ class TradeBooksModel : public PaymentTest {
     l.price = Pick(1500, 3000);
     RecordOver(id, m, 2);
     PostSaleLines(id, &m);
-    m.owed = m.Total() - m.deposit;
+    m.owed = m.Total() - m.deposit - m.discountTaken;  // a discount booked on it stays
     what_ = "a sale changed";
   }
 
@@ -763,7 +778,7 @@ class TradeBooksModel : public PaymentTest {
     m.lines[random_() % m.lines.size()].units = Pick(1, 5);
     RecordOver(id, m, 2);
     PostBillLines(&m, 1, before);
-    m.owed = m.Total() - m.deposit;
+    m.owed = m.Total() - m.deposit - m.discountTaken;
     what_ = m.filled ? "a bill that filled shortfalls changed" : "a bill changed";
   }
 
@@ -888,22 +903,38 @@ class TradeBooksModel : public PaymentTest {
   // rate; the pair moves the difference of each document's part at the
   // payment's rate and at its own between the trade account's counterpart
   // and the exchange account.
+  // The discounts taken go in a transaction of their own in the payment's
+  // currency: the discount account takes their local value at its rate, the
+  // euro trade account their euros at each document's rate, and the
+  // exchange account the difference; it stays when the payment goes.
   void PayForeign(PaymentEntry* e, double rate, MPayment* p) {
-    long amount = 0;
+    long amount = 0, discounts = 0;
+    const long sign = p->side == 0 ? 1 : -1;
+    std::map<std::int32_t, long> discounted;
     for (const MApplied& a : p->applied) {
       MDoc& d = docs_[a.doc];
       amount += a.amount;
-      d.owed -= a.amount;
+      d.owed -= a.amount + a.discount;
+      d.discountTaken += a.discount;
       ++d.applications;
+      discounts += a.discount;
+      if (a.discount == 0) continue;
+      const long difference = AtRate(a.discount, rate) - AtRate(a.discount, d.rate);
+      BookForeign(&discounted, euroTrade_[p->side], -sign * a.discount, -sign * AtRate(a.discount, d.rate));
+      discounted[exchange_] -= sign * difference;
     }
+    discounted[accounts_[p->side == 0 ? tradetest::kSaleDiscounts : tradetest::kPurchaseDiscounts]] +=
+        sign * AtRate(discounts, rate);
     PaymentEntry_SetAmount(e, amount / 100.0, true);
     EXPECT_EQ(Cents(e->set.exchangeDifference), BookForeignPayment(p, rate)) << "the exchange difference";
     ProgramFailureFlag = 0;
     p->first = Payments_Record(e);
     ASSERT_NE(p->first, 0) << what_;
     Post(p->posted, 1);
+    Post(discounted, 1);
     payments_.push_back(*p);
     what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
+    if (discounts != 0) what_ = "a foreign payment with a discount";
   }
 
   // What a foreign payment posts at a rate, in place of what it posted
@@ -997,21 +1028,21 @@ class TradeBooksModel : public PaymentTest {
     ErasePayment(payments_.size() - 1);
   }
 
-  // Any payment is erased; half the time one that took a discount, as those
-  // are few. A discounted payment deleted is followed at once, the books
+  // Any payment is erased; two times in three a local one that took a discount,
+  // as those are few. A discounted payment deleted is followed at once, the books
   // compared between, by a payment of its side while its documents are still
   // within their discount days.
   void DeletePayment(int step) {
     std::vector<std::size_t> discounted;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
       for (const MApplied& a : payments_[k].applied) {
-        if (a.discount != 0) {
+        if (a.discount != 0 && payments_[k].posted.empty()) {
           discounted.push_back(k);
           break;
         }
       }
     }
-    if (!discounted.empty() && random_() % 2 == 0) {
+    if (!discounted.empty() && random_() % 3 != 0) {
       const std::size_t k = discounted[random_() % discounted.size()];
       const int side = payments_[k].side;
       ErasePayment(k);
@@ -1240,7 +1271,7 @@ class TradeBooksModel : public PaymentTest {
   // An unpaid foreign document deleted takes back all it posted.
   void DeleteForeign() {
     const std::int32_t id =
-        PickDoc([](std::int32_t, const MDoc& d) { return d.foreign && !d.frozen && d.applications == 0; });
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
     if (id == 0) return;
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
     const MDoc& m = docs_[id];
@@ -1479,7 +1510,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const unsigned seed : {101u, 23u, 47u, 59u, 71u, 83u, 97u, 149u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
-    for (int step = 0; step < 90 && !HasFailure(); ++step) {
+    for (int step = 0; step < 100 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
       switch (random_() % 40) {
@@ -1547,7 +1578,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a foreign payment no longer changeable posted again at a new rate",
         "a foreign settlement posted again at a new rate", "a foreign refund posted again at a new rate",
         "a foreign card's credits applied", "a foreign document deleted", "a foreign document changed",
-        "a foreign document reversed"}) {
+        "a foreign document reversed", "a foreign payment with a discount"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
