@@ -8,8 +8,10 @@
 // all of a card's credits applied at once, and
 // later changes, deletions, reversals and erasures of all of them; and a
 // customer and a vendor who deal in euros, on the currency's own trade
-// accounts and bank, with invoices, bills and credits each at its own rate,
-// paid and settled at the day's. Stock
+// accounts and bank, with invoices and bills (with early-payment terms) and
+// credits each at its own rate, changed at a new one, deleted or reversed;
+// paid, settled or all of a card's credits applied at the day's rate, and
+// payments and settlements posted again at a new rate. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -40,9 +42,15 @@
 // local value, each line taken at its transaction's rate; a payment or
 // settlement moves what each document (and the credit) settles at its rate
 // less its value at the document's own rate between the trade account's
-// counterpart and the exchange account; erased or reversed, all of it goes.
-// Euro documents have no terms, finance charges or items, and are not
-// changed, deleted or reversed; their settlements are not changed.
+// counterpart and the exchange account; erased or reversed, all of it goes,
+// and posted again at a new rate, all of it is as if made at that rate. A
+// euro document changed posts its new amount at its new rate; its reversal
+// posts all it posted the other way, at its rate. A discount taken on a
+// euro document is booked at the payment's rate on the discount account and
+// leaves the trade account at the document's rate, the exchange account
+// taking the difference. Euro payments carry no finance charges, euro
+// documents no items, and only unpaid ones are changed, deleted or
+// reversed; the amounts of their settlements are not changed.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -126,9 +134,11 @@ struct MDoc {
   bool received = false;  // a bill of received units
   bool foreign = false;   // the foreign card's, on one account line
   double rate = 1;        // a foreign document's exchange rate
+  std::map<std::int32_t, long> posted;  // a foreign document's postings
   std::int32_t reverses = 0;
+  long amount = 0;  // a foreign document's, on its one account line
   long Total() const {
-    long t = 0;
+    long t = amount;
     for (const MLine& l : lines) t += l.units * l.price;
     return t;
   }
@@ -501,6 +511,11 @@ class TradeBooksModel : public PaymentTest {
     return false;
   }
 
+  // A foreign document the mix may change, delete or reverse: nothing
+  // names it, no payment nor a discount taken on it.
+  static bool UnpaidForeign(const MDoc& d) {
+    return d.foreign && !d.frozen && d.applications == 0 && d.discountTaken == 0;
+  }
   // The sales and bills the mix may change, delete or reverse (see the
   // head of the file); ReceivedSale, those it may reverse.
   static bool PlainSale(const MDoc& d) {
@@ -558,23 +573,95 @@ class TradeBooksModel : public PaymentTest {
     m.foreign = true;
     m.rate = RandomRate();
     m.owed = credit ? -Pick(100, 20000) : Pick(1000, 60000);
-    const long sign = side == 0 ? 1 : -1;
+    m.amount = m.owed;
+    const int percents[] = {0, 2, 5, 5};  // mostly with terms, as few are paid within them
+    m.percent = credit ? 0 : percents[random_() % 4];
+    m.days = m.percent != 0 ? static_cast<int>(Pick(3, 12)) : 0;
     TransactionCurrency currency;
     currency.currency = eur_;
     currency.rate = m.rate;
     const std::int32_t account = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
     const std::int32_t id = tradetest::RecordDocument(side, foreignCards_[side], account,
-                                                      static_cast<double>(m.owed) / 100, Date(day_), 0, 0, false,
-                                                      currency);
+                                                      static_cast<double>(m.owed) / 100, Date(day_), m.percent,
+                                                      static_cast<std::int16_t>(m.days), false, currency);
     if (id == 0) return;
+    BookForeignDocument(&m);
+    Post(m.posted, 1);
     docs_[id] = m;
-    std::map<std::int32_t, long> posted;
-    const long local = AtRate(sign * m.owed, m.rate);
-    BookForeign(&posted, euroTrade_[side], sign * m.owed, local);
-    posted[account] -= local;
-    Post(posted, 1);
     foreignHistory_[side] += m.owed;
     what_ = credit ? "a foreign credit" : side == 0 ? "a foreign invoice" : "a foreign bill";
+  }
+
+  // What a foreign document posts: its amount at its rate on the euro trade
+  // account and the income or expense account.
+  void BookForeignDocument(MDoc* m) {
+    m->posted.clear();
+    const long sign = m->side == 0 ? 1 : -1;
+    const long local = AtRate(sign * m->owed, m->rate);
+    BookForeign(&m->posted, euroTrade_[m->side], sign * m->owed, local);
+    m->posted[accounts_[m->side == 0 ? tradetest::kIncome : tradetest::kExpense]] -= local;
+  }
+
+  // An unpaid foreign document changed to a new amount at the day's rate
+  // posts that amount at that rate in place of what it posted.
+  void ChangeForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    SalePurchaseDocument d;
+    TransactionCurrency currency;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, &currency));
+    ASSERT_EQ(currency.currency, eur_);
+    ASSERT_EQ(d.lines.size(), 1U);
+    const long owed = m.owed < 0 ? -Pick(100, 20000) : Pick(1000, 60000);
+    const double amount = static_cast<double>(m.side == 0 ? owed : -owed) / 100;
+    d.lines[0].Amount = amount;
+    d.header.Subtotal = amount;
+    d.header.BalanceDue = amount;
+    m.rate = RandomRate();
+    currency.rate = m.rate;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, currency, id, kStatusOrder, 2), kRecorded) << what_;
+    Post(m.posted, -1);
+    foreignHistory_[m.side] += owed - m.owed;
+    m.owed = owed;
+    m.amount = owed;
+    BookForeignDocument(&m);
+    Post(m.posted, 1);
+    what_ = "a foreign document changed";
+  }
+
+  // A foreign document reversed: the reversal takes its rate and posts all
+  // it posted the other way; both stay open, one owing what the other is
+  // owed.
+  void ReverseForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
+    if (id == 0) return;
+    SalePurchaseDocument shown;
+    TransactionCurrency currency;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, &currency));
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
+    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
+    d.header.Date = Date(day_);
+    TransactionCurrency reversed;
+    reversed.currency = currency.currency;
+    reversed.rate = currency.rate;
+    std::int32_t reversalId = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, reversed, &reversalId), kRecorded) << what_;
+    MDoc& m = docs_[id];
+    m.frozen = true;
+    MDoc reversal = m;
+    reversal.reverses = id;
+    reversal.day = day_;
+    reversal.owed = -m.owed;
+    reversal.amount = -m.amount;
+    BookForeignDocument(&reversal);
+    Post(reversal.posted, 1);
+    foreignHistory_[m.side] += reversal.owed;
+    docs_[reversalId] = reversal;
+    what_ = "a foreign document reversed";
   }
 
   tradetest::PaymentRole Deposits(int side) const {
@@ -677,7 +764,7 @@ class TradeBooksModel : public PaymentTest {
     l.price = Pick(1500, 3000);
     RecordOver(id, m, 2);
     PostSaleLines(id, &m);
-    m.owed = m.Total() - m.deposit;
+    m.owed = m.Total() - m.deposit - m.discountTaken;  // a discount booked on it stays
     what_ = "a sale changed";
   }
 
@@ -691,15 +778,16 @@ class TradeBooksModel : public PaymentTest {
     m.lines[random_() % m.lines.size()].units = Pick(1, 5);
     RecordOver(id, m, 2);
     PostBillLines(&m, 1, before);
-    m.owed = m.Total() - m.deposit;
+    m.owed = m.Total() - m.deposit - m.discountTaken;
     what_ = m.filled ? "a bill that filled shortfalls changed" : "a bill changed";
   }
 
   // A document that a payment or settlement names, even one erased by its
-  // reversal, is not deleted. Half the time a bill that filled shortfalls,
-  // as those are few.
+  // reversal, or that a discount taken on it names, is not deleted. Half
+  // the time a bill that filled shortfalls, as those are few.
   void Delete() {
     const auto deletable = [](std::int32_t, const MDoc& d) {
+      if (d.discountTaken != 0) return false;
       return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) ||
              (d.stage == kStageOrder && d.deposit == 0 && d.applications == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.foreign && !d.frozen && d.applications == 0 &&
@@ -717,10 +805,14 @@ class TradeBooksModel : public PaymentTest {
     docs_.erase(id);
   }
 
+  // Half the time a bill that filled shortfalls, as those are few.
   void Reverse() {
-    const std::int32_t id = PickDoc([this](std::int32_t doc, const MDoc& d) {
+    const auto reversible = [this](std::int32_t doc, const MDoc& d) {
       return (PlainBill(d) || ReceivedSale(doc, d)) && d.deposit == 0;
-    });
+    };
+    std::int32_t id = 0;
+    if (random_() % 2 == 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && reversible(doc, d); });
+    if (id == 0) id = PickDoc(reversible);
     if (id == 0) return;
     MDoc reversal = docs_[id];
     reversal.frozen = true;
@@ -811,27 +903,94 @@ class TradeBooksModel : public PaymentTest {
   // rate; the pair moves the difference of each document's part at the
   // payment's rate and at its own between the trade account's counterpart
   // and the exchange account.
+  // The discounts taken go in a transaction of their own in the payment's
+  // currency: the discount account takes their local value at its rate, the
+  // euro trade account their euros at each document's rate, and the
+  // exchange account the difference; it stays when the payment goes.
   void PayForeign(PaymentEntry* e, double rate, MPayment* p) {
-    long amount = 0, difference = 0;
+    long amount = 0, discounts = 0;
+    const long sign = p->side == 0 ? 1 : -1;
+    std::map<std::int32_t, long> discounted;
     for (const MApplied& a : p->applied) {
       MDoc& d = docs_[a.doc];
       amount += a.amount;
-      difference += AtRate(a.amount, rate) - AtRate(a.amount, d.rate);
-      d.owed -= a.amount;
+      d.owed -= a.amount + a.discount;
+      d.discountTaken += a.discount;
       ++d.applications;
+      discounts += a.discount;
+      if (a.discount == 0) continue;
+      const long difference = AtRate(a.discount, rate) - AtRate(a.discount, d.rate);
+      BookForeign(&discounted, euroTrade_[p->side], -sign * a.discount, -sign * AtRate(a.discount, d.rate));
+      discounted[exchange_] -= sign * difference;
     }
-    const long sign = p->side == 0 ? 1 : -1;
+    discounted[accounts_[p->side == 0 ? tradetest::kSaleDiscounts : tradetest::kPurchaseDiscounts]] +=
+        sign * AtRate(discounts, rate);
     PaymentEntry_SetAmount(e, amount / 100.0, true);
-    EXPECT_EQ(Cents(e->set.exchangeDifference), sign * difference) << "the exchange difference";
+    EXPECT_EQ(Cents(e->set.exchangeDifference), BookForeignPayment(p, rate)) << "the exchange difference";
     ProgramFailureFlag = 0;
     p->first = Payments_Record(e);
     ASSERT_NE(p->first, 0) << what_;
+    Post(p->posted, 1);
+    Post(discounted, 1);
+    payments_.push_back(*p);
+    what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
+    if (discounts != 0) what_ = "a foreign payment with a discount";
+  }
+
+  // What a foreign payment posts at a rate, in place of what it posted
+  // before; gives the exchange difference in the side's sign.
+  long BookForeignPayment(MPayment* p, double rate) {
+    p->posted.clear();
+    long amount = 0, difference = 0;
+    for (const MApplied& a : p->applied) {
+      amount += a.amount;
+      difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
+    }
+    const long sign = p->side == 0 ? 1 : -1;
     BookForeign(&p->posted, euroBank_, sign * amount, sign * AtRate(amount, rate));
     BookForeign(&p->posted, euroTrade_[p->side], -sign * amount, sign * (difference - AtRate(amount, rate)));
     p->posted[exchange_] -= sign * difference;
-    Post(p->posted, 1);
-    payments_.push_back(*p);
-    what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
+    return sign * difference;
+  }
+
+  // One of the payments or settlements made in the foreign currency, at
+  // random; null when there is none.
+  template <typename Entry>
+  Entry* PickForeign(std::vector<Entry>* all) {
+    std::vector<Entry*> foreign;
+    for (Entry& entry : *all) {
+      if (!entry.posted.empty()) foreign.push_back(&entry);
+    }
+    return foreign.empty() ? nullptr : foreign[random_() % foreign.size()];
+  }
+  // Whether recorded transactions may still be changed, set at random.
+  bool PickChangeable() {
+    const bool changeable = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    return changeable;
+  }
+
+  // A recorded foreign payment shown again at a new rate, changeable or
+  // not, is posted again as if made at that rate.
+  void RepostForeignPayment() {
+    MPayment* const picked = PickForeign(&payments_);
+    if (picked == nullptr) return;
+    MPayment& p = *picked;
+    const bool changeable = PickChangeable();
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
+    ASSERT_EQ(shown.mode, changeable ? 2 : 3);
+    const double rate = RandomRate();
+    ASSERT_TRUE(PaymentEntry_SetRate(&shown, rate));
+    Post(p.posted, -1);
+    EXPECT_EQ(Cents(shown.set.exchangeDifference), BookForeignPayment(&p, rate)) << "the exchange difference";
+    Post(p.posted, 1);
+    ProgramFailureFlag = 0;
+    p.first = Payments_Record(&shown);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ASSERT_NE(p.first, 0) << what_;
+    what_ = changeable ? "a foreign payment posted again at a new rate"
+                       : "a foreign payment no longer changeable posted again at a new rate";
   }
 
   // A deposit paid on an order from the payments window waits on the
@@ -869,21 +1028,21 @@ class TradeBooksModel : public PaymentTest {
     ErasePayment(payments_.size() - 1);
   }
 
-  // Any payment is erased; half the time one that took a discount, as those
-  // are few. A discounted payment deleted is followed at once, the books
+  // Any payment is erased; two times in three a local one that took a discount,
+  // as those are few. A discounted payment deleted is followed at once, the books
   // compared between, by a payment of its side while its documents are still
   // within their discount days.
   void DeletePayment(int step) {
     std::vector<std::size_t> discounted;
     for (std::size_t k = 0; k < payments_.size(); ++k) {
       for (const MApplied& a : payments_[k].applied) {
-        if (a.discount != 0) {
+        if (a.discount != 0 && payments_[k].posted.empty()) {
           discounted.push_back(k);
           break;
         }
       }
     }
-    if (!discounted.empty() && random_() % 2 == 0) {
+    if (!discounted.empty() && random_() % 3 != 0) {
       const std::size_t k = discounted[random_() % discounted.size()];
       const int side = payments_[k].side;
       ErasePayment(k);
@@ -1027,6 +1186,7 @@ class TradeBooksModel : public PaymentTest {
   // the settlement's rate; a refund's euros leave the euro bank at that
   // rate.
   void BookForeignSettlement(const CreditSettlement& entry, double rate, MSettlement* s) {
+    s->posted.clear();
     const long sign = s->side == 0 ? 1 : -1;
     long difference = AtRate(-s->amount, rate) - AtRate(-s->amount, docs_[s->credit].rate);
     for (const MApplied& a : s->applied) difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
@@ -1067,16 +1227,22 @@ class TradeBooksModel : public PaymentTest {
   // settles them in the order the payments window lists them (both walk the
   // card's documents by status on one index) until it is used up. The mix
   // takes this while the card has one credit.
-  void ApplyCardCredits(int side) {
+  // A foreign card's settlements are made at the day's rate, each moving
+  // the difference of the credit's part at that rate and at its own, and of
+  // the document's part likewise, between the trade account's counterpart
+  // and the exchange account.
+  void ApplyCardCredits(int side, bool foreign = false) {
     std::vector<std::int32_t> credits;
     for (const auto& [id, d] : docs_) {
-      if (d.side == side && !d.foreign && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
+      if (d.side == side && d.foreign == foreign && d.stage == kStageInvoice && d.owed < 0) credits.push_back(id);
     }
     if (credits.size() != 1) return;
+    MDoc& credit = docs_[credits[0]];
+    const double rate = foreign ? RandomRate() : 1;
     PaymentEntry listed;
     PaymentEntry_New(&listed, side, accounts_[tradetest::kBank], Date(day_));
-    PaymentEntry_SetCard(&listed, Card(side));
-    MDoc& credit = docs_[credits[0]];
+    PaymentEntry_SetCard(&listed, CardOf(credit));
+    const long sign = side == 0 ? 1 : -1;
     long rest = -credit.owed;
     std::int32_t settlements = 0;
     for (const std::int32_t id : listed.set.documents) {
@@ -1087,15 +1253,32 @@ class TradeBooksModel : public PaymentTest {
       ++d.applications;
       rest -= take;
       ++settlements;
+      if (!foreign) continue;
+      const long difference = AtRate(-take, rate) - AtRate(-take, credit.rate) + AtRate(take, rate) - AtRate(take, d.rate);
+      Want(counterparts_.at(euroTrade_[side])) += sign * difference;
+      Want(exchange_) -= sign * difference;
     }
     if (settlements == 0) return;
     credit.owed = -rest;
     credit.applications += settlements;
     const DayNumber today = TodayDayNumber;
     TodayDayNumber = Date(day_);
-    EXPECT_EQ(Payments_ApplyCardCredits(side, Card(side)), settlements) << "settlements";
+    EXPECT_EQ(Payments_ApplyCardCredits(side, CardOf(credit)), settlements) << "settlements";
     TodayDayNumber = today;
-    what_ = "a card's credits applied";
+    what_ = foreign ? "a foreign card's credits applied" : "a card's credits applied";
+  }
+
+  // An unpaid foreign document deleted takes back all it posted.
+  void DeleteForeign() {
+    const std::int32_t id =
+        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
+    if (id == 0) return;
+    ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
+    const MDoc& m = docs_[id];
+    Post(m.posted, -1);
+    foreignHistory_[m.side] -= m.owed;
+    docs_.erase(id);
+    what_ = "a foreign document deleted";
   }
 
   // A recorded application keeps what it applied: moving part of its credit
@@ -1128,6 +1311,28 @@ class TradeBooksModel : public PaymentTest {
     ProgramFailureFlag = 0;
     ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
     what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
+  }
+
+  // A recorded foreign settlement shown again at a new rate, changeable or
+  // not, is posted again as if made at that rate.
+  void RepostForeignSettlement() {
+    MSettlement* const picked = PickForeign(&settlements_);
+    if (picked == nullptr) return;
+    MSettlement& s = *picked;
+    const bool changeable = PickChangeable();
+    CreditSettlement shown;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
+    ASSERT_EQ(shown.mode, changeable ? 2 : 3);
+    const double rate = RandomRate();
+    ASSERT_TRUE(CreditSettlement_SetRate(&shown, rate));
+    Post(s.posted, -1);
+    BookForeignSettlement(shown, rate, &s);
+    Post(s.posted, 1);
+    ProgramFailureFlag = 0;
+    s.first = CreditSettlement_Record(&shown);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    ASSERT_NE(s.first, 0) << what_;
+    what_ = s.refund ? "a foreign refund posted again at a new rate" : "a foreign settlement posted again at a new rate";
   }
 
   // A settlement is erased, or reversed as it could be no longer changed.
@@ -1305,10 +1510,10 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
   for (const unsigned seed : {101u, 23u, 47u, 59u, 71u, 83u, 97u, 149u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
-    for (int step = 0; step < 70 && !HasFailure(); ++step) {
+    for (int step = 0; step < 100 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 33) {
+      switch (random_() % 40) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1336,11 +1541,18 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 20:
         case 21:
         case 25: ApplyCardCredits(static_cast<int>(random_() % 2)); break;
-        case 27: EraseSettlement(); break;
+        case 27:
+        case 39: EraseSettlement(); break;
         case 28: NewForeign(static_cast<int>(random_() % 2), false); break;
         case 29: NewForeign(static_cast<int>(random_() % 2), random_() % 2 == 0); break;
         case 30: Pay(static_cast<int>(random_() % 2), true); break;
         case 31: SettleCredit(); break;
+        case 33: RepostForeignPayment(); break;
+        case 34: RepostForeignSettlement(); break;
+        case 35: ApplyCardCredits(static_cast<int>(random_() % 2), true); break;
+        case 36: DeleteForeign(); break;
+        case 37: ChangeForeign(); break;
+        case 38: ReverseForeign(); break;
         default: DeletePayment(step); break;
       }
       ProgramFailureFlag = 0;
@@ -1361,7 +1573,12 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a deposit paid on an order", "a deposit deleted", "a card's credits applied", "a deposit reversed", "a deposit of an invoiced order kept",
         "a foreign invoice", "a foreign bill", "a foreign credit", "a foreign customer payment", "a foreign bill payment",
         "a foreign payment deleted", "a foreign payment reversed", "a foreign credit applied",
-        "a foreign credit refunded", "a foreign settlement erased", "a foreign settlement reversed"}) {
+        "a foreign credit refunded", "a foreign settlement erased", "a foreign settlement reversed",
+        "a foreign payment posted again at a new rate",
+        "a foreign payment no longer changeable posted again at a new rate",
+        "a foreign settlement posted again at a new rate", "a foreign refund posted again at a new rate",
+        "a foreign card's credits applied", "a foreign document deleted", "a foreign document changed",
+        "a foreign document reversed", "a foreign payment with a discount"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
