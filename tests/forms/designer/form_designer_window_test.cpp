@@ -153,6 +153,16 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
     win::ClientToScreen(AppWindows[driver_.Slot()].hwnd, &point);
     return point;
   }
+  // Double-clicks the element, an earlier test's last click aged first so
+  // that it does not pair with these.
+  void DoubleClickElement(std::size_t index) {
+    const win::POINT point = ScreenPointOf(TheDesigner().layout->elements[index]);
+    win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+    win::headless::Click(point);
+    window_test::KindWindowDriver::Settle();
+    win::headless::Click(point);
+    window_test::KindWindowDriver::Settle();
+  }
   window_test::KindWindowDriver driver_{kFormDesignerKind};
   TempFolder data_;
   ScopedEnv dataHome_{"XDG_DATA_HOME", data_.Path().c_str()};
@@ -307,12 +317,7 @@ TEST_F(FormDesignerWindowTest, TheInfoPaletteEditsADoubleClickedFieldAsOneUndoSt
   }
   OpenOn(texts);
   DesignerState& state = TheDesigner();
-  const win::POINT point = ScreenPointOf(state.layout->elements[0]);
-  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
+  DoubleClickElement(0);
   auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
   ASSERT_NE(palette, nullptr);
   ASSERT_NE(FindWindowSlot(kInfoPaletteKind), -1) << "the palette opens";
@@ -350,12 +355,7 @@ TEST_F(FormDesignerWindowTest, TheInfoPaletteShowsThePicturesOfItsMeasuresOnTheS
   data.item = 1;
   data.rect = {500, 1000, 3000, 1400};
   OpenOn({data});
-  const win::POINT point = ScreenPointOf(TheDesigner().layout->elements[0]);
-  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
+  DoubleClickElement(0);
   auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
   ASSERT_NE(palette, nullptr);
   const std::int32_t own = FindWindowSlot(kInfoPaletteKind);
