@@ -1,8 +1,9 @@
 // The resources kept inside the program file: the string table, the
 // file-dialog filters (RCDATA), the bitmaps "PICT%d", the program's cursors,
-// the accelerator tables and the frame menu. They are compiled from resources/ by the resource
-// compiler into a table that the program links; the table registers itself
-// at start-up, so this layer knows nothing of where it comes from.
+// the accelerator tables, the frame menu, the dialog templates and the
+// icons. They are compiled from resources/ by the resource compiler into a
+// table that the program links; the table registers itself at start-up, so
+// this layer knows nothing of where it comes from.
 //
 // A resource is found by its type and either a number or a name. Blobs are
 // handed out as stored; decoding a filter, bitmap, accelerator table or menu
@@ -26,6 +27,9 @@ constexpr const char* RT_DIALOG = "DIALOG";  // a DLGTEMPLATE, as dialogs.h lays
 // A cursor: hot spot x and y, width and height (16-bit little-endian each),
 // then width x height pixels, top row first, blue-green-red-alpha.
 constexpr const char* RT_CURSOR = "CURSOR";
+// An icon: width and height (16-bit little-endian each), then width x height
+// pixels, top row first, blue-green-red-alpha.
+constexpr const char* RT_ICON = "ICON";
 
 // One resource of the program file. A named resource has id -1; a numbered
 // one has a null name. A string's data is its text without a terminator

@@ -1,14 +1,18 @@
 // The static control: a label (left, centred or right, "&" marking an
-// access letter unless SS_NOPREFIX) or a system icon (SS_ICON, the icon
-// named by its text "#32516" and the like).
+// access letter unless SS_NOPREFIX) or an icon (SS_ICON) named by its text:
+// a system icon by number ("#32516" and the like), else the program file's
+// icon of that name. Setting the text shows another icon.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "gfx/gdi.h"
 #include "win/controlsInt.h"
 #include "win/cursor.h"
 #include "win/painting.h"
+#include "win/program_resources.h"
 #include "win/sysmetrics.h"
 
 namespace win::internal {
@@ -61,10 +65,54 @@ RECT PaintIconShape(HDC dc, const IconLook& look, int size) {
   return mark;
 }
 
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* bgra = nullptr;
+};
+
+int Word16(const std::uint8_t* data) { return data[0] | data[1] << 8; }
+
+// The program's icon of the name; false when there is none or its sizes do
+// not agree with its length.
+bool FindProgramIcon(const char* name, IconPixels* icon) {
+  const ProgramResource* r = FindProgramResourceByName(RT_ICON, name);
+  if (r == nullptr || r->size < 4) return false;
+  icon->width = Word16(r->data);
+  icon->height = Word16(r->data + 2);
+  icon->bgra = r->data + 4;
+  return r->size == 4 + static_cast<std::size_t>(icon->width) * icon->height * 4;
+}
+
+// The icon at its own size from the control's top-left corner. Pixels of
+// at least half opacity cover the background; the others leave it showing:
+// the background is cleared under a mask, then the picture added.
+void PaintProgramIcon(HDC dc, const IconPixels& icon) {
+  const std::size_t count = static_cast<std::size_t>(icon.width) * icon.height;
+  std::vector<std::uint32_t> mask(count), picture(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = icon.bgra + 4 * i;
+    const bool opaque = p[3] >= 128;
+    mask[i] = opaque ? 0 : 0x00FFFFFF;
+    picture[i] = opaque ? static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) : 0;
+  }
+  gdi::BITMAPINFO info{};
+  info.bmiHeader = gdi::BITMAPINFOHEADER{sizeof(gdi::BITMAPINFOHEADER), icon.width, -icon.height, 1, 32};
+  gdi::StretchDIBits(dc, 0, 0, icon.width, icon.height, 0, 0, icon.width, icon.height, mask.data(), &info,
+                     gdi::DIB_RGB_COLORS, gdi::SRCAND);
+  gdi::StretchDIBits(dc, 0, 0, icon.width, icon.height, 0, 0, icon.width, icon.height, picture.data(), &info,
+                     gdi::DIB_RGB_COLORS, gdi::SRCPAINT);
+}
+
 void PaintIcon(HDC dc, HWND hwnd, const RECT& client) {
-  char text[16];
+  char text[64];
   GetWindowText(hwnd, text, sizeof text);
-  IconLook look = LookOf(text[0] == '#' ? std::atoi(text + 1) : IDI_ASTERISK);
+  if (text[0] != '#') {
+    IconPixels icon;
+    if (FindProgramIcon(text, &icon)) PaintProgramIcon(dc, icon);
+    return;
+  }
+  IconLook look = LookOf(std::atoi(text + 1));
   int size = std::min<int>(32, std::min(client.right, client.bottom));
   RECT mark = PaintIconShape(dc, look, size);
   gdi::LOGFONT lf{};

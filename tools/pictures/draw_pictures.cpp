@@ -1,10 +1,16 @@
-// Draws the program's own numbered pictures ("PICT" + number) with simple
-// shapes and writes each as a PNG file into the folder given as argument:
+// Draws the program's own numbered pictures ("PICT" + number) and its
+// icons with simple shapes and writes each as a PNG file into the folder
+// given as argument:
 //   build/release/bin/draw_pictures resources/program/pictures
 // A picture whose number is followed by a mask (n + 1) is black where the
 // picture shows and white where the background shows through; the picture
-// itself is black where it is transparent.
+// itself is black where it is transparent. An icon ("icon_" + its name in
+// small letters) is see-through wherever it was left in the key colour.
 
+#include <png.h>
+
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,26 +96,51 @@ void Text(const Canvas& c, int x, int y, const char* text, int height, bool bold
   DeleteObject(font);
 }
 
-bool Save(const Canvas& c, const std::string& folder, int number) {
+// The canvas's pixels, top row first, blue-green-red-unused.
+std::vector<std::uint8_t> CanvasPixels(const Canvas& c) {
   BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = c.width;
-  info.bmiHeader.biHeight = c.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  const std::size_t stride = (static_cast<std::size_t>(c.width) * 3 + 3) & ~std::size_t{3};
-  std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + stride * c.height);
-  std::memcpy(dib.data(), &info.bmiHeader, sizeof(BITMAPINFOHEADER));
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), c.width, -c.height, 1, 32};
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 4);
   SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
-  HBITMAP bitmap = c.bitmap;
   HDC screen = CreateScreenDC();
   DeleteDC(c.dc);  // the bitmap may not stay selected while its bits are read
-  GetDIBits(screen, bitmap, 0, static_cast<UINT>(c.height), dib.data() + sizeof(BITMAPINFOHEADER), &info,
-            DIB_RGB_COLORS);
+  GetDIBits(screen, c.bitmap, 0, static_cast<UINT>(c.height), pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(screen);
-  DeleteObject(bitmap);
+  DeleteObject(c.bitmap);
+  return pixels;
+}
+
+bool Save(const Canvas& c, const std::string& folder, int number) {
+  const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), c.width, -c.height, 1, 32};
+  const std::vector<std::uint8_t> pixels = CanvasPixels(c);
+  std::vector<BYTE> dib(sizeof header + pixels.size());
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::memcpy(dib.data() + sizeof header, pixels.data(), pixels.size());
   const std::string path = folder + "/pict" + std::to_string(number) + ".png";
   bool ok = SavePackedDibAsImage(dib.data(), dib.size(), "image/png", path.c_str());
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+  return ok;
+}
+
+constexpr COLORREF kIconKey = 0xFF00FF;
+
+// Writes the canvas as an icon: pixels left in the key colour see-through.
+bool SaveIcon(const Canvas& c, const std::string& folder, const char* name) {
+  std::vector<std::uint8_t> pixels = CanvasPixels(c);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    const bool key = pixels[i] == 0xFF && pixels[i + 1] == 0 && pixels[i + 2] == 0xFF;
+    pixels[i + 3] = key ? 0 : 0xFF;
+    if (key) pixels[i] = pixels[i + 2] = 0;
+  }
+  std::string file = "icon_";
+  for (const char* p = name; *p != 0; ++p) file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  const std::string path = folder + "/" + file + ".png";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(c.width);
+  image.height = static_cast<png_uint_32>(c.height);
+  image.format = PNG_FORMAT_BGRA;
+  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
   return ok;
 }
@@ -422,6 +453,92 @@ void FormPreview(const std::string& folder, int number, Sketch sketch, bool prep
   }
   Save(c, folder, number);
 }
+
+// The signs of an element's place and size: a measure from the sheet's
+// top or left edge, an element's height or width between its edges, a
+// line's length, and a horizontal or vertical line. 16 by 16 pixels.
+enum class Measure { kFromTop, kFromLeft, kHeight, kWidth, kLineLength, kHorizontalLine, kVerticalLine };
+
+void MeasureSign(const Canvas& c, Measure measure) {
+  switch (measure) {
+    case Measure::kFromTop:
+      Box(c, {1, 0, 15, 2}, kInk, kInk);
+      Box(c, {7, 2, 9, 11}, kBlue, kBlue);
+      Poly(c, {{3, 10}, {12, 10}, {8, 15}, {7, 15}}, kBlue, kBlue);
+      break;
+    case Measure::kFromLeft:
+      Box(c, {0, 1, 2, 15}, kInk, kInk);
+      Box(c, {2, 7, 11, 9}, kBlue, kBlue);
+      Poly(c, {{10, 3}, {10, 12}, {15, 8}, {15, 7}}, kBlue, kBlue);
+      break;
+    case Measure::kHeight:
+      Box(c, {2, 0, 14, 1}, kInk, kInk);
+      Box(c, {2, 15, 14, 16}, kInk, kInk);
+      Box(c, {7, 5, 9, 11}, kBlue, kBlue);
+      Poly(c, {{7, 2}, {8, 2}, {12, 6}, {3, 6}}, kBlue, kBlue);
+      Poly(c, {{3, 9}, {12, 9}, {8, 13}, {7, 13}}, kBlue, kBlue);
+      break;
+    case Measure::kWidth:
+      Box(c, {0, 2, 1, 14}, kInk, kInk);
+      Box(c, {15, 2, 16, 14}, kInk, kInk);
+      Box(c, {5, 7, 11, 9}, kBlue, kBlue);
+      Poly(c, {{2, 7}, {2, 8}, {6, 12}, {6, 3}}, kBlue, kBlue);
+      Poly(c, {{9, 3}, {9, 12}, {13, 8}, {13, 7}}, kBlue, kBlue);
+      break;
+    case Measure::kLineLength:
+      Box(c, {4, 4, 12, 6}, kBlue, kBlue);
+      Poly(c, {{1, 4}, {1, 5}, {5, 9}, {5, 0}}, kBlue, kBlue);
+      Poly(c, {{10, 0}, {10, 9}, {14, 5}, {14, 4}}, kBlue, kBlue);
+      Box(c, {1, 11, 15, 14}, kInk, kInk);
+      break;
+    case Measure::kHorizontalLine: Box(c, {1, 6, 15, 10}, kInk, kInk); break;
+    case Measure::kVerticalLine: Box(c, {6, 1, 10, 15}, kInk, kInk); break;
+  }
+}
+
+void MeasureIcon(const std::string& folder, Measure measure, const char* name) {
+  Canvas c = NewCanvas(16, 16, kIconKey);
+  MeasureSign(c, measure);
+  SaveIcon(c, folder, name);
+}
+
+// The info palette's pictures of the element's place and size (4030 from
+// the top, 4031 from the left, 4032 height, 4033 width), on white.
+void MeasurePicture(const std::string& folder, Measure measure, int number) {
+  Canvas c = NewCanvas(16, 16, kPaper);
+  MeasureSign(c, measure);
+  Save(c, folder, number);
+}
+
+// The form designer's tools (4040 select, 4041 text field, 4042 picture,
+// 4043 rectangle, 4044 line), on the tool buttons' face.
+enum class Tool { kSelect, kText, kPicture, kRectangle, kLine };
+
+constexpr COLORREF kToolFace = 0xF0F0F0;
+
+void ToolPicture(const std::string& folder, Tool tool) {
+  Canvas c = NewCanvas(22, 16, kToolFace);
+  switch (tool) {
+    case Tool::kSelect:
+      Poly(c, {{8, 0}, {8, 13}, {11, 10}, {13, 15}, {15, 14}, {13, 9}, {17, 9}}, kInk, kInk);
+      break;
+    case Tool::kText:
+      Box(c, {1, 2, 21, 14}, kPaper, kInk);
+      Text(c, 4, 1, "Ab", 12, true, kInk);
+      break;
+    case Tool::kPicture:
+      Box(c, {1, 1, 21, 15}, kPaper, kInk);
+      Disc(c, {13, 3, 18, 8}, kGold, kGold);
+      Poly(c, {{2, 14}, {8, 6}, {12, 11}, {15, 9}, {20, 14}}, kLightTeal, kTeal);
+      break;
+    case Tool::kRectangle:
+      Box(c, {3, 2, 19, 14}, kToolFace, kInk);
+      Box(c, {4, 3, 18, 13}, kToolFace, kInk);
+      break;
+    case Tool::kLine: Line(c, 3, 14, 19, 1, 2, kInk); break;
+  }
+  Save(c, folder, 4040 + static_cast<int>(tool));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,5 +602,18 @@ int main(int argc, char** argv) {
   Stopwatch(folder, 11300, false);
   Stopwatch(folder, 11302, true);
   ZoomArrow(folder, 11304);
+  MeasureIcon(folder, Measure::kFromTop, "FROMTOP");
+  MeasureIcon(folder, Measure::kFromLeft, "FROMLEFT");
+  MeasureIcon(folder, Measure::kHeight, "HEIGHT");
+  MeasureIcon(folder, Measure::kWidth, "WIDTH");
+  MeasureIcon(folder, Measure::kLineLength, "LINELENGTH");
+  MeasureIcon(folder, Measure::kHorizontalLine, "HORIZONTALLINE");
+  MeasureIcon(folder, Measure::kVerticalLine, "VERTICALLINE");
+  MeasurePicture(folder, Measure::kFromTop, 4030);
+  MeasurePicture(folder, Measure::kFromLeft, 4031);
+  MeasurePicture(folder, Measure::kHeight, 4032);
+  MeasurePicture(folder, Measure::kWidth, 4033);
+  for (Tool tool : {Tool::kSelect, Tool::kText, Tool::kPicture, Tool::kRectangle, Tool::kLine})
+    ToolPicture(folder, tool);
   return 0;
 }

@@ -389,19 +389,23 @@ class Compiler {
     } else if (head.text == "bitmap") {
       entry.type = "BITMAP";
       if (!ProgramName(&entry) || !Take(TokenKind::Text, "a PNG file name", &token)) return false;
-      std::string folder = head.file.substr(0, head.file.find_last_of('/') + 1);
       std::string message;
-      if (!BitmapFromPng(folder + token->text, &entry.data, &message)) return Fail(message);
+      if (!BitmapFromPng(BesideSource(head, token->text), &entry.data, &message)) return Fail(message);
     } else if (head.text == "cursor") {
       entry.type = "CURSOR";
       long long x = 0, y = 0;
       if (!ProgramName(&entry) || !Take(TokenKind::Text, "a PNG file name", &token) || !HotSpotLabel() ||
           !Number(0, 0xFFFF, &x) || !Number(0, 0xFFFF, &y))
         return false;
-      std::string folder = head.file.substr(0, head.file.find_last_of('/') + 1);
       std::string message;
-      if (!CursorFromPng(folder + token->text, static_cast<int>(x), static_cast<int>(y), &entry.data, &message))
+      if (!CursorFromPng(BesideSource(head, token->text), static_cast<int>(x), static_cast<int>(y), &entry.data,
+                         &message))
         return Fail(message);
+    } else if (head.text == "icon") {
+      entry.type = "ICON";
+      if (!ProgramName(&entry) || !Take(TokenKind::Text, "a PNG file name", &token)) return false;
+      std::string message;
+      if (!IconFromPng(BesideSource(head, token->text), &entry.data, &message)) return Fail(message);
     } else if (head.text == "accelerators") {
       entry.type = "ACCELERATOR";
       if (!ProgramName(&entry) || !AcceleratorEntries(&entry.data)) return false;
@@ -429,6 +433,11 @@ class Compiler {
     }
     result_->program.push_back(entry);
     return true;
+  }
+
+  // A file named in a source, in the source's folder.
+  static std::string BesideSource(const Token& head, const std::string& name) {
+    return head.file.substr(0, head.file.find_last_of('/') + 1) + name;
   }
 
   // The optional label before a cursor's hot spot.

@@ -16,6 +16,7 @@
 //   bitmap NAME "file.png"       a picture, stored as a device-independent bitmap
 //   cursor NAME "file.png" hotspot: X Y
 //                                a cursor picture with its hot spot (CURSOR)
+//   icon NAME "file.png"         a picture with see-through pixels (ICON)
 //   blob TYPE ID|"name" ... end  any other program resource, texts and hex bytes
 #pragma once
 

@@ -62,21 +62,34 @@ bool BitmapFromPng(const std::string& path, std::string* bitmap, std::string* er
   return true;
 }
 
-bool CursorFromPng(const std::string& path, int hotX, int hotY, std::string* cursor, std::string* error) {
+bool IconFromPng(const std::string& path, std::string* icon, std::string* error) {
   png_image image;
   std::vector<unsigned char> pixels;
   if (!ReadPng(path, PNG_FORMAT_BGRA, &image, &pixels, error)) return false;
-  if (image.width > 0xFFFF || image.height > 0xFFFF || hotX < 0 || hotY < 0 ||
-      static_cast<unsigned long>(hotX) >= image.width || static_cast<unsigned long>(hotY) >= image.height) {
+  if (image.width > 0xFFFF || image.height > 0xFFFF) {
+    *error = path + ": larger than 65535 pixels";
+    return false;
+  }
+  icon->clear();
+  PutLE(icon, image.width, 2);
+  PutLE(icon, image.height, 2);
+  icon->append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+  return true;
+}
+
+bool CursorFromPng(const std::string& path, int hotX, int hotY, std::string* cursor, std::string* error) {
+  std::string icon;
+  if (!IconFromPng(path, &icon, error)) return false;
+  const auto width = static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8;
+  const auto height = static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8;
+  if (hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
     *error = path + ": the hot spot lies outside the picture";
     return false;
   }
   cursor->clear();
   PutLE(cursor, static_cast<unsigned long>(hotX), 2);
   PutLE(cursor, static_cast<unsigned long>(hotY), 2);
-  PutLE(cursor, image.width, 2);
-  PutLE(cursor, image.height, 2);
-  cursor->append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+  cursor->append(icon);
   return true;
 }
 

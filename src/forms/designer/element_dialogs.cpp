@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/number_parse.h"
 #include "core/pictures.h"
+#include "core/string_lists.h"
 #include "core/toolbox_windows.h"
 #include "data/disk_space.h"
 #include "forms/designer/clipboard_dib.h"
@@ -33,6 +35,10 @@ constexpr int kHeightEdit = 1164;
 constexpr int kWidthEdit = 1165;
 constexpr int kHorizontal = 1056;
 constexpr int kVertical = 1057;
+constexpr int kOrientationPicture = 1110;
+constexpr std::int16_t kDesignerTexts = 20071;
+constexpr std::int16_t kHorizontalPictureItem = 135;
+constexpr std::int16_t kVerticalPictureItem = 136;
 constexpr int kFirstSize = 1065;
 constexpr int kLastSize = 1070;
 constexpr int kPictureSize = 1118;
@@ -83,6 +89,14 @@ bool HorizontalChecked(win::HWND dialog, const FieldDialogRun& run) {
   return run.kind == DialogKind::kLine && win::IsDlgButtonChecked(dialog, kHorizontal) != 0;
 }
 
+// The line dialog's picture of its orientation, by the icon names of the
+// designer's texts, read once.
+void ShowOrientation(win::HWND dialog, bool vertical) {
+  static const std::string names[] = {GetIndString(kDesignerTexts, kHorizontalPictureItem).c_str(),
+                                      GetIndString(kDesignerTexts, kVerticalPictureItem).c_str()};
+  win::SetDlgItemText(dialog, kOrientationPicture, names[vertical ? 1 : 0].c_str());
+}
+
 std::int32_t DisplayDepth(win::HWND dialog) {
   gdi::HDC screen = win::GetDC(dialog);
   if (screen == nullptr) return kUnknownDisplayDepth;
@@ -116,6 +130,7 @@ void Fill(win::HWND dialog, FieldDialogRun& run) {
     const bool vertical = LineOpensVertical(v);
     if (!vertical) v.height = v.width;
     win::CheckRadioButton(dialog, kHorizontal, kVertical, vertical ? kVertical : kHorizontal);
+    ShowOrientation(dialog, vertical);
   }
   ShowThousandths(dialog, kTopEdit, v.top);
   ShowThousandths(dialog, kLeftEdit, v.left);
@@ -236,6 +251,10 @@ std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
   switch (id) {
     case kTopEdit: case kLeftEdit: case kHeightEdit: case kWidthEdit:
       if (win::HIWORD(wParam) == win::EN_KILLFOCUS) KeepOnPage(dialog, *run, id);
+      return 0;
+    case kHorizontal: case kVertical:
+      if (win::HIWORD(wParam) == win::BN_CLICKED && run->kind == DialogKind::kLine)
+        ShowOrientation(dialog, id == kVertical);
       return 0;
     case kLoadPicture:
       TakePicture(dialog, *run, ChosenPictureFile());

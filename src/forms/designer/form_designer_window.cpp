@@ -34,6 +34,7 @@
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/insert_fields_dialog.h"
 #include "forms/designer/save_form_as_window.h"
+#include "forms/form_geometry.h"
 #include "forms/form_preview_window.h"
 #include "objects/batch_selection.h"
 #include "objects/context_menus.h"
@@ -73,7 +74,7 @@ constexpr std::int32_t kInputWithoutEditControl = 8;
 
 constexpr std::int32_t kChooserKind = 200;
 
-constexpr std::int16_t kToolNames = 65;
+constexpr std::int16_t kToolPictures = 65;  // 'Ints': the pictures of tool fields 3 to 7
 constexpr std::int16_t kVariantNames = 700;
 constexpr std::int16_t kFieldNames = 4011;
 constexpr std::int16_t kDesignerOpenItem = 7;
@@ -91,6 +92,7 @@ constexpr std::int32_t kPageSteps = 8;    // Page Up and Page Down scroll two in
 constexpr gdi::COLORREF kCanvasBack = 0x00A0A0A0;
 constexpr gdi::COLORREF kLightGrey = 0x00C0C0C0;
 constexpr gdi::COLORREF kGridColour = 0x00E0D8D0;
+constexpr gdi::COLORREF kToolFace = 0x00F0F0F0;
 
 FormDesignerWindow* Controller() {
   WindowController** slot = KindControllerSlot(kFormDesignerKind);
@@ -307,15 +309,17 @@ void DrawRuler(gdi::HDC dc, const gdi::RECT& ruler, bool across, const DesignerS
   RestoreDCState(dc, saved);
 }
 
-void DrawToolField(gdi::HDC dc, std::int32_t own, std::int32_t tool, bool current) {
+// A tool field: the tool's picture centred on the tools' face, inverted
+// for the current tool.
+void DrawToolField(gdi::HDC dc, std::int32_t own, std::int32_t tool, std::int32_t picture, bool current) {
   const gdi::RECT rect = GetFieldRectById(kFirstToolField + tool, own);
-  Fill(dc, rect, current ? 0x00404040 : 0x00F0F0F0);
+  Fill(dc, rect, kToolFace);
   Frame(dc, rect, 1, 0);
-  SetPortTextColour(current ? kWhite : 0);
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  const gdi::RECT inside{rect.left + 1, rect.top + 6, rect.right - 1, rect.bottom - 2};
-  DrawTextJustified(GetIndString(kToolNames, static_cast<std::int16_t>(tool + 1)).c_str(), kJustifyCentre, &inside);
-  SetPortTextColour(0);
+  const gdi::RECT inclusive{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
+  DrawPictureCentred(picture, 0, &inclusive);
+  if (!current) return;
+  const gdi::RECT inside{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  gdi::InvertRect(dc, &inside);
 }
 
 void Invalidate(std::int32_t own, std::int32_t field) {
@@ -857,8 +861,10 @@ std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   gdi::COLORREF text = 0, back = 0;
   SavePortColours(&text, &back);
   SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+  const std::vector<std::int16_t> pictures = LoadCountedInt16List("Ints", kToolPictures);
   for (std::int32_t tool = kDesignerToolSelect; tool <= kDesignerToolLine; ++tool) {
-    DrawToolField(dc, own, tool, tool == state.currentTool);
+    const std::int32_t picture = static_cast<std::size_t>(tool) < pictures.size() ? pictures[static_cast<std::size_t>(tool)] : 0;
+    DrawToolField(dc, own, tool, picture, tool == state.currentTool);
   }
   if (!state.variantPopupDisabled) {
     const gdi::RECT variant = GetFieldRectById(kVariantField, own);

@@ -2,6 +2,7 @@
 #include "forms/designer/info_palette_window.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/alerts.h"
 #include "core/drawing_port.h"
@@ -11,6 +12,7 @@
 #include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
@@ -39,6 +41,9 @@ constexpr std::int32_t kSignedMeasureDigits = 7;
 constexpr std::int32_t kMeasureDecimals = 3;
 constexpr std::int32_t kTextLines = 6;  // what field 6 shows at once
 constexpr std::int32_t kRoundedCorner = 20;
+constexpr std::int16_t kDesignerTexts = 20071;
+constexpr std::int16_t kPictureNameItem = 146;
+constexpr std::int32_t kMeasurePictureBase = 4019;  // field 11's picture is 4030
 
 InfoPaletteWindow* Controller() {
   WindowController** slot = KindControllerSlot(kInfoPaletteKind);
@@ -67,6 +72,15 @@ AppRect DesignerForm() {
 sys::CString ElementCaption(const FormElement& element) {
   if (IsTextElement(element)) return sys::CString(element.text.value_or(std::string()).c_str());
   return GetIndString(kFieldNames, static_cast<std::int16_t>(element.item));
+}
+
+// The resource name of a measurement field's picture: the designer's name
+// format with the picture's number in place of its "%d".
+std::string MeasurePictureName(std::int32_t field) {
+  std::string name = GetIndString(kDesignerTexts, kPictureNameItem).c_str();
+  const std::size_t at = name.find("%d");
+  if (at != std::string::npos) name.replace(at, 2, std::to_string(kMeasurePictureBase + field));
+  return name;
 }
 
 // A text broken into lines at its words and its own line ends.
@@ -124,6 +138,10 @@ void InfoPaletteWindow::ShowPageControls() {
                 {kPaletteLeft, sizePage},
                 {kPaletteHeight, sizePage},
                 {kPaletteWidth, sizePage},
+                {kPaletteTopPicture, sizePage},
+                {kPaletteTopPicture + 1, sizePage},
+                {kPaletteTopPicture + 2, sizePage},
+                {kPaletteWidthPicture, sizePage},
                 {kPaletteBorderWidth, !sizePage},
                 {kPaletteSample, !sizePage}};
   // The other page's fields are hidden as well, so none shows through.
@@ -334,6 +352,25 @@ void InfoPaletteWindow::DrawSample(std::int32_t own) {
   if (release) ReleasePortDC(dc);
 }
 
+// The pictures of top, left, height and width, each stretched into its
+// field.
+void InfoPaletteWindow::DrawMeasurePictures(std::int32_t own) {
+  gdi::HDC dc = CurrentPortDC();
+  if (dc == nullptr) return;
+  for (std::int32_t field = kPaletteTopPicture; field <= kPaletteWidthPicture; ++field) {
+    if (!WindowFieldEnabled(own, field)) continue;
+    const std::string name = MeasurePictureName(field);
+    gdi::HPALETTE palette = nullptr;
+    gdi::SIZE size{};
+    gdi::HBITMAP bitmap = LoadPictureResource(nullptr, name.c_str(), &palette, &size);
+    if (bitmap == nullptr) continue;
+    const gdi::RECT rect = GetFieldRectById(field, own);
+    const gdi::RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+    PictureBlit(dc, &inclusive, size, bitmap, palette, true, false);
+    ReleasePicture(bitmap, palette, name.c_str());
+  }
+}
+
 std::int32_t InfoPaletteWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
@@ -354,6 +391,7 @@ std::int32_t InfoPaletteWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT rect = GetFieldRectById(kPaletteBorderWidth, own);
     DrawPopupFieldDefault(&rect, GetIndString(kBorderWidths, work_.working.borderWidth).c_str(), 0);
   }
+  DrawMeasurePictures(own);
   DrawSample(own);
   return 1;
 }

@@ -24,6 +24,8 @@ enum InfoPaletteId : std::int32_t {
   kPaletteLeft = 8,
   kPaletteHeight = 9,
   kPaletteWidth = 10,
+  kPaletteTopPicture = 11,  // 11 to 14: the pictures of top, left, height and width
+  kPaletteWidthPicture = 14,
   kPaletteBorderWidth = 16,
   kPaletteSample = 17,
   kPaletteOkButton = 0,
@@ -65,6 +67,7 @@ class InfoPaletteWindow : public WindowController {
   void ShowPageControls();
   void PickBorderWidth(std::int32_t fieldIndex);
   void DrawSample(std::int32_t own);
+  void DrawMeasurePictures(std::int32_t own);
 
   InfoPaletteWork work_;
   std::int32_t index_ = -1;

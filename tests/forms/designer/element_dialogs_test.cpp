@@ -2,16 +2,22 @@
 // a line turned vertical keeps its length, a top past the page is pulled
 // back when its field is left, a line size is chosen by its key, Cancel
 // changes nothing, an element deleted after the dialog was asked for takes
-// no dialog at all, and a pasted picture keeps its proportions as its
-// height is typed.
+// no dialog at all, a line's orientation picture turns with it, and a
+// pasted picture keeps its proportions as its height is typed.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/modal_dialog_fixture.h"
 #include "sys/global_memory.h"
 #include "win/clipboard.h"
+#include "win/controls.h"
+#include "win/focus.h"
+#include "win/program_resources.h"
+#include "win/timers.h"
 
 namespace {
 
@@ -80,6 +86,70 @@ TEST_F(ElementDialogsTest, AnElementGoneSinceThePostTakesNoDialog) {
   EXPECT_EQ(layout_, before);
 }
 
+// The icons a dialog showed while it ran: the names of 1107 to 1110 at
+// first, and of 1110 once the key given was pressed.
+struct SeenIcons {
+  char key = 0;
+  std::vector<std::string> names;
+  std::string turned;
+};
+SeenIcons seenIcons;
+
+std::string ItemText(win::HWND dialog, int id) {
+  char text[64] = {};
+  win::GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+void LookAfterTheKey(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  seenIcons.turned = ItemText(win::GetActiveWindow(), 1110);
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+void LookAndPressTheKey(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  const win::HWND dialog = win::GetActiveWindow();
+  for (int item = 1107; item <= 1110; ++item) {
+    const bool icon = (win::GetWindowLong(win::GetDlgItem(dialog, item), win::GWL_STYLE) & win::SS_TYPEMASK) ==
+                      win::SS_ICON;
+    seenIcons.names.push_back(icon ? ItemText(dialog, item) : "not an icon");
+  }
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey(static_cast<win::UINT>(seenIcons.key));
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::SetTimer(nullptr, 0, 50, LookAfterTheKey);
+}
+
+TEST_F(ElementDialogsTest, TheIconsShowThePlaceAndSizeAndTheLinesOrientation) {
+  FormElement upright = layout_.elements[0];
+  upright.rect = {500, 1000, 500, 4000};
+  layout_.elements.push_back(upright);
+  using Names = std::vector<std::string>;
+  const struct Case {
+    std::int32_t element;
+    char key;
+    Names names;
+    const char* turned;
+  } cases[] = {
+      {0, 'V', {"FROMTOP", "FROMLEFT", "LINELENGTH", "HORIZONTALLINE"}, "VERTICALLINE"},
+      {2, 'H', {"FROMTOP", "FROMLEFT", "LINELENGTH", "VERTICALLINE"}, "HORIZONTALLINE"},
+      {1, 'V', {"FROMTOP", "FROMLEFT", "HEIGHT", "WIDTH"}, "WIDTH"},
+  };
+  for (const Case& c : cases) {
+    seenIcons = SeenIcons{c.key, {}, {}};
+    win::SetTimer(nullptr, 0, 50, LookAndPressTheKey);
+    EXPECT_EQ(Edit(c.element), ElementEditResult::kUnchanged) << c.element;
+    EXPECT_EQ(seenIcons.names, c.names) << c.element;
+    EXPECT_EQ(seenIcons.turned, c.turned) << c.element;
+  }
+  for (const char* name : {"FROMTOP", "FROMLEFT", "HEIGHT", "WIDTH", "LINELENGTH", "HORIZONTALLINE", "VERTICALLINE"}) {
+    const win::ProgramResource* icon = win::FindProgramResourceByName(win::RT_ICON, name);
+    ASSERT_NE(icon, nullptr) << name;
+    EXPECT_EQ(icon->size, 4u + 16 * 16 * 4) << name << " is a 16 x 16 icon";
+  }
+}
+
 // A 300 x 150 picture of 24 bits put on the clipboard as a DIB.
 void PutPictureOnClipboard() {
   const std::int32_t width = 300, height = 150, row = (width * 3 + 3) / 4 * 4;
@@ -135,7 +205,7 @@ TEST_F(PictureDialogTest, ATypedHeightTakesTheWidthAlongAndStaysOnThePage) {
     layout_.elements[0].picture.clear();
     PutPictureOnClipboard();
     Alt('P');
-    Alt('H');
+    Alt('Z');
     ReplaceFocusedText(c.height);
     win::headless::PressKey(win::VK_TAB);
     win::headless::PressKey(win::VK_RETURN);

@@ -4,6 +4,8 @@
 // open is refused. The window is drawn to designer_window.png.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "core/memory.h"
@@ -26,6 +28,7 @@
 #include "objects/context_menus.h"
 #include "services/packed_dib.h"
 #include "win/headless.h"
+#include "win/program_resources.h"
 #include "scoped_env.h"
 #include "shell/file_commands.h"
 #include "temp_folder.h"
@@ -37,6 +40,66 @@ namespace {
 
 std::vector<std::int16_t> alerts;
 std::int16_t answer = 2;
+
+// A 24-bit picture of the program file as its pixels (0x00RRGGBB).
+struct ProgramPicture {
+  explicit ProgramPicture(std::int32_t number) {
+    const std::string name = "PICT" + std::to_string(number);
+    const win::ProgramResource* r = win::FindProgramResourceByName(win::RT_BITMAP, name.c_str());
+    if (r == nullptr || !PackedDibLayoutOf(r->data, r->size, &layout) || layout.bitCount != 24) return;
+    bits = r->data + layout.bitsOffset;
+  }
+  std::uint32_t At(int x, int y) const {
+    const int rows = std::abs(layout.height);
+    const int row = layout.height > 0 ? rows - 1 - y : y;
+    const std::uint8_t* p = bits + static_cast<std::size_t>(row) * ((layout.width * 3 + 3) / 4 * 4) + 3 * x;
+    return static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+  }
+  PackedDibLayout layout;
+  const std::uint8_t* bits = nullptr;
+};
+
+// Whether the window shows the picture stretched into the rectangle: each
+// pixel one of those of the picture that its place covers, and every colour
+// of the picture shown.
+bool ShowsStretched(win::HWND hwnd, const gdi::RECT& rect, const ProgramPicture& picture) {
+  const int width = picture.layout.width, height = std::abs(picture.layout.height);
+  const int across = rect.right - rect.left, down = rect.bottom - rect.top;
+  std::set<std::uint32_t> colours, shownColours;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) colours.insert(picture.At(x, y));
+  for (int y = 0; y < down; ++y) {
+    for (int x = 0; x < across; ++x) {
+      const std::uint32_t shown = win::headless::GetWindowPixel(hwnd, win::POINT{rect.left + x, rect.top + y});
+      shownColours.insert(shown);
+      bool covered = false;
+      for (int sy = y * height / down; sy <= std::min(height - 1, (y + 1) * height / down) && !covered; ++sy)
+        for (int sx = x * width / across; sx <= std::min(width - 1, (x + 1) * width / across) && !covered; ++sx)
+          covered = picture.At(sx, sy) == shown;
+      if (!covered) return false;
+    }
+  }
+  return shownColours == colours;
+}
+
+// Whether the window shows the picture at its own size somewhere inside
+// the rectangle, inverted when asked.
+bool ShowsPicture(win::HWND hwnd, const gdi::RECT& area, const ProgramPicture& picture, bool inverted) {
+  const int width = picture.layout.width, height = std::abs(picture.layout.height);
+  for (int top = area.top; top + height <= area.bottom; ++top) {
+    for (int left = area.left; left + width <= area.right; ++left) {
+      bool all = true;
+      for (int y = 0; y < height && all; ++y) {
+        for (int x = 0; x < width && all; ++x) {
+          const std::uint32_t expected = inverted ? ~picture.At(x, y) & 0xFFFFFF : picture.At(x, y);
+          all = win::headless::GetWindowPixel(hwnd, win::POINT{left + x, top + y}) == expected;
+        }
+      }
+      if (all) return true;
+    }
+  }
+  return false;
+}
 
 class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
  protected:
@@ -89,6 +152,16 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
     win::POINT point{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2};
     win::ClientToScreen(AppWindows[driver_.Slot()].hwnd, &point);
     return point;
+  }
+  // Double-clicks the element, an earlier test's last click aged first so
+  // that it does not pair with these.
+  void DoubleClickElement(std::size_t index) {
+    const win::POINT point = ScreenPointOf(TheDesigner().layout->elements[index]);
+    win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+    win::headless::Click(point);
+    window_test::KindWindowDriver::Settle();
+    win::headless::Click(point);
+    window_test::KindWindowDriver::Settle();
   }
   window_test::KindWindowDriver driver_{kFormDesignerKind};
   TempFolder data_;
@@ -244,12 +317,7 @@ TEST_F(FormDesignerWindowTest, TheInfoPaletteEditsADoubleClickedFieldAsOneUndoSt
   }
   OpenOn(texts);
   DesignerState& state = TheDesigner();
-  const win::POINT point = ScreenPointOf(state.layout->elements[0]);
-  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
-  win::headless::Click(point);
-  window_test::KindWindowDriver::Settle();
+  DoubleClickElement(0);
   auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
   ASSERT_NE(palette, nullptr);
   ASSERT_NE(FindWindowSlot(kInfoPaletteKind), -1) << "the palette opens";
@@ -277,6 +345,28 @@ TEST_F(FormDesignerWindowTest, TheInfoPaletteEditsADoubleClickedFieldAsOneUndoSt
   EXPECT_EQ(state.layout->elements[0].rect.top, 1000);
   EXPECT_EQ(state.layout->elements[0].text, "Thank you");
   EXPECT_FALSE(state.changed);
+}
+
+// The size page shows the pictures of top, left, height and width beside
+// their fields.
+TEST_F(FormDesignerWindowTest, TheInfoPaletteShowsThePicturesOfItsMeasuresOnTheSizePage) {
+  FormElement data;
+  SetFormElementKind(&data, kFormElementData);
+  data.item = 1;
+  data.rect = {500, 1000, 3000, 1400};
+  OpenOn({data});
+  DoubleClickElement(0);
+  auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
+  ASSERT_NE(palette, nullptr);
+  const std::int32_t own = FindWindowSlot(kInfoPaletteKind);
+  ASSERT_NE(own, -1);
+  const win::HWND hwnd = AppWindows[own].hwnd;
+  for (std::int32_t field = kPaletteTopPicture; field <= kPaletteWidthPicture; ++field) {
+    const ProgramPicture picture(4019 + field);
+    ASSERT_NE(picture.bits, nullptr) << field;
+    EXPECT_TRUE(ShowsStretched(hwnd, GetFieldRectById(field, own), picture)) << field;
+  }
+  EXPECT_TRUE(win::headless::SaveWindowPNG(hwnd, window_test::PicturePath("info_palette_size_page.png").c_str()));
 }
 
 // The designer goes on while the palette is open: once its element is
@@ -438,6 +528,27 @@ TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
 
 // The picture tool starts a new picture with the program's own picture,
 // its box in the picture's proportions.
+// Each tool shows its picture, the current tool's inverted; choosing
+// another tool moves the inversion.
+TEST_F(FormDesignerWindowTest, TheToolsShowTheirPicturesAndTheCurrentOneInverted) {
+  OpenOnARule();
+  const std::int32_t own = driver_.Slot();
+  const win::HWND hwnd = AppWindows[own].hwnd;
+  for (const std::int32_t current : {kDesignerToolSelect, kDesignerToolRectangle}) {
+    driver_.ClickField(3 + current);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_EQ(TheDesigner().currentTool, current);
+    for (std::int32_t tool = kDesignerToolSelect; tool <= kDesignerToolLine; ++tool) {
+      const ProgramPicture picture(4040 + tool);
+      ASSERT_NE(picture.bits, nullptr) << tool;
+      const gdi::RECT field = GetFieldRectById(3 + tool, own);
+      EXPECT_TRUE(ShowsPicture(hwnd, field, picture, tool == current)) << "tool " << tool << ", current " << current;
+      EXPECT_FALSE(ShowsPicture(hwnd, field, picture, tool != current)) << "tool " << tool << ", current " << current;
+    }
+  }
+  driver_.Picture("designer_window_tools.png");
+}
+
 TEST_F(FormDesignerWindowTest, ANewPictureShowsTheProgramsPictureInItsProportions) {
   OpenOnARule();
   DesignerState& state = TheDesigner();

@@ -235,9 +235,9 @@ TEST(RescompPicture, PngBecomesBottomUpBitmap) {
   std::filesystem::remove_all(folder);
 }
 
-// A cursor keeps its hot spot, size and see-through pixels; a hot spot off
-// the picture is refused.
-TEST(RescompPicture, PngWithHotSpotBecomesCursor) {
+// A cursor keeps its hot spot, size and see-through pixels, an icon its
+// size and see-through pixels; a hot spot off the picture is refused.
+TEST(RescompPicture, PngWithHotSpotBecomesCursorAndWithoutAnIcon) {
   std::string folder = PictureFile("rescomp_cursor");
   std::filesystem::create_directories(folder);
   std::string path = folder + "/c.png";
@@ -257,6 +257,12 @@ TEST(RescompPicture, PngWithHotSpotBecomesCursor) {
   EXPECT_EQ(built.program[0].type, "CURSOR");
   EXPECT_EQ(built.program[0].name, "Pin");
   EXPECT_EQ(built.program[0].data, std::string("\1\0\0\0\2\0\1\0" "\0\0\xFF\xFF" "\0\0\0\0", 16));
+  Compilation icon;
+  ASSERT_TRUE(CompileText("file program\nicon \"PIN\" \"" + path + "\"\n", &icon, &error)) << error;
+  ASSERT_EQ(icon.program.size(), 1u);
+  EXPECT_EQ(icon.program[0].type, "ICON");
+  EXPECT_EQ(icon.program[0].name, "PIN");
+  EXPECT_EQ(icon.program[0].data, std::string("\2\0\1\0" "\0\0\xFF\xFF" "\0\0\0\0", 12));
   Compilation refused;
   EXPECT_FALSE(CompileText("file program\ncursor \"Pin\" \"" + path + "\" hotspot: 2 0\n", &refused, &error));
   EXPECT_NE(error.find("hot spot"), std::string::npos) << error;
