@@ -492,7 +492,9 @@ class World:
                         self.out("aging", side, by_days, due, card, *figures)
 
     def expect_todo(self):
-        for d, (side, _, when, terms, _) in enumerate(self.documents):
+        for d, (side, _, when, terms, owed) in enumerate(self.documents):
+            if owed == 0:
+                continue
             rule, discount, discount_days, due_days = self.terms[terms] if terms >= 0 else (0, 0, 0, 0)
             due = add_days(when, schedule(when, rule, due_days))
             if side == 0:

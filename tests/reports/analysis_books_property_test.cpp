@@ -40,7 +40,9 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
+#include "objects/card_updates.h"
 #include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -62,6 +64,14 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/report_list_test_support.h"
 #include "reports/report_run_probe.h"
+#include "cards/card_creation.h"
+#include "cards/card_fields.h"
+#include "cards/card_services.h"
+#include "ledger/account_routines.h"
+#include "ledger/recurring_schedule.h"
+#include "setup/company_creation.h"
+#include "setup/payment_terms.h"
+#include "setup/record_file_problems.h"
 #include "temp_folder.h"
 
 namespace {
@@ -154,6 +164,9 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     ASSERT_TRUE(BeginUpdate());
     for (int k = 0; k < 3; ++k) SetCompanyShort(kCompanyAgingPeriodOffset + 2 * k, 675 + k, kAgingPeriods[k]);
     SetCompanyShort(kCompanyAgingOptionAOffset, 678, 1);
+    ASSERT_TRUE(CreateDefaultTermsRecord());
+    ASSERT_TRUE(CreateDefaultTaxCodes());
+    ASSERT_TRUE(CreateDefaultLocation());
     EndUpdate();
     const char* chosen = std::getenv("ZORV_ANALYSIS_SEED");
     seed_ = chosen != nullptr ? std::atoi(chosen) : 83;
@@ -184,7 +197,9 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       names_[a.id] = a.name;
       const std::int16_t c = books::ClassificationOf(a);
       if (c >= 1 && c <= 3) SetAccountFlag(a.id, account::kCreditNormalBit);
+      SetAccountType(a, c);
     }
+    LinkTradeAccounts();
     EndUpdate();
     for (std::size_t i = 0; i < books_.transactions.size(); i += kTransactionsPerUpdate) {
       ASSERT_TRUE(BeginUpdate());
@@ -200,6 +215,23 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     books::MakeTransaction(books_, t, &header, &lines);
     EXPECT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0) << "posting of " << t.number;
     FreeTransaction(&header, &lines);
+  }
+  // The trade's accounts linked and the linked roles the company keeps
+  // marked; the earnings roles stay unlinked, as the analyses' model has
+  // no earnings of its own.
+  void LinkTradeAccounts() const {
+    const std::pair<std::int32_t, const char*> links[] = {
+        {6, "Assets:Current Assets:Accounts Receivable"},
+        {7, "Assets:Current Assets:Checking Account"},
+        {12, "Liabilities:Current Liabilities:Accounts Payable"},
+        {13, "Assets:Current Assets:Checking Account"}};
+    for (const auto& [role, name] : links) SetCompanyLinkedAccount(role, Account(name));
+    for (const std::int32_t role : {2, 3, 4, 6, 7, 12, 13}) SetCompanyLinkedAccountFlag(role, 1);
+  }
+  static void SetAccountType(const books::Account& a, std::int16_t classification) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+    PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, a.type == "BANK" || a.type == "CREDIT"));
+    ReleaseRecord(kRecordTypeAccount, a.id);
   }
   static void SetAccountFlag(std::int32_t id, std::uint32_t bit) {
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -240,53 +272,71 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
         PutField<double>(r, item::kOnHand, std::stod(f[6]));
         PutField<double>(r, item::kRestockLevel, std::stod(f[7]));
         PutField<double>(r, item::kReorderQuantity, std::stod(f[8]));
-        PutField<std::int16_t>(r, item::kSold, 1);
+        PutFieldText(r, item::kNumber, ("Item " + f[1]).c_str(), item::kTextLength);
+        for (const int side : {item::kSold, item::kBought, item::kInventoried}) PutField<std::int16_t>(r, side, 1);
+        PutField<std::int32_t>(r, item::kIncomeAccount, Account("Income:Product Sales"));
+        PutField<std::int32_t>(r, item::kCostAccount, Account("Cost of Sales:Cost of Goods Sold"));
+        PutField<std::int32_t>(r, item::kAssetAccount, Account("Assets:Current Assets:Inventory"));
       }));
+      Type6Record_FindOrCreate(kHistoryInventory, items_.back(), GetCurrentFiscalYear());
     } else if (what == "itemhistory") {
-      Make(kRecordTypeHistory, kHistorySales, item_history::kSize, [&](std::uint8_t* r) {
-        PutField<std::int32_t>(r, item_history::kOwner, items_.at(std::stoul(f[1])));
-        PutField<std::int16_t>(r, item_history::kYear, HistoryYear(f[2]));
-        PutPeriods(r, item_history::kUnits, f, 3, 1000);
-        PutPeriods(r, item_history::kAmounts, f, 16, 100);
-        PutPeriods(r, item_history::kCosts, f, 29, 100);
-      });
+      const std::int32_t id = Type6Record_FindOrCreate(kHistorySales, items_.at(std::stoul(f[1])), HistoryYear(f[2]));
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize);
+      PutPeriods(r, item_history::kUnits, f, 3, 1000);
+      PutPeriods(r, item_history::kAmounts, f, 16, 100);
+      PutPeriods(r, item_history::kCosts, f, 29, 100);
+      ReleaseRecord(kRecordTypeHistory, id);
     } else if (what == "card") {
-      const std::int16_t kind = f[2] == "0" ? card::kCustomer : card::kVendor;
       const std::string name = "Card " + f[1];
-      cards_.push_back(Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
-        PutField<std::int16_t>(r, card::kType, kind);
-        PutFieldText(r, card::kName, name.c_str(), card::kCompanyNameLength);
-        PutFieldText(r, card::kSortName, name.c_str(), card::kSortNameLength);
-      }));
-      cardNames_[cards_.back()] = name;
+      std::int32_t id = 0;
+      CreateCard(&id, f[2] == "0" ? 1 : 2, name.c_str(), "", false, false, false);
+      cards_.push_back(id);
+      cardNames_[id] = name;
     } else if (what == "cardhistory") {
-      Make(card_history::kRecordType, card_history::kKind, 128, [&](std::uint8_t* r) {
-        PutField<std::int32_t>(r, 16, cards_.at(std::stoul(f[1])));
-        PutField<std::int16_t>(r, 20, HistoryYear(f[2]));
-        PutPeriods(r, 24, f, 3, 100);
-      });
+      const std::int32_t id = FindOrCreateCardHistory(cards_.at(std::stoul(f[1])), HistoryYear(f[2]));
+      PutPeriods(UseRecordAtLeast(card_history::kRecordType, id, 128), 24, f, 3, 100);
+      ReleaseRecord(card_history::kRecordType, id);
     } else if (what == "terms") {
-      terms_.push_back(Make(terms::kRecordType, terms::kKind, terms::kSize, [&](std::uint8_t* r) {
-        PutField<std::int16_t>(r, terms::kRule, static_cast<std::int16_t>(std::stoi(f[2])));
-        PutField<double>(r, terms::kDiscount, std::stod(f[3]));
-        PutField<std::int16_t>(r, terms::kDays1, static_cast<std::int16_t>(std::stoi(f[4])));
-        PutField<std::int16_t>(r, terms::kDays2, static_cast<std::int16_t>(std::stoi(f[5])));
-      }));
+      PaymentTerms t{};
+      t.type = static_cast<std::int16_t>(std::stoi(f[2]));
+      t.discount = std::stod(f[3]);
+      t.discountDays = static_cast<std::int16_t>(std::stoi(f[4]));
+      t.balanceDueDays = static_cast<std::int16_t>(std::stoi(f[5]));
+      terms_.push_back(FindOrCreateTermsRecord(t));
     } else if (what == "document") {
       documents_.push_back(Document(f));
     } else if (what == "template") {
       const auto type = static_cast<std::int16_t>(std::stoi(f[2]));
-      templates_.push_back(Make(type, static_cast<std::int16_t>(std::stoi(f[3])), 192, [&](std::uint8_t* r) {
+      const auto kind = static_cast<std::int16_t>(std::stoi(f[3]));
+      templates_.push_back(Make(type, kind, 192, [&](std::uint8_t* r) {
+        if (type == stpl::kRecordType) {
+          const std::int16_t side = kind == stpl::kSaleKind ? 0 : 1;
+          PutField<std::int32_t>(r, 32, FirstCardOfSide(side));
+          PutField<std::int32_t>(r, 52, GetSalesPurchasesDefaultValue(side));
+          PutField<std::int16_t>(r, stpl::kSourceKind, static_cast<std::int16_t>(side == 0 ? 26 : 27));
+        } else {
+          PutField<std::int32_t>(r, rtpl::kAccount, Account("Expenses:Advertising"));
+        }
         PutField<std::int32_t>(r, 56, std::stoi(f[4]));
         PutField<DayNumber>(r, 68, DateOrNone(f[5]));
         PutField<std::int16_t>(r, 84, static_cast<std::int16_t>(std::stoi(f[6])));
         PutField<std::int16_t>(r, 80, static_cast<std::int16_t>(std::stoi(f[7])));
       }));
     } else if (what == "contact") {
-      contacts_.push_back(Make(14, 14, 40, [&](std::uint8_t* r) { PutField<DayNumber>(r, 32, DateOrNone(f[2])); }));
+      const std::int32_t card = cards_.at(std::stoul(f[1]) % cards_.size());
+      contacts_.push_back(Make(14, kKindContactLog, 40, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, 16, card);
+        PutField<DayNumber>(r, 32, DateOrNone(f[2]));
+      }));
     } else if (what == "weekday") {
       SetClosedWeekdays(static_cast<std::uint8_t>(GetClosedWeekdays() | (1u << std::stoi(f[1]))));
     }
+  }
+  std::int32_t FirstCardOfSide(std::int16_t side) const {
+    for (const std::int32_t card : cards_) {
+      if (Card_GetType(card) == (side == 0 ? card::kCustomer : card::kVendor)) return card;
+    }
+    return 0;
   }
   static std::int16_t HistoryYear(const std::string& back) {
     return static_cast<std::int16_t>(CompanyFiscal.currentYear - std::stoi(back));
@@ -302,15 +352,16 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       std::int16_t period = 0;
       Date_ToFiscalPeriod(date, false, &year, &period);
       PutField<std::int32_t>(r, sale::kCard, cards_.at(std::stoul(f[3])));
-      PutField<std::int16_t>(r, sale::kStatus, 2);
+      PutField<std::int16_t>(r, sale::kStatus, owed == 0 ? kStatusClosed : kStatusOpen);
       PutField<DayNumber>(r, sale::kDate, date);
       PutField<std::int16_t>(r, sale::kYearIndex, static_cast<std::int16_t>(year));
       PutField<std::int16_t>(r, sale::kPeriod, period);
       PutField<std::int16_t>(r, sale::kSourceKind, static_cast<std::int16_t>(side == kSideSale ? 26 : 27));
-      PutField<std::int32_t>(r, sale::kTerms, termsIndex < 0 ? 0 : terms_.at(static_cast<std::size_t>(termsIndex)));
+      PutField<std::int32_t>(r, sale::kTerms, termsIndex < 0 ? GetSalesPurchasesDefaultValue(side == kSideSale ? 0 : 1)
+                                                             : terms_.at(static_cast<std::size_t>(termsIndex)));
       // Purchases keep what they owe negative.
       PutField<double>(r, sale::kBalanceDue, side == kSideSale ? owed : -owed);
-      PutField<double>(r, sale::kSubtotal, owed);
+      PutField<double>(r, sale::kSubtotal, side == kSideSale ? owed : -owed);
     });
   }
 
@@ -682,6 +733,9 @@ TEST_F(AnalysisBooksProperty, EveryAnalysisAgingAndToDoFigureIsTheModelsAfterEac
   }
   EXPECT_EQ(steps, 8);
   EXPECT_EQ(ProgramFailureFlag, 0);
+  const std::vector<std::string> problems = setuptest::RecordFileProblems({});
+  for (const std::string& p : problems) std::printf("PROBLEM %s\n", p.c_str());
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
 
 }  // namespace
