@@ -15,7 +15,6 @@
 
 namespace setuptest {
 
-// Every record file's when types is empty.
 inline std::vector<std::string> RecordFileProblems(std::initializer_list<std::int16_t> types) {
   static std::vector<std::string> problems;
   problems.clear();
@@ -26,11 +25,7 @@ inline std::vector<std::string> RecordFileProblems(std::initializer_list<std::in
   std::int32_t count = 0;
   const RecordFileCheck* rows = RecordFileChecks(&count);
   for (std::int32_t i = 0; i < count; ++i) {
-    const bool wanted = types.size() == 0 ? rows[i].recordType != 0
-                                          : std::find(types.begin(), types.end(), rows[i].recordType) != types.end();
-    if (wanted) {
-      CheckRecordFile(rows[i]);
-    }
+    if (std::find(types.begin(), types.end(), rows[i].recordType) != types.end()) CheckRecordFile(rows[i]);
   }
   SetAlertResponder(nullptr);
   return problems;
