@@ -23,7 +23,8 @@ Rows of OUT (tab-separated; cents are whole cents, quantities thousandths):
   card I SIDE                a customer (side 0) or vendor (side 1)
   cardhistory I BACK a1..a13
   terms T RULE DISCOUNT% DISCOUNTDAYS DUEDAYS
-  document D SIDE CARD DATE TERMS CENTS   (T -1: none; cents owed, >= 0)
+  document D SIDE CARD DATE TERMS CENTS   (T -1: none; cents owed, >= 0;
+                             one that owes nothing is closed)
   template T TYPE KIND LINE NEXT FREQUENCY STATE   a recurring entry: type 8
                              (a journal line, KIND its window kind) or 21
                              (KIND 30 a sale, 31 a purchase; STATE 3 set

@@ -7,7 +7,8 @@
 // and the balance sheet, profit and loss and aging analyses show what the
 // built Balance Sheet, Profit & Loss and aging summaries print for the same
 // periods and date. The model's seed is printed with every failure; the
-// environment's ZORV_ANALYSIS_SEED picks another.
+// environment's ZORV_ANALYSIS_SEED picks another. At the end every record
+// file but the chart's and the company's verifies clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,9 @@
 #include "analysis/todo_list_days.h"
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_marks.h"
+#include "cards/card_creation.h"
+#include "cards/card_fields.h"
+#include "cards/card_services.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -36,11 +40,13 @@
 #include "data/fiscal_year_records.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_routines.h"
+#include "ledger/recurring_schedule.h"
 #include "objects/books.h"
+#include "objects/card_updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
-#include "objects/card_updates.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
@@ -64,11 +70,6 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/report_list_test_support.h"
 #include "reports/report_run_probe.h"
-#include "cards/card_creation.h"
-#include "cards/card_fields.h"
-#include "cards/card_services.h"
-#include "ledger/account_routines.h"
-#include "ledger/recurring_schedule.h"
 #include "setup/company_creation.h"
 #include "setup/payment_terms.h"
 #include "setup/record_file_problems.h"
@@ -87,6 +88,8 @@ constexpr std::int32_t kPayablesAgingSummary = 132;
 constexpr std::int32_t kSalesGroup = 3;
 constexpr std::int32_t kPurchasesGroup = 4;
 constexpr std::int16_t kAgingPeriods[3] = {30, 60, 90};
+constexpr std::int16_t kPaycheckWindow = 40;
+constexpr int kStoredPayrollFlag = 86;
 // The statements' name and amount columns.
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
@@ -231,7 +234,8 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
   // The classification's default type; a top header has no number.
   static void SetAccountTypeAndNumber(const books::Account& a, std::int16_t classification) {
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
-    PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, a.type == "BANK" || a.type == "CREDIT"));
+    const bool bank = a.type == "BANK" || a.type == "CREDIT";
+    PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, bank));
     if (GetField<std::int16_t>(r, account::kLevel) < 2) PutField<std::int32_t>(r, account::kNumber, 0);
     ReleaseRecord(kRecordTypeAccount, a.id);
   }
@@ -320,6 +324,8 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
         } else {
           PutField<std::int32_t>(r, rtpl::kAccount, Account("Expenses:Advertising"));
           PutField<std::int16_t>(r, rtpl::kSourceKind, kind);
+          // A paycheck's first line is its bank line, which names no category.
+          if (kind == kPaycheckWindow) PutField<std::int16_t>(r, kStoredPayrollFlag, 1);
         }
         PutField<std::int32_t>(r, 56, std::stoi(f[4]));
         PutField<DayNumber>(r, 68, DateOrNone(f[5]));
