@@ -202,6 +202,7 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       if (c >= 1 && c <= 3) SetAccountFlag(a.id, account::kCreditNormalBit);
       SetAccountTypeAndNumber(a, c);
     }
+    PlaceTopsUnderRoots();
     LinkTradeAccounts();
     EndUpdate();
     for (std::size_t i = 0; i < books_.transactions.size(); i += kTransactionsPerUpdate) {
@@ -218,6 +219,30 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     books::MakeTransaction(books_, t, &header, &lines);
     EXPECT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0) << "posting of " << t.number;
     FreeTransaction(&header, &lines);
+  }
+  // The balance sheet's and the profit and loss's roots at level 0, above
+  // the top headers.
+  void PlaceTopsUnderRoots() const {
+    std::int32_t roots[2] = {};
+    const char* names[2] = {"Balance Sheet", "Profit & Loss"};
+    for (int k = 0; k < 2; ++k) {
+      const std::int16_t classification = k == 0 ? 0 : 3;
+      NewRecord(kRecordTypeAccount, kKindAccount, &roots[k]);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, roots[k], account::kSize);
+      PutField<std::int16_t>(r, account::kClassification, classification);
+      PutField<std::int16_t>(r, account::kHeader, 1);
+      PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
+      if (k == 1) PutField<std::uint32_t>(r, account::kFlags, account::kCreditNormalBit);
+      PutFieldText(r, account::kName, names[k], account::kNameLength);
+      ReleaseRecord(kRecordTypeAccount, roots[k]);
+    }
+    for (const books::Account& a : books_.accounts) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+      if (GetField<std::int16_t>(r, account::kLevel) == 1) {
+        PutField<std::int32_t>(r, account::kParent, roots[books::ClassificationOf(a) < 3 ? 0 : 1]);
+      }
+      ReleaseRecord(kRecordTypeAccount, a.id);
+    }
   }
   // The trade's accounts linked and the linked roles the company keeps
   // marked; the earnings roles stay unlinked, as the analyses' model has
@@ -747,7 +772,7 @@ TEST_F(AnalysisBooksProperty, EveryAnalysisAgingAndToDoFigureIsTheModelsAfterEac
   // chart keeps the books' top headers without the roots above them, and
   // the earnings roles stay unlinked, as the model of the figures has it.
   const std::vector<std::string> problems = setuptest::RecordFileProblems(
-      {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47});
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
