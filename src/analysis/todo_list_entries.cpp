@@ -43,8 +43,11 @@ constexpr std::int16_t kTemplatesBySet = 2;
 constexpr int kTemplateLine = 56;
 constexpr int kTemplateNextDate = 68;
 constexpr int kTemplateFrequency = 84;
-constexpr std::int16_t kTemplateKindExcludedA = '(';
-constexpr std::int16_t kTemplateKindExcludedB = 'q';
+// The window kind the template records from; payroll's (40) and 113 are
+// left out. Every template record is of the stored-line kind.
+constexpr int kTemplateWindowKind = 82;
+constexpr std::int16_t kTemplateKindExcludedA = 40;
+constexpr std::int16_t kTemplateKindExcludedB = 113;
 constexpr int kTemplateSize = 88;
 
 constexpr std::int16_t kRecordTypeDocumentTemplate = 21;
@@ -239,7 +242,7 @@ void AppendOpenDocumentsByDueDate(std::int16_t n, std::int32_t tab) {
 
 void AppendJournalTemplates(std::int16_t n, DayNumber date, bool dueOnly) {
   AppendRecordsKept(n, kRecordTypeJournalTemplate, kTemplatesBySet, nullptr, 0, true, [=](const std::uint8_t* r) {
-    const std::int16_t kind = RecordImageKind(r);
+    const auto kind = Field<std::int16_t>(r, kTemplateWindowKind);
     if (GetRecordSize(r) < kTemplateSize || Field<std::int32_t>(r, kTemplateLine) != 0) return false;
     if (kind == kTemplateKindExcludedA || kind == kTemplateKindExcludedB) return false;
     return !dueOnly || (Field<std::int16_t>(r, kTemplateFrequency) != 0 &&

@@ -73,9 +73,11 @@ class ToDoListEntries : public ObjectsTest {
       PutField<std::int16_t>(r, 34, days);
     });
   }
-  static std::int32_t JournalTemplate(std::int16_t kind, std::int32_t set, std::int32_t line, DayNumber next,
+  // A recurring transaction's line, recording from the window of that kind.
+  static std::int32_t JournalTemplate(std::int16_t windowKind, std::int32_t set, std::int32_t line, DayNumber next,
                                       std::int16_t frequency) {
-    return Make(8, kind, 192, [=](std::uint8_t* r) {
+    return Make(8, kKindStoredLine, 192, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 82, windowKind);
       PutField<std::int32_t>(r, 52, set);
       PutField<std::int32_t>(r, 56, line);
       PutField<DayNumber>(r, 68, next);
@@ -113,12 +115,12 @@ class ToDoListEntries : public ObjectsTest {
     plainPurchase_ = Document(23, 2, May(11), Terms(0, 10));      // no discount
     saleOrder_ = Document(22, 1, May(20));
     purchaseOrder_ = Document(23, 1, May(5));
-    journalDue_ = JournalTemplate('A', 1, 0, May(10), 7);
-    JournalTemplate('A', 1, 1, May(10), 7);  // a line of it
-    journalLater_ = JournalTemplate('A', 2, 0, May(30), 7);
-    journalNever_ = JournalTemplate('A', 3, 0, May(1), 0);
-    JournalTemplate('(', 4, 0, May(1), 7);
-    JournalTemplate('q', 5, 0, May(1), 7);
+    journalDue_ = JournalTemplate(19, 1, 0, May(10), 7);
+    JournalTemplate(19, 1, 1, May(10), 7);  // a line of it
+    journalLater_ = JournalTemplate(19, 2, 0, May(30), 7);
+    journalNever_ = JournalTemplate(19, 3, 0, May(1), 0);
+    JournalTemplate(40, 4, 0, May(1), 7);
+    JournalTemplate(113, 5, 0, May(1), 7);
     saleTemplate_ = DocumentTemplate(30, "Monthly rent", 0, May(1));
     setAside_ = DocumentTemplate(30, "Annual fee", 3, May(1));
     purchaseTemplate_ = DocumentTemplate(31, "Supplies", 0, May(1));

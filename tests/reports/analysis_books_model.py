@@ -17,13 +17,16 @@ hold afterwards.
 
 Rows of OUT (tab-separated; cents are whole cents, quantities thousandths):
   total NAME                 header NAME lists a total row
-  budget NAME YEAR c1..c13   budget cents of this year (1) or next year (2)
+  budget NAME YEAR c1..c13   budget cents of this year (1) or next year (2),
+                             debits positive, none in period 13; a header's
+                             are its children's summed
   item I committed sfactor ordered bfactor onhand level lot
   itemhistory I BACK u1..u13 s1..s13 c1..c13   (BACK 0 this year, 1 last)
   card I SIDE                a customer (side 0) or vendor (side 1)
   cardhistory I BACK a1..a13
   terms T RULE DISCOUNT% DISCOUNTDAYS DUEDAYS
-  document D SIDE CARD DATE TERMS CENTS   (T -1: none; cents owed, >= 0)
+  document D SIDE CARD DATE TERMS CENTS   (T -1: none; cents owed, >= 0;
+                             one that owes nothing is closed)
   template T TYPE KIND LINE NEXT FREQUENCY STATE   a recurring entry: type 8
                              (a journal line, KIND its window kind) or 21
                              (KIND 30 a sale, 31 a purchase; STATE 3 set
@@ -321,10 +324,19 @@ class World:
             if header and rng.random() < 0.5:
                 b.totals.add(name)
                 self.out("total", name)
-        for name, _, _ in b.accounts:
-            if rng.random() < 0.6:
+        for name, _, header in b.accounts:
+            if not header and rng.random() < 0.6:
                 for year in (1, 2):
-                    b.budgets[(name, year)] = [rng.randint(-500000, 500000) for _ in range(13)]
+                    b.budgets[(name, year)] = [rng.randint(-500000, 500000) for _ in range(12)] + [0]
+        # A header's budget is the sum of its children's, deepest first.
+        for name, _, header in sorted(b.accounts, key=lambda a: -a[0].count(":")):
+            children = [n for n, _, _ in b.accounts if n.rsplit(":", 1)[0] == name and ":" in n]
+            if header and any((c, 1) in b.budgets for c in children):
+                for year in (1, 2):
+                    b.budgets[(name, year)] = [sum(p) for p in zip(*(b.budget(c, year) for c in children))]
+        for name, _, _ in b.accounts:
+            for year in (1, 2):
+                if (name, year) in b.budgets:
                     self.out("budget", name, year, *b.budgets[(name, year)])
         for i in range(30):
             item = (rng.randint(-20000, 0) / 1000, rng.randint(1, 12), rng.randint(0, 30000) / 1000,
@@ -492,7 +504,9 @@ class World:
                         self.out("aging", side, by_days, due, card, *figures)
 
     def expect_todo(self):
-        for d, (side, _, when, terms, _) in enumerate(self.documents):
+        for d, (side, _, when, terms, owed) in enumerate(self.documents):
+            if owed == 0:
+                continue
             rule, discount, discount_days, due_days = self.terms[terms] if terms >= 0 else (0, 0, 0, 0)
             due = add_days(when, schedule(when, rule, due_days))
             if side == 0:

@@ -7,10 +7,12 @@
 // and the balance sheet, profit and loss and aging analyses show what the
 // built Balance Sheet, Profit & Loss and aging summaries print for the same
 // periods and date. The model's seed is printed with every failure; the
-// environment's ZORV_ANALYSIS_SEED picks another.
+// environment's ZORV_ANALYSIS_SEED picks another. At the end every record
+// file but the company's verifies clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,9 @@
 #include "analysis/todo_list_days.h"
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_marks.h"
+#include "cards/card_creation.h"
+#include "cards/card_fields.h"
+#include "cards/card_services.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -36,11 +41,16 @@
 #include "data/fiscal_year_records.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_budgets.h"
+#include "ledger/account_routines.h"
+#include "ledger/recurring_schedule.h"
 #include "objects/books.h"
+#include "objects/card_updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -62,6 +72,9 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/report_list_test_support.h"
 #include "reports/report_run_probe.h"
+#include "setup/company_creation.h"
+#include "setup/payment_terms.h"
+#include "setup/record_file_problems.h"
 #include "temp_folder.h"
 
 namespace {
@@ -77,6 +90,8 @@ constexpr std::int32_t kPayablesAgingSummary = 132;
 constexpr std::int32_t kSalesGroup = 3;
 constexpr std::int32_t kPurchasesGroup = 4;
 constexpr std::int16_t kAgingPeriods[3] = {30, 60, 90};
+constexpr std::int16_t kPaycheckWindow = 40;
+constexpr int kStoredPayrollFlag = 86;
 // The statements' name and amount columns.
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
@@ -154,6 +169,9 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     ASSERT_TRUE(BeginUpdate());
     for (int k = 0; k < 3; ++k) SetCompanyShort(kCompanyAgingPeriodOffset + 2 * k, 675 + k, kAgingPeriods[k]);
     SetCompanyShort(kCompanyAgingOptionAOffset, 678, 1);
+    ASSERT_TRUE(CreateDefaultTermsRecord());
+    ASSERT_TRUE(CreateDefaultTaxCodes());
+    ASSERT_TRUE(CreateDefaultLocation());
     EndUpdate();
     const char* chosen = std::getenv("ZORV_ANALYSIS_SEED");
     seed_ = chosen != nullptr ? std::atoi(chosen) : 83;
@@ -184,7 +202,10 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       names_[a.id] = a.name;
       const std::int16_t c = books::ClassificationOf(a);
       if (c >= 1 && c <= 3) SetAccountFlag(a.id, account::kCreditNormalBit);
+      SetAccountTypeAndNumber(a, c);
     }
+    PlaceTopsUnderRoots();
+    LinkTradeAccounts();
     EndUpdate();
     for (std::size_t i = 0; i < books_.transactions.size(); i += kTransactionsPerUpdate) {
       ASSERT_TRUE(BeginUpdate());
@@ -200,6 +221,50 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     books::MakeTransaction(books_, t, &header, &lines);
     EXPECT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0) << "posting of " << t.number;
     FreeTransaction(&header, &lines);
+  }
+  // The balance sheet's and the profit and loss's roots at level 0, above
+  // the top headers.
+  void PlaceTopsUnderRoots() const {
+    std::int32_t roots[2] = {};
+    const char* names[2] = {"Balance Sheet", "Profit & Loss"};
+    for (int k = 0; k < 2; ++k) {
+      const std::int16_t classification = k == 0 ? 0 : 3;
+      NewRecord(kRecordTypeAccount, kKindAccount, &roots[k]);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, roots[k], account::kSize);
+      PutField<std::int16_t>(r, account::kClassification, classification);
+      PutField<std::int16_t>(r, account::kHeader, 1);
+      PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
+      if (k == 1) PutField<std::uint32_t>(r, account::kFlags, account::kCreditNormalBit);
+      PutFieldText(r, account::kName, names[k], account::kNameLength);
+      ReleaseRecord(kRecordTypeAccount, roots[k]);
+    }
+    for (const books::Account& a : books_.accounts) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+      if (GetField<std::int16_t>(r, account::kLevel) == 1) {
+        PutField<std::int32_t>(r, account::kParent, roots[books::ClassificationOf(a) < 3 ? 0 : 1]);
+      }
+      ReleaseRecord(kRecordTypeAccount, a.id);
+    }
+  }
+  // The trade's accounts linked and the linked roles the company keeps
+  // marked; the earnings roles stay unlinked, as the analyses' model has
+  // no earnings of its own.
+  void LinkTradeAccounts() const {
+    const std::pair<std::int32_t, const char*> links[] = {
+        {6, "Assets:Current Assets:Accounts Receivable"},
+        {7, "Assets:Current Assets:Checking Account"},
+        {12, "Liabilities:Current Liabilities:Accounts Payable"},
+        {13, "Assets:Current Assets:Checking Account"}};
+    for (const auto& [role, name] : links) SetCompanyLinkedAccount(role, Account(name));
+    for (const std::int32_t role : {2, 3, 4, 6, 7, 12, 13}) SetCompanyLinkedAccountFlag(role, 1);
+  }
+  // The classification's default type; a top header has no number.
+  static void SetAccountTypeAndNumber(const books::Account& a, std::int16_t classification) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+    const bool bank = a.type == "BANK" || a.type == "CREDIT";
+    PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, bank));
+    if (GetField<std::int16_t>(r, account::kLevel) < 2) PutField<std::int32_t>(r, account::kNumber, 0);
+    ReleaseRecord(kRecordTypeAccount, a.id);
   }
   static void SetAccountFlag(std::int32_t id, std::uint32_t bit) {
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -227,10 +292,7 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     if (what == "total") {
       SetAccountFlag(Account(f[1]), account::kHeaderOptionBit);
     } else if (what == "budget") {
-      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, Account(f[1]), account::kSize);
-      const int offset = f[2] == "1" ? account::kFirstBudgets : account::kSecondBudgets;
-      PutPeriods(r, offset, f, 3, 100);
-      ReleaseRecord(kRecordTypeAccount, Account(f[1]));
+      StoreBudgets(f);
     } else if (what == "item") {
       items_.push_back(Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
         PutField<double>(r, item::kCommittedQuantity, std::stod(f[2]));
@@ -240,53 +302,87 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
         PutField<double>(r, item::kOnHand, std::stod(f[6]));
         PutField<double>(r, item::kRestockLevel, std::stod(f[7]));
         PutField<double>(r, item::kReorderQuantity, std::stod(f[8]));
-        PutField<std::int16_t>(r, item::kSold, 1);
+        PutFieldText(r, item::kNumber, ("Item " + f[1]).c_str(), item::kTextLength);
+        for (const int side : {item::kSold, item::kBought, item::kInventoried}) PutField<std::int16_t>(r, side, 1);
+        PutField<std::int32_t>(r, item::kIncomeAccount, Account("Income:Product Sales"));
+        PutField<std::int32_t>(r, item::kCostAccount, Account("Cost of Sales:Cost of Goods Sold"));
+        PutField<std::int32_t>(r, item::kAssetAccount, Account("Assets:Current Assets:Inventory"));
       }));
+      Type6Record_FindOrCreate(kHistoryInventory, items_.back(), GetCurrentFiscalYear());
     } else if (what == "itemhistory") {
-      Make(kRecordTypeHistory, kHistorySales, item_history::kSize, [&](std::uint8_t* r) {
-        PutField<std::int32_t>(r, item_history::kOwner, items_.at(std::stoul(f[1])));
-        PutField<std::int16_t>(r, item_history::kYear, HistoryYear(f[2]));
-        PutPeriods(r, item_history::kUnits, f, 3, 1000);
-        PutPeriods(r, item_history::kAmounts, f, 16, 100);
-        PutPeriods(r, item_history::kCosts, f, 29, 100);
-      });
+      const std::int32_t id = Type6Record_FindOrCreate(kHistorySales, items_.at(std::stoul(f[1])), HistoryYear(f[2]));
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize);
+      PutPeriods(r, item_history::kUnits, f, 3, 1000);
+      PutPeriods(r, item_history::kAmounts, f, 16, 100);
+      PutPeriods(r, item_history::kCosts, f, 29, 100);
+      ReleaseRecord(kRecordTypeHistory, id);
     } else if (what == "card") {
-      const std::int16_t kind = f[2] == "0" ? card::kCustomer : card::kVendor;
       const std::string name = "Card " + f[1];
-      cards_.push_back(Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
-        PutField<std::int16_t>(r, card::kType, kind);
-        PutFieldText(r, card::kName, name.c_str(), card::kCompanyNameLength);
-        PutFieldText(r, card::kSortName, name.c_str(), card::kSortNameLength);
-      }));
-      cardNames_[cards_.back()] = name;
+      std::int32_t id = 0;
+      CreateCard(&id, f[2] == "0" ? 1 : 2, name.c_str(), "", false, false, false);
+      cards_.push_back(id);
+      cardNames_[id] = name;
     } else if (what == "cardhistory") {
-      Make(card_history::kRecordType, card_history::kKind, 128, [&](std::uint8_t* r) {
-        PutField<std::int32_t>(r, 16, cards_.at(std::stoul(f[1])));
-        PutField<std::int16_t>(r, 20, HistoryYear(f[2]));
-        PutPeriods(r, 24, f, 3, 100);
-      });
+      const std::int32_t id = FindOrCreateCardHistory(cards_.at(std::stoul(f[1])), HistoryYear(f[2]));
+      PutPeriods(UseRecordAtLeast(card_history::kRecordType, id, 128), 24, f, 3, 100);
+      ReleaseRecord(card_history::kRecordType, id);
     } else if (what == "terms") {
-      terms_.push_back(Make(terms::kRecordType, terms::kKind, terms::kSize, [&](std::uint8_t* r) {
-        PutField<std::int16_t>(r, terms::kRule, static_cast<std::int16_t>(std::stoi(f[2])));
-        PutField<double>(r, terms::kDiscount, std::stod(f[3]));
-        PutField<std::int16_t>(r, terms::kDays1, static_cast<std::int16_t>(std::stoi(f[4])));
-        PutField<std::int16_t>(r, terms::kDays2, static_cast<std::int16_t>(std::stoi(f[5])));
-      }));
+      PaymentTerms t{};
+      t.type = static_cast<std::int16_t>(std::stoi(f[2]));
+      t.discount = std::stod(f[3]);
+      t.discountDays = static_cast<std::int16_t>(std::stoi(f[4]));
+      t.balanceDueDays = static_cast<std::int16_t>(std::stoi(f[5]));
+      terms_.push_back(FindOrCreateTermsRecord(t));
     } else if (what == "document") {
       documents_.push_back(Document(f));
     } else if (what == "template") {
       const auto type = static_cast<std::int16_t>(std::stoi(f[2]));
-      templates_.push_back(Make(type, static_cast<std::int16_t>(std::stoi(f[3])), 192, [&](std::uint8_t* r) {
+      // A recurring transaction's line keeps the window it records from.
+      const auto kind = static_cast<std::int16_t>(std::stoi(f[3]));
+      templates_.push_back(Make(type, type == stpl::kRecordType ? kind : kKindStoredLine, 192, [&](std::uint8_t* r) {
+        if (type == stpl::kRecordType) {
+          const std::int16_t side = kind == stpl::kSaleKind ? 0 : 1;
+          PutField<std::int32_t>(r, 32, FirstCardOfSide(side));
+          PutField<std::int32_t>(r, 52, GetSalesPurchasesDefaultValue(side));
+          PutField<std::int16_t>(r, stpl::kSourceKind, static_cast<std::int16_t>(side == 0 ? 26 : 27));
+        } else {
+          PutField<std::int32_t>(r, rtpl::kAccount, Account("Expenses:Advertising"));
+          PutField<std::int16_t>(r, rtpl::kSourceKind, kind);
+          // A paycheck's first line is its bank line, which names no category.
+          if (kind == kPaycheckWindow) PutField<std::int16_t>(r, kStoredPayrollFlag, 1);
+        }
         PutField<std::int32_t>(r, 56, std::stoi(f[4]));
         PutField<DayNumber>(r, 68, DateOrNone(f[5]));
         PutField<std::int16_t>(r, 84, static_cast<std::int16_t>(std::stoi(f[6])));
         PutField<std::int16_t>(r, 80, static_cast<std::int16_t>(std::stoi(f[7])));
       }));
     } else if (what == "contact") {
-      contacts_.push_back(Make(14, 14, 40, [&](std::uint8_t* r) { PutField<DayNumber>(r, 32, DateOrNone(f[2])); }));
+      const std::int32_t card = cards_.at(std::stoul(f[1]) % cards_.size());
+      contacts_.push_back(Make(14, kKindContactLog, 40, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, 16, card);
+        PutField<DayNumber>(r, 32, DateOrNone(f[2]));
+      }));
     } else if (what == "weekday") {
       SetClosedWeekdays(static_cast<std::uint8_t>(GetClosedWeekdays() | (1u << std::stoi(f[1]))));
     }
+  }
+  std::int32_t FirstCardOfSide(std::int16_t side) const {
+    for (const std::int32_t card : cards_) {
+      if (Card_GetType(card) == (side == 0 ? card::kCustomer : card::kVendor)) return card;
+    }
+    return 0;
+  }
+  // A detail account's budgets of the model's year, which the chart rolls
+  // up into its headers; stored in the display sign, debits positive in the
+  // model.
+  void StoreBudgets(const std::vector<std::string>& f) const {
+    const books::Account& a = *std::find_if(books_.accounts.begin(), books_.accounts.end(),
+                                            [&](const books::Account& b) { return b.name == f[1]; });
+    if (a.header) return;
+    const double sign = books::ClassificationOf(a) >= 1 && books::ClassificationOf(a) <= 3 ? -1 : 1;
+    std::array<double, 12> amounts{};
+    for (std::size_t k = 0; k < 12; ++k) amounts[k] = sign * std::stod(f[3 + k]) / 100;
+    EXPECT_TRUE(Account_StoreBudgets(a.id, f[2] == "1" ? 0 : 1, amounts)) << f[1];
   }
   static std::int16_t HistoryYear(const std::string& back) {
     return static_cast<std::int16_t>(CompanyFiscal.currentYear - std::stoi(back));
@@ -302,15 +398,16 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       std::int16_t period = 0;
       Date_ToFiscalPeriod(date, false, &year, &period);
       PutField<std::int32_t>(r, sale::kCard, cards_.at(std::stoul(f[3])));
-      PutField<std::int16_t>(r, sale::kStatus, 2);
+      PutField<std::int16_t>(r, sale::kStatus, owed == 0 ? kStatusClosed : kStatusOpen);
       PutField<DayNumber>(r, sale::kDate, date);
       PutField<std::int16_t>(r, sale::kYearIndex, static_cast<std::int16_t>(year));
       PutField<std::int16_t>(r, sale::kPeriod, period);
       PutField<std::int16_t>(r, sale::kSourceKind, static_cast<std::int16_t>(side == kSideSale ? 26 : 27));
-      PutField<std::int32_t>(r, sale::kTerms, termsIndex < 0 ? 0 : terms_.at(static_cast<std::size_t>(termsIndex)));
+      PutField<std::int32_t>(r, sale::kTerms, termsIndex < 0 ? GetSalesPurchasesDefaultValue(side == kSideSale ? 0 : 1)
+                                                             : terms_.at(static_cast<std::size_t>(termsIndex)));
       // Purchases keep what they owe negative.
       PutField<double>(r, sale::kBalanceDue, side == kSideSale ? owed : -owed);
-      PutField<double>(r, sale::kSubtotal, owed);
+      PutField<double>(r, sale::kSubtotal, side == kSideSale ? owed : -owed);
     });
   }
 
@@ -682,6 +779,12 @@ TEST_F(AnalysisBooksProperty, EveryAnalysisAgingAndToDoFigureIsTheModelsAfterEac
   }
   EXPECT_EQ(steps, 8);
   EXPECT_EQ(ProgramFailureFlag, 0);
+  // Every record file but the company's verifies clean: the earnings roles
+  // stay unlinked, as the model of the figures keeps no earnings.
+  const std::vector<std::string> problems = setuptest::RecordFileProblems(
+      {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+       26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47});
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
 
 }  // namespace
