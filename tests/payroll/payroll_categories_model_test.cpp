@@ -879,11 +879,21 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WageRate() {
 // wages keep all three; the open pay run keeps the boxes; unticking pay
 // outside forgets the tip kind.
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WagePayOption() {
-  const std::int32_t id = Pick(OfKind(kWageKind));
+  const auto option = random_() % 3;
+  // The tip radios show only while a wage is paid outside, box 24 only for
+  // an hourly wage other than the base hourly wage.
+  std::vector<std::int32_t> shown;
+  for (std::int32_t id : OfKind(kWageKind)) {
+    const ModelCategory& c = model_.categories[id];
+    if (option == 0 || (option == 1 && c.paidOutside) || (option == 2 && c.hourly && id != baseHourly_)) {
+      shown.push_back(id);
+    }
+  }
+  const std::int32_t id = Pick(shown);
   if (id == 0) return {"pay option of no wage", true};
   ModelCategory& c = model_.categories[id];
   const bool base = id == baseSalary_ || id == baseHourly_;
-  switch (random_() % 3) {
+  switch (option) {
     case 0: {
       const bool outside = !c.paidOutside;
       const std::string what = std::string(outside ? "paid outside " : "paid inside ") + std::to_string(id);
@@ -897,7 +907,6 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WagePayOption() {
     case 1: {
       const int kind = static_cast<int>(random_() % 3);
       const std::string what = "tip kind " + std::to_string(kind) + " of " + std::to_string(id);
-      if (!c.paidOutside) return {what + " not shown", true};
       const bool refused = kind != c.tipKind && (base || locked_);
       EXPECT_EQ(WageCategory_SetTipKind(id, kind), !refused) << what;
       if (refused || kind == c.tipKind) return {what, true};
@@ -908,7 +917,6 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WagePayOption() {
       const bool reduces = !c.reducesSalary;
       const std::string what = std::string(reduces ? "hours off a salary " : "hours not off a salary ") +
                                std::to_string(id);
-      if (!c.hourly || id == baseHourly_) return {what + " not shown", true};
       const bool refused = Held(id);
       EXPECT_EQ(WageCategory_SetReducesSalary(id, reduces), !refused) << what;
       if (refused) return {what, true};
@@ -1238,7 +1246,7 @@ void PayrollCategoriesModelTest::ExpectContribution(std::int32_t id) const {
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
-  switch (random_() % 25) {
+  switch (random_() % 26) {
     case 0:
     case 1:
       return Create();
@@ -1282,6 +1290,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
     case 21:
       return Classify();
     case 22:
+    case 23:
       return WagePayOption();
     default:
       return Classification();
