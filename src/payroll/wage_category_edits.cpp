@@ -346,13 +346,9 @@ bool WageCategory_SetReducesSalary(std::int32_t category, bool reduces) {
     return Refuse(refusal);
   }
   if (BeginUpdate() == 0) return false;
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
-  if (r != nullptr) {
-    PutField<std::int16_t>(r, payroll_category::kSalaryHours, reduces ? 1 : 0);
-    MarkRecordChanged(kFieldReducesSalary, category);
-    ReleaseRecord(kRecordTypePayrollCategory, category);
-    AnnounceRadioChange(category, false);
-  }
+  PutPayrollCategoryValue<std::int16_t>(category, payroll_category::kSalaryHours, reduces ? 1 : 0,
+                                        kFieldReducesSalary);
+  AnnounceRadioChange(category, false);
   EndUpdate();
-  return r != nullptr;
+  return true;
 }
