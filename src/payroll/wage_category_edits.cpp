@@ -28,9 +28,13 @@
 namespace {
 
 constexpr std::int32_t kFieldHourly = 12603;
+constexpr std::int32_t kFieldPaidOutside = 12604;
+constexpr std::int32_t kFieldTipKind = 12605;
 constexpr std::int32_t kFieldFlags = 12606;
-constexpr std::int32_t kFieldOptionWord = 12655;
-constexpr int kOptionWord = 86;
+constexpr std::int32_t kFieldReducesSalary = 12655;
+constexpr std::uint32_t kPaidOutsideBit = 1u << 2;
+constexpr std::uint32_t kTipShift = 3;
+constexpr std::uint32_t kTipMask = 3u << kTipShift;
 constexpr std::int32_t kFieldMultiplier = 12622;
 constexpr std::int32_t kFieldFixedRate = 12623;
 // Activity slips and timesheet entries by wage category and employee.
@@ -98,13 +102,15 @@ bool TotalsShowHistoryOf(std::int32_t category) {
 }
 
 // After a radio's change the lists of wages follow; the payroll totals
-// window showing history of the wage shows its new type; an open timesheet
-// checks its rows against a wage that became a salary.
-void AnnounceRadioChange(std::int32_t category, bool typeChanged) {
+// window showing history of the wage shows its new type or its new share of
+// net pay; an open timesheet checks its rows against a wage that became a
+// salary.
+void AnnounceRadioChange(std::int32_t category, bool typeChanged, bool totalsChanged = false) {
   for (std::int16_t list : kWageTypeLists) NotifyListUpdate(list, nullptr, false);
-  if (!typeChanged) return;
-  if (TotalsShowHistoryOf(category)) NotifyListUpdateLocal(kTotalsRowsList, nullptr);
-  if (WageCategory_IsHourly(category)) return;
+  if ((typeChanged || totalsChanged) && TotalsShowHistoryOf(category)) {
+    NotifyListUpdateLocal(kTotalsRowsList, nullptr);
+  }
+  if (!typeChanged || WageCategory_IsHourly(category)) return;
   void* block = nullptr;
   AppendPackedParameter(&block, kParameterTimesheetCategory, kCompareEqual, &category);
   NotifyCheckWindow(kTimesheetKind, block);
@@ -130,6 +136,20 @@ bool WriteRate(std::int32_t category, int offset, std::int32_t field, double val
     PutFixedRateFlag(r, category, fixedRate);
     ReleaseRecord(kRecordTypePayrollCategory, category);
     RebuildStandardPayForCategory(category, true);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+// Writes the flag word's bits under mask as wanted, in its own update.
+bool WriteFlagBits(std::int32_t category, std::uint32_t mask, std::uint32_t wanted, std::int32_t field) {
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  if (r != nullptr) {
+    const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+    PutField<std::uint32_t>(r, payroll_category::kFlags, (flags & ~mask) | (wanted & mask));
+    MarkRecordChanged(field, category);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
   }
   EndUpdate();
   return r != nullptr;
@@ -222,8 +242,10 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
                               flags & ~(payroll_category::kHourlyBit | payroll_category::kFixedRateBit));
       PutField<double>(r, payroll_category::kRateMultiplier, 0.0);
       PutField<double>(r, payroll_category::kFixedRate, 0.0);
-      PutField<std::int16_t>(r, kOptionWord, 0);
-      for (std::int32_t field : {kFieldFlags, kFieldFixedRate, kFieldOptionWord}) MarkRecordChanged(field, category);
+      PutField<std::int16_t>(r, payroll_category::kSalaryHours, 0);
+      for (std::int32_t field : {kFieldFlags, kFieldFixedRate, kFieldReducesSalary}) {
+        MarkRecordChanged(field, category);
+      }
     }
     MarkRecordChanged(kFieldHourly, category);
     MarkRecordChanged(kFieldMultiplier, category);
@@ -279,4 +301,54 @@ std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32
     return category;
   }
   return PayrollCategoryFrame_Delete(member, category);
+}
+
+bool WageCategory_IsPaidOutside(std::int32_t category) {
+  return (PayrollCategory_GetFlags(category) & kPaidOutsideBit) != 0;
+}
+
+bool WageCategory_SetPaidOutside(std::int32_t category, bool outside) {
+  if (WageCategory_IsPaidOutside(category) == outside) return true;
+  if (const std::int16_t refusal = RadioRefusal(TypeChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
+  }
+  // A wage paid in the paycheck is no kind of tips.
+  if (!WriteFlagBits(category, kPaidOutsideBit | (outside ? 0u : kTipMask), outside ? kPaidOutsideBit : 0u,
+                     kFieldPaidOutside)) {
+    return false;
+  }
+  if (!outside) MarkRecordChanged(kFieldTipKind, category);
+  AnnounceRadioChange(category, false, true);
+  return true;
+}
+
+int WageCategory_TipKind(std::int32_t category) {
+  return static_cast<int>((PayrollCategory_GetFlags(category) & kTipMask) >> kTipShift);
+}
+
+bool WageCategory_SetTipKind(std::int32_t category, int kind) {
+  if (WageCategory_TipKind(category) == kind) return true;
+  if (const std::int16_t refusal = TypeChangeRefusal(category); refusal == kWageBaseCategoryKept) {
+    return Refuse(refusal);
+  }
+  if (!WriteFlagBits(category, kTipMask, static_cast<std::uint32_t>(kind) << kTipShift, kFieldTipKind)) return false;
+  AnnounceRadioChange(category, false);
+  return true;
+}
+
+bool WageCategory_ReducesSalary(std::int32_t category) {
+  return PayrollCategoryValue<std::int16_t>(category, payroll_category::kSalaryHours) != 0;
+}
+
+bool WageCategory_SetReducesSalary(std::int32_t category, bool reduces) {
+  if (WageCategory_ReducesSalary(category) == reduces) return true;
+  if (const std::int16_t refusal = RadioRefusal(TypeChangeRefusal(category), category); refusal != 0) {
+    return Refuse(refusal);
+  }
+  if (BeginUpdate() == 0) return false;
+  PutPayrollCategoryValue<std::int16_t>(category, payroll_category::kSalaryHours, reduces ? 1 : 0,
+                                        kFieldReducesSalary);
+  AnnounceRadioChange(category, false);
+  EndUpdate();
+  return true;
 }

@@ -65,6 +65,24 @@ bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate);
 bool WageCategory_SetOwnAccount(std::int32_t category, bool own);
 bool WageCategory_HasOwnAccount(std::int32_t category);
 
+// A wage paid outside the paycheck, such as tips the employee keeps,
+// counts in the gross wages and its taxes but not in net pay. Clearing
+// it leaves it no kind of tips. Kept as the type is.
+bool WageCategory_SetPaidOutside(std::int32_t category, bool outside);
+bool WageCategory_IsPaidOutside(std::int32_t category);
+// What a wage paid outside the paycheck is: kWageNotTips, kWageReportedTips
+// (taxed as social security tips) or kWageAllocatedTips (reported apart on
+// the year-end form). Kept only for the base wages.
+constexpr int kWageNotTips = 0;
+constexpr int kWageReportedTips = 1;
+constexpr int kWageAllocatedTips = 2;
+bool WageCategory_SetTipKind(std::int32_t category, int kind);
+int WageCategory_TipKind(std::int32_t category);
+// An hourly wage whose hours come off a salaried employee's base salary in
+// the pay run. A wage that becomes a salary loses it. Kept as the type is.
+bool WageCategory_SetReducesSalary(std::int32_t category, bool reduces);
+bool WageCategory_ReducesSalary(std::int32_t category);
+
 // Deletes the wage as the frame does (0 when it went, else its id); the
 // base wages, the company's left-out category, a wage feeding accruals and
 // one that activity slips name or an open slip or timesheet holds stay.

@@ -5,6 +5,7 @@
 #include "core/number_format.h"
 #include "core/string_utils.h"
 #include "windows/window_table.h"
+#include "payroll/paycheck_lines.h"
 #include "payroll/wage_category_edits.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -19,6 +20,21 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,      kWageMultiplie
                                          kWageAccountNumberField, kWageAccountNameField, kWageAccountBesideField};
 
 bool IsRateField(std::int32_t field) { return field == kWageMultiplierField || field == kWageFixedRateField; }
+
+bool IsWageControl(std::int32_t id) {
+  return (id >= kWageSalaryRadio && id <= kWageOwnAccountBox) || (id >= kWagePaidOutsideBox && id <= kWageReducesSalaryBox);
+}
+
+// The box or radios of the wage's pay outside the paycheck and of its hours.
+void ClickPayOption(std::int32_t category, std::int32_t id) {
+  if (id == kWagePaidOutsideBox) {
+    WageCategory_SetPaidOutside(category, !WageCategory_IsPaidOutside(category));
+  } else if (id == kWageReducesSalaryBox) {
+    WageCategory_SetReducesSalary(category, !WageCategory_ReducesSalary(category));
+  } else {
+    WageCategory_SetTipKind(category, id - kWageNotTipsRadio);
+  }
+}
 
 }  // namespace
 
@@ -75,6 +91,14 @@ void WageCategoryWindow::ShowCodes() {
   ShowCategoryRadio(kWageMultiplierRadio, hourly && !fixedRate, hourly, own);
   ShowCategoryRadio(kWageFixedRateRadio, fixedRate, hourly, own);
   ShowCategoryRadio(kWageOwnAccountBox, shown && WageCategory_HasOwnAccount(shown_), shown, own);
+  const bool outside = shown && WageCategory_IsPaidOutside(shown_);
+  ShowCategoryRadio(kWagePaidOutsideBox, outside, shown, own);
+  const int tipKind = outside ? WageCategory_TipKind(shown_) : kWageNotTips;
+  for (std::int32_t radio = kWageNotTipsRadio; radio <= kWageAllocatedTipsRadio; ++radio) {
+    ShowCategoryRadio(radio, radio - kWageNotTipsRadio == tipKind, outside, own);
+  }
+  ShowCategoryRadio(kWageReducesSalaryBox, hourly && WageCategory_ReducesSalary(shown_),
+                    hourly && shown_ != CompanyBaseWageCategory(true), own);
   EnableAccountFields();
   // The rate boxes go with the radios that name them.
   for (const std::int32_t field : {kWageMultiplierField, kWageFixedRateField}) {
@@ -90,7 +114,7 @@ bool WageCategoryWindow::AccountFieldUsable(const CategoryAccountField& /*row*/)
 
 std::int32_t WageCategoryWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
-  if (id < kWageSalaryRadio || id > kWageOwnAccountBox) return PayrollCategoryWindow::OnItemHit(control);
+  if (!IsWageControl(id)) return PayrollCategoryWindow::OnItemHit(control);
   if (shown_ == 0) return 1;
   // A rate or account being typed is taken before the wage may stop having it.
   if (CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
@@ -98,6 +122,8 @@ std::int32_t WageCategoryWindow::OnItemHit(win::HWND control) {
     WageCategory_SetHourly(shown_, id == kWageHourlyRadio);
   } else if (id == kWageOwnAccountBox) {
     WageCategory_SetOwnAccount(shown_, !WageCategory_HasOwnAccount(shown_));
+  } else if (id >= kWagePaidOutsideBox) {
+    ClickPayOption(shown_, id);
   } else {
     WageCategory_SetFixedRateForm(shown_, id == kWageFixedRateRadio);
   }

@@ -33,6 +33,7 @@
 #include "payroll/paycheck_standard_pay.h"
 #include "payroll/pay_run_selection.h"
 #include "payroll/paycheck_checks.h"
+#include "payroll/wage_category_edits.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/timesheet_writes.h"
 #include "windows/event_queues.h"
@@ -74,8 +75,7 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
     for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
   }
 
-  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double fixedRate = 0,
-                               std::int16_t salaryHours = 0) {
+  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double fixedRate = 0) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id =
         Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
@@ -83,7 +83,6 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
           PutField<std::uint32_t>(r, payroll_category::kFlags, flags | (fixedRate != 0 ? payroll_category::kFixedRateBit : 0));
           PutField<double>(r, payroll_category::kFixedRate, fixedRate);
           PutField<double>(r, payroll_category::kRateMultiplier, 1.0);
-          PutField<std::int16_t>(r, payroll_category::kSalaryHours, salaryHours);
         });
     EndUpdate();
     return id;
@@ -370,7 +369,9 @@ TEST_F(PayRunBuildingTest, TimeEntriesAddTheirHoursAndTakeSalaryHoursOffTheBaseL
   SetFlag(kPrefTimesheets, 1);
   run_.timesheets = true;
   const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit, 12.3456);
-  const std::int32_t holiday = Category(payroll_category::kWages, payroll_category::kHourlyBit, 11.54, 1);
+  // The wage window's box makes the holiday's hours come off a salary.
+  const std::int32_t holiday = Category(payroll_category::kWages, payroll_category::kHourlyBit, 11.54);
+  ASSERT_TRUE(WageCategory_SetReducesSalary(holiday, true));
   const std::int32_t worker = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
   const std::int32_t manager = Employee({.pay = 104000, .extra = {holiday}});
   Slip(worker, overtime, 3, run_.periodStart);

@@ -2,7 +2,8 @@
 // categories made, renamed and deleted, percents, amounts, radios, periods,
 // expense modes, state links, rates and wage bases, sub-list ticks and
 // select-all (the employees' list through the card's own link among them),
-// accrual sources, wage pay types, a basis or limit category typed into the
+// accrual sources, wage pay types, pay outside the paycheck with its tips
+// and hours off a salary, a basis or limit category typed into the
 // deduction window, payroll history and journal lines naming a category,
 // and employment classifications given to cards and deleted, some of them
 // while another open holds the file or the pay run uses the category. The
@@ -112,6 +113,9 @@ struct ModelCategory {
   double multiplier = 1.0;           // wages: of the employee's base rate
   double fixedRate = 0.0;            // wages: the fixed hourly rate
   bool fixedForm = false;            // wages: paid at the fixed rate
+  bool paidOutside = false;          // wages: outside the paycheck
+  int tipKind = 0;                   // wages: 0 not tips, 1 reported, 2 allocated
+  bool reducesSalary = false;        // hourly wages: their hours come off a salary
   double percentBasisAmount = 0.0;   // contributions: the further amounts
   double furtherAmount = 0.0;
   std::set<std::int32_t> leftOut;    // its list 72
@@ -367,6 +371,7 @@ class PayrollCategoriesModelTest : public PayrollWindowTest {
   Step Sources();
   Step PayType();
   Step WageRate();
+  Step WagePayOption();
   Step ContributionMode();
   Step FurtherAmount();
   Step Delete();
@@ -800,6 +805,7 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::PayType() {
   if (refused) return {what, true};
   c.hourly = hourly;
   if (!hourly) {
+    c.reducesSalary = false;
     c.multiplier = 0.0;
     c.fixedRate = 0.0;
     c.fixedForm = false;
@@ -863,6 +869,58 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WageRate() {
       EXPECT_EQ(WageCategory_SetFixedRateForm(id, fixedForm), !kept) << what;
       if (kept) return {what, true};
       c.fixedForm = fixedForm;
+      return {what, false};
+    }
+  }
+}
+
+// The wage window's box for pay outside the paycheck, its tip radios and,
+// for an hourly wage, the box for hours that come off a salary. The base
+// wages keep all three; the open pay run keeps the boxes; unticking pay
+// outside forgets the tip kind.
+PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::WagePayOption() {
+  const auto option = random_() % 3;
+  // The tip radios show only while a wage is paid outside, box 24 only for
+  // an hourly wage other than the base hourly wage.
+  std::vector<std::int32_t> shown;
+  for (std::int32_t id : OfKind(kWageKind)) {
+    const ModelCategory& c = model_.categories[id];
+    if (option == 0 || (option == 1 && c.paidOutside) || (option == 2 && c.hourly && id != baseHourly_)) {
+      shown.push_back(id);
+    }
+  }
+  const std::int32_t id = Pick(shown);
+  if (id == 0) return {"pay option of no wage", true};
+  ModelCategory& c = model_.categories[id];
+  const bool base = id == baseSalary_ || id == baseHourly_;
+  switch (option) {
+    case 0: {
+      const bool outside = !c.paidOutside;
+      const std::string what = std::string(outside ? "paid outside " : "paid inside ") + std::to_string(id);
+      const bool refused = base || Held(id);
+      EXPECT_EQ(WageCategory_SetPaidOutside(id, outside), !refused) << what;
+      if (refused) return {what, true};
+      c.paidOutside = outside;
+      if (!outside) c.tipKind = 0;
+      return {what, false};
+    }
+    case 1: {
+      const int kind = static_cast<int>(random_() % 3);
+      const std::string what = "tip kind " + std::to_string(kind) + " of " + std::to_string(id);
+      const bool refused = kind != c.tipKind && (base || locked_);
+      EXPECT_EQ(WageCategory_SetTipKind(id, kind), !refused) << what;
+      if (refused || kind == c.tipKind) return {what, true};
+      c.tipKind = kind;
+      return {what, false};
+    }
+    default: {
+      const bool reduces = !c.reducesSalary;
+      const std::string what = std::string(reduces ? "hours off a salary " : "hours not off a salary ") +
+                               std::to_string(id);
+      const bool refused = Held(id);
+      EXPECT_EQ(WageCategory_SetReducesSalary(id, reduces), !refused) << what;
+      if (refused) return {what, true};
+      c.reducesSalary = reduces;
       return {what, false};
     }
   }
@@ -1188,7 +1246,7 @@ void PayrollCategoriesModelTest::ExpectContribution(std::int32_t id) const {
 }
 
 PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
-  switch (random_() % 24) {
+  switch (random_() % 26) {
     case 0:
     case 1:
       return Create();
@@ -1231,6 +1289,9 @@ PayrollCategoriesModelTest::Step PayrollCategoriesModelTest::RandomStep() {
       return JournalLine();
     case 21:
       return Classify();
+    case 22:
+    case 23:
+      return WagePayOption();
     default:
       return Classification();
   }
@@ -1281,6 +1342,9 @@ void PayrollCategoriesModelTest::ExpectAgreement(const std::string& after) {
       EXPECT_EQ(WageCategory_Multiplier(id), c.multiplier) << "multiplier of " << id;
       EXPECT_EQ(WageCategory_FixedRate(id), c.fixedRate) << "fixed rate of " << id;
       EXPECT_EQ(WageCategory_PaysFixedRate(id), c.fixedForm) << "rate form of " << id;
+      EXPECT_EQ(WageCategory_IsPaidOutside(id), c.paidOutside) << "paid outside: " << id;
+      EXPECT_EQ(WageCategory_TipKind(id), c.tipKind) << "tip kind of " << id;
+      EXPECT_EQ(WageCategory_ReducesSalary(id), c.reducesSalary) << "hours off a salary: " << id;
       std::int32_t feeding = 0;
       for (const auto& [accrual, wages] : list224)
         feeding += static_cast<std::int32_t>(std::count(wages.begin(), wages.end(), id));

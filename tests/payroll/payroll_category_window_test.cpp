@@ -676,6 +676,67 @@ TEST_F(PayrollCategoryWindowTest, AWagesOwnExpenseAccountIsTypedWhileItsBoxIsTic
   Click(window, kCloseButtonId);
 }
 
+// The box for pay outside the paycheck shows its three tip radios only
+// while ticked, and unticking it leaves the wage no kind of tips; the box
+// for hours that come off a salary shows for an hourly wage other than the
+// base hourly wage, and a salary loses it.
+TEST_F(PayrollCategoryWindowTest, AWagePaidOutsideThePaycheckShowsItsTipsAndAnHourlyOneItsSalaryBox) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+  SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly);
+  const std::int32_t tips = CreateWageCategory("Cash Tips", true, false, 0, 1.0);
+  EndUpdate();
+  auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, tips);
+  ASSERT_NE(window, nullptr);
+  const auto tipRadios = [&] {
+    std::string shown;
+    for (std::int32_t id = kWageNotTipsRadio; id <= kWageAllocatedTipsRadio; ++id) {
+      shown += !Visible(window, id) ? '-' : Checked(window, id) ? 'X' : 'o';
+    }
+    return shown;
+  };
+  const struct {
+    std::int32_t click;
+    const char* radios;  // - hidden, o shown, X shown and chosen
+    bool outside;
+    int tipKind;
+  } steps[] = {{kWagePaidOutsideBox, "Xoo", true, kWageNotTips},
+               {kWageAllocatedTipsRadio, "ooX", true, kWageAllocatedTips},
+               {kWageNotTipsRadio + 1, "oXo", true, kWageReportedTips},
+               {kWagePaidOutsideBox, "---", false, kWageNotTips},
+               {kWagePaidOutsideBox, "Xoo", true, kWageNotTips}};
+  EXPECT_EQ(tipRadios(), "---");
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.radios);
+    Click(window, step.click);
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(tipRadios(), step.radios);
+    EXPECT_EQ(Checked(window, kWagePaidOutsideBox), step.outside);
+    EXPECT_EQ(WageCategory_IsPaidOutside(tips), step.outside);
+    EXPECT_EQ(WageCategory_TipKind(tips), step.tipKind);
+  }
+
+  EXPECT_TRUE(Visible(window, kWageReducesSalaryBox));
+  Click(window, kWageReducesSalaryBox);
+  EXPECT_TRUE(Checked(window, kWageReducesSalaryBox));
+  EXPECT_TRUE(WageCategory_ReducesSalary(tips));
+  Click(window, kWageSalaryRadio);
+  EXPECT_FALSE(Visible(window, kWageReducesSalaryBox)) << "a salary has no hours";
+  EXPECT_FALSE(WageCategory_ReducesSalary(tips));
+  Click(window, kWageHourlyRadio);
+  EXPECT_TRUE(Visible(window, kWageReducesSalaryBox));
+  EXPECT_FALSE(Checked(window, kWageReducesSalaryBox));
+
+  window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, baseHourly);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(Visible(window, kWageReducesSalaryBox)) << "the base hourly wage's hours are the pay itself";
+  Click(window, kWagePaidOutsideBox);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_FALSE(WageCategory_IsPaidOutside(baseHourly));
+  EXPECT_FALSE(Checked(window, kWagePaidOutsideBox));
+  EXPECT_FALSE(IsFileLocked());
+}
+
 TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);

@@ -93,15 +93,24 @@ TEST_F(PayrollTotalsWindowTest, AWagesTypeChangeRefreshesTheRowsOfAnEmployeeWith
     }
     return false;
   };
+  // The type moves the wage between the rows' groups, pay outside the
+  // paycheck moves it out of the net pay.
   const struct {
     std::int32_t wage;
-    bool hourly;
+    bool on;
     bool refreshes;
-  } cases[] = {{overtime, false, true}, {overtime, true, true}, {bonus, false, false}};
+    bool (*change)(std::int32_t, bool);
+    const char* what;
+  } cases[] = {{overtime, false, true, WageCategory_SetHourly, "salary"},
+               {overtime, true, true, WageCategory_SetHourly, "hourly"},
+               {bonus, false, false, WageCategory_SetHourly, "salary without history"},
+               {overtime, true, true, WageCategory_SetPaidOutside, "paid outside"},
+               {overtime, false, true, WageCategory_SetPaidOutside, "paid inside"},
+               {bonus, true, false, WageCategory_SetPaidOutside, "paid outside without history"}};
   for (const auto& c : cases) {
     ClearAppEventQueues();
-    ASSERT_TRUE(WageCategory_SetHourly(c.wage, c.hourly));
-    EXPECT_EQ(refreshed(), c.refreshes) << c.wage << " " << c.hourly;
+    ASSERT_TRUE(c.change(c.wage, c.on)) << c.what;
+    EXPECT_EQ(refreshed(), c.refreshes) << c.what;
   }
   Settle();
   CloseWindowsOfKind(kPayrollTotalsKind);

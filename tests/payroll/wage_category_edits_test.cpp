@@ -6,7 +6,8 @@
 // wage feeding an accrual, and clearing the rates on its way through a
 // salary; the hold of an open activity slip or timesheet on the wage; and
 // the delete, which keeps the base wages, a wage feeding an accrual and a
-// wage that slips name or hold. Every refusal writes nothing and leaves no
+// wage that slips name or hold; pay outside the paycheck, its tips and
+// hours that come off a salary. Every refusal writes nothing and leaves no
 // update open.
 #include "payroll/wage_category_edits.h"
 
@@ -27,6 +28,7 @@
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_values.h"
 #include "payroll_fixture.h"
 #include "timebilling/activity_slip_record.h"
 #include "windows/event_queues.h"
@@ -385,6 +387,84 @@ TEST_F(WageCategoryEditsTest, EachRateOrTypeChangeRebuildsTheStandardPayOfTheWag
     })) << c.change;
   }
   EXPECT_FALSE(IsFileLocked());
+}
+
+// Pay outside the paycheck, its tip kind and hours that come off a salary,
+// stored where the paycheck, the totals and the year-end forms read them:
+// flag bit 2, bits 3-4 and the word at 86. Clearing pay outside forgets the
+// tip kind; a wage becoming a salary forgets its hours' reduction. The base
+// wages keep all three; the open pay run and a hold of an open slip or
+// timesheet keep the two boxes but not the tip kind.
+TEST_F(WageCategoryEditsTest, PayOutsideThePaycheckItsTipsAndSalaryHoursAreStoredAndLocked) {
+  const auto stored = [](std::int32_t wage) {
+    const std::uint32_t flags = PayrollCategory_GetFlags(wage);
+    return std::to_string(flags >> 2 & 1u) + "/" + std::to_string(flags >> 3 & 3u) + "/" +
+           std::to_string(PayrollCategoryValue<std::int16_t>(wage, payroll_category::kSalaryHours));
+  };
+  enum class Lock { kNone, kPayRun, kSlip, kTimesheet };
+  const struct {
+    const char* what;
+    bool onBase;
+    Lock lock;
+    std::function<bool(std::int32_t)> step;
+    const char* after;  // paid outside / tip kind / salary hours
+    std::int16_t refusal;
+  } cases[] = {
+      {"outside", false, Lock::kNone, [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true); }, "1/0/0", 0},
+      {"allocated tips", false, Lock::kNone,
+       [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true) && WageCategory_SetTipKind(w, 2); }, "1/2/0",
+       0},
+      {"reported tips", false, Lock::kNone,
+       [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true) && WageCategory_SetTipKind(w, 1); }, "1/1/0",
+       0},
+      {"in the paycheck again", false, Lock::kNone,
+       [](std::int32_t w) {
+         return WageCategory_SetPaidOutside(w, true) && WageCategory_SetTipKind(w, 2) &&
+                WageCategory_SetPaidOutside(w, false);
+       },
+       "0/0/0", 0},
+      {"hours off a salary", false, Lock::kNone, [](std::int32_t w) { return WageCategory_SetReducesSalary(w, true); },
+       "0/0/1", 0},
+      {"made a salary", false, Lock::kNone,
+       [](std::int32_t w) { return WageCategory_SetReducesSalary(w, true) && WageCategory_SetHourly(w, false); },
+       "0/0/0", 0},
+      {"base outside", true, Lock::kNone, [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true); }, "0/0/0",
+       kWageBaseCategoryKept},
+      {"base tips", true, Lock::kNone, [](std::int32_t w) { return WageCategory_SetTipKind(w, 1); }, "0/0/0",
+       kWageBaseCategoryKept},
+      {"base hours", true, Lock::kNone, [](std::int32_t w) { return WageCategory_SetReducesSalary(w, true); }, "0/0/0",
+       kWageBaseCategoryKept},
+      {"pay run outside", false, Lock::kPayRun, [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true); },
+       "0/0/0", kWageChangeInPayRun},
+      {"pay run hours", false, Lock::kPayRun, [](std::int32_t w) { return WageCategory_SetReducesSalary(w, true); },
+       "0/0/0", kWageChangeInPayRun},
+      {"pay run tips", false, Lock::kPayRun, [](std::int32_t w) { return WageCategory_SetTipKind(w, 2); }, "0/2/0", 0},
+      {"slip outside", false, Lock::kSlip, [](std::int32_t w) { return WageCategory_SetPaidOutside(w, true); }, "0/0/0",
+       kWageHasActivitySlips},
+      {"timesheet hours", false, Lock::kTimesheet,
+       [](std::int32_t w) { return WageCategory_SetReducesSalary(w, true); }, "0/0/0", kWageHasActivitySlips},
+      {"slip tips", false, Lock::kSlip, [](std::int32_t w) { return WageCategory_SetTipKind(w, 1); }, "0/1/0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t wage = c.onBase ? baseHourly_ : CreateWageCategory("Tips", true, false, 0, 1.0);
+    EndUpdate();
+    wageInPayRun = c.lock == Lock::kPayRun ? wage : 0;
+    slipHolds = c.lock == Lock::kSlip ? wage : 0;
+    timesheetHolds = c.lock == Lock::kTimesheet ? wage : 0;
+    Clear();
+    EXPECT_EQ(c.step(wage), c.refusal == 0);
+    EXPECT_EQ(Alerted(), Item(c.refusal));
+    EXPECT_EQ(ProgramFailureFlag != 0, c.refusal != 0);
+    EXPECT_EQ(stored(wage), c.after);
+    EXPECT_FALSE(IsFileLocked());
+    wageInPayRun = slipHolds = timesheetHolds = 0;
+    if (c.onBase) continue;
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypePayrollCategory, wage);
+    EndUpdate();
+  }
 }
 
 }  // namespace
