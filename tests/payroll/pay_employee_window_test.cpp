@@ -627,6 +627,36 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   FreeTransaction(&none, &line.lines);
 }
 
+// A share typed and left with Tab goes on to the next row's tick: leaving
+// that tick after ticking it keeps the share the row took.
+TEST_F(PayEmployeeWindowTest, AShareTypedThenTabbedPastTheNextTickKeepsEachRowsShare) {
+  InstallRecordListCases();
+  ASSERT_NE(CreateJobFromNumber("100"), 0);
+  ASSERT_NE(CreateJobFromNumber("200"), 0);
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenJobAllocation(1));
+  Settle();
+  CurrentWindow = FindWindowSlot(kJobAllocationKind);
+  const window_test::KindWindowDriver person{kJobAllocationKind};
+  const auto cell = [](std::int32_t row, std::int32_t column) { return kGridFirstCellId + row * kJobColumns + column; };
+  person.ClickField(cell(0, kJobColumnTick));
+  person.Type(cell(0, kJobColumnShare), "480");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::PumpAsMainLoop();
+  Settle();
+  ASSERT_EQ(AppWindows[CurrentWindow].editFieldId, cell(1, kJobColumnTick));
+  person.ClickField(cell(1, kJobColumnTick));
+  person.ClickField(kJobFindField);
+  const JobAllocation& a = StagedJobs().allocation;
+  EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 0), 480.00);
+  EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 1), 320.00);
+  EXPECT_DOUBLE_EQ(JobAllocation_Remaining(a), 0);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
 TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
   SetChangeable(true);
   ASSERT_TRUE(BeginUpdate());
