@@ -145,9 +145,10 @@ std::int32_t JobAllocationWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (IsShareCell(id)) {
     AllowAmountKeys(kAmountKeys, 2, true);
     EditString = ShownText(id);
-  } else if (id >= kGridFirstCellId) {
-    EditString = ShownText(id);  // a tick reached by the keyboard shows its mark, not the last entry
   } else {
+    // A tick reached by the keyboard is no entry: it keeps no text of the
+    // last one.
+    if (id >= kGridFirstCellId) EditString = "";
     return 0;
   }
   text = EditString;

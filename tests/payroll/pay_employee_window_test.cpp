@@ -628,7 +628,8 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
 }
 
 // A share typed and left with Tab goes on to the next row's tick: leaving
-// that tick after ticking it keeps the share the row took.
+// that tick after ticking it keeps the share the row took, and the window
+// may be left.
 TEST_F(PayEmployeeWindowTest, AShareTypedThenTabbedPastTheNextTickKeepsEachRowsShare) {
   InstallRecordListCases();
   ASSERT_NE(CreateJobFromNumber("100"), 0);
@@ -653,6 +654,10 @@ TEST_F(PayEmployeeWindowTest, AShareTypedThenTabbedPastTheNextTickKeepsEachRowsS
   EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 0), 480.00);
   EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 1), 320.00);
   EXPECT_DOUBLE_EQ(JobAllocation_Remaining(a), 0);
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, kJobFindField) << "the tick was left";
+  dynamic_cast<JobAllocationWindow*>(GetKindController(kJobAllocationKind))->Ok();
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1) << "OK takes the shares back";
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &line.lines);
 }
