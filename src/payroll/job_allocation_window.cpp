@@ -32,6 +32,10 @@ constexpr std::int32_t kAmountKeys = 15;
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 
+bool IsShareCell(std::int32_t id) {
+  return id >= kGridFirstCellId && (id - kGridFirstCellId) % kJobColumns == kJobColumnShare;
+}
+
 std::vector<std::int32_t> AllJobs() {
   BuildRecordList(kJobsList);
   const std::int32_t* ids = RecordListBlock(kJobsList);
@@ -138,10 +142,13 @@ std::int32_t JobAllocationWindow::OnFieldEditBegin(sys::CString& text) {
   if (id == kJobFindField) {
     AllowTextKeys(kFindLength);
     EditString = "";
-  } else if (id >= kGridFirstCellId && (id - kGridFirstCellId) % kJobColumns == kJobColumnShare) {
+  } else if (IsShareCell(id)) {
     AllowAmountKeys(kAmountKeys, 2, true);
     EditString = ShownText(id);
   } else {
+    // A tick reached by the keyboard is no entry: it keeps no text of the
+    // last one.
+    if (id >= kGridFirstCellId) EditString = "";
     return 0;
   }
   text = EditString;
@@ -166,7 +173,7 @@ std::int32_t JobAllocationWindow::OnFieldEditEnd(std::int32_t failed) {
       }
     }
     JobAllocation_SelectOnly(&a, found);
-  } else if (id >= kGridFirstCellId) {
+  } else if (IsShareCell(id)) {
     JobAllocation_SetAmount(&a, RowOfCell(id), ParseDouble(typed.c_str(), 2));
   }
   RefreshRows();

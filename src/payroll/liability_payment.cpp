@@ -328,6 +328,10 @@ TransactionLine* StoredPaymentLines(const LiabilityPaymentModel& model) {
   lines[0].account = model.account;
   lines[0].card = model.payee;
   lines[0].valueB = model.cheque ? kChequeMethod : model.secondMethod ? kSecondMethod : 0;
+  // A stored payment posted anew stays the check it was, with its mark.
+  const bool reversal = model.mode == kPaycheckStateReversal;
+  lines[0].flagF = !reversal && model.cheque ? 1 : 0;
+  lines[0].flagH = !reversal && model.printed ? 1 : 0;
   (model.amount > 0 ? lines[0].credit : lines[0].debit) = RoundToDecimals(2, std::abs(model.amount));
   for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
     const std::int32_t n = AppendLine(&lines);
@@ -658,20 +662,43 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model) {
   model->mode = kPaycheckStateReversal;
 }
 
-std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model) {
+namespace {
+
+// Posts the loaded lines in an update of its own, the stored payment taken
+// out first when it is replaced; the first journal line, or 0 with nothing
+// changed.
+std::int32_t PostLoadedLines(LiabilityPaymentModel* model, bool replacing) {
   ProgramFailureFlag = 0;
   if (BeginUpdate() == 0) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  TransactionLine* lines = StoredPaymentLines(*model);
-  const std::int32_t first = PostLines(model, &lines);
+  if (replacing) UnpostTransactionWithCopy(model->stored, false, false);
+  std::int32_t first = 0;
+  if (ProgramFailureFlag == 0) {
+    TransactionLine* lines = StoredPaymentLines(*model);
+    first = PostLines(model, &lines);
+  }
   if (first == 0) {
     ProgramFailureFlag = 1;
     MarkUpdateForAbort();
   }
   EndUpdate();
   return ProgramFailureFlag != 0 ? 0 : first;
+}
+
+}  // namespace
+
+std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model) { return PostLoadedLines(model, false); }
+
+std::int32_t LiabilityPayment_RecordChanges(LiabilityPaymentModel* model) {
+  if (model->stored == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  const std::int32_t first = PostLoadedLines(model, true);
+  if (first != 0) model->stored = first;
+  return first;
 }
 
 bool LiabilityPayment_BuildRecap(const LiabilityPaymentModel& model, const LiabilityRows& rows) {

@@ -161,6 +161,11 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
 // Posts the reversal's lines (the loaded lines, each paying its paycheck
 // line back) in an update of its own; the first journal line or 0.
 std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model);
+// Records a changed stored payment in an update of its own: the payment
+// is taken out (its paycheck lines unpaid) and its loaded lines posted
+// anew with the model's date, number, memo, payee and mark (the lines paid
+// again); the new first journal line, or 0 with nothing changed.
+std::int32_t LiabilityPayment_RecordChanges(LiabilityPaymentModel* model);
 // Hands the journal recording would post to the recap: a new payment's
 // ticked rows, a stored payment's lines or its reversal's; false when
 // there is nothing to post.

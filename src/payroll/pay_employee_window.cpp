@@ -711,18 +711,18 @@ void PayEmployeeWindow::Close(bool withoutAsking) {
 
 // --- Delete, reverse, print ---------------------------------------------------------------
 
-void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text) {
+void SetEditItemOfState(std::int16_t list, std::int16_t base, std::int32_t state, sys::CString* text) {
   if (state == kPaycheckStateNew) {
     SetEditMenuItemTextDefault();
     return;
   }
-  const auto item = static_cast<std::int16_t>(kEditItemBase + state);
+  const auto item = static_cast<std::int16_t>(base + state);
   *text = GetIndString(list, item);
   SetEditMenuItemText(list, item);
 }
 
 std::int32_t PayEmployeeWindow::SetEraseItemText(sys::CString& text) {
-  SetEditItemOfState(kTexts, State(), &text);
+  SetEditItemOfState(kTexts, kEditItemBase, State(), &text);
   return 1;
 }
 

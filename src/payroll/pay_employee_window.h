@@ -133,8 +133,8 @@ class PayEmployeeWindow : public WindowController {
 };
 
 // The Edit menu's item of a payroll entry window by its state: the
-// default in state 0, else item 18 + state of the list.
-void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text);
+// default in state 0, else item base + state of the list.
+void SetEditItemOfState(std::int16_t list, std::int16_t base, std::int32_t state, sys::CString* text);
 
 // The open window's line takes the line detail handed back (nothing when
 // the detail was dropped).

@@ -46,10 +46,14 @@ constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kAlignField = 502;
 constexpr std::int16_t kTypeNames = 16501;
 constexpr std::int16_t kGroupingNames = 16502;
-constexpr std::int16_t kGroupingLabelItem = 44;
-constexpr std::int16_t kKindHeadingItem = 45;
-constexpr std::int16_t kEmployeeHeadingItem = 46;
-constexpr std::int16_t kEntryHeadingItem = 47;
+constexpr std::int16_t kGroupingLabelItem = 20;
+constexpr std::int16_t kNewMemoItem = 21;
+constexpr std::int16_t kDatesCrossedItem = 22;
+// The Edit menu's item of a stored payment or reversal: item 26 + mode.
+constexpr std::int16_t kEditItemBase = 26;
+constexpr std::int16_t kKindHeadingItem = 50;
+constexpr std::int16_t kEmployeeHeadingItem = 51;
+constexpr std::int16_t kEntryHeadingItem = 52;
 // What a cell of a row shows, as the column layouts give it; any other kind
 // is the category's name.
 constexpr std::int16_t kCellEmployee = 5;
@@ -64,6 +68,7 @@ constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int32_t kChequeAccountRole = 20;
 constexpr std::int16_t kPrefPrintLiabilityCheques = 749;
 constexpr std::int16_t kDateCheckNew = 3;
+constexpr std::int16_t kDateCheckChange = 4;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kRecordButton = 16385;
 constexpr std::int32_t kCancelButton = 16384;
@@ -184,6 +189,7 @@ void PayLiabilitiesWindow::NewPayment() {
   model_.electronicAccount = GetRequiredLinkedAccount(false);
   model_.route = LiabilityPayment_StartingRoute(LastRoute());
   model_.number = ChequeNumberPlaceholder();
+  model_.memo = GetIndString(kLiabilityTexts, kNewMemoItem).c_str();
   model_.printed = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
   model_.type = LastType();
   model_.grouping = LastGrouping();
@@ -191,6 +197,7 @@ void PayLiabilitiesWindow::NewPayment() {
   model_.datedFrom = MonthStart(model_.date);
   model_.datedTo = model_.date;
   changed_ = false;
+  entriesChanged_ = false;
   FindRows();
   BeginEditField(kLiabPayeeField);
 }
@@ -215,6 +222,7 @@ std::int32_t PayLiabilitiesWindow::OnOpenWithRecord(std::int32_t firstLine, std:
   PayLiabilities_GroupRows(model_, &rows_);
   rows_.ticked.assign(rows_.ticked.size(), true);
   changed_ = false;
+  entriesChanged_ = false;
   RefreshAll();
   return 1;
 }
@@ -243,7 +251,8 @@ void PayLiabilitiesWindow::RefreshAll() {
     }
     const bool selection = id == kLiabTypeField || id == kLiabCategoryField || id == kLiabFromField || id == kLiabToField;
     const bool editable = id == kLiabPayeeField || id == kLiabNumberField || id == kLiabMemoField || id == kLiabDateField;
-    if (selection || editable) SetFieldState(i, 1, (selection ? model_.mode == 0 : entering) ? 1 : 0, 0, CurrentWindow);
+    const bool open = selection ? model_.mode == 0 : entering || model_.mode == kPaycheckStateChangeable;
+    if (selection || editable) SetFieldState(i, 1, open ? 1 : 0, 0, CurrentWindow);
   }
   SetItemVisible(kLiabGroupElectronicRadio, model_.mode <= 1 ? 1 : 0);
   SetItemVisible(kLiabPayFromAccountRadio, model_.mode <= 1 ? 1 : 0);
@@ -357,7 +366,7 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kMemoLength);
       break;
     }
-    case kLiabDateField: DateField_HandleValidated(1, &model_.date, &yearEnd, kDateCheckNew); break;
+    case kLiabDateField: DateField_HandleValidated(1, &model_.date, &yearEnd, DateCheck()); break;
     case kLiabFromField: DateField_Display(model_.datedFrom, 0, 0); break;
     case kLiabToField: DateField_Display(model_.datedTo, 0, 0); break;
     case kLiabCategoryField: EditPayrollCategoryField(true, FilteredCategory(), kLiabilityCategoryList, &out); break;
@@ -399,7 +408,7 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
       break;
     case kLiabDateField: {
       const DayNumber before = model_.date;
-      DateField_HandleValidated(0, &model_.date, &yearEnd, kDateCheckNew);
+      DateField_HandleValidated(0, &model_.date, &yearEnd, DateCheck());
       if (ProgramFailureFlag != 0 || model_.date == before) return;
       break;
     }
@@ -410,15 +419,30 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
       return;
     }
     case kLiabFromField:
-    case kLiabToField: {
-      if (ParsedDayNumber == 0) return;
-      if (fieldId == kLiabFromField) SetDates(ParsedDayNumber, model_.datedTo);
-      else SetDates(model_.datedFrom, ParsedDayNumber);
-      return;
-    }
+    case kLiabToField: CommitDate(fieldId == kLiabFromField, ParsedDayNumber); return;
     default: return;
   }
   changed_ = true;
+  entriesChanged_ = true;
+}
+
+std::int16_t PayLiabilitiesWindow::DateCheck() const {
+  return model_.mode == kPaycheckStateChangeable ? kDateCheckChange : kDateCheckNew;
+}
+
+// A first date after the last, or a last before the first, is refused
+// with its message; both dates then take the one typed.
+void PayLiabilitiesWindow::CommitDate(bool first, DayNumber day) {
+  if (day == 0) return;
+  const bool crossed = first ? day > model_.datedTo : day < model_.datedFrom;
+  if (crossed) {
+    AlertFromStringList(kLiabilityTexts, kDatesCrossedItem);
+    SetDates(day, day);
+    ProgramFailureFlag = 1;
+    return;
+  }
+  if (first) SetDates(day, model_.datedTo);
+  else SetDates(model_.datedFrom, day);
 }
 
 std::int32_t PayLiabilitiesWindow::OnFieldEditEnd(std::int32_t failed) {
@@ -572,11 +596,7 @@ bool PayLiabilitiesWindow::OwedChecksPass() {
 // Records inside one update; a payment that posts nothing writes nothing.
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
-  if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) {
-    if (changed_ && !KeepPrintedMark()) return false;
-    Close();
-    return true;
-  }
+  if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) return RecordStored();
   if (model_.mode == 0 && (!RouteChecksPass() || !OwedChecksPass())) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
@@ -611,8 +631,22 @@ void PayLiabilitiesWindow::TogglePrinted() {
   RefreshAll();
 }
 
-// Only the printed mark of a stored payment can change: it is written in
-// place.
+// A stored payment whose entries changed is taken out and posted anew; a
+// new printed mark alone is written in place, the payment kept as it is.
+bool PayLiabilitiesWindow::RecordStored() {
+  if (model_.mode == kPaycheckStateChangeable && entriesChanged_) {
+    if (!RouteChecksPass()) return false;
+    if (LiabilityPayment_RecordChanges(&model_) == 0) {
+      ProgramFailureFlag = 1;
+      return false;
+    }
+  } else if (changed_ && !KeepPrintedMark()) {
+    return false;
+  }
+  Close();
+  return true;
+}
+
 bool PayLiabilitiesWindow::KeepPrintedMark() {
   if (!BeginUpdate()) return false;
   StorePrintedMarkInPlace(model_.stored, model_.printed);
@@ -627,16 +661,17 @@ void PayLiabilitiesWindow::NextPayment() {
   model_.cheque = true;
   model_.secondMethod = false;
   model_.number = ChequeNumberPlaceholder();
-  model_.memo.clear();
+  model_.memo = GetIndString(kLiabilityTexts, kNewMemoItem).c_str();
   model_.payee = 0;
   model_.address.clear();
   changed_ = false;
+  entriesChanged_ = false;
   FindRows();
   BeginEditField(kLiabPayeeField);
 }
 
 std::int32_t PayLiabilitiesWindow::SetEraseItemText(sys::CString& text) {
-  SetEditItemOfState(kLiabilityTexts, model_.mode, &text);
+  SetEditItemOfState(kLiabilityTexts, kEditItemBase, model_.mode, &text);
   return 1;
 }
 
@@ -686,6 +721,7 @@ std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
 
 void PayLiabilitiesWindow::Close() {
   changed_ = false;
+  entriesChanged_ = false;
   PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
 }
 

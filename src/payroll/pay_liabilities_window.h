@@ -85,8 +85,8 @@ class PayLiabilitiesWindow : public WindowController {
   void TogglePrinted();
   // Ticks or unticks a row of a new payment; false for a stored one.
   bool Tick(std::int32_t row, bool ticked);
-  // Records the ticked rows (or the reversal being entered); false when
-  // nothing was recorded.
+  // Records the ticked rows (or the reversal being entered, or a stored
+  // payment's changes); false when nothing was recorded.
   bool Record();
   // Deletes a changeable stored payment or prepares the reversal of one.
   bool DeleteOrReverse();
@@ -107,11 +107,15 @@ class PayLiabilitiesWindow : public WindowController {
   void Close();
   bool RouteChecksPass();
   bool OwedChecksPass();
+  bool RecordStored();
   bool KeepPrintedMark();
+  void CommitDate(bool first, DayNumber day);
+  std::int16_t DateCheck() const;
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;
   bool changed_ = false;
+  bool entriesChanged_ = false;  // more than the printed mark changed
 };
 
 void RegisterPayLiabilitiesClass();

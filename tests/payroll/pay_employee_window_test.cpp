@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -21,6 +22,7 @@
 #include "core/alerts.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
 #include "objects/display_names.h"
@@ -185,7 +187,10 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
   // recorded first.
   static std::vector<std::int32_t> LiabilityPayments() {
     std::vector<std::int32_t> payments;
-    for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
+    // Ids are not given again, so a deleted transaction leaves the last
+    // above the count.
+    const std::int32_t last = std::max(GetRecordCount(kRecordTypeJournal) + 1, LastRecordId(kRecordTypeJournal, 1));
+    for (std::int32_t id = 1; id <= last; ++id) {
       const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
       if (r == nullptr) continue;
       const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
@@ -213,6 +218,14 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
       }
     }
     return ink;
+  }
+  // A person's typing into a field of the window of that kind, the entry
+  // then ended as leaving the field ends it.
+  static void TypeAndLeave(std::int32_t kind, std::int32_t field, const char* text) {
+    CurrentWindow = FindWindowSlot(kind);
+    window_test::KindWindowDriver{kind}.Type(field, text);
+    GetKindController(kind)->CommitCurrentField(1);
+    Settle();
   }
   static void ClickBox(std::int32_t kind, std::int32_t box) {
     CurrentWindow = FindWindowSlot(kind);
@@ -614,6 +627,41 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   FreeTransaction(&none, &line.lines);
 }
 
+// A share typed and left with Tab goes on to the next row's tick: leaving
+// that tick after ticking it keeps the share the row took, and the window
+// may be left.
+TEST_F(PayEmployeeWindowTest, AShareTypedThenTabbedPastTheNextTickKeepsEachRowsShare) {
+  InstallRecordListCases();
+  ASSERT_NE(CreateJobFromNumber("100"), 0);
+  ASSERT_NE(CreateJobFromNumber("200"), 0);
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenJobAllocation(1));
+  Settle();
+  CurrentWindow = FindWindowSlot(kJobAllocationKind);
+  const window_test::KindWindowDriver person{kJobAllocationKind};
+  const auto cell = [](std::int32_t row, std::int32_t column) { return kGridFirstCellId + row * kJobColumns + column; };
+  person.ClickField(cell(0, kJobColumnTick));
+  person.Type(cell(0, kJobColumnShare), "480");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::PumpAsMainLoop();
+  Settle();
+  ASSERT_EQ(AppWindows[CurrentWindow].editFieldId, cell(1, kJobColumnTick));
+  person.ClickField(cell(1, kJobColumnTick));
+  person.ClickField(kJobFindField);
+  const JobAllocation& a = StagedJobs().allocation;
+  EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 0), 480.00);
+  EXPECT_DOUBLE_EQ(JobAllocation_Amount(a, 1), 320.00);
+  EXPECT_DOUBLE_EQ(JobAllocation_Remaining(a), 0);
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, kJobFindField) << "the tick was left";
+  dynamic_cast<JobAllocationWindow*>(GetKindController(kJobAllocationKind))->Ok();
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1) << "OK takes the shares back";
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
 TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
   SetChangeable(true);
   ASSERT_TRUE(BeginUpdate());
@@ -768,6 +816,199 @@ TEST_F(PayEmployeeWindowTest, AReopenedLiabilityPaymentShowsTheTypeItPaid) {
   EXPECT_GT(TextInk(kPayLiabilitiesKind, kLiabTypeField), 0) << "the type's name is drawn";
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
                                            window_test::PicturePath("pay_liabilities_reopened.png").c_str()));
+}
+
+// A new payment starts with its memo, and so does the next one after
+// Record; the Edit menu's item names what it does to a stored payment
+// (delete it, reverse it) and to a reversal being entered.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentStartsWithItsMemoAndTheEditItemFollowsItsMode) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  SetChangeable(true);
+  RecordPaycheck();
+  RecordPaycheck();
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(window->ShownText(kLiabMemoField).c_str(), "Payroll liabilities");
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  TypeAndLeave(kPayLiabilitiesKind, kLiabDateField, FormatDate(DayNumberOf(kYear, 3, 20), 0).c_str());
+  ASSERT_TRUE(window->Record());
+  Settle();
+  EXPECT_STREQ(window->ShownText(kLiabMemoField).c_str(), "Payroll liabilities") << "the next payment";
+  LiabilityPaymentModel stored;
+  ASSERT_TRUE(LiabilityPayment_Load(&stored, FirstLiabilityPayment()));
+  EXPECT_EQ(stored.memo, "Payroll liabilities") << "recorded with it";
+  LiabilityRows none;
+  LiabilityPayment_Free(&stored, &none);
+  PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+  Settle();
+
+  const struct {
+    bool changeable;
+    const char* stored;
+    const char* reversal;
+  } cases[] = {{true, "Delete Payment", ""}, {false, "Reverse Payment", "Erase Reversal"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SetChangeable(c.changeable);
+    window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, FirstLiabilityPayment());
+    ASSERT_NE(window, nullptr);
+    sys::CString text;
+    window->SetEraseItemText(text);
+    EXPECT_STREQ(text.c_str(), c.stored);
+    if (!c.changeable) {
+      ASSERT_TRUE(window->DeleteOrReverse());
+      window->SetEraseItemText(text);
+      EXPECT_STREQ(text.c_str(), c.reversal);
+      const std::string memo =
+          "Reversal of liability payment " + stored.number + " of " + std::string(FormatDate(stored.date, 0).c_str());
+      EXPECT_EQ(window->Model().memo, memo);
+    }
+    PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+    Settle();
+  }
+}
+
+// Paycheck dates typed the wrong way round are refused with their message
+// and both dates take the one typed.
+TEST_F(PayEmployeeWindowTest, PaycheckDatesTheWrongWayRoundAreRefusedAndMadeOneDay) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  static std::vector<std::string> said;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  const struct {
+    std::int32_t field;
+    DayNumber typed;
+  } cases[] = {{kLiabFromField, DayNumberOf(kYear, 4, 2)}, {kLiabToField, DayNumberOf(kYear, 2, 27)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    said.clear();
+    window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+    TypeAndLeave(kPayLiabilitiesKind, c.field, FormatDate(c.typed, 0).c_str());
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "The first paycheck date can't come after the last one. Both dates are now the date you typed."}));
+    EXPECT_EQ(window->Model().datedFrom, c.typed);
+    EXPECT_EQ(window->Model().datedTo, c.typed);
+    window->CommitCurrentField(0);  // the field, left now, keeps the dates
+    ProgramFailureFlag = 0;
+  }
+  said.clear();
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  TypeAndLeave(kPayLiabilitiesKind, kLiabToField, FormatDate(DayNumberOf(kYear, 3, 1), 0).c_str());
+  EXPECT_TRUE(said.empty()) << "one day is a range";
+  EXPECT_EQ(window->Model().datedTo, DayNumberOf(kYear, 3, 1));
+}
+
+// A changeable stored payment opens its date, number and memo; its changes
+// recorded take the payment out and post it anew, so that the books are
+// what recording a new payment of those values makes. A payment only to be
+// reversed keeps them closed.
+TEST_F(PayEmployeeWindowTest, AChangedLiabilityPaymentIsPostedAnewAsARecordingOfItsValues) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  SetChangeable(true);
+  const std::vector<std::int32_t> paychecks = {RecordPaycheck(), RecordPaycheck()};
+  const DayNumber date = DayNumberOf(kYear, 3, 25);
+  const std::int32_t kind = kPayLiabilitiesKind;
+  const auto type = [](std::int32_t field, const std::string& text) { TypeAndLeave(kPayLiabilitiesKind, field, text.c_str()); };
+  // What the books hold: every account's balance, every paycheck line's
+  // status and the standing payment's lines with its memo.
+  const auto books = [this, &paychecks] {
+    std::vector<std::string> rows;
+    for (std::int32_t a : {bank_, expense_, payable_}) rows.push_back("account " + std::to_string(AccountBalance(a)));
+    for (std::int32_t p : paychecks) {
+      for (std::int32_t id : TransactionLineIds(p)) {
+        const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+        rows.push_back("status " + std::to_string(GetField<std::int16_t>(r, journal::kPaymentStatus)));
+        ReleaseRecord(kRecordTypeJournal, id);
+      }
+    }
+    const std::vector<std::int32_t> payments = LiabilityPayments();
+    rows.push_back("payments " + std::to_string(payments.size()));
+    if (payments.size() != 1) return rows;
+    for (std::int32_t id : TransactionLineIds(payments[0])) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      char reference[journal::kReferenceLength + 1] = {};
+      std::memcpy(reference, r + journal::kReference, journal::kReferenceLength);
+      rows.push_back(testing::PrintToString(std::vector<std::int64_t>{
+                         GetField<std::int32_t>(r, journal::kAccount), std::llround(100 * GetField<double>(r, journal::kAmount)),
+                         journal::Flags(r), GetField<std::int16_t>(r, journal::kFlagsFG), GetField<DayNumber>(r, journal::kDate),
+                         GetField<std::int32_t>(r, journal::kPaymentMethod), GetField<std::int32_t>(r, journal::kLinkedLine),
+                         GetField<std::int16_t>(r, journal::kPaymentStatus), GetField<std::int32_t>(r, journal::kPayrollCategory),
+                         GetField<std::int16_t>(r, journal::kSourceKind), GetField<DayNumber>(r, journal::kValueS)}) +
+                     " " + reference);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    LiabilityPaymentModel model;
+    LiabilityPayment_Load(&model, payments[0]);
+    rows.push_back("memo " + model.memo);
+    LiabilityRows none;
+    LiabilityPayment_Free(&model, &none);
+    return rows;
+  };
+  const auto pay = [&](bool changed) {
+    auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+    ASSERT_NE(window, nullptr);
+    window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+    window->SetType(kLiabilitiesTaxes);
+    ASSERT_TRUE(window->Tick(0, true));
+    type(kLiabDateField, FormatDate(changed ? date : DayNumberOf(kYear, 3, 20), 0).c_str());
+    if (changed) {
+      type(kLiabNumberField, "777");
+      type(kLiabMemoField, "March taxes");
+    }
+    ASSERT_TRUE(window->Record());
+    PostAppEvent(kCloseKindQueue, kind);
+    Settle();
+  };
+
+  const double bank = AccountBalance(bank_);
+  pay(false);
+  const std::int32_t first = FirstLiabilityPayment();
+  auto* window = Show<PayLiabilitiesWindow>(kind, first);
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = FindWindowSlot(kind);
+  for (std::int32_t field : {kLiabDateField, kLiabNumberField, kLiabMemoField, kLiabPayeeField}) {
+    EXPECT_TRUE(FieldEnabled(field)) << field;
+  }
+  EXPECT_FALSE(FieldEnabled(kLiabTypeField));
+  type(kLiabDateField, FormatDate(date, 0).c_str());
+  type(kLiabNumberField, "777");
+  type(kLiabMemoField, "March taxes");
+  ASSERT_TRUE(window->Record());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kind), -1);
+  EXPECT_EQ(GetTransactionFirstLine(first), 0) << "the payment as it was is gone";
+  const std::vector<std::string> changed = books();
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), 0) << "the taxes stay paid";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 240.00);
+
+  window = Show<PayLiabilitiesWindow>(kind, FirstLiabilityPayment());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->DeleteOrReverse());
+  Settle();
+  pay(true);
+  EXPECT_EQ(changed, books()) << "changed as recorded anew";
+
+  SetChangeable(false);
+  window = Show<PayLiabilitiesWindow>(kind, FirstLiabilityPayment());
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = FindWindowSlot(kind);
+  for (std::int32_t field : {kLiabDateField, kLiabNumberField, kLiabMemoField, kLiabPayeeField}) {
+    EXPECT_FALSE(FieldEnabled(field)) << field;
+  }
 }
 
 // Another payment paying a ticked row's tax meanwhile (as another user's
