@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::int16_t kPrefChangeRecorded = kPrefTransactionsChangeable;
 constexpr std::int16_t kPrefWarnDuplicateNumbers = 750;
+constexpr std::int16_t kNumberUsedList = 20071;
+constexpr std::int16_t kNumberUsedItem = 22;
+constexpr std::int16_t kOkCancelChoice = 1;
 constexpr std::int16_t kPrefSalesDuplicates = 751;
 constexpr std::int16_t kPrefPurchaseDuplicates = 752;
 constexpr std::int16_t kPrefPaymentKind3Locked = 955;
@@ -46,6 +49,12 @@ constexpr int kCardReferenceLength = 22;
 constexpr std::int16_t kDuplicateAlert = 631;
 
 bool Pref(std::int16_t number) { return GetPreferenceFlag(number) != 0; }
+
+// Whether the user wants used numbers pointed out and the account has used
+// this one on another transaction.
+bool IsNumberUsedToWarn(std::int32_t accountId, const char* text, std::int32_t excludedLine) {
+  return Pref(kPrefWarnDuplicateNumbers) && accountId != 0 && IsReferenceNumberUsed(accountId, text, excludedLine);
+}
 
 DayNumber EarliestAllowedDate() {
   std::int32_t companyId = GetCompanyInfoRecord();
@@ -198,11 +207,16 @@ bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_
 }
 
 std::int32_t WarnIfNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {
-  if (Pref(kPrefWarnDuplicateNumbers) && accountId != 0 && IsReferenceNumberUsed(accountId, text, excludedLine)) {
+  if (IsNumberUsedToWarn(accountId, text, excludedLine)) {
     ParamText(text, "", "", "");
-    AlertFromStringList(20071, 22);
+    AlertFromStringList(kNumberUsedList, kNumberUsedItem);
   }
   return 0;
+}
+
+bool ConfirmNumberIfUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {
+  if (!IsNumberUsedToWarn(accountId, text, excludedLine)) return true;
+  return AskQuestion(text, "", "", "", kNumberUsedList, kNumberUsedItem, 0, kOkCancelChoice, false);
 }
 
 bool IsJournalTextRecorded(const char* text) {

@@ -21,6 +21,10 @@ bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_
 // The journal records of the account whose reference is the text.
 std::vector<std::int32_t> JournalRecordsWithReference(std::int32_t accountId, const char* text);
 std::int32_t WarnIfNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine);
+// Asks whether to go on with a number the account has used already on
+// another transaction (when used numbers are to be pointed out); false when
+// the user cancels, true when it was not asked or the user goes on.
+bool ConfirmNumberIfUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine);
 bool IsJournalTextRecorded(const char* text);
 bool IsDuplicateCheckOn(std::int32_t side, bool cardReference);
 std::int32_t CheckDocumentNumberUnique(std::int32_t side, const char* number, std::int32_t document,

@@ -13,6 +13,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/electronic_clearing.h"
@@ -582,6 +583,17 @@ bool PayLiabilitiesWindow::RouteChecksPass() {
   return false;
 }
 
+// A typed check number the account has used on another transaction is
+// asked about once; false when the user cancels. A stored payment's own
+// number is not counted.
+bool PayLiabilitiesWindow::NumberCheckPasses() {
+  if (!model_.cheque || model_.number == ChequeNumberPlaceholder()) return true;
+  const std::int32_t self = model_.mode == 0 ? 0 : model_.stored;
+  if (ConfirmNumberIfUsed(LiabilityPayment_Account(model_), model_.number.c_str(), self)) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 // What the ticked rows pay is still owed as they show it, else the message
 // and, for lines gone or amounts changed, the rows found again.
 bool PayLiabilitiesWindow::OwedChecksPass() {
@@ -597,7 +609,7 @@ bool PayLiabilitiesWindow::OwedChecksPass() {
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) return RecordStored();
-  if (model_.mode == 0 && (!RouteChecksPass() || !OwedChecksPass())) return false;
+  if (model_.mode == 0 && (!RouteChecksPass() || !NumberCheckPasses() || !OwedChecksPass())) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
     first = LiabilityPayment_RecordReversal(&model_);
@@ -635,7 +647,7 @@ void PayLiabilitiesWindow::TogglePrinted() {
 // new printed mark alone is written in place, the payment kept as it is.
 bool PayLiabilitiesWindow::RecordStored() {
   if (model_.mode == kPaycheckStateChangeable && entriesChanged_) {
-    if (!RouteChecksPass()) return false;
+    if (!RouteChecksPass() || !NumberCheckPasses()) return false;
     if (LiabilityPayment_RecordChanges(&model_) == 0) {
       ProgramFailureFlag = 1;
       return false;

@@ -106,6 +106,7 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t FilteredCategory() const;
   void Close();
   bool RouteChecksPass();
+  bool NumberCheckPasses();
   bool OwedChecksPass();
   bool RecordStored();
   bool KeepPrintedMark();

@@ -1048,6 +1048,101 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesRefusesToPayATaxPaidMeanwhile) {
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
 }
 
+// A check number typed on a payment that the account has used on another
+// transaction (here the paycheck's 501) is asked about once when used
+// numbers are to be pointed out: Cancel keeps the window as it was and
+// records nothing, OK records the payment with it. A stored payment's own
+// number is not counted as used.
+TEST_F(PayEmployeeWindowTest, ALiabilityCheckNumberTheAccountUsedAlreadyIsAskedAboutOnce) {
+  constexpr std::int16_t kPrefWarnUsedNumbers = 750;
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  SetChangeable(true);
+  static std::vector<std::string> asked;
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    asked.emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  const std::string question = "The number 501 has already been used by another transaction.";
+  const struct {
+    const char* what;
+    bool warn;
+    const char* number;
+    std::int16_t answer;
+    bool asks;
+    bool records;
+  } cases[] = {
+      {"used, cancelled", true, "501", 2, true, false},
+      {"used, gone on with", true, "501", 1, true, true},
+      {"used, not pointed out", false, "501", 1, false, true},
+      {"not used", true, "502", 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefWarnUsedNumbers, c.warn ? 1 : 0);
+    EndUpdate();
+    RecordPaycheck();
+    auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+    ASSERT_NE(window, nullptr);
+    window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+    window->SetType(kLiabilitiesTaxes);
+    ASSERT_EQ(LiabilityPayment_Account(window->Model()), bank_);
+    ASSERT_EQ(LineCount(window->Rows().rows), 1);
+    ASSERT_TRUE(window->Tick(0, true));
+    TypeAndLeave(kPayLiabilitiesKind, kLiabDateField, FormatDate(DayNumberOf(kYear, 3, 20), 0).c_str());
+    TypeAndLeave(kPayLiabilitiesKind, kLiabNumberField, c.number);
+    const std::size_t payments = LiabilityPayments().size();
+    const double bank = AccountBalance(bank_);
+    const double paid = window->Model().amount;
+    ASSERT_GT(paid, 0);
+    asked.clear();
+    answer = c.answer;
+    EXPECT_EQ(window->Record(), c.records);
+    ProgramFailureFlag = 0;
+    Settle();
+    EXPECT_EQ(asked, c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    ASSERT_EQ(LiabilityPayments().size(), payments + (c.records ? 1 : 0));
+    if (c.records) {
+      EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - paid);
+      LiabilityPaymentModel stored;
+      ASSERT_TRUE(LiabilityPayment_Load(&stored, LiabilityPayments().back()));
+      EXPECT_EQ(stored.number, c.number);
+      LiabilityRows none;
+      LiabilityPayment_Free(&stored, &none);
+    } else {
+      EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+      EXPECT_EQ(window->Model().number, c.number) << "the window kept as it was";
+      EXPECT_TRUE(window->Rows().ticked.at(0));
+    }
+    answer = 1;  // the unrecorded payment's changes given up on closing
+    PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+    Settle();
+  }
+
+  const struct {
+    const char* what;
+    const char* number;
+    bool asks;
+  } edits[] = {{"its own number kept", "502", false}, {"the paycheck's number typed", "501", true}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, LiabilityPayments().back());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Model().mode, kPaycheckStateChangeable);
+    TypeAndLeave(kPayLiabilitiesKind, kLiabMemoField, e.what);
+    TypeAndLeave(kPayLiabilitiesKind, kLiabNumberField, e.number);
+    asked.clear();
+    answer = 1;
+    EXPECT_TRUE(window->Record());
+    Settle();
+    EXPECT_EQ(asked, e.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+  }
+  SetAlertResponder(nullptr);
+}
+
 // Contributions are listed one row per category, employee and the entry of
 // the employee card's payroll list; the grouping chooses whether the rows
 // show the category's kind, the employee or the entry beside the category,
