@@ -1000,6 +1000,7 @@ TEST_F(BatchFilterWindowTest, TheListButtonsChooseTheCardAndTheLayout) {
     OpenFilter();
     const win::HWND button = FindChildWindowById(kBatchFilterCardListButton, filter_.Slot());
     EXPECT_EQ(win::IsWindowVisible(button) != 0, c.cards != 0);
+    if (c.group == kGroupStatements) filter_.Picture("forms_batch_filter_lists.png");
     if (c.cards != 0) {
       filter_.ClickButton(kBatchFilterCardListButton);
       window_test::KindWindowDriver::Settle();
