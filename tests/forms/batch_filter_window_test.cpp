@@ -1041,8 +1041,10 @@ TEST_F(BatchFilterWindowTest, TheListButtonsChooseTheCardAndTheLayout) {
   filter_.ClickButton(kBatchFilterLayoutListButton);
   window_test::KindWindowDriver::Settle();
   EXPECT_EQ(CurrentLookupDescriptor().SearchList(), kBatchLayoutsList);
-  choose(kLookupListKind, other);
   const std::string name = MainFormCatalogue()[static_cast<std::size_t>(other)].name;
+  EXPECT_EQ(GetLookupDisplayText(CurrentLookupDescriptor().DisplayKind(), other).c_str(), name)
+      << "the list shows the layouts by name";
+  choose(kLookupListKind, other);
   EXPECT_EQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterLayoutField).c_str(), name);
   filter_.ClickButton(kOkButtonId);
   EXPECT_EQ(Shown(), "");
