@@ -36,6 +36,7 @@
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/lookup_list_window.h"
+#include "objects/lookup_rows.h"
 #include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -963,6 +964,7 @@ TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
 // The List... beside the layout opens the layouts of the form type, and
 // the one chosen there is the layout the batch keeps.
 TEST_F(BatchFilterWindowTest, TheListButtonsChooseTheCardAndTheLayout) {
+  constexpr std::int32_t kLayoutsLookupType = 51;
   const auto make = [](std::int16_t kind, const char* name) {
     return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
                               [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
@@ -1043,7 +1045,10 @@ TEST_F(BatchFilterWindowTest, TheListButtonsChooseTheCardAndTheLayout) {
   EXPECT_EQ(CurrentLookupDescriptor().SearchList(), kBatchLayoutsList);
   const std::string name = MainFormCatalogue()[static_cast<std::size_t>(other)].name;
   EXPECT_EQ(GetLookupDisplayText(CurrentLookupDescriptor().DisplayKind(), other).c_str(), name)
-      << "the list shows the layouts by name";
+      << "the search field takes the layout's name";
+  const LookupRow row = LookupRowColumns(kLayoutsLookupType, other);
+  ASSERT_GE(row.count, 1);
+  EXPECT_EQ(row.columns[0].text.c_str(), name) << "the list shows the layouts by name";
   choose(kLookupListKind, other);
   EXPECT_EQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterLayoutField).c_str(), name);
   filter_.ClickButton(kOkButtonId);
