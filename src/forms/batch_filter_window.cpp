@@ -99,6 +99,10 @@ constexpr std::int32_t kNumberLength = 255;
 constexpr std::int16_t kCardsOfKindByName = 4;
 constexpr std::int16_t kCardsByName = 2;
 constexpr std::int32_t kCardNameLength = 52;
+// The lookup of the cards of a card type: customers' first, then one per
+// type up to all cards; the lookup of the layouts of list 130.
+constexpr std::int32_t kCustomersLookupType = 126;
+constexpr std::int32_t kLayoutsLookupType = 51;
 
 // The one-card choice of a group: its pair of radios (all, one), the field
 // the card is typed in by name, the kind of card it names (0: a card of
@@ -313,13 +317,23 @@ class BatchFilterWindow : public WindowController {
     return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
   }
 
-  // An account chosen from the list of bank accounts goes into the
-  // account field.
+  // A layout chosen from the list of layouts becomes the layout; a card
+  // or an account chosen goes into the field in edit.
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override {
     const AppWindowSlot* slot = CurrentSlot();
-    if (slot == nullptr || slot->editFieldId != AccountField()) return 0;
+    if (slot == nullptr) return 0;
+    if (CurrentLookupDescriptor().SearchList() == kBatchLayoutsList) {
+      if (queryOnly == 0) TakeLayout(value);
+      return 1;
+    }
+    const bool card = choice_ != nullptr && slot->editFieldId == choice_->field;
+    if (!card && slot->editFieldId != AccountField()) return 0;
     if (queryOnly != 0) return 1;
     TakeLookupChoice(&text, value);
+    if (card) {
+      TakeChosenCard(value);
+      text = FieldText(choice_->field);
+    }
     return WindowController::AcceptHandedRecord(text, value, queryOnly);
   }
 
@@ -471,6 +485,17 @@ class BatchFilterWindow : public WindowController {
       if (CommitCurrentField(1) == 0) return 1;
       BeginEditField(AccountField());
       ShowLookupListForCurrentField();
+      return 1;
+    }
+    if (id == kBatchFilterCardListButton && choice_ != nullptr) {
+      if (CommitCurrentField(1) == 0) return 1;
+      BeginEditField(choice_->field);
+      OpenLookupList(CardLookupType(), kFormsBatchFilterKind, EditString);
+      return 1;
+    }
+    if (id == kBatchFilterLayoutListButton) {
+      if (CommitCurrentField(1) == 0) return 1;
+      OpenLookupList(kLayoutsLookupType, kFormsBatchFilterKind, ChosenLayoutName().c_str());
       return 1;
     }
     if (id == kBatchFilterPreviewButton) {
@@ -799,6 +824,13 @@ class BatchFilterWindow : public WindowController {
     InvalidateFieldInWindow(kBatchFilterLayoutField, ControllerWindowIndex());
   }
 
+  // A layout handed back from the list of layouts, when in the catalogue.
+  void TakeLayout(std::int32_t layoutIndex) {
+    if (layoutIndex <= 0 || static_cast<std::size_t>(layoutIndex) >= MainFormCatalogue().size()) return;
+    filter_.layoutIndex = layoutIndex;
+    InvalidateFieldInWindow(kBatchFilterLayoutField, ControllerWindowIndex());
+  }
+
   // Design and Preview need a layout chosen; said so when there is none.
   bool HasChosenLayout() const {
     if (LayoutChosen()) return true;
@@ -847,6 +879,22 @@ class BatchFilterWindow : public WindowController {
     ChosenCard(filter_) = id;
     ShowChecks();
     InvalidateFieldInWindow(choice_->field, ControllerWindowIndex());
+  }
+
+  // A card handed back from the list of cards is chosen and turns one
+  // card on.
+  void TakeChosenCard(std::int32_t id) {
+    if (id == 0) return;
+    ChosenCard(filter_) = id;
+    OneCardOnly(filter_) = true;
+    ShowChecks();
+  }
+
+  // The lookup of the cards the group chooses from: its kind's, or the
+  // selection's card type's.
+  std::int32_t CardLookupType() const {
+    const std::int32_t type = choice_->kind != 0 ? choice_->kind - 14 : filter_.cardType;
+    return kCustomersLookupType + type - 1;
   }
 
   // All cards forgets the one chosen; one card without a card takes the
@@ -961,9 +1009,10 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
     SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
+    SetItemVisible(kBatchFilterCardListButton, ListsCardsToChoose() ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
-    for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton})
+    for (const std::int32_t button : {kBatchFilterDesignButton, kBatchFilterPreviewButton, kBatchFilterLayoutListButton})
       SetItemVisible(button, layout ? 1 : 0);
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
@@ -975,6 +1024,12 @@ class BatchFilterWindow : public WindowController {
         SetItemVisible(box, ownBox ? 1 : 0);
       }
     }
+  }
+
+  // Sales, purchases and payment notices name their card by typing only.
+  bool ListsCardsToChoose() const {
+    return choice_ != nullptr && filter_.formGroup != kGroupSales && filter_.formGroup != kGroupPurchases &&
+           filter_.formGroup != kGroupPaymentNotices;
   }
 
   void ShowChecks() {

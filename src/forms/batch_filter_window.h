@@ -117,6 +117,10 @@ constexpr std::int16_t kFilterNoBankAccountItem = 73;
 constexpr std::int32_t kBatchFilterNextChequeField = 8;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
+// List... beside the card field opens the cards the group chooses from;
+// List... beside the layout pop-up opens the layouts of the form type.
+constexpr std::int32_t kBatchFilterCardListButton = 6;
+constexpr std::int32_t kBatchFilterLayoutListButton = 7;
 
 // The ids one group's range filters take in the window.
 struct BatchFilterIds {

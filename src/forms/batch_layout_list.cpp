@@ -9,6 +9,7 @@
 #include "forms/form_catalogue.h"
 #include "forms/form_layout.h"
 #include "objects/record_list_build.h"
+#include "objects/record_lookup.h"
 #include "objects/record_lists.h"
 
 namespace {
@@ -35,9 +36,19 @@ std::int32_t FirstListedLayout(Test passes) {
   return 0;
 }
 
+// The name a lookup of the list shows for a catalogue entry.
+sys::CString LayoutNameOfEntry(std::int32_t position) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  if (position <= 0 || static_cast<std::size_t>(position) >= catalogue.size()) return {};
+  return catalogue[static_cast<std::size_t>(position)].name.c_str();
+}
+
 }  // namespace
 
-void InstallBatchLayoutList() { SetRecordListCase(kBatchLayoutsList, AppendBatchLayouts); }
+void InstallBatchLayoutList() {
+  SetRecordListCase(kBatchLayoutsList, AppendBatchLayouts);
+  SetListEntryText(kBatchLayoutsList, LayoutNameOfEntry);
+}
 
 void SelectBatchLayout(BatchSelection* selection, std::int32_t formType) {
   listedFormType = formType;

@@ -38,6 +38,8 @@ constexpr std::int32_t kDocumentCardOffset = document::kCard;
 // Lookup type 48 lists the merge templates (record list 127) by name.
 constexpr std::int32_t kMergeTemplateLookup = 48;
 constexpr std::int16_t kMergeTemplateNames = 127;
+// Lookup types 51 and 87 list the form layouts (record list 130) by name.
+constexpr std::int16_t kFormLayoutNames = 130;
 
 enum class Family {
   kNone,
@@ -62,6 +64,7 @@ enum class Family {
   kCardWithId,
   kCardWithKind,
   kMergeTemplate,
+  kFormLayout,
 };
 
 bool In(std::int32_t type, std::initializer_list<std::int32_t> types) {
@@ -91,6 +94,7 @@ Family FamilyOf(std::int32_t type) {
   }
   if (type == 29) return Family::kUser;
   if (type == kMergeTemplateLookup) return Family::kMergeTemplate;
+  if (In(type, {51, 87})) return Family::kFormLayout;
   if (type == 110) return Family::kUserEntry;
   if (type == 111) return Family::kDate;
   if (In(type, {126, 127, 131, 132, 136, 137, 141, 142, 149, 150})) return Family::kCardWithAmounts;
@@ -237,6 +241,7 @@ LookupRow LookupRowColumns(std::int32_t lookupType, std::int32_t id) {
     case Family::kCardWithId:
     case Family::kCardWithKind: CardColumns(family, id, &row); break;
     case Family::kMergeTemplate: Add(&row, LookupListText(kMergeTemplateNames, id), 0); break;
+    case Family::kFormLayout: Add(&row, LookupListText(kFormLayoutNames, id), 0); break;
   }
   return row;
 }

@@ -36,6 +36,7 @@
 #include "objects/display_names.h"
 #include "objects/list_refresh.h"
 #include "objects/lookup_list_window.h"
+#include "objects/lookup_rows.h"
 #include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -956,6 +957,103 @@ TEST_F(BatchFilterWindowTest, TheBankAccountChoosesTheChecksListed) {
   EXPECT_GE(FindWindowSlot(kLookupListKind), 0);
   EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterAccountByNameField);
   SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// The List... beside the card field opens the cards the group chooses
+// from; the card chosen there lands in the field and turns one card on.
+// The List... beside the layout opens the layouts of the form type, and
+// the one chosen there is the layout the batch keeps.
+TEST_F(BatchFilterWindowTest, TheListButtonsChooseTheCardAndTheLayout) {
+  constexpr std::int32_t kLayoutsLookupType = 51;
+  const auto make = [](std::int16_t kind, const char* name) {
+    return fieldreading::Make(kRecordTypeCard, kind, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  make(card::kCustomer, "Alder");
+  const std::int32_t customer = make(card::kCustomer, "Aspen");
+  const std::int32_t vendor = make(card::kVendor, "Birch");
+  const std::int32_t employee = make(card::kEmployee, "Cedar");
+  RegisterLookupListProcedures();
+  // The record chosen with Use in the open list of the kind.
+  const auto choose = [](std::int32_t kind, std::int32_t record) {
+    const std::int32_t list = FindWindowSlot(kind);
+    ASSERT_GE(list, 0) << "the list opened";
+    CurrentWindow = list;
+    auto* lookup = static_cast<LookupListWindow*>(GetKindController(kind));
+    ASSERT_TRUE(lookup->SelectRecord(record));
+    lookup->OnItemHit(FindChildWindowById(kLookupUseButton, list));
+    window_test::KindWindowDriver::Settle();
+    EXPECT_LT(FindWindowSlot(kind), 0);
+  };
+  const struct {
+    std::int32_t group, field;
+    std::int16_t cards;  // the list of cards searched; 0: no List... button
+    std::int32_t card;
+  } cases[] = {
+      {kGroupStatements, kCustomerField, 173, customer},
+      {kGroupMailingLabels, kCardField, 177, vendor},
+      {kGroupVendorYearEnd, kReportingVendorField, 174, vendor},
+      {kGroupEmployeeYearEnd, kEmployeeField, 175, employee},
+      {kGroupSales, kCustomerField, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    OpenBatchOf(c.group);
+    OpenFilter();
+    const win::HWND button = FindChildWindowById(kBatchFilterCardListButton, filter_.Slot());
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, c.cards != 0);
+    if (c.group == kGroupStatements) filter_.Picture("forms_batch_filter_lists.png");
+    if (c.cards != 0) {
+      filter_.ClickButton(kBatchFilterCardListButton);
+      window_test::KindWindowDriver::Settle();
+      EXPECT_EQ(CurrentLookupDescriptor().SearchList(), c.cards);
+      EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, c.field);
+      choose(kLookupListLaterKind, c.card);
+      EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(c.field).c_str(),
+                   Card_GetDisplayName(c.card).c_str());
+      filter_.ClickButton(kOkButtonId);
+      EXPECT_EQ(Shown(), "");
+      ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+      const BatchSelection& s = CurrentBatchSelection();
+      EXPECT_TRUE(c.field == kCustomerField ? s.oneCustomerOnly : s.oneCardOnly);
+      EXPECT_EQ(c.field == kCustomerField ? s.batchCustomer : s.batchCard, c.card);
+    }
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    PostAppEvent(kCloseKindQueue, kFormsBatchFilterKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
+
+  OpenBatchOf(kGroupCardMerge);
+  OpenFilter();
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kBatchFilterLayoutListButton, filter_.Slot())));
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  PostAppEvent(kCloseKindQueue, kFormsBatchFilterKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  OpenBatchOf(kGroupSales);
+  OpenFilter();
+  ASSERT_GE(RecordListCount(kBatchLayoutsList), 2);
+  std::int32_t other = 0;
+  for (std::int32_t k = 0; k < RecordListCount(kBatchLayoutsList) && other == 0; ++k) {
+    const std::int32_t index = RecordListBlock(kBatchLayoutsList)[k];
+    if (index != CurrentBatchSelection().layoutIndex && index > 0) other = index;
+  }
+  ASSERT_NE(other, 0);
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kBatchFilterLayoutListButton, filter_.Slot())));
+  filter_.ClickButton(kBatchFilterLayoutListButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(CurrentLookupDescriptor().SearchList(), kBatchLayoutsList);
+  const std::string name = MainFormCatalogue()[static_cast<std::size_t>(other)].name;
+  EXPECT_EQ(GetLookupDisplayText(CurrentLookupDescriptor().DisplayKind(), other).c_str(), name)
+      << "the search field takes the layout's name";
+  const LookupRow row = LookupRowColumns(kLayoutsLookupType, other);
+  ASSERT_GE(row.count, 1);
+  EXPECT_EQ(row.columns[0].text.c_str(), name) << "the list shows the layouts by name";
+  choose(kLookupListKind, other);
+  EXPECT_EQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterLayoutField).c_str(), name);
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(CurrentBatchSelection().layoutIndex, other);
 }
 
 // Cancel leaves the batch as it opened: a layout option previewed, which
