@@ -1,6 +1,7 @@
 // Window geometry: the non-client insets of each style, client and window
 // rectangles, coordinate conversion, hit testing and the visible parts of a
 // window that clipping leaves.
+#include "win/controlsInt.h"
 #include "win/rects.h"
 #include "win/sysmetrics.h"
 #include "win/winInt.h"
@@ -37,12 +38,16 @@ RECT ClientRectOnScreen(const Window* w) {
   return c;
 }
 
+// A group box only frames the controls inside it: the mouse goes through it
+// to them (or to the window it lies on).
+bool PassesMouseThrough(HWND hwnd) { return ButtonType(hwnd) == BS_GROUPBOX; }
+
 HWND DeepestChildAt(HWND hwnd, POINT screen) {
   Window* w = FindWindow(hwnd);
   for (HWND child : w->children) {
     Window* c = FindWindow(child);
     RECT r = WindowRectOnScreen(c);
-    if ((c->style & WS_VISIBLE) && PtInRect(&r, screen)) {
+    if ((c->style & WS_VISIBLE) && PtInRect(&r, screen) && !PassesMouseThrough(child)) {
       if (c->style & WS_DISABLED) return hwnd;
       RECT client = ClientRectOnScreen(c);
       return PtInRect(&client, screen) ? DeepestChildAt(child, screen) : child;

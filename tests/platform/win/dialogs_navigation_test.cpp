@@ -282,6 +282,28 @@ TEST_F(DialogTest, GroupBoxesAreEtchedDisabledTextEmbossedAndTheFocusSitsInsideT
   EXPECT_EQ(headless::GetWindowPixel(ok, POINT{3, button.bottom / 2}), Rgb(GetSysColor(COLOR_BTNFACE)));
 }
 
+// A group box made before the controls it frames lies above them, yet the
+// mouse goes through it: to the control under the pointer, or to the dialog.
+TEST_F(DialogTest, ClicksGoThroughAGroupBoxToTheControlsItFrames) {
+  enum : WORD { kGroup = 50, kUnderline = 51 };
+  templ.Item(0x80, "&Effects", kGroup, BS_GROUPBOX, 150, 40, 46, 44);
+  templ.Item(0x80, "&Underline", kUnderline, BS_AUTOCHECKBOX | WS_TABSTOP, 154, 54, 38, 10);
+  HWND dialog = Open();
+  HWND underline = GetDlgItem(dialog, kUnderline);
+  RECT box, group;
+  GetWindowRect(underline, &box);
+  GetWindowRect(GetDlgItem(dialog, kGroup), &group);
+  const POINT onBox{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  const POINT clearOfControls{group.left + 3, group.bottom - 3};
+  EXPECT_EQ(WindowFromPoint(onBox), underline);
+  EXPECT_EQ(WindowFromPoint(clearOfControls), dialog);
+
+  headless::Click(onBox);
+  Pump(dialog);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kUnderline), BST_CHECKED);
+  EXPECT_EQ(FocusId(), kUnderline);
+}
+
 TEST_F(DialogTest, ModalDialogRunsUntilEndDialogWithItsOwnerDisabled) {
   headless::TypeText("Grace");
   headless::PressKey(VK_TAB);
