@@ -186,6 +186,25 @@ FIELDS = [
     (27406, "Paid Document Number", "00000417"),
     (27405, "Paid Document Reference", "INV-2291"),
     (26887, "Amount Paid Out", "$1,250.00"),
+    # The period statement's figures (see period_statement below).
+    (27800, "Period Statement Total Sales", "$1,450.00"),
+    (27801, "Period Statement Zero-Rate Sales", "$100.00"),
+    (27802, "Period Statement Taxable Sales", "$1,350.00"),
+    (27803, "Period Statement Tax on Sales", "$150.00"),
+    (27804, "Period Statement First Account", "$200.00"),
+    (27805, "Period Statement Sales Total", "$350.00"),
+    (27806, "Period Statement Taxable Purchases", "$540.00"),
+    (27807, "Period Statement Tax on Purchases", "$60.00"),
+    (27808, "Period Statement Second Account", "$40.00"),
+    (27809, "Period Statement Purchases Total", "$100.00"),
+    (27810, "Period Statement Difference", "$250.00"),
+    (27811, "Period Statement Amount Payable", "$250.00"),
+    (27812, "Period Statement Start Date", "10/1/2026"),
+    (27813, "Period Statement Basis", "Account activity and tax"),
+    (27814, "Period Statement End Date", "12/31/2026"),
+    (27815, "Period Statement Due Date", "1/28/2027"),
+    (27816, "Period Statement Refund Mark", "X"),
+    (27817, "Period Statement Payable Mark", "X"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -244,7 +263,11 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
          "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS + [
-    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:"]
+    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:"] + [
+    "Period Statement", "Due Date:", "Basis:", "Sales", "Purchases", "Sales at a zero rate", "Taxable sales",
+    "Total sales", "Tax on sales", "First account", "Tax on sales and first account", "Taxable purchases",
+    "Tax on purchases", "Second account", "Tax on purchases and second account", "Difference", "Amount payable",
+    "Refund due", "Payment due"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -556,6 +579,54 @@ def activity_statement():
     return geometry, body
 
 
+# The period statement: the company's figures for the period its options
+# choose, each caption with its amount. Tax on sales and the first
+# account's activity add up to the sales side's total, tax on purchases
+# and the second account's activity to the purchases side's; under the
+# balance, the difference between the two is payable, or refunded when the
+# purchases side is the larger, and a mark says which.
+STATEMENT_ROWS = [
+    ("Sales", None), ("Sales at a zero rate", "Period Statement Zero-Rate Sales"),
+    ("Taxable sales", "Period Statement Taxable Sales"), ("Total sales", "Period Statement Total Sales"),
+    ("Tax on sales", "Period Statement Tax on Sales"), ("First account", "Period Statement First Account"),
+    ("Tax on sales and first account", "Period Statement Sales Total"), ("Purchases", None),
+    ("Taxable purchases", "Period Statement Taxable Purchases"),
+    ("Tax on purchases", "Period Statement Tax on Purchases"),
+    ("Second account", "Period Statement Second Account"),
+    ("Tax on purchases and second account", "Period Statement Purchases Total"), ("Balance", None),
+    ("Difference", "Period Statement Difference"), ("Amount payable", "Period Statement Amount Payable"),
+]
+
+
+def period_statement():
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Period Statement", (4500, 500, 8000, 850), just=RIGHT)]
+    for top, (words, field) in zip((950, 1150, 1350), [("From:", "Period Statement Start Date"),
+                                                        ("To:", "Period Statement End Date"),
+                                                        ("Due Date:", "Period Statement Due Date")]):
+        body += [text(words, (5500, top, 6700, top + 200), just=RIGHT),
+                 data(field, (6800, top, 8000, top + 200), just=RIGHT)]
+    body += [text("Basis:", (500, 1700, 1500, 1900)), data("Period Statement Basis", (1600, 1700, 5000, 1900))]
+    top = 2300
+    for words, field in STATEMENT_ROWS:
+        if field is None:
+            top += 150
+            body += [text(words, (500, top, 4000, top + 200)), rule((500, top + 210, 8000, top + 210))]
+            top += 50
+        else:
+            body += [text(words, (1000, top, 5500, top + 200)),
+                     data(field, (6000, top, 8000, top + 200), just=RIGHT)]
+        top += 250
+    body.append(rule((500, top, 8000, top)))
+    top += 100
+    for left, (words, field) in zip((1000, 4500), [("Payment due", "Period Statement Payable Mark"),
+                                                    ("Refund due", "Period Statement Refund Mark")]):
+        body += [box((left, top, left + 250, top + 250)),
+                 data(field, (left + 60, top + 25, left + 250, top + 225)),
+                 text(words, (left + 350, top + 25, left + 3000, top + 225))]
+    return LETTER, body
+
+
 def pay_stub():
     """A paycheque's stub: each pay line's amount beside its year to date."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
@@ -863,7 +934,7 @@ def layouts():
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
         15: ("Invoice statement", statement()),
         16: ("Activity statement", activity_statement()),
-        25: ("Period statement", activity_statement()),
+        25: ("Period statement", period_statement()),
         26: ("Employee information", employee_information()),
         28: ("Pay stub", pay_stub()),
         18: ("W-2 on the printed form", on_stationery(w2())),

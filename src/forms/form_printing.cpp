@@ -71,6 +71,10 @@ bool IsJournalFormType(std::int32_t formType) {
 
 bool IsDocumentFormType(std::int32_t formType) { return formType >= 1 && formType <= 14; }
 
+// The period statement is the whole company's: one form, printed without a
+// record.
+constexpr std::int32_t kPeriodStatementFormType = 25;
+
 std::int16_t RecordTypeOfForm(std::int32_t formType) {
   if (IsJournalFormType(formType)) return kRecordTypeJournal;
   if (IsDocumentFormType(formType)) return kRecordTypeDocument;
@@ -509,6 +513,7 @@ void PrintFormForRecordFull(std::int32_t formType, std::int32_t record, std::int
   request.secondFollowOnCopies = secondFollowOnCopies;
   request.notify = notify;
   if (record != 0) State().printList = {record};
+  else if (formType == kPeriodStatementFormType) State().printList = {0};
   FormPrint_Run(true);
 }
 

@@ -48,8 +48,9 @@ const std::vector<std::int32_t>& FormPrintList();
 // paycheque date is the run's own). They stay until set again.
 void SetFormPrintRange(const FormRunState& range);
 
-// Starts a print of the form type for the record (0: the print list), with
-// the layout the record or the user's settings choose.
+// Starts a print of the form type for the record (0: the print list; the
+// period statement, form type 25, prints its one form without a record),
+// with the layout the record or the user's settings choose.
 void PrintFormForRecord(std::int32_t formType, std::int32_t record, std::int32_t copies, std::int32_t notify);
 // The same with the layout given (source -1: chosen as above) and the
 // follow-on copies (-1: from the user's options). Sets the request and

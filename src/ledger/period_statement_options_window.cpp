@@ -21,6 +21,7 @@
 #include "win/messages.h"
 #include "windows/control_drawing.h"
 #include "windows/field_validation.h"
+#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -35,6 +36,8 @@ constexpr std::int16_t kBasisNames = 15202;
 constexpr std::int16_t kMonthFormat = 15203;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kMonthCount = 24;
+// The printed form of the statement, previewed without a record.
+constexpr std::int32_t kPeriodStatementFormType = 25;
 
 template <typename T>
 T Read(const StatementOptions& o, int offset) {
@@ -217,7 +220,7 @@ bool PeriodStatementOptionsWindow::Accept() {
     return false;
   }
   SaveStatementOptions(options_);
-  PostClose();
+  PreviewFormThroughServices(kPeriodStatementFormType, 0);
   return true;
 }
 

@@ -3,8 +3,9 @@
 // its two accounts and, with a 13-period fiscal year, the year-end flag.
 // The options are kept in the company file (the system record of kind 129)
 // and checked on OK: a period whose first day lies before the company's
-// lock or purge dates is refused. OK stores the options and closes the
-// window; it does not preview the printed statement.
+// lock or purge dates is refused. OK stores the options and opens the form
+// preview on the printed statement (form type 25), which prints from there;
+// the window stays open for another period until Cancel.
 #pragma once
 
 #include <cstdint>

@@ -63,8 +63,7 @@ void PrintTransaction(std::int32_t kind, std::int32_t action) {
     if (services.printFormForRecord != nullptr) services.printFormForRecord(formType, record);
     return;
   }
-  if (services.setUpPreview != nullptr) services.setUpPreview(formType, record);
-  PostAppEvent(kOpenKindQueue, kPreviewWindowKind, 0);
+  PreviewFormThroughServices(formType, record);
 }
 
 }  // namespace
@@ -151,6 +150,12 @@ void SetPrintMenuServices(const PrintMenuServices& newServices) { services = new
 
 void PrintFormThroughServices(std::int32_t formType, std::int32_t record) {
   if (services.printFormForRecord != nullptr) services.printFormForRecord(formType, record);
+}
+
+void PreviewFormThroughServices(std::int32_t formType, std::int32_t record) {
+  if (services.setUpPreview == nullptr) return;
+  services.setUpPreview(formType, record);
+  PostAppEvent(kOpenKindQueue, kPreviewWindowKind, 0);
 }
 
 void SendDocumentThroughServices(std::int32_t action, std::int32_t record) {

@@ -106,6 +106,9 @@ void SetPrintMenuServices(const PrintMenuServices& services);
 // Prints the form type for the record through the services (nothing while
 // none are installed): for a window of a lower area that prints one form.
 void PrintFormThroughServices(std::int32_t formType, std::int32_t record);
+// Opens the form preview on the form type for the record through the
+// services (nothing while none are installed).
+void PreviewFormThroughServices(std::int32_t formType, std::int32_t record);
 // Sends the stored sale or purchase by the send-to action through the
 // services (nothing while none are installed).
 void SendDocumentThroughServices(std::int32_t action, std::int32_t record);

@@ -88,11 +88,12 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
 
 // The first address of a letter-sized sale or purchase form is read through
 // the window of a #10 envelope (4 1/2 x 1 1/8 in, 7/8 in from the left and
-// 1/2 in up) with the sheet folded in three and lying up to 1/4 in low.
+// 1/2 in up) with the sheet folded in three and lying up to 1/4 in low. The
+// period statement (25) is the company's own, addressed to no card.
 TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 26, 28, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 26, 28, 29, 30, 31}) {
     for (const FormLayout& layout : LayoutsOf(type)) {
       const FormElement* address = nullptr;
       for (const FormElement& e : layout.elements) {
@@ -161,8 +162,9 @@ TEST_F(StandardLayoutsTest, EachChecksVouchersListTheLinesOfItsVariant) {
   }
 }
 
+// The forms that walk lines (the period statement, 25, has none).
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 28, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 28, 29, 30, 31}) {
     for (const FormLayout& layout : LayoutsOf(type)) {
       std::int32_t tallest = 0;
       const FormElement* first = nullptr;

@@ -19,6 +19,7 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/field_validation.h"
+#include "windows/menu_command_list.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
@@ -35,6 +36,7 @@ namespace {
 std::vector<std::pair<std::int32_t, std::int32_t>> opened;
 std::vector<std::int16_t> alertsShown;
 std::vector<ReportPrintOrder> orders;
+std::vector<std::pair<std::int32_t, std::int32_t>> previewed;
 
 class FindTransactionsWindowTest : public TransactionTest, public window_test::KindWindowDriver {
  protected:
@@ -52,6 +54,7 @@ class FindTransactionsWindowTest : public TransactionTest, public window_test::K
     RegisterFindCriteriaProcedures();
     RegisterPeriodStatementOptionsProcedures();
     RegisterKindProc(1, 19, [](std::int32_t id) { opened.emplace_back(19, id); });
+    RegisterKindProc(16, kPreviewWindowKind, [](std::int32_t) { opened.emplace_back(kPreviewWindowKind, 0); });
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -60,6 +63,7 @@ class FindTransactionsWindowTest : public TransactionTest, public window_test::K
       return 1;
     });
     opened.clear();
+    previewed.clear();
     alertsShown.clear();
     orders.clear();
     SetReportPrintRunner([](const ReportPrintOrder& order) {
@@ -316,7 +320,8 @@ TEST_F(FindTransactionsWindowTest, CriteriaWindowAppliesItsCopyOnlyWhenValid) {
 }
 
 // The period statement options: accounts typed, the period checked against
-// the lock date on OK, the options stored in the company file.
+// the lock date on OK, the options stored in the company file and the
+// printed statement previewed.
 TEST_F(FindTransactionsWindowTest, PeriodStatementOptionsAreCheckedAndStored) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t options = 0;
@@ -344,8 +349,16 @@ TEST_F(FindTransactionsWindowTest, PeriodStatementOptionsAreCheckedAndStored) {
   EXPECT_FALSE(alertsShown.empty());
   const std::int16_t april = 3;
   std::memcpy(w->Options().bytes + statement_options::kMonthIndex, &april, 2);
+  PrintMenuServices services;
+  services.setUpPreview = [](std::int32_t formType, std::int32_t record) { previewed.emplace_back(formType, record); };
+  SetPrintMenuServices(services);
   ClickButton(kOkButtonId);
-  EXPECT_EQ(Slot(), -1);
+  SetPrintMenuServices(PrintMenuServices{});
+  // Accepted, the options preview the printed statement (form type 25),
+  // which has no record, and stay open for another period.
+  EXPECT_EQ(previewed, (std::vector<std::pair<std::int32_t, std::int32_t>>{{25, 0}}));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{kPreviewWindowKind, 0}}));
+  EXPECT_NE(Slot(), -1);
   const StatementOptions stored = LoadStatementOptions();
   std::int32_t first = 0;
   std::int32_t second = 0;

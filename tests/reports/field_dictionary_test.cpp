@@ -67,7 +67,7 @@ TEST_F(FieldDictionaryTest, RegistersEveryTableInItsCounts) {
     std::int32_t table, registrations, ids, highest;
   };
   const Computed computed[] = {
-      {48, 457, 455, 524}, {49, 399, 398, 524}, {50, 416, 416, 524}, {51, 502, 502, 524}, {52, 169, 169, 436}};
+      {48, 457, 455, 524}, {49, 399, 398, 524}, {50, 416, 416, 524}, {51, 502, 502, 524}, {52, 187, 187, 517}};
   std::int32_t registrations = 0;
   std::int32_t ids = 0;
   for (const Computed& c : computed) {
@@ -78,8 +78,8 @@ TEST_F(FieldDictionaryTest, RegistersEveryTableInItsCounts) {
     registrations += c.registrations;
     ids += c.ids;
   }
-  EXPECT_EQ(registrations, 1943);
-  EXPECT_EQ(ids, 1940);
+  EXPECT_EQ(registrations, 1961);
+  EXPECT_EQ(ids, 1958);
   EXPECT_EQ(FieldRegistrationCount(53), 522);
   EXPECT_EQ(FieldRegistrationCount(54), 499);
   EXPECT_EQ(FieldRegistrationCount(55), 446);

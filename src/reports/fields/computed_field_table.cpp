@@ -57,6 +57,7 @@
 #include "reports/fields/payroll_year_form_fields.h"
 #include "reports/fields/period_column_fields.h"
 #include "reports/fields/period_cursor_fields.h"
+#include "reports/fields/period_statement_fields.h"
 #include "reports/fields/record_status_fields.h"
 #include "reports/fields/recurring_template_fields.h"
 #include "reports/fields/report_context_fields.h"
@@ -1701,6 +1702,25 @@ const ComputedFieldRow kComputedFields[] = {
     {26397, WriteEmptyValue, 0, 17, 20, 0, 0},
     {26419, WriteEmptyValue, 0, 17, 20, 0, 0},
     {26090, ListEntryNameField, 7907, 17, 20, 0, 0},
+    // The printed period statement: its amounts 4 to 15, dates, basis and marks.
+    {27800, PeriodStatementAmountField<4>, 0, 10, 14, 2, 0},
+    {27801, PeriodStatementAmountField<5>, 0, 10, 14, 2, 0},
+    {27802, PeriodStatementAmountField<6>, 0, 10, 14, 2, 0},
+    {27803, PeriodStatementAmountField<7>, 0, 10, 14, 2, 0},
+    {27804, PeriodStatementAmountField<8>, 0, 10, 14, 2, 0},
+    {27805, PeriodStatementAmountField<9>, 0, 10, 14, 2, 0},
+    {27806, PeriodStatementAmountField<10>, 0, 10, 14, 2, 0},
+    {27807, PeriodStatementAmountField<11>, 0, 10, 14, 2, 0},
+    {27808, PeriodStatementAmountField<12>, 0, 10, 14, 2, 0},
+    {27809, PeriodStatementAmountField<13>, 0, 10, 14, 2, 0},
+    {27810, PeriodStatementAmountField<14>, 0, 10, 14, 2, 0},
+    {27811, PeriodStatementAmountField<15>, 0, 10, 14, 2, 0},
+    {27812, PeriodStatementStartField, 0, 7, 10, 0, 0},
+    {27813, PeriodStatementBasisField, 0, 17, 30, 0, 0},
+    {27814, PeriodStatementEndField, 0, 7, 10, 0, 0},
+    {27815, PeriodStatementDueField, 0, 7, 10, 0, 0},
+    {27816, PeriodStatementRefundField, 0, 17, 1, 0, 0},
+    {27817, PeriodStatementPayableField, 0, 17, 1, 0, 0},
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct ComputedFieldRow {
 // Enters the rows in their order.
 void EnterComputedFieldRows(const ComputedFieldRow* rows, std::size_t count);
 
-// Enters the computed fields of the reports (1,745 registrations giving
-// 1,743 field ids; printed forms enter their own, forms/form_field_table.h);
+// Enters the computed fields of the reports (1,763 registrations giving
+// 1,761 field ids; printed forms enter their own, forms/form_field_table.h);
 // each is skipped while the failure flag is set.
 void RegisterComputedFields();
