@@ -216,7 +216,6 @@ TEST_F(Card1099WindowTest, AVendorThatLosesIts1099RecordOrStopsBeingAVendorClose
 }
 
 TEST_F(Card1099WindowTest, EveryCaptionFitsItsPlace) {
-  UseStartingFonts();
   ASSERT_NE(Open(vendor_), nullptr);
   EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());
 }

@@ -122,7 +122,6 @@ TEST_F(PayerDetailsWindowTest, WithoutPayrollTheWindowStaysShut) {
 }
 
 TEST_F(PayerDetailsWindowTest, NextOpensThe1099BatchAndTheLabelsKeepApart) {
-  UseStartingFonts();
   PayerDetailsWindow* window = Open(21);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());

@@ -18,6 +18,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "core/resource_files.h"
 #include "objects/field_dictionary.h"
 #include "objects/payroll_history.h"
@@ -235,7 +236,16 @@ TEST_F(PayrollTotalsWindowTest, TheLastPaycheckListsItsLinesInPlaceOfTheHistory)
 // accrual's hours; a credit negative, a line not paid out the other way
 // round); the headers, the paycheck's own line and an expense not paid out
 // print nothing.
+// Negative amounts in the style a minus sign leads, whatever style an
+// earlier test of the process left set.
+struct MinusLedNegatives {
+  MinusLedNegatives() : saved(LocalNumberFormat.negativeStyle) { LocalNumberFormat.negativeStyle = 1; }
+  ~MinusLedNegatives() { LocalNumberFormat.negativeStyle = saved; }
+  std::int32_t saved;
+};
+
 TEST_F(PayrollTotalsWindowTest, PrintOfTheLastPaycheckPrintsItsLinesAsTheWindowShowsThem) {
+  const MinusLedNegatives minusLed;
   constexpr std::uint32_t kCredit = 1u << 8, kNotPaidOut = 1u << 12;
   constexpr std::size_t kAmountColumn = 55, kAmountWidth = 14, kNameWidth = 31;
   const std::int32_t garcia = NamedEmployee("Garcia");

@@ -38,6 +38,7 @@ class PayrollWindowTest : public PayrollTest {
   void SetUp() override {
     PayrollTest::SetUp();
     win::headless::Reset();
+    UseStartingFonts();
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterProcedures();
@@ -94,8 +95,8 @@ class PayrollWindowTest : public PayrollTest {
     Settle();
     return ended;
   }
-  // The fonts the program starts with when its settings name none; other
-  // tests may have left others.
+  // The fonts the program starts with when its settings name none, set
+  // afresh for each test so that none inherits another's.
   static void UseStartingFonts() {
     SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
   }

@@ -366,7 +366,6 @@ TEST_F(TaxFormsWindowTest, AClickOnAFormsRowChoosesItAndPrintThenExportsThatForm
 
 TEST_F(TaxFormsWindowTest, EveryCaptionFitsItsPlaceAndBothButtonsShow) {
   Install();
-  UseStartingFonts();
   TaxFormsWindow* window = Open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());

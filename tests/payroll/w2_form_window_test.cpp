@@ -257,7 +257,6 @@ TEST_F(W2FormWindowTest, AnEmployeeWithoutAW2RecordGetsOneWithTheDefaultsAndTheS
 }
 
 TEST_F(W2FormWindowTest, TheColumnHeadersKeepApart) {
-  UseStartingFonts();
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());
 }

@@ -175,7 +175,6 @@ TEST_F(W3TotalsWindowTest, TheCasesOfTheRows) {
 // Each row's caption is drawn whole inside its cell, and the headers keep
 // apart.
 TEST_F(W3TotalsWindowTest, EveryCaptionAndHeaderFitsItsPlace) {
-  UseStartingFonts();
   W3TotalsWindow* window = Open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());

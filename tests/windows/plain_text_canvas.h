@@ -1,4 +1,5 @@
-// A bitmap of one colour (white unless told) with the data font selected,
+// A bitmap of one colour (white unless told) with the data font (or the
+// font given) selected,
 // to draw a text plainly on and compare, pixel by pixel, with what a window
 // shows on the same colour.
 #pragma once
@@ -10,13 +11,14 @@ namespace window_test {
 
 class PlainTextCanvas {
  public:
-  PlainTextCanvas(int width, int height, gdi::COLORREF background = 0xFFFFFF) : background_(background) {
+  PlainTextCanvas(int width, int height, gdi::COLORREF background = 0xFFFFFF, gdi::HGDIOBJ font = DataFont.font)
+      : background_(background) {
     gdi::HDC screen = gdi::CreateScreenDC();
     dc_ = gdi::CreateCompatibleDC(screen);
     bitmap_ = gdi::CreateCompatibleBitmap(screen, width, height);
     gdi::DeleteDC(screen);
     oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
-    oldFont_ = gdi::SelectObject(dc_, DataFont.font);
+    oldFont_ = gdi::SelectObject(dc_, font);
     gdi::HBRUSH fill = gdi::CreateSolidBrush(background);
     gdi::RECT all{0, 0, width, height};
     gdi::FillRect(dc_, &all, fill);

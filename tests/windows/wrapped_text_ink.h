@@ -1,5 +1,6 @@
 // Compares a window's text field, pixel by pixel, with its text wrapped
-// at blanks and drawn plainly in the data font.
+// at blanks and drawn plainly in the system font: the layouts of these
+// fields name no face, so they draw in the context's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ inline int WrappedTextInkDifference(std::int32_t slot, std::int32_t fieldId, con
   const int width = field.right - field.left, height = field.bottom - field.top;
   // The field's top left corner shows its background.
   const win::DWORD background = win::headless::GetWindowPixel(AppWindows[slot].hwnd, {field.left, field.top});
-  PlainTextCanvas canvas(width, height, background);
+  PlainTextCanvas canvas(width, height, background, gdi::GetStockObject(gdi::SYSTEM_FONT));
   gdi::HDC model = canvas.Dc();
   gdi::SetTextAlign(model, gdi::TA_BASELINE);
   gdi::TEXTMETRIC tm{};
