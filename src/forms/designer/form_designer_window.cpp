@@ -294,6 +294,7 @@ void DrawCanvas(gdi::HDC dc, const DesignerState& state, const gdi::RECT& canvas
 
 // Inch (or centimetre) marks along one ruler, numbered.
 void DrawRuler(gdi::HDC dc, const gdi::RECT& ruler, bool across, const DesignerState& state) {
+  if (gdi::RectVisible(dc, &ruler) == 0) return;  // not being painted: a canvas redraw
   Fill(dc, ruler, kWhite);
   Frame(dc, ruler, 1, 0);
   const bool metric = state.grid.metric;
@@ -329,6 +330,7 @@ void DrawRuler(gdi::HDC dc, const gdi::RECT& ruler, bool across, const DesignerS
 // for the current tool.
 void DrawToolField(gdi::HDC dc, std::int32_t own, std::int32_t tool, std::int32_t picture, bool current) {
   const gdi::RECT rect = GetFieldRectById(kFirstToolField + tool, own);
+  if (gdi::RectVisible(dc, &rect) == 0) return;
   Fill(dc, rect, kToolFace);
   Frame(dc, rect, 1, 0);
   const gdi::RECT inclusive{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
