@@ -64,6 +64,16 @@ bool ShowsPicture(win::HWND hwnd, const gdi::RECT& area, const designertest::Pro
   return false;
 }
 
+// A text field of its own text over the rectangle.
+FormElement ThankYouText(const AppRect& rect) {
+  FormElement text;
+  SetFormElementKind(&text, kFormElementText);
+  text.flags |= kFormFlagOwnText;
+  text.text = "Thank you";
+  text.rect = rect;
+  return text;
+}
+
 class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
@@ -536,12 +546,7 @@ TEST_F(FormDesignerWindowTest, ANewPictureShowsTheProgramsPictureInItsProportion
 // The context menu's Fill Color: the colour dialog opens on the selected
 // field's colour, the colour chosen fills it, and Undo takes it back.
 TEST_F(FormDesignerWindowTest, FillColorFillsTheSelectedFieldAndUndoTakesItBack) {
-  FormElement field;
-  SetFormElementKind(&field, kFormElementText);
-  field.flags |= kFormFlagOwnText;
-  field.text = "Thank you";
-  field.rect = {1000, 1000, 3000, 1300};
-  OpenOn({field});
+  OpenOn({ThankYouText({1000, 1000, 3000, 1300})});
   DesignerState& state = TheDesigner();
   win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
   win::headless::Click(ScreenPointOf(state.layout->elements[0]));
@@ -578,15 +583,10 @@ void LookAtTheDialogAndCancel(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD
 // picture's dialog from a double-click both open centred on the frame, not
 // over the small palette.
 TEST_F(FormDesignerWindowTest, TheElementDialogsOpenCentredOnTheFrame) {
-  FormElement text;
-  SetFormElementKind(&text, kFormElementText);
-  text.flags |= kFormFlagOwnText;
-  text.text = "Thank you";
-  text.rect = {500, 1000, 3000, 1400};
   FormElement picture;
   SetFormElementKind(&picture, kFormElementPicture);
   picture.rect = {1000, 3000, 3000, 4500};
-  OpenOn({text, picture});
+  OpenOn({ThankYouText({500, 1000, 3000, 1400}), picture});
   win::RECT frame{};
   win::GetWindowRect(FrameWindow, &frame);
   const auto expectCentred = [&frame](const char* dialog) {
