@@ -1,7 +1,8 @@
 // The static control: a label (left, centred or right, "&" marking an
 // access letter unless SS_NOPREFIX) or an icon (SS_ICON) named by its text:
 // a system icon by number ("#32516" and the like), else the program file's
-// icon of that name. Setting the text shows another icon.
+// icon of that name. Setting the text shows another icon. A black
+// rectangle (SS_BLACKRECT) is filled with the window frame colour.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -146,12 +147,13 @@ void Paint(HWND hwnd) {
   if (dc == nullptr) return;
   RECT client;
   GetClientRect(hwnd, &client);
-  HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
-  gdi::FillRect(dc, &client, brush);
   auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-  if ((style & SS_TYPEMASK) == SS_ICON) {
+  const DWORD type = style & SS_TYPEMASK;
+  HBRUSH brush = type == SS_BLACKRECT ? GetSysColorBrush(COLOR_WINDOWFRAME) : ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC);
+  gdi::FillRect(dc, &client, brush);
+  if (type == SS_ICON) {
     PaintIcon(dc, hwnd, client);
-  } else {
+  } else if (type != SS_BLACKRECT) {
     PaintText(dc, hwnd, style, client);
   }
   EndPaint(hwnd, &ps);

@@ -2,6 +2,7 @@
 #include "forms/designer/element_dialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,8 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "win/sysmetrics.h"
+#include "win/window.h"
 #include "windows/dialog_manager.h"
 
 namespace {
@@ -41,7 +44,10 @@ constexpr std::int16_t kHorizontalPictureItem = 135;
 constexpr std::int16_t kVerticalPictureItem = 136;
 constexpr int kFirstSize = 1065;
 constexpr int kLastSize = 1070;
+constexpr int kFirstSampleLine = 1111;
+constexpr int kLastSampleLine = 1116;
 constexpr int kPictureSize = 1118;
+constexpr int kPreview = 1083;
 constexpr int kLoadPicture = 1034;
 constexpr int kPastePicture = 1033;
 constexpr int kHelpButton = 1028;
@@ -105,14 +111,50 @@ std::int32_t DisplayDepth(win::HWND dialog) {
   return depth > 0 ? depth : kUnknownDisplayDepth;
 }
 
-// The size the picture takes as a bitmap of the display; nothing shown for
-// a block that holds no picture.
+// The preview drawn again and the size the picture takes as a bitmap of
+// the display; nothing for a block that holds no picture.
 void ShowPictureSize(win::HWND dialog, const std::vector<std::uint8_t>& picture) {
   PackedDibLayout layout;
   if (!PackedDibLayoutOf(picture.data(), picture.size(), &layout)) return;
+  win::InvalidateRect(win::GetDlgItem(dialog, kPreview), nullptr, 1);
   char text[32];
   std::snprintf(text, sizeof text, "%d KB", PictureKilobytes(layout.width, layout.height, DisplayDepth(dialog)));
   win::SetDlgItemText(dialog, kPictureSize, text);
+}
+
+// Each line size's sample made as many pixels high as the size, about its
+// laid-out middle, the odd pixel going below.
+void StretchSampleLines(win::HWND dialog) {
+  for (int id = kFirstSampleLine; id <= kLastSampleLine; ++id) {
+    win::HWND sample = win::GetDlgItem(dialog, id);
+    if (sample == nullptr) continue;
+    win::RECT r{};
+    win::GetWindowRect(sample, &r);
+    win::POINT corner{r.left, r.top};
+    win::ScreenToClient(dialog, &corner);
+    const int height = r.bottom - r.top;
+    const int grow = (id - kFirstSampleLine + 1) - height;
+    win::MoveWindow(sample, corner.x, corner.y - grow / 2, r.right - r.left, height + grow, 1);
+  }
+}
+
+// The picture on the window colour over the preview area, stretched to its
+// proportions from the area's top-left; false without a picture, which
+// leaves the area to paint as the other labels.
+bool PaintPreview(gdi::HDC dc, win::HWND area, const std::vector<std::uint8_t>& picture) {
+  PackedDibLayout dib;
+  if (!PackedDibLayoutOf(picture.data(), picture.size(), &dib)) return false;
+  const std::int32_t height = std::abs(dib.height);
+  if (dib.width <= 0 || height == 0) return false;
+  win::RECT client{};
+  win::GetClientRect(area, &client);
+  gdi::FillRect(dc, &client, win::GetSysColorBrush(win::COLOR_WINDOW));
+  const AppRect fitted = FitRectToPictureRatio(AppRect{client.left, client.top, client.right, client.bottom},
+                                               static_cast<double>(dib.width) / height);
+  gdi::StretchDIBits(dc, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, 0, 0,
+                     dib.width, height, picture.data() + dib.bitsOffset,
+                     reinterpret_cast<const gdi::BITMAPINFO*>(picture.data()), gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+  return true;
 }
 
 void EnablePaste(win::HWND dialog) {
@@ -141,6 +183,7 @@ void Fill(win::HWND dialog, FieldDialogRun& run) {
     EnablePaste(dialog);
     return;
   }
+  StretchSampleLines(dialog);
   const int size = std::clamp(*run.lineSize, 1, kLastSize - kFirstSize + 1);
   win::CheckRadioButton(dialog, kFirstSize, kLastSize, kFirstSize + size - 1);
 }
@@ -235,6 +278,21 @@ int HelpCommand(DialogKind kind) {
   }
 }
 
+// The picture dialog's own messages: the preview asking for its colours
+// (answered by drawing the picture), and Paste following the clipboard
+// whenever the dialog comes to the front.
+bool PictureDialogMessage(win::HWND dialog, const FieldDialogRun& run, win::UINT message, win::WPARAM wParam,
+                          win::LPARAM lParam, std::intptr_t* answer) {
+  const auto area = reinterpret_cast<win::HWND>(lParam);
+  if (message == win::WM_CTLCOLORSTATIC && area == win::GetDlgItem(dialog, kPreview)) {
+    const bool drawn = PaintPreview(reinterpret_cast<gdi::HDC>(wParam), area, *run.picture);
+    *answer = drawn ? reinterpret_cast<std::intptr_t>(gdi::GetStockObject(gdi::NULL_BRUSH)) : 0;
+    return true;
+  }
+  if (message == win::WM_ACTIVATE && win::LOWORD(wParam) != win::WA_INACTIVE) EnablePaste(dialog);
+  return false;
+}
+
 std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   static FieldDialogRun* run = nullptr;
   if (message == win::WM_INITDIALOG) {
@@ -246,6 +304,14 @@ std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
     Fill(dialog, *run);
     return 1;
   }
+  if (message == win::WM_DESTROY) {
+    run = nullptr;  // the run ends with its dialog; the next dialog's first messages come before its own
+    return 0;
+  }
+  std::intptr_t answer = 0;
+  if (run != nullptr && run->kind == DialogKind::kPicture &&
+      PictureDialogMessage(dialog, *run, message, wParam, lParam, &answer))
+    return answer;
   if (message != win::WM_COMMAND || run == nullptr) return 0;
   const int id = win::LOWORD(wParam);
   switch (id) {

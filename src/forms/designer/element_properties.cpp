@@ -5,9 +5,11 @@
 #include <array>
 
 #include "core/intl_settings.h"
+#include "core/toolbox_windows.h"
 #include "core/number_parse.h"
 #include "core/string_lists.h"
 #include "win/commdlg.h"
+#include "win/focus.h"
 #include "win/program_resources.h"
 
 namespace {
@@ -123,6 +125,11 @@ std::int32_t LineSizeToPenWidth(std::int32_t size, const std::string& text) {
   for (std::int16_t item = 1; item <= kLineSizes; ++item)
     if (text == GetIndString(kLineSizesList, item).c_str()) width = item;
   return width;
+}
+
+win::HWND ElementDialogOwner() {
+  win::HWND owner = FrameWindow != nullptr ? win::GetLastActivePopup(FrameWindow) : nullptr;
+  return owner != nullptr && win::IsWindow(owner) != 0 ? owner : win::GetFocus();
 }
 
 gdi::COLORREF ChooseFormColor(win::HWND owner, gdi::COLORREF colour) {

@@ -83,6 +83,10 @@ std::int32_t LineSizeToDevicePenWidth(std::int32_t size, std::int32_t portDpiX, 
 // otherwise.
 std::int32_t LineSizeToPenWidth(std::int32_t size, const std::string& text);
 
+// The owner the element dialogs run over: the frame's last active pop-up,
+// or the window with the keyboard focus when that is no window.
+win::HWND ElementDialogOwner();
+
 // The colour dialog, fully open at the colour, with one set of sixteen
 // custom colours for the whole run; the colour itself when cancelled.
 gdi::COLORREF ChooseFormColor(win::HWND owner, gdi::COLORREF colour);

@@ -247,6 +247,17 @@ bool DrawnOnCanvas(const DesignerState& state, const FormElement& element) {
   return IsElementShown(element) && (element.variant == 0 || element.variant == state.currentVariant);
 }
 
+// Whether anything the element draws can fall in the area: its pixel
+// rectangle widened past its widest pen, border and handles.
+bool ReachesArea(const DesignerState& state, const FormElement& element, const gdi::RECT& area) {
+  const std::uint32_t kind = FormElementKind(element);
+  const int pen = kind == kFormElementLine || kind == kFormElementRectangle ? element.font : element.borderWidth;
+  const int margin = 2 * (std::max(0, pen) + 1) + 4;
+  const gdi::RECT r = PixelRect(state, element.rect);
+  return r.left - margin < area.right && r.right + margin > area.left && r.top - margin < area.bottom &&
+         r.bottom + margin > area.top;
+}
+
 void DrawGrid(gdi::HDC dc, const DesignerState& state, const gdi::RECT& form) {
   const double spacing = DesignerGridSpacing(state);
   if (!state.grid.show || spacing <= 0) return;
@@ -267,10 +278,15 @@ void DrawCanvas(gdi::HDC dc, const DesignerState& state, const gdi::RECT& canvas
   Line(dc, form.left + 3, form.bottom + 1, form.right + 1, form.bottom + 1, 3, 0);
   Line(dc, form.right + 1, form.top + 3, form.right + 1, form.bottom + 1, 3, 0);
   DrawGrid(dc, state, form);
+  // Only what reaches the area being painted is drawn: the rest would be
+  // clipped away.
+  gdi::RECT painted{};
+  gdi::GetClipBox(dc, &painted);
   for (const std::uint32_t band : {kFormBandFirst, kFormBandBody, kFormBandLines, kFormBandVoucherLines, kFormBandKept,
                                    kFormBandFoot}) {
     for (const FormElement& element : state.layout->elements) {
-      if (FormElementBand(element) == band && DrawnOnCanvas(state, element)) DrawDesignerElement(dc, state, element);
+      if (FormElementBand(element) == band && DrawnOnCanvas(state, element) && ReachesArea(state, element, painted))
+        DrawDesignerElement(dc, state, element);
     }
   }
   RestoreDCState(dc, saved);
@@ -278,6 +294,7 @@ void DrawCanvas(gdi::HDC dc, const DesignerState& state, const gdi::RECT& canvas
 
 // Inch (or centimetre) marks along one ruler, numbered.
 void DrawRuler(gdi::HDC dc, const gdi::RECT& ruler, bool across, const DesignerState& state) {
+  if (gdi::RectVisible(dc, &ruler) == 0) return;  // not being painted: a canvas redraw
   Fill(dc, ruler, kWhite);
   Frame(dc, ruler, 1, 0);
   const bool metric = state.grid.metric;
@@ -313,6 +330,7 @@ void DrawRuler(gdi::HDC dc, const gdi::RECT& ruler, bool across, const DesignerS
 // for the current tool.
 void DrawToolField(gdi::HDC dc, std::int32_t own, std::int32_t tool, std::int32_t picture, bool current) {
   const gdi::RECT rect = GetFieldRectById(kFirstToolField + tool, own);
+  if (gdi::RectVisible(dc, &rect) == 0) return;
   Fill(dc, rect, kToolFace);
   Frame(dc, rect, 1, 0);
   const gdi::RECT inclusive{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
@@ -691,7 +709,7 @@ void FormDesignerWindow::EditElement(std::int32_t index) {
   if (own == -1 || index < 0 || index >= static_cast<std::int32_t>(state.layout->elements.size())) return;
   const FormElement posted = state.layout->elements[static_cast<std::size_t>(index)];
   TakeUndoSnapshot(&state, true);
-  if (EditElementProperties(AppWindows[own].hwnd, &*state.layout, index, posted) == ElementEditResult::kApplied) {
+  if (EditElementProperties(ElementDialogOwner(), &*state.layout, index, posted) == ElementEditResult::kApplied) {
     TakeUndoSnapshot(&state, false);
     UpdateChangedMark(&state);
   }

@@ -49,6 +49,7 @@ constexpr std::int16_t kNoPictureItem = 66;
 constexpr std::int32_t kCountDigits = 2;
 constexpr std::int32_t kMeasureDigits = 6;
 constexpr std::int32_t kMeasureDecimals = 3;
+constexpr std::int32_t kMeasurePictureBase = 3979;  // field 51's picture is 4030
 
 struct FormSetupRequest {
   std::int32_t formType = 0;
@@ -181,7 +182,11 @@ void FormSetupWindow::ShowPageControls() {
                 {kSetupPaper, layoutPage},
                 {kSetupPlacement, !layoutPage},
                 {kSetupPreview, !layoutPage},
-                {kSetupGridSpacing, !layoutPage}};
+                {kSetupGridSpacing, !layoutPage},
+                {kSetupTopPicture, false},
+                {kSetupTopPicture + 1, false},
+                {kSetupTopPicture + 2, false},
+                {kSetupWidthPicture, false}};
   for (const auto& f : fields) SetFieldEnabledById(f.id, f.enabled ? 1 : 0, 1, own);
   // Labels carry the id of the field they name; 100 and up the page's own.
   AppWindowSlot& slot = AppWindows[own];
@@ -444,6 +449,10 @@ std::int32_t FormSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
   DrawPopup(own, kSetupPlacement, GetIndString(kPicturePlacementList, static_cast<std::int16_t>(work_.chosenPlacement + 1)));
   DrawPopup(own, kSetupGridSpacing, GetIndString(GridSpacingList(), static_cast<std::int16_t>(LoadDesignerGridIndex() + 1)));
   DrawPreview(own);
+  if (page_ == kSetupLayoutPage) {
+    for (std::int32_t field = kSetupTopPicture; field <= kSetupWidthPicture; ++field)
+      DrawNumberedPictureInField(own, field, kMeasurePictureBase + field);
+  }
   return 1;
 }
 

@@ -40,6 +40,8 @@ enum FormSetupId : std::int32_t {
   kSetupGridSpacing = 15,
   kSetupPlacement = 16,
   kSetupPreview = 17,
+  kSetupTopPicture = 51,  // the pictures of top, left, height and width
+  kSetupWidthPicture = 54,
   kSetupOkButton = 1,
   kSetupCancelButton = 2,
   kSetupChoosePicture = 17,

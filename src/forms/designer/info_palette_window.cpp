@@ -21,6 +21,7 @@
 #include "forms/designer/designer_window_parts.h"
 #include "forms/designer/designer_state.h"
 #include "forms/designer/form_designer_window.h"
+#include "forms/designer/element_properties.h"
 #include "forms/designer/text_format_dialog.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -41,8 +42,6 @@ constexpr std::int32_t kSignedMeasureDigits = 7;
 constexpr std::int32_t kMeasureDecimals = 3;
 constexpr std::int32_t kTextLines = 6;  // what field 6 shows at once
 constexpr std::int32_t kRoundedCorner = 20;
-constexpr std::int16_t kDesignerTexts = 20071;
-constexpr std::int16_t kPictureNameItem = 146;
 constexpr std::int32_t kMeasurePictureBase = 4019;  // field 11's picture is 4030
 
 InfoPaletteWindow* Controller() {
@@ -72,15 +71,6 @@ AppRect DesignerForm() {
 sys::CString ElementCaption(const FormElement& element) {
   if (IsTextElement(element)) return sys::CString(element.text.value_or(std::string()).c_str());
   return GetIndString(kFieldNames, static_cast<std::int16_t>(element.item));
-}
-
-// The resource name of a measurement field's picture: the designer's name
-// format with the picture's number in place of its "%d".
-std::string MeasurePictureName(std::int32_t field) {
-  std::string name = GetIndString(kDesignerTexts, kPictureNameItem).c_str();
-  const std::size_t at = name.find("%d");
-  if (at != std::string::npos) name.replace(at, 2, std::to_string(kMeasurePictureBase + field));
-  return name;
 }
 
 // A text broken into lines at its words and its own line ends.
@@ -299,7 +289,7 @@ std::int32_t InfoPaletteWindow::OnItemHit(win::HWND control) {
     case kPaletteProperties: {
       if (!sizePage || CommitCurrentField(1) == 0 || !TheDesigner().layout) return 1;
       TextFormatValues values = TextFormatValuesOf(*TheDesigner().layout, work_.working);
-      if (TextFormatDialog(AppWindows[own].hwnd, &values)) TakeTextFormat(values, &work_.working);
+      if (TextFormatDialog(ElementDialogOwner(), &values)) TakeTextFormat(values, &work_.working);
       return 1;
     }
     case kPaletteFillColour:
@@ -355,19 +345,8 @@ void InfoPaletteWindow::DrawSample(std::int32_t own) {
 // The pictures of top, left, height and width, each stretched into its
 // field.
 void InfoPaletteWindow::DrawMeasurePictures(std::int32_t own) {
-  gdi::HDC dc = CurrentPortDC();
-  if (dc == nullptr) return;
   for (std::int32_t field = kPaletteTopPicture; field <= kPaletteWidthPicture; ++field) {
-    if (!WindowFieldEnabled(own, field)) continue;
-    const std::string name = MeasurePictureName(field);
-    gdi::HPALETTE palette = nullptr;
-    gdi::SIZE size{};
-    gdi::HBITMAP bitmap = LoadPictureResource(nullptr, name.c_str(), &palette, &size);
-    if (bitmap == nullptr) continue;
-    const gdi::RECT rect = GetFieldRectById(field, own);
-    const gdi::RECT inclusive{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-    PictureBlit(dc, &inclusive, size, bitmap, palette, true, false);
-    ReleasePicture(bitmap, palette, name.c_str());
+    if (WindowFieldEnabled(own, field)) DrawNumberedPictureInField(own, field, kMeasurePictureBase + field);
   }
 }
 

@@ -2,8 +2,10 @@
 // a line turned vertical keeps its length, a top past the page is pulled
 // back when its field is left, a line size is chosen by its key, Cancel
 // changes nothing, an element deleted after the dialog was asked for takes
-// no dialog at all, a line's orientation picture turns with it, and a
-// pasted picture keeps its proportions as its height is typed.
+// no dialog at all, a line's orientation picture turns with it, the line
+// sizes' samples are as thick as their sizes, a pasted picture keeps its
+// proportions as its height is typed, and the picture's preview shows the
+// current picture at its proportions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,8 +18,11 @@
 #include "win/clipboard.h"
 #include "win/controls.h"
 #include "win/focus.h"
+#include "win/painting.h"
 #include "win/program_resources.h"
+#include "win/sysmetrics.h"
 #include "win/timers.h"
+#include "win/window.h"
 
 namespace {
 
@@ -150,6 +155,90 @@ TEST_F(ElementDialogsTest, TheIconsShowThePlaceAndSizeAndTheLinesOrientation) {
   }
 }
 
+// What the line sizes' samples showed while a dialog ran, and the size key
+// pressed before OK.
+struct SeenSample {
+  int top = 0;
+  int height = 0;
+  bool black = false;        // black through, top to bottom
+  bool edged = false;        // the dialog not black just above and below
+  bool besideRadio = false;  // right of its radio button, within its height
+};
+struct SeenSizes {
+  char key = 0;
+  std::vector<SeenSample> samples;
+  int checked = 0;  // the size whose radio button was checked
+};
+SeenSizes seenSizes;
+
+win::DWORD ShownColour(int sysColour) {
+  const win::COLORREF c = win::GetSysColor(sysColour);
+  return static_cast<win::DWORD>(win::GetRValue(c)) << 16 | win::GetGValue(c) << 8 | win::GetBValue(c);
+}
+
+SeenSample LookAtSample(win::HWND dialog, int size) {
+  SeenSample seen;
+  const win::HWND sample = win::GetDlgItem(dialog, 1110 + size);
+  const win::HWND radio = win::GetDlgItem(dialog, 1064 + size);
+  if (sample == nullptr || radio == nullptr) return seen;
+  win::RECT r{}, button{};
+  win::GetWindowRect(sample, &r);
+  win::GetWindowRect(radio, &button);
+  win::POINT corner{r.left, r.top};
+  win::ScreenToClient(dialog, &corner);
+  seen.top = corner.y;
+  seen.height = r.bottom - r.top;
+  const int middle = corner.x + (r.right - r.left) / 2;
+  const win::DWORD black = ShownColour(win::COLOR_WINDOWFRAME);
+  seen.black = seen.height > 0;
+  for (int y = corner.y; y < corner.y + seen.height; ++y)
+    seen.black = seen.black && win::headless::GetWindowPixel(dialog, {middle, y}) == black;
+  seen.edged = win::headless::GetWindowPixel(dialog, {middle, corner.y - 1}) != black &&
+               win::headless::GetWindowPixel(dialog, {middle, corner.y + seen.height}) != black;
+  seen.besideRadio = r.left >= button.right && r.left - button.right < 12 && r.top >= button.top &&
+                     r.bottom <= button.bottom;
+  return seen;
+}
+
+void LookAtTheSamplesAndChoose(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  const win::HWND dialog = win::GetActiveWindow();
+  win::UpdateWindow(dialog);
+  for (int size = 1; size <= 6; ++size) {
+    seenSizes.samples.push_back(LookAtSample(dialog, size));
+    if (win::IsDlgButtonChecked(dialog, 1064 + size) != 0) seenSizes.checked = size;
+  }
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey(static_cast<win::UINT>(seenSizes.key));
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::headless::PressKey(win::VK_RETURN);
+}
+
+TEST_F(ElementDialogsTest, EachSizesSampleIsAsThickAsTheSizeAndTheChosenSizeIsStored) {
+  const struct Case {
+    std::int32_t element;
+    std::int16_t opened;
+    char key;
+  } cases[] = {{0, 1, '6'}, {1, 2, '3'}};
+  for (const Case& c : cases) {
+    seenSizes = SeenSizes{c.key, {}, 0};
+    win::SetTimer(nullptr, 0, 50, LookAtTheSamplesAndChoose);
+    ASSERT_EQ(Edit(c.element), ElementEditResult::kApplied) << c.element;
+    EXPECT_EQ(seenSizes.checked, c.opened) << c.element;
+    ASSERT_EQ(seenSizes.samples.size(), 6u);
+    const int firstTop = seenSizes.samples[0].top;
+    for (int size = 1; size <= 6; ++size) {
+      const SeenSample& seen = seenSizes.samples[static_cast<std::size_t>(size - 1)];
+      EXPECT_EQ(seen.height, size) << c.element << " size " << size;
+      EXPECT_EQ(seen.top, firstTop - (size - 1) / 2) << c.element << " size " << size << ": about the same middle";
+      EXPECT_TRUE(seen.black) << c.element << " size " << size;
+      EXPECT_TRUE(seen.edged) << c.element << " size " << size;
+      EXPECT_TRUE(seen.besideRadio) << c.element << " size " << size;
+    }
+    EXPECT_EQ(layout_.elements[static_cast<std::size_t>(c.element)].font, c.key - '0') << c.element;
+  }
+}
+
 // A 300 x 150 picture of 24 bits put on the clipboard as a DIB.
 void PutPictureOnClipboard() {
   const std::int32_t width = 300, height = 150, row = (width * 3 + 3) / 4 * 4;
@@ -224,6 +313,105 @@ TEST_F(PictureDialogTest, CancelAfterAPasteKeepsTheElementsOwnPicture) {
   win::headless::PressKey(win::VK_ESCAPE);
   EXPECT_EQ(Edit(0), ElementEditResult::kUnchanged);
   EXPECT_EQ(layout_, before);
+}
+
+// A 2 x 2 picture of 24 bits: red and blue above, green and yellow below.
+std::vector<std::uint8_t> FourColourPicture() {
+  std::vector<std::uint8_t> dib(40 + 2 * 8, 0);
+  const std::uint32_t headerSize = 40;
+  const std::int32_t side = 2;
+  const std::int16_t planes = 1, bits = 24;
+  std::memcpy(dib.data(), &headerSize, 4);
+  std::memcpy(dib.data() + 4, &side, 4);
+  std::memcpy(dib.data() + 8, &side, 4);
+  std::memcpy(dib.data() + 12, &planes, 2);
+  std::memcpy(dib.data() + 14, &bits, 2);
+  // Rows bottom first, blue green red, each padded to 8 bytes.
+  const std::uint8_t rows[16] = {0, 255, 0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0};
+  std::memcpy(dib.data() + 40, rows, sizeof rows);
+  return dib;
+}
+
+// The preview's pixels at points given as fractions of its client area,
+// looked at first and again after Paste.
+struct PreviewPoint {
+  double x, y;
+};
+struct SeenPreview {
+  std::vector<PreviewPoint> first, pasted;
+  std::vector<win::DWORD> firstPixels, pastedPixels;
+  int width = 0, height = 0;
+};
+SeenPreview seenPreview;
+
+std::vector<win::DWORD> PreviewPixels(const std::vector<PreviewPoint>& points) {
+  const win::HWND area = win::GetDlgItem(win::GetActiveWindow(), 1083);
+  win::UpdateWindow(win::GetActiveWindow());
+  std::vector<win::DWORD> pixels;
+  for (const PreviewPoint& p : points) {
+    const win::POINT at{static_cast<int>(p.x), static_cast<int>(p.y)};
+    pixels.push_back(win::headless::GetWindowPixel(area, at));
+  }
+  return pixels;
+}
+
+void LookAfterThePaste(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  seenPreview.pastedPixels = PreviewPixels(seenPreview.pasted);
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+void LookAndPaste(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  seenPreview.firstPixels = PreviewPixels(seenPreview.first);
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey('P');
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::SetTimer(nullptr, 0, 50, LookAfterThePaste);
+}
+
+// The preview area's client size in a dialog run just for that.
+void MeasureThePreview(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  win::RECT client{};
+  win::GetClientRect(win::GetDlgItem(win::GetActiveWindow(), 1083), &client);
+  seenPreview.width = client.right;
+  seenPreview.height = client.bottom;
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+TEST_F(PictureDialogTest, ThePreviewShowsTheCurrentPictureAtItsProportionsFromTheTopLeft) {
+  win::SetTimer(nullptr, 0, 50, MeasureThePreview);
+  Edit(0);
+  const double w = seenPreview.width, h = seenPreview.height;
+  ASSERT_GT(w, h + 8) << "a preview wider than high";
+  ASSERT_GT(h, w / 2 + 8);
+  const win::DWORD window = ShownColour(win::COLOR_WINDOW), face = ShownColour(win::COLOR_BTNFACE);
+  const win::DWORD red = 0xFF0000, blue = 0x0000FF, green = 0x00FF00, yellow = 0xFFFF00, black = 0;
+  // A square picture takes the height from the top-left, the window colour
+  // to its right; the pasted 300 x 150 picture (black) the width, the
+  // window colour below.
+  const std::vector<PreviewPoint> square = {{h / 4, h / 4}, {h * 3 / 4, h / 4}, {h / 4, h * 3 / 4},
+                                            {h * 3 / 4, h * 3 / 4}, {h + 4, h / 2}};
+  const std::vector<PreviewPoint> wide = {{w / 4, w / 8}, {w * 3 / 4, w * 3 / 8}, {w / 2, w / 2 + 4}};
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> picture;
+    std::vector<win::DWORD> first;
+  } cases[] = {
+      {"four colours", FourColourPicture(), {red, blue, green, yellow, window}},
+      {"no picture", {}, {face, face, face, face, face}},
+  };
+  for (const Case& c : cases) {
+    layout_.elements[0].picture = c.picture;
+    PutPictureOnClipboard();
+    seenPreview.first = square;
+    seenPreview.pasted = wide;
+    win::SetTimer(nullptr, 0, 50, LookAndPaste);
+    EXPECT_EQ(Edit(0), ElementEditResult::kUnchanged) << c.name;
+    EXPECT_EQ(seenPreview.firstPixels, c.first) << c.name;
+    EXPECT_EQ(seenPreview.pastedPixels, (std::vector<win::DWORD>{black, black, window})) << c.name << " after Paste";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
+#include "core/toolbox_windows.h"
 #include "core/memory.h"
 #include "data/preferences.h"
 #include "forms/designer/designer_canvas.h"
@@ -21,6 +22,7 @@
 #include "forms/designer/form_designer_window.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
+#include "forms/designer/program_picture_pixels.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_preview_window.h"
 #include "forms/form_catalogue.h"
@@ -29,10 +31,12 @@
 #include "services/packed_dib.h"
 #include "win/headless.h"
 #include "win/program_resources.h"
+#include "win/timers.h"
 #include "scoped_env.h"
 #include "shell/file_commands.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
+#include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 
@@ -41,50 +45,9 @@ namespace {
 std::vector<std::int16_t> alerts;
 std::int16_t answer = 2;
 
-// A 24-bit picture of the program file as its pixels (0x00RRGGBB).
-struct ProgramPicture {
-  explicit ProgramPicture(std::int32_t number) {
-    const std::string name = "PICT" + std::to_string(number);
-    const win::ProgramResource* r = win::FindProgramResourceByName(win::RT_BITMAP, name.c_str());
-    if (r == nullptr || !PackedDibLayoutOf(r->data, r->size, &layout) || layout.bitCount != 24) return;
-    bits = r->data + layout.bitsOffset;
-  }
-  std::uint32_t At(int x, int y) const {
-    const int rows = std::abs(layout.height);
-    const int row = layout.height > 0 ? rows - 1 - y : y;
-    const std::uint8_t* p = bits + static_cast<std::size_t>(row) * ((layout.width * 3 + 3) / 4 * 4) + 3 * x;
-    return static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-  }
-  PackedDibLayout layout;
-  const std::uint8_t* bits = nullptr;
-};
-
-// Whether the window shows the picture stretched into the rectangle: each
-// pixel one of those of the picture that its place covers, and every colour
-// of the picture shown.
-bool ShowsStretched(win::HWND hwnd, const gdi::RECT& rect, const ProgramPicture& picture) {
-  const int width = picture.layout.width, height = std::abs(picture.layout.height);
-  const int across = rect.right - rect.left, down = rect.bottom - rect.top;
-  std::set<std::uint32_t> colours, shownColours;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) colours.insert(picture.At(x, y));
-  for (int y = 0; y < down; ++y) {
-    for (int x = 0; x < across; ++x) {
-      const std::uint32_t shown = win::headless::GetWindowPixel(hwnd, win::POINT{rect.left + x, rect.top + y});
-      shownColours.insert(shown);
-      bool covered = false;
-      for (int sy = y * height / down; sy <= std::min(height - 1, (y + 1) * height / down) && !covered; ++sy)
-        for (int sx = x * width / across; sx <= std::min(width - 1, (x + 1) * width / across) && !covered; ++sx)
-          covered = picture.At(sx, sy) == shown;
-      if (!covered) return false;
-    }
-  }
-  return shownColours == colours;
-}
-
 // Whether the window shows the picture at its own size somewhere inside
 // the rectangle, inverted when asked.
-bool ShowsPicture(win::HWND hwnd, const gdi::RECT& area, const ProgramPicture& picture, bool inverted) {
+bool ShowsPicture(win::HWND hwnd, const gdi::RECT& area, const designertest::ProgramPicture& picture, bool inverted) {
   const int width = picture.layout.width, height = std::abs(picture.layout.height);
   for (int top = area.top; top + height <= area.bottom; ++top) {
     for (int left = area.left; left + width <= area.right; ++left) {
@@ -99,6 +62,16 @@ bool ShowsPicture(win::HWND hwnd, const gdi::RECT& area, const ProgramPicture& p
     }
   }
   return false;
+}
+
+// A text field of its own text over the rectangle.
+FormElement ThankYouText(const AppRect& rect) {
+  FormElement text;
+  SetFormElementKind(&text, kFormElementText);
+  text.flags |= kFormFlagOwnText;
+  text.text = "Thank you";
+  text.rect = rect;
+  return text;
 }
 
 class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
@@ -362,9 +335,9 @@ TEST_F(FormDesignerWindowTest, TheInfoPaletteShowsThePicturesOfItsMeasuresOnTheS
   ASSERT_NE(own, -1);
   const win::HWND hwnd = AppWindows[own].hwnd;
   for (std::int32_t field = kPaletteTopPicture; field <= kPaletteWidthPicture; ++field) {
-    const ProgramPicture picture(4019 + field);
+    const designertest::ProgramPicture picture(4019 + field);
     ASSERT_NE(picture.bits, nullptr) << field;
-    EXPECT_TRUE(ShowsStretched(hwnd, GetFieldRectById(field, own), picture)) << field;
+    EXPECT_TRUE(designertest::ShowsStretched(hwnd, GetFieldRectById(field, own), picture)) << field;
   }
   EXPECT_TRUE(win::headless::SaveWindowPNG(hwnd, window_test::PicturePath("info_palette_size_page.png").c_str()));
 }
@@ -539,7 +512,7 @@ TEST_F(FormDesignerWindowTest, TheToolsShowTheirPicturesAndTheCurrentOneInverted
     window_test::KindWindowDriver::Settle();
     ASSERT_EQ(TheDesigner().currentTool, current);
     for (std::int32_t tool = kDesignerToolSelect; tool <= kDesignerToolLine; ++tool) {
-      const ProgramPicture picture(4040 + tool);
+      const designertest::ProgramPicture picture(4040 + tool);
       ASSERT_NE(picture.bits, nullptr) << tool;
       const gdi::RECT field = GetFieldRectById(3 + tool, own);
       EXPECT_TRUE(ShowsPicture(hwnd, field, picture, tool == current)) << "tool " << tool << ", current " << current;
@@ -573,12 +546,7 @@ TEST_F(FormDesignerWindowTest, ANewPictureShowsTheProgramsPictureInItsProportion
 // The context menu's Fill Color: the colour dialog opens on the selected
 // field's colour, the colour chosen fills it, and Undo takes it back.
 TEST_F(FormDesignerWindowTest, FillColorFillsTheSelectedFieldAndUndoTakesItBack) {
-  FormElement field;
-  SetFormElementKind(&field, kFormElementText);
-  field.flags |= kFormFlagOwnText;
-  field.text = "Thank you";
-  field.rect = {1000, 1000, 3000, 1300};
-  OpenOn({field});
+  OpenOn({ThankYouText({1000, 1000, 3000, 1300})});
   DesignerState& state = TheDesigner();
   win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
   win::headless::Click(ScreenPointOf(state.layout->elements[0]));
@@ -595,6 +563,113 @@ TEST_F(FormDesignerWindowTest, FillColorFillsTheSelectedFieldAndUndoTakesItBack)
   driver_.ClickButton(10);
   EXPECT_EQ(state.layout->elements[0].fillColour, kWhite);
   EXPECT_FALSE(state.changed);
+}
+
+// Where the dialog in front stood while it ran; it is then cancelled. The
+// timer waits on while no dialog is in front yet.
+win::RECT seenDialog{};
+
+void LookAtTheDialogAndCancel(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  const win::HWND active = win::GetActiveWindow();
+  char kind[16] = {};
+  win::GetClassName(active, kind, sizeof kind);
+  if (std::string(kind) != win::WC_DIALOG) return;
+  win::KillTimer(nullptr, id);
+  win::GetWindowRect(active, &seenDialog);
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+// The Text Format dialog from the info palette's Properties and a
+// picture's dialog from a double-click both open centred on the frame, not
+// over the small palette.
+TEST_F(FormDesignerWindowTest, TheElementDialogsOpenCentredOnTheFrame) {
+  FormElement picture;
+  SetFormElementKind(&picture, kFormElementPicture);
+  picture.rect = {1000, 3000, 3000, 4500};
+  OpenOn({ThankYouText({500, 1000, 3000, 1400}), picture});
+  win::RECT frame{};
+  win::GetWindowRect(FrameWindow, &frame);
+  const auto expectCentred = [&frame](const char* dialog) {
+    ASSERT_GT(seenDialog.right, seenDialog.left) << dialog << " dialog ran";
+    EXPECT_NEAR(seenDialog.left + seenDialog.right, frame.left + frame.right, 2) << dialog;
+    EXPECT_NEAR(seenDialog.top + seenDialog.bottom, frame.top + frame.bottom, 2) << dialog;
+  };
+  seenDialog = win::RECT{};
+  DoubleClickElement(0);
+  const std::int32_t palette = FindWindowSlot(kInfoPaletteKind);
+  ASSERT_NE(palette, -1) << "the palette opens";
+  win::SetTimer(nullptr, 0, 50, LookAtTheDialogAndCancel);
+  ClickControl(FindChildWindowById(kPaletteProperties, palette));
+  window_test::KindWindowDriver::Settle();
+  expectCentred("Text Format");
+  dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind))->Cancel();
+  window_test::KindWindowDriver::Settle();
+
+  seenDialog = win::RECT{};
+  win::SetTimer(nullptr, 0, 50, LookAtTheDialogAndCancel);
+  DoubleClickElement(1);
+  window_test::KindWindowDriver::Settle();
+  expectCentred("picture");
+}
+
+// The canvas's pixels, row by row.
+std::vector<std::uint32_t> CanvasPixels(const DesignerState& state) {
+  std::vector<std::uint32_t> pixels;
+  const AppRect& r = state.canvasRect;
+  for (std::int32_t y = r.top; y < r.bottom; ++y)
+    for (std::int32_t x = r.left; x < r.right; ++x) pixels.push_back(win::headless::GetWindowPixel(state.canvasWindow, {x, y}));
+  return pixels;
+}
+
+// Strips just outside an element's rectangle, where its pens, borders and
+// handles spill over, each painted again on its own: the canvas must come
+// out as it was drawn whole.
+TEST_F(FormDesignerWindowTest, TheCanvasPaintedAgainInStripsIsTheCanvasDrawnWhole) {
+  const std::uint32_t sides = kFormFlagBorderLeft | kFormFlagBorderRight | kFormFlagBorderTop | kFormFlagBorderBottom;
+  FormElement data;
+  SetFormElementKind(&data, kFormElementData);
+  data.item = 1;
+  data.rect = {500, 500, 2500, 800};
+  data.flags |= sides;
+  data.borderWidth = 5;
+  FormElement text;
+  SetFormElementKind(&text, kFormElementText);
+  text.flags |= kFormFlagOwnText | kFormFlagRounded;
+  text.text = "Thank you for your business";
+  text.rect = {3000, 500, 5000, 900};
+  text.borderWidth = 3;
+  FormElement box;
+  SetFormElementKind(&box, kFormElementRectangle);
+  box.rect = {500, 1500, 2500, 2500};
+  box.font = 6;
+  FormElement rule;
+  SetFormElementKind(&rule, kFormElementLine);
+  rule.rect = {3000, 1500, 5000, 1500};
+  rule.font = 6;
+  FormElement picture;
+  SetFormElementKind(&picture, kFormElementPicture);
+  picture.rect = {500, 3000, 1500, 3600};
+  OpenOn({data, text, box, rule, picture});
+  DesignerState& state = TheDesigner();
+  for (std::size_t k : {0u, 2u, 3u}) state.layout->elements[k].flags |= kFormFlagSelected;
+  state.selectionCount = CountSelectedElements(*state.layout);
+  InvalidateDesignerCanvas(state);
+  win::UpdateWindow(state.canvasWindow);
+  const std::vector<std::uint32_t> whole = CanvasPixels(state);
+  for (const FormElement& element : state.layout->elements) {
+    const AppRect p = LayoutRectToPixels(state, element.rect);
+    for (int away = 1; away <= 16; away += 3) {
+      const gdi::RECT strips[] = {{p.left - away - 2, p.top - 20, p.left - away, p.bottom + 20},
+                                  {p.right + away, p.top - 20, p.right + away + 2, p.bottom + 20},
+                                  {p.left - 20, p.top - away - 2, p.right + 20, p.top - away},
+                                  {p.left - 20, p.bottom + away, p.right + 20, p.bottom + away + 2}};
+      for (const gdi::RECT& strip : strips) {
+        win::InvalidateRect(state.canvasWindow, &strip, win::TRUE);
+        win::UpdateWindow(state.canvasWindow);
+      }
+    }
+  }
+  EXPECT_EQ(CanvasPixels(state), whole);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The form setup window: typed counts and measurements reach the working
 // copy only when the sheet takes them, OK hands the changed layout to the
 // designer (and nothing when nothing changed), Cancel puts the grid
-// switches back, and the label form types count rows and columns.
+// switches back, the label form types count rows and columns, and the
+// layout page shows the pictures of its measurements.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,10 +19,12 @@
 #include "forms/designer/designer_canvas.h"
 #include "forms/designer/form_choices.h"
 #include "forms/designer/form_setup_window.h"
+#include "forms/designer/program_picture_pixels.h"
 #include "scoped_env.h"
 #include "sys/profile.h"
 #include "temp_folder.h"
 #include "win/headless.h"
+#include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -194,6 +197,37 @@ TEST_F(FormSetupWindowTest, LabelFormTypesCountRowsAndColumns) {
     w->Cancel();
     Pump();
   }
+}
+
+// Fields 51 to 54 show pictures 4030 to 4033 on the layout page only, and
+// again when the page comes back; they never take a click.
+TEST_F(FormSetupWindowTest, TheLayoutPageShowsThePicturesOfItsMeasurements) {
+  FormSetupWindow* w = Open(0);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t own = FindWindowSlot(kFormSetupKind);
+  const win::HWND hwnd = AppWindows[own].hwnd;
+  for (const std::int32_t page : {kSetupLayoutPage, kSetupPicturePage, kSetupLayoutPage}) {
+    // What was there before is painted over, so that only this page's
+    // drawing can put a picture back.
+    gdi::HDC dc = win::GetDC(hwnd);
+    for (std::int32_t field = kSetupTopPicture; field <= kSetupWidthPicture; ++field) {
+      const gdi::RECT rect = GetFieldRectById(field, own);
+      gdi::FillRect(dc, &rect, static_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::BLACK_BRUSH)));
+    }
+    win::ReleaseDC(hwnd, dc);
+    w->SelectPage(page);
+    Pump();
+    win::UpdateWindow(hwnd);
+    for (std::int32_t field = kSetupTopPicture; field <= kSetupWidthPicture; ++field) {
+      const designertest::ProgramPicture picture(3979 + field);
+      ASSERT_NE(picture.bits, nullptr) << field;
+      EXPECT_EQ(designertest::ShowsStretched(hwnd, GetFieldRectById(field, own), picture), page == kSetupLayoutPage)
+          << "field " << field << " on page " << page;
+      EXPECT_FALSE(Enabled(field)) << field;
+    }
+  }
+  w->Cancel();
+  Pump();
 }
 
 TEST_F(FormSetupWindowTest, ThePaperSizeTextInInches) {

@@ -2,12 +2,13 @@
 // its own size from the control's corner, its see-through pixels leaving
 // the control's background; a new text shows another icon, and a name the
 // program file lacks, or an icon whose sizes do not fit its data, shows
-// none.
+// none. A black rectangle is all window frame colour, whatever its text.
 #include "controls_test_support.h"
 
 #include <cstdint>
 
 #include "win/program_resources.h"
+#include "win/sysmetrics.h"
 
 namespace win::testing {
 namespace {
@@ -62,6 +63,18 @@ TEST_F(StaticIconTest, TheNamedIconShowsOverTheBackgroundAndChangesWithTheText) 
       }
     }
   }
+}
+
+TEST_F(StaticIconTest, ABlackRectangleIsFilledWithTheFrameColourWhateverItsText) {
+  HWND box = Child(WC_STATIC, "CORNER", SS_BLACKRECT, 2, RECT{10, 10, 16, 13});
+  UpdateWindow(parent);
+  Pump();
+  const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+  const DWORD shown = static_cast<DWORD>(GetRValue(frame)) << 16 | GetGValue(frame) << 8 | GetBValue(frame);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(headless::GetWindowPixel(box, POINT{x, y}), shown) << x << "," << y;
+  }
+  EXPECT_NE(headless::GetWindowPixel(parent, POINT{12, 13}), shown) << "the parent below the rectangle";
 }
 
 }  // namespace
