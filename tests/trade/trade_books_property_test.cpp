@@ -64,7 +64,11 @@
 // left a layer behind (the sale's line still waiting or carrying received
 // units); a bill that filled shortfalls wholly leaves none, so what it
 // filled stays filled when it changes or goes. Nothing of an item happens
-// between its receipt and the receipt's bill.
+// between its receipt and the receipt's bill. With nothing held, the
+// program costs a sale at the mean cost of the layers that supplied units
+// (sold receipts among them), which the model does not keep: it takes the
+// last cost, the same while units come in at the item's own bill cost, so
+// a euro bill's price comes to that cost at its rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -601,9 +605,7 @@ class TradeBooksModel : public PaymentTest {
   // the day's rate: the sale's cost is what its units cost here, the bill
   // brings its units in at their local value, and the euro trade account
   // takes the total at that rate. A bill's price and rate come to the
-  // item's bill cost: with nothing held, the program costs a sale at the
-  // mean cost of the units its layers supplied, which the model follows by
-  // the item's last cost alone.
+  // item's bill cost (see the head of the file).
   void NewForeignItems(int side) {
     struct PriceAndRate {
       long price;
