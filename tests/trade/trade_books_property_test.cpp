@@ -53,9 +53,10 @@
 // is booked at its rate in its own transaction, which stays as it was when
 // the payment or settlement goes or is posted again at a new rate. A euro
 // document of items costs its units as a local one does, in dollars, its
-// bill bringing them in at the local value of its price. Only unpaid euro
-// documents without items are changed, deleted or reversed; a recorded
-// settlement keeps what it applied, in euros too.
+// bill bringing them in at the local value of its price; deleted, it
+// gives them back as a local one does. Only unpaid euro documents are
+// changed, deleted or reversed, and of those with items only deleted; a
+// recorded settlement keeps what it applied, in euros too.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -404,10 +405,15 @@ class TradeBooksModel : public PaymentTest {
       DropShortfalls(id, k);
       it.receipts += l.tracked;
       it.soldUnits -= l.units;
-      it.soldAmount -= l.units * l.price;
+      it.soldAmount -= Local(*d, l.units * l.price);
       it.soldCost -= l.cost;
     }
     const long total = d->Total();
+    if (d->foreign) {
+      Post(d->posted, -1);
+      foreignHistory_[0] -= total;
+      return;
+    }
     Want(tradetest::kReceivables) -= total;
     Want(tradetest::kIncome) += total;
     history_[0] -= total;
@@ -433,8 +439,8 @@ class TradeBooksModel : public PaymentTest {
     }
     const long total = sign * d->Total();
     if (d->foreign) {
-      BookForeignDocument(d);
-      Post(d->posted, 1);
+      if (sign > 0) BookForeignDocument(d);
+      Post(d->posted, sign);
       foreignHistory_[1] += total;
       return;
     }
@@ -1365,17 +1371,29 @@ class TradeBooksModel : public PaymentTest {
     what_ = foreign ? "a foreign card's credits applied" : "a card's credits applied";
   }
 
-  // An unpaid foreign document deleted takes back all it posted.
+  // An unpaid foreign document deleted takes back all it posted; one of
+  // items gives its units and their cost back as a local one does (a bill
+  // only when the model follows its layers, as for a local bill).
   void DeleteForeign() {
-    const std::int32_t id =
-        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
+      const bool items = d.foreign && !d.lines.empty() && !d.frozen && d.applications == 0 && d.discountTaken == 0;
+      return UnpaidForeign(d) || (items && (d.side == 0 || (!d.filledInPart && !d.received)));
+    });
     if (id == 0) return;
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
-    const MDoc& m = docs_[id];
-    Post(m.posted, -1);
-    foreignHistory_[m.side] -= m.owed;
-    docs_.erase(id);
+    MDoc& m = docs_[id];
     what_ = "a foreign document deleted";
+    if (m.lines.empty()) {
+      Post(m.posted, -1);
+      foreignHistory_[m.side] -= m.owed;
+    } else if (m.side == 0) {
+      UnpostSaleLines(id, &m);
+      what_ = "a foreign document of items deleted";
+    } else {
+      PostBillLines(&m, -1);
+      what_ = "a foreign document of items deleted";
+    }
+    docs_.erase(id);
   }
 
   // A recorded application keeps what it applied: moving part of its credit
@@ -1680,7 +1698,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a foreign settlement posted again at a new rate", "a foreign refund posted again at a new rate",
         "a foreign card's credits applied", "a foreign document deleted", "a foreign document changed",
         "a foreign document reversed", "a foreign payment with a discount", "a foreign invoice of items",
-        "a foreign bill of items", "a foreign payment with a finance charge",
+        "a foreign bill of items", "a foreign document of items deleted", "a foreign payment with a finance charge",
         "a foreign credit applied with a finance charge",
         "a foreign settlement changed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
