@@ -330,7 +330,7 @@ bool CreditSettlement_HasOpenDocument(std::int32_t card) {
 void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount) {
   double& applied = s->set.applied[static_cast<std::size_t>(i)];
   amount = R2(amount);
-  if (amount == applied) return;
+  if (s->mode != 0 || amount == applied) return;
   s->outOfBalance = R2(s->outOfBalance + applied - amount);
   applied = amount;
   UpdateExchange(s);

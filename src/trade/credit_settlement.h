@@ -65,6 +65,10 @@ void CreditSettlement_Reset(CreditSettlement* s, std::int32_t side);
 bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::int32_t signedCredit, DayNumber date);
 // Whether the card has an open document (status 1, 2 or 4) to apply to.
 bool CreditSettlement_HasOpenDocument(std::int32_t card);
+// The amount applied to a document of a new settlement; a recorded one
+// and a reversal keep what they apply, as the window offers no amount to
+// type there (a move would change a foreign settlement's exchange
+// difference and post it again with lines it no longer matches).
 void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount);
 // The finance charge paid out of the credit: it takes from, or gives back
 // to, what is left to apply.

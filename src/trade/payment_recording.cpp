@@ -140,6 +140,45 @@ std::int32_t WriteNew(PaymentEntry* e) {
   return first;
 }
 
+// The exchange pair of a recorded payment's or settlement's lines replaced
+// by one for the difference, with the category of the credit a settlement
+// settles.
+void ReplaceExchangePair(double difference, TransactionLine** lines, std::int32_t side,
+                         const TransactionCurrency& currency) {
+  PaymentLines_AddCurrencyExchangeLines(difference, lines, side, currency);
+  const std::int32_t category = LineCount(*lines) > 0 ? PaymentDocument_Read((*lines)[0].document).category : 0;
+  if (category > 0) AddExchangeLineCategory(*lines, category);
+}
+
+// A changeable recorded payment posted again as the window shows it: its
+// own transaction, with the account, date, number, memo and payee shown
+// and the exchange pair of the rate shown. Its discounts and its finance
+// charge keep the transactions they were first given.
+std::int32_t RepostShown(PaymentEntry* e) {
+  TransactionHeader* recorded = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(e->payment, &recorded, &lines, nullptr);
+  UnpostTransactionWithCopy(e->payment, true, false);
+  if (ProgramFailureFlag == 0) AssignNumber(e);
+  std::int32_t first = 0;
+  if (ProgramFailureFlag == 0 && LineCount(lines) > 0) {
+    lines[0].account = e->account;
+    ReplaceExchangePair(e->set.exchangeDifference, &lines, e->side, e->currency);
+    TransactionHeader* header = NewPaymentHeader(*e);
+    PaymentDetails details;
+    if (e->side == 0 && e->details.method != 0) {
+      PaymentDetails_FillPosting(e->details, &details);
+      header->payment = &details;
+    }
+    first = PostTransactionLines(header, &lines, e->currency);
+    header->payment = nullptr;
+    TransactionLine* none = nullptr;
+    FreeTransaction(&header, &none);
+  }
+  FreeTransaction(&recorded, &lines);
+  return first;
+}
+
 // Posts the shown payment's lines swapped, as a new transaction.
 std::int32_t WriteReversal(PaymentEntry* e) {
   if (e->discountsLeft != 0) Payments_AlertDiscountsLeft(e->side, e->discountsLeft);
@@ -347,9 +386,10 @@ std::int32_t Payments_Record(PaymentEntry* e) {
       first = PaymentEntry_RateChanged(*e)
                   ? Payments_RepostForRate(e->payment, e->set, e->financeCharge, e->side, e->currency)
                   : 0;
+    } else if (e->mode == 2) {
+      first = RepostShown(e);
     } else {
-      if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
-      if (ProgramFailureFlag == 0) AssignNumber(e);
+      AssignNumber(e);
       if (ProgramFailureFlag == 0) first = e->mode == 4 ? WriteReversal(e) : WriteNew(e);
     }
     if (first != 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
@@ -493,9 +533,7 @@ std::int32_t Payments_RepostForRate(std::int32_t firstLine, const PaymentApplica
   TransactionLine* lines = nullptr;
   LoadPostedTransaction(firstLine, &header, &lines, nullptr);
   UnpostTransactionWithCopy(firstLine, true, false);
-  PaymentLines_AddCurrencyExchangeLines(set.exchangeDifference, &lines, side, currency);
-  const std::int32_t category = LineCount(lines) > 0 ? PaymentDocument_Read(lines[0].document).category : 0;
-  if (category > 0) AddExchangeLineCategory(lines, category);
+  ReplaceExchangePair(set.exchangeDifference, &lines, side, currency);
   const std::int32_t first = ProgramFailureFlag == 0 ? PostTransactionLines(header, &lines, currency) : 0;
   FreeTransaction(&header, &lines);
   return first;

@@ -221,9 +221,12 @@ void SetType1HeaderLines(Build* b, TransactionLine* l, const std::vector<std::in
 // item (with the line's job) is debited and its stock, on the item's asset
 // account with the items that leave, credited; a sale made from shipped
 // items credits the receivable instead. Activities in the time-billing
-// layout take no cost.
+// layout take no cost. The costs are the stock's, in the local currency:
+// their lines gather among themselves and keep their amounts when the
+// document is in another currency.
 void AddCostOfSales(Build* b, const LinkedAccountBlock& linked, const std::vector<double>& costs) {
   const SalePurchaseHeader& h = b->document.header;
+  const std::int32_t first = LineCount(*b->lines);
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < b->document.lines.size() && i < costs.size(); ++i) {
       const SalePurchaseLine& line = b->document.lines[i];
@@ -250,9 +253,10 @@ void AddCostOfSales(Build* b, const LinkedAccountBlock& linked, const std::vecto
       ReleaseRecord(kRecordTypeItem, line.ItemId);
       if ((h.Layout == kLayoutTimeBilling && activity) || (pass == 1 && !inventoried)) continue;
       if (target.account == 0 || (amount == 0 && quantity == 0)) continue;
-      JournalLines_AddAmount(b->headerLines, b->lines, target, amount, quantity, &b->ignored);
+      JournalLines_AddAmount(first, b->lines, target, amount, quantity, &b->ignored);
     }
   }
+  for (std::int32_t i = first; i < LineCount(*b->lines); ++i) (*b->lines)[i].noCurrency = 1;
 }
 
 // The account the money of a paid-today payment goes to or comes from:

@@ -369,4 +369,96 @@ TEST_F(PaymentCurrencyTest, ASalespersonsHistoryTakesForeignSalesAtTheirRateAndG
   EXPECT_EQ(CardHistoryTotal(euroCustomer), 0);
 }
 
+// A recorded settlement keeps what it applied: moving part of a euro credit
+// from a document booked at one rate to one booked at another would change
+// the exchange difference, yet the entry stays as recorded, its exchange
+// pair with it, whether the settlement may still be changed or not.
+TEST_F(PaymentCurrencyTest, ARecordedEuroSettlementKeepsWhatItAppliedWhenItsAmountsAreMoved) {
+  for (const bool changeable : {true, false}) {
+    SCOPED_TRACE(changeable ? "changeable" : "no longer changeable");
+    SetFlag(kPrefTransactionsChangeable, 1);
+    const std::int32_t card = NewCardIn(0, true);
+    SetRate(1.10);
+    const std::int32_t cheap = Book(0, card, true, 1.10, 10000, June(1), 0, 0);
+    SetRate(1.40);
+    const std::int32_t dear = Book(0, card, true, 1.40, 10000, June(2), 0, 0);
+    SetRate(1.25);
+    const std::int32_t credit = Book(0, card, true, 1.25, -6000, June(3), 0, 0);
+    SetRate(1.30);
+    CreditSettlement s;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, credit, June(4)));
+    CreditSettlement_SetApplied(&s, PaymentSet_IndexOf(s.set.documents, cheap), 30);
+    CreditSettlement_SetApplied(&s, PaymentSet_IndexOf(s.set.documents, dear), 30);
+    ProgramFailureFlag = 0;
+    const std::int32_t recorded = CreditSettlement_Record(&s);
+    ASSERT_NE(recorded, 0);
+    const auto before = Journal();
+
+    SetFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    CreditSettlement shown;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, recorded));
+    ASSERT_EQ(shown.mode, changeable ? 2 : 3);
+    CreditSettlement_SetApplied(&shown, PaymentSet_IndexOf(shown.set.documents, cheap), 10);
+    CreditSettlement_SetApplied(&shown, PaymentSet_IndexOf(shown.set.documents, dear), 50);
+    EXPECT_FALSE(CreditSettlement_RateChanged(shown));
+    EXPECT_EQ(CreditSettlement_Record(&shown), recorded);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_EQ(Cents(Read(cheap).balance), 7000);
+    EXPECT_EQ(Cents(Read(dear).balance), 7000);
+    ExpectEveryTransactionBalances();
+  }
+}
+
+// A payment that took a finance charge and a discount, shown again while
+// it may still be changed and recorded with a new memo, or at a new rate:
+// the payment is posted again, its finance charge and its discount stay
+// booked once, in the transactions of their own they were first given, at
+// the rate it was first made at.
+TEST_F(PaymentCurrencyTest, APaymentPostedAgainKeepsItsFinanceChargeAndDiscountBookedOnce) {
+  SetFlag(742, 0);
+  for (const bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign ? "euros, at a new rate" : "dollars, with a new memo");
+    const std::int32_t card = NewCardIn(0, foreign);
+    SetRate(1.20);
+    const std::int32_t invoice = Book(0, card, foreign, 1.20, 10000, June(1), 0, 0);
+    const std::int32_t discounted = Book(0, card, foreign, 1.20, 10000, June(1), 2, 10);
+    const std::int32_t finance = accounts_[tradetest::kSaleFinance];
+    const std::int32_t discounts = accounts_[tradetest::kSaleDiscounts];
+    const long before = Journal()[finance];
+    const long discountsBefore = Journal()[discounts];
+    PaymentEntry e;
+    PaymentEntry_New(&e, 0, foreign ? euroBank_ : accounts_[tradetest::kBank], June(2));
+    PaymentEntry_SetCard(&e, card);
+    PaymentEntry_SetApplied(&e, PaymentSet_IndexOf(e.set.documents, invoice), 40);
+    PaymentEntry_SetApplied(&e, PaymentSet_IndexOf(e.set.documents, discounted), 98);
+    PaymentEntry_SetFinanceCharge(&e, 5);
+    PaymentEntry_SetAmount(&e, 143, true);
+    ProgramFailureFlag = 0;
+    const std::int32_t paid = Payments_Record(&e);
+    ASSERT_NE(paid, 0);
+    const long charged = Journal()[finance];
+    EXPECT_EQ(charged - before, foreign ? -600 : -500) << "5.00 at the payment's rate";
+    const long given = Journal()[discounts];
+    EXPECT_EQ(given - discountsBefore, foreign ? 240 : 200) << "2.00 at the payment's rate";
+
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, paid));
+    ASSERT_EQ(shown.mode, 2);
+    if (foreign) {
+      ASSERT_TRUE(PaymentEntry_SetRate(&shown, 1.50));
+    } else {
+      shown.memo = "Paid at the counter";
+    }
+    ProgramFailureFlag = 0;
+    ASSERT_NE(Payments_Record(&shown), 0);
+    EXPECT_EQ(Journal()[finance], charged) << "the finance charge, booked once";
+    EXPECT_EQ(Journal()[discounts], given) << "the discount, booked once";
+    EXPECT_EQ(Cents(Read(invoice).balance), 6000);
+    EXPECT_EQ(Cents(Read(discounted).balance), 0);
+    EXPECT_EQ(CardBalance(card), 6000) << "what the card owes, the charge paid";
+    ExpectEveryTransactionBalances();
+  }
+}
+
 }  // namespace

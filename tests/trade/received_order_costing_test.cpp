@@ -348,4 +348,68 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortfallCase{"received, the sale made 3 units, then billed", true, true,
                                     Later::kSellThreeInstead}));
 
+// A sale that took received units, changed to another number of units:
+// the line takes exactly the units it now sells, received units first, and
+// what is held of neither waits as a shortfall; the received units it no
+// longer takes are held for sales again. 13 units are received at 11.50
+// and billed at 12.00 before the sale.
+struct ChangedSaleCase {
+  double sold;       // units of the sale as recorded
+  double changedTo;  // units it sells after the change
+};
+
+class ReceivedUnitsSaleChanged : public ReceivedOrderCosting, public ::testing::WithParamInterface<ChangedSaleCase> {
+ protected:
+  void SetUp() override {
+    ReceivedOrderCosting::SetUp();
+    SetFlag(kPrefNegativeStock, 1);
+  }
+  // Received units no sale took, and units sold that wait for stock.
+  std::pair<double, double> ReceivedAndWaiting() const {
+    double received = 0, waiting = 0;
+    for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0;
+         id = NextRecordId(kRecordTypeCostLayer, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, id, cost_layer::kSize);
+      const bool tracked = (GetField<std::uint32_t>(r, cost_layer::kFlags) & cost_layer::kTracked) != 0;
+      const double units = GetField<double>(r, cost_layer::kQuantity);
+      if (tracked && GetField<std::int32_t>(r, cost_layer::kOutgoingLine) == 0) received += units;
+      if (!tracked && GetField<std::int32_t>(r, cost_layer::kSupplyingLine) == 0) waiting += units;
+      ReleaseRecord(kRecordTypeCostLayer, id);
+    }
+    return {received, waiting};
+  }
+};
+
+TEST_P(ReceivedUnitsSaleChanged, TheLineTakesExactlyTheUnitsItNowSells) {
+  const ChangedSaleCase& c = GetParam();
+  SCOPED_TRACE(testing::Message() << c.sold << " units changed to " << c.changedTo);
+  BillReceived(Receive(13, 11.50), 12.00);
+  const std::int32_t sale = Record(OneLine(false, kStageInvoice, c.sold, Cents(c.sold * 20)));
+  SalePurchaseDocument d;
+  ASSERT_TRUE(SalePurchase_LoadDocument(sale, &d, nullptr));
+  d.lines[0].Quantity = c.changedTo;
+  d.lines[0].Amount = Cents(c.changedTo * 20);
+  d.header.Subtotal = d.lines[0].Amount;
+  ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, sale, kStatusOrder, 2), kRecorded);
+
+  // The model: 13 units held at 12.00, every unit sold costs that.
+  const auto [received, waiting] = ReceivedAndWaiting();
+  EXPECT_DOUBLE_EQ(received, std::max(0.0, 13 - c.changedTo)) << "received units held for sales";
+  EXPECT_DOUBLE_EQ(waiting, std::max(0.0, c.changedTo - 13)) << "units waiting for stock";
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kOnHand), 13 - c.changedTo);
+  EXPECT_EQ(CostOfSales(), std::lround(c.changedTo * 1200));
+  EXPECT_EQ(Stock(), std::lround((13 - c.changedTo) * 1200));
+
+  // Deleted, it gives every unit back to the receipt.
+  ASSERT_TRUE(SalePurchase_RecordDeletion(sale));
+  EXPECT_EQ(ReceivedAndWaiting(), std::make_pair(13.0, 0.0)) << "after the sale's deletion";
+  EXPECT_EQ(CostOfSales(), 0);
+  EXPECT_EQ(Stock(), 13 * 1200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ReceivedUnitsSaleChanged,
+                         ::testing::Values(ChangedSaleCase{14, 5}, ChangedSaleCase{14, 13}, ChangedSaleCase{14, 16},
+                                           ChangedSaleCase{10, 4}, ChangedSaleCase{10, 12},
+                                           ChangedSaleCase{10, 15}, ChangedSaleCase{16, 14}));
+
 }  // namespace

@@ -8,10 +8,11 @@
 // all of a card's credits applied at once, and
 // later changes, deletions, reversals and erasures of all of them; and a
 // customer and a vendor who deal in euros, on the currency's own trade
-// accounts and bank, with invoices and bills (with early-payment terms) and
-// credits each at its own rate, changed at a new one, deleted or reversed;
-// paid, settled or all of a card's credits applied at the day's rate, and
-// payments and settlements posted again at a new rate. Stock
+// accounts and bank, with invoices and bills (with early-payment terms),
+// invoices and bills of items at euro prices, and credits each at its own
+// rate, changed at a new one, deleted or reversed; paid (with finance
+// charges), settled or all of a card's credits applied at the day's rate,
+// and payments and settlements posted again at a new rate. Stock
 // may go below zero, so sales beyond stock wait for the units that fill
 // them. After every step the books are compared with a model written for
 // this test alone: every account's journal and balance, the card balances,
@@ -48,9 +49,14 @@
 // posts all it posted the other way, at its rate. A discount taken on a
 // euro document is booked at the payment's rate on the discount account and
 // leaves the trade account at the document's rate, the exchange account
-// taking the difference. Euro payments carry no finance charges, euro
-// documents no items, and only unpaid ones are changed, deleted or
-// reversed; the amounts of their settlements are not changed.
+// taking the difference. A finance charge on a euro payment or settlement
+// is booked at its rate in its own transaction, which stays as it was when
+// the payment or settlement goes or is posted again at a new rate. A euro
+// document of items costs its units as a local one does, in dollars, its
+// bill bringing them in at the local value of its price; deleted, it
+// gives them back as a local one does. Only unpaid euro documents are
+// changed, deleted or reversed, and of those with items only deleted; a
+// recorded settlement keeps what it applied, in euros too.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -59,7 +65,11 @@
 // left a layer behind (the sale's line still waiting or carrying received
 // units); a bill that filled shortfalls wholly leaves none, so what it
 // filled stays filled when it changes or goes. Nothing of an item happens
-// between its receipt and the receipt's bill.
+// between its receipt and the receipt's bill. With nothing held, the
+// program costs a sale at the mean cost of the layers that supplied units
+// (sold receipts among them), which the model does not keep: it takes the
+// last cost, the same while units come in at the item's own bill cost, so
+// a euro bill's price comes to that cost at its rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +200,8 @@ struct MSettlement {
 
 // The local value of cents at a rate, to the cent.
 long AtRate(long cents, double rate) { return std::lround(static_cast<double>(cents) * rate); }
+// The local value of a document's cents.
+long Local(const MDoc& d, long cents) { return d.foreign ? AtRate(cents, d.rate) : cents; }
 
 class TradeBooksModel : public PaymentTest {
  protected:
@@ -296,7 +308,7 @@ class TradeBooksModel : public PaymentTest {
     it.last = RoundDiv(cost * 100, units) * 100;
   }
 
-  // Units arriving at a cost fill the oldest shortfalls; gives the units
+  // Units arriving at a cost (fine) fill the oldest shortfalls; gives the units
   // left. The sale's layer of the units filled is dropped once its cost is
   // final, unless the sale's line still waits or carries received units:
   // inPart notes such a layer kept.
@@ -306,7 +318,7 @@ class TradeBooksModel : public PaymentTest {
       MShortfall& s = it.shortfalls.front();
       const long take = std::min(units, s.units);
       MLine& sold = docs_[s.doc].lines[s.line];
-      const long adjustment = RoundDiv((cost * kFine - s.cost) * take, kFine);
+      const long adjustment = RoundDiv((cost - s.cost) * take, kFine);
       sold.adjusted += adjustment;
       Want(costs_[i]) += adjustment;
       Want(assets_[i]) -= adjustment;
@@ -359,10 +371,16 @@ class TradeBooksModel : public PaymentTest {
       Want(assets_[l.item]) -= l.cost;
       SetLast(l.item, cost, u, true);
       it.soldUnits += l.units;
-      it.soldAmount += l.units * l.price;
+      it.soldAmount += Local(*d, l.units * l.price);
       it.soldCost += l.cost;
     }
     const long total = d->Total();
+    if (d->foreign) {
+      BookForeignDocument(d);
+      Post(d->posted, 1);
+      foreignHistory_[0] += total;
+      return;
+    }
     Want(tradetest::kReceivables) += total;
     Want(tradetest::kIncome) -= total;
     history_[0] += total;
@@ -387,10 +405,15 @@ class TradeBooksModel : public PaymentTest {
       DropShortfalls(id, k);
       it.receipts += l.tracked;
       it.soldUnits -= l.units;
-      it.soldAmount -= l.units * l.price;
+      it.soldAmount -= Local(*d, l.units * l.price);
       it.soldCost -= l.cost;
     }
     const long total = d->Total();
+    if (d->foreign) {
+      Post(d->posted, -1);
+      foreignHistory_[0] -= total;
+      return;
+    }
     Want(tradetest::kReceivables) -= total;
     Want(tradetest::kIncome) += total;
     history_[0] -= total;
@@ -404,15 +427,23 @@ class TradeBooksModel : public PaymentTest {
       MItem& it = items_model_[l.item];
       const long units = sign * l.units;
       const long incoming = units - (k < before.size() ? before[k] : 0);
-      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr, &d->filledInPart) < incoming) d->filled = true;
+      const long cost = d->foreign ? std::lround(static_cast<double>(l.price) * d->rate * kFine) : l.price * kFine;
+      if (incoming > 0 && Fill(l.item, incoming, cost, nullptr, &d->filledInPart) < incoming) d->filled = true;
+      const long value = Local(*d, units * l.price);
       it.onHand += units;
-      it.value += units * l.price;
-      Want(assets_[l.item]) += units * l.price;
-      it.last = l.price * kFine;
+      it.value += value;
+      Want(assets_[l.item]) += value;
+      it.last = cost;
       it.boughtUnits += units;
-      it.boughtAmount += units * l.price;
+      it.boughtAmount += value;
     }
     const long total = sign * d->Total();
+    if (d->foreign) {
+      if (sign > 0) BookForeignDocument(d);
+      Post(d->posted, sign);
+      foreignHistory_[1] += total;
+      return;
+    }
     Want(tradetest::kPayables) -= total;
     history_[1] += total;
   }
@@ -423,7 +454,7 @@ class TradeBooksModel : public PaymentTest {
     SalePurchaseDocument d;
     SalePurchaseHeader& h = d.header;
     h.IsPurchase = m.side;
-    h.CardId = Card(m.side);
+    h.CardId = CardOf(m);
     h.Date = Date(m.day);
     h.SourceKind = 26 + m.side;
     h.Layout = kLayoutItem;
@@ -452,8 +483,13 @@ class TradeBooksModel : public PaymentTest {
 
   std::int32_t Record(const MDoc& m) {
     SalePurchaseDocument d = ToDocument(m);
+    TransactionCurrency currency;
+    if (m.foreign) {
+      currency.currency = eur_;
+      currency.rate = m.rate;
+    }
     std::int32_t id = 0;
-    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << what_;
+    EXPECT_EQ(SalePurchase_Record(&d, currency, &id), kRecorded) << what_;
     return id;
   }
 
@@ -514,7 +550,7 @@ class TradeBooksModel : public PaymentTest {
   // A foreign document the mix may change, delete or reverse: nothing
   // names it, no payment nor a discount taken on it.
   static bool UnpaidForeign(const MDoc& d) {
-    return d.foreign && !d.frozen && d.applications == 0 && d.discountTaken == 0;
+    return d.foreign && d.lines.empty() && !d.frozen && d.applications == 0 && d.discountTaken == 0;
   }
   // The sales and bills the mix may change, delete or reverse (see the
   // head of the file); ReceivedSale, those it may reverse.
@@ -552,16 +588,53 @@ class TradeBooksModel : public PaymentTest {
     const int percents[] = {0, 0, 2, 5};
     m.percent = percents[random_() % 4];
     m.days = m.percent != 0 ? static_cast<int>(Pick(3, 12)) : 0;
+    if (!RecordInvoice(m)) return;
+    what_ = beyond ? "a sale beyond stock" : side == 0 ? "an invoice" : "a bill";
+  }
+
+  // A new invoice or bill recorded, its lines posted as the model books
+  // them; false when it was not recorded.
+  bool RecordInvoice(MDoc m) {
     const std::int32_t id = Record(m);
-    if (id == 0) return;
+    if (id == 0) return false;
     m.owed = m.Total();
     docs_[id] = m;
-    if (side == 0) {
+    if (m.side == 0) {
       PostSaleLines(id, &docs_[id]);
     } else {
       PostBillLines(&docs_[id], 1);
     }
-    what_ = beyond ? "a sale beyond stock" : side == 0 ? "an invoice" : "a bill";
+    return true;
+  }
+
+  // An invoice or bill of the foreign card for one item at a euro price, at
+  // the day's rate: the sale's cost is what its units cost here, the bill
+  // brings its units in at their local value, and the euro trade account
+  // takes the total at that rate. A bill's price and rate come to the
+  // item's bill cost (see the head of the file).
+  void NewForeignItems(int side) {
+    struct PriceAndRate {
+      long price;
+      double rate;
+    };
+    static constexpr PriceAndRate kAtBillCost[kItems][4] = {{{1000, 1.2}, {800, 1.5}, {1500, 0.8}, {960, 1.25}},
+                                                            {{500, 1.4}, {875, 0.8}, {625, 1.12}, {560, 1.25}}};
+    MDoc m;
+    m.side = side;
+    m.day = day_;
+    m.foreign = true;
+    m.lines = RandomLines(side);
+    m.lines.resize(1);
+    if (side == 0) {
+      m.rate = RandomRate();
+    } else {
+      const PriceAndRate& pick = kAtBillCost[m.lines[0].item][random_() % 4];
+      m.lines[0].price = pick.price;
+      m.rate = pick.rate;
+      tradetest::SetCurrencyRate(eur_, m.rate);
+    }
+    if (!RecordInvoice(m)) return;
+    what_ = side == 0 ? "a foreign invoice of items" : "a foreign bill of items";
   }
 
   // An invoice or bill of the foreign card, or a credit, on one line at
@@ -592,14 +665,17 @@ class TradeBooksModel : public PaymentTest {
     what_ = credit ? "a foreign credit" : side == 0 ? "a foreign invoice" : "a foreign bill";
   }
 
-  // What a foreign document posts: its amount at its rate on the euro trade
-  // account and the income or expense account.
+  // What a foreign document posts: its total at its rate on the euro trade
+  // account and the income or expense account; a bill of items has its
+  // local value go to stock, which its costing books.
   void BookForeignDocument(MDoc* m) {
     m->posted.clear();
     const long sign = m->side == 0 ? 1 : -1;
-    const long local = AtRate(sign * m->owed, m->rate);
-    BookForeign(&m->posted, euroTrade_[m->side], sign * m->owed, local);
-    m->posted[accounts_[m->side == 0 ? tradetest::kIncome : tradetest::kExpense]] -= local;
+    const long local = AtRate(sign * m->Total(), m->rate);
+    BookForeign(&m->posted, euroTrade_[m->side], sign * m->Total(), local);
+    if (m->side == 0 || m->lines.empty()) {
+      m->posted[accounts_[m->side == 0 ? tradetest::kIncome : tradetest::kExpense]] -= local;
+    }
   }
 
   // An unpaid foreign document changed to a new amount at the day's rate
@@ -719,7 +795,7 @@ class TradeBooksModel : public PaymentTest {
     if (id == 0) return;
     std::vector<MShortfall> tracked;
     MItem& it = items_model_[l.item];
-    it.receipts += Fill(l.item, l.units, l.price, &tracked);
+    it.receipts += Fill(l.item, l.units, l.price * kFine, &tracked);
     it.onHand += l.units;
     it.value += l.units * l.price;
     Want(assets_[l.item]) += l.units * l.price;
@@ -783,8 +859,8 @@ class TradeBooksModel : public PaymentTest {
   }
 
   // A document that a payment or settlement names, even one erased by its
-  // reversal, or that a discount taken on it names, is not deleted. Half
-  // the time a bill that filled shortfalls, as those are few.
+  // reversal, or that a discount taken on it names, is not deleted. Two
+  // times in three a bill that filled shortfalls, as those are few.
   void Delete() {
     const auto deletable = [](std::int32_t, const MDoc& d) {
       if (d.discountTaken != 0) return false;
@@ -794,7 +870,7 @@ class TradeBooksModel : public PaymentTest {
               d.deposit == 0);
     };
     std::int32_t id = 0;
-    if (random_() % 2 == 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && deletable(doc, d); });
+    if (random_() % 3 != 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && deletable(doc, d); });
     if (id == 0) id = PickDoc(deletable);
     if (id == 0) return;
     MDoc& m = docs_[id];
@@ -841,7 +917,9 @@ class TradeBooksModel : public PaymentTest {
 
   // A payment of one to two open documents of the side's local or foreign
   // card, each paid in full after its discount, in part, or left out; maybe
-  // with a finance charge. A foreign one is made at the day's rate.
+  // with a finance charge. A foreign one is made at the day's rate and
+  // takes documents still within their discount days first, as those are
+  // few.
   void Pay(int side, bool foreign = false) {
     std::vector<std::int32_t> open;
     for (const auto& [id, d] : docs_) {
@@ -849,6 +927,12 @@ class TradeBooksModel : public PaymentTest {
     }
     if (open.empty()) return;
     std::shuffle(open.begin(), open.end(), random_);
+    if (foreign) {
+      std::stable_partition(open.begin(), open.end(), [&](std::int32_t id) {
+        const MDoc& d = docs_[id];
+        return d.percent != 0 && d.applications == 0 && day_ <= d.day + d.days;
+      });
+    }
     open.resize(std::min<std::size_t>(open.size(), 2));
     const double rate = foreign ? RandomRate() : 1;
     PaymentEntry e;
@@ -872,12 +956,12 @@ class TradeBooksModel : public PaymentTest {
       amount += applied;
     }
     if (p.applied.empty()) return;
+    p.finance = random_() % 3 == 0 ? Pick(100, 2000) : 0;
+    if (p.finance != 0) PaymentEntry_SetFinanceCharge(&e, p.finance / 100.0);
     if (foreign) {
       PayForeign(&e, rate, &p);
       return;
     }
-    p.finance = random_() % 3 == 0 ? Pick(100, 2000) : 0;
-    if (p.finance != 0) PaymentEntry_SetFinanceCharge(&e, p.finance / 100.0);
     PaymentEntry_SetAmount(&e, (amount + p.finance) / 100.0, true);
     ProgramFailureFlag = 0;
     p.first = Payments_Record(&e);
@@ -925,23 +1009,39 @@ class TradeBooksModel : public PaymentTest {
     }
     discounted[accounts_[p->side == 0 ? tradetest::kSaleDiscounts : tradetest::kPurchaseDiscounts]] +=
         sign * AtRate(discounts, rate);
-    PaymentEntry_SetAmount(e, amount / 100.0, true);
+    PaymentEntry_SetAmount(e, (amount + p->finance) / 100.0, true);
     EXPECT_EQ(Cents(e->set.exchangeDifference), BookForeignPayment(p, rate)) << "the exchange difference";
     ProgramFailureFlag = 0;
     p->first = Payments_Record(e);
     ASSERT_NE(p->first, 0) << what_;
     Post(p->posted, 1);
     Post(discounted, 1);
+    Post(ForeignFinanceCharge(p->side, p->finance, rate), 1);
     payments_.push_back(*p);
     what_ = p->side == 0 ? "a foreign customer payment" : "a foreign bill payment";
     if (discounts != 0) what_ = "a foreign payment with a discount";
+    if (p->finance != 0 && discounts == 0) what_ = "a foreign payment with a finance charge";
+  }
+
+  // A finance charge's own transaction in the payment's currency: the card
+  // is charged its euros at the payment's rate on the euro trade account,
+  // the finance-charge account takes their local value. It stays when the
+  // payment or settlement goes, and a new rate leaves it as it was.
+  std::map<std::int32_t, long> ForeignFinanceCharge(int side, long finance, double rate) {
+    std::map<std::int32_t, long> charged;
+    if (finance == 0) return charged;
+    const long sign = side == 0 ? 1 : -1;
+    BookForeign(&charged, euroTrade_[side], sign * finance, sign * AtRate(finance, rate));
+    charged[accounts_[side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance]] -= sign * AtRate(finance, rate);
+    return charged;
   }
 
   // What a foreign payment posts at a rate, in place of what it posted
-  // before; gives the exchange difference in the side's sign.
+  // before; gives the exchange difference in the side's sign. The bank
+  // takes the finance charge with the amount, the trade account pays it.
   long BookForeignPayment(MPayment* p, double rate) {
     p->posted.clear();
-    long amount = 0, difference = 0;
+    long amount = p->finance, difference = 0;
     for (const MApplied& a : p->applied) {
       amount += a.amount;
       difference += AtRate(a.amount, rate) - AtRate(a.amount, docs_[a.doc].rate);
@@ -1148,7 +1248,7 @@ class TradeBooksModel : public PaymentTest {
     // A vendor's refund is deposited, or grouped with the undeposited funds.
     s.grouped = s.refund && side == 1 && !foreign && random_() % 2 == 0;
     entry.depositChoice = s.grouped ? 0 : 1;
-    if (!s.refund && !foreign && rest > 1 && random_() % 2 == 0) {
+    if (!s.refund && rest > 1 && random_() % 2 == 0) {
       s.finance = Pick(1, std::min(2000L, rest - 1));
       CreditSettlement_SetFinanceCharge(&entry, s.finance / 100.0);
       rest -= s.finance;
@@ -1176,9 +1276,11 @@ class TradeBooksModel : public PaymentTest {
     ASSERT_NE(s.first, 0) << what_;
     ApplySettlement(s, 1);
     Post(s.posted, 1);
+    if (foreign) Post(ForeignFinanceCharge(side, s.finance, rate), 1);
     settlements_.push_back(s);
     what_ = s.refund ? "a credit refunded" : s.finance != 0 ? "a credit applied with a finance charge" : "a credit applied";
     if (foreign) what_ = s.refund ? "a foreign credit refunded" : "a foreign credit applied";
+    if (foreign && s.finance != 0) what_ = "a foreign credit applied with a finance charge";
   }
 
   // A foreign settlement at the day's rate: the credit leaves at its own
@@ -1202,7 +1304,8 @@ class TradeBooksModel : public PaymentTest {
   // A settlement recorded (way 1), erased or reversed (way -1): the credit's
   // amount moves between the credit and its documents, or goes out as a
   // refund. Its finance charge is owed once recorded, erased or reversed
-  // or not. A reversal names the documents as its settlement does.
+  // or not (a foreign one is booked by the caller, at the settlement's
+  // rate). A reversal names the documents as its settlement does.
   void ApplySettlement(const MSettlement& s, long way, bool reversal = false) {
     const int named = reversal ? 1 : static_cast<int>(way);
     MDoc& c = docs_[s.credit];
@@ -1217,7 +1320,7 @@ class TradeBooksModel : public PaymentTest {
       Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
       Want(Trade(s.side)) += way * sign * s.amount;
     }
-    if (way > 0 && s.finance != 0) {
+    if (way > 0 && s.finance != 0 && s.posted.empty()) {
       Want(Trade(s.side)) += sign * s.finance;
       Want(s.side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * s.finance;
     }
@@ -1268,26 +1371,39 @@ class TradeBooksModel : public PaymentTest {
     what_ = foreign ? "a foreign card's credits applied" : "a card's credits applied";
   }
 
-  // An unpaid foreign document deleted takes back all it posted.
+  // An unpaid foreign document deleted takes back all it posted; one of
+  // items gives its units and their cost back as a local one does (a bill
+  // only when the model follows its layers, as for a local bill).
   void DeleteForeign() {
-    const std::int32_t id =
-        PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
+      const bool items = d.foreign && !d.lines.empty() && !d.frozen && d.applications == 0 && d.discountTaken == 0;
+      return UnpaidForeign(d) || (items && (d.side == 0 || (!d.filledInPart && !d.received)));
+    });
     if (id == 0) return;
     ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
-    const MDoc& m = docs_[id];
-    Post(m.posted, -1);
-    foreignHistory_[m.side] -= m.owed;
-    docs_.erase(id);
+    MDoc& m = docs_[id];
     what_ = "a foreign document deleted";
+    if (m.lines.empty()) {
+      Post(m.posted, -1);
+      foreignHistory_[m.side] -= m.owed;
+    } else if (m.side == 0) {
+      UnpostSaleLines(id, &m);
+      what_ = "a foreign document of items deleted";
+    } else {
+      PostBillLines(&m, -1);
+      what_ = "a foreign document of items deleted";
+    }
+    docs_.erase(id);
   }
 
   // A recorded application keeps what it applied: moving part of its credit
-  // from one document to another in the window and recording again changes
-  // nothing (only a changed exchange rate posts a recorded settlement again).
+  // from one document to another and recording again changes nothing, in
+  // euros too, where the move would change the exchange difference (only a
+  // changed exchange rate posts a recorded settlement again).
   void EditSettlement() {
     std::vector<std::size_t> spread;
     for (std::size_t k = 0; k < settlements_.size(); ++k) {
-      if (settlements_[k].applied.size() >= 2 && settlements_[k].posted.empty()) spread.push_back(k);
+      if (settlements_[k].applied.size() >= 2) spread.push_back(k);
     }
     if (spread.empty()) return;
     MSettlement& s = settlements_[spread[random_() % spread.size()]];
@@ -1310,7 +1426,9 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement_SetApplied(&shown, at(to.doc), (to.amount + moved) / 100.0);
     ProgramFailureFlag = 0;
     ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
-    what_ = s.finance != 0 ? "a settlement with a finance charge changed" : "a settlement changed";
+    what_ = !s.posted.empty() ? "a foreign settlement changed"
+            : s.finance != 0  ? "a settlement with a finance charge changed"
+                              : "a settlement changed";
   }
 
   // A recorded foreign settlement shown again at a new rate, changeable or
@@ -1507,13 +1625,13 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {101u, 23u, 47u, 59u, 71u, 83u, 97u, 149u}) {
+  for (const unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 100 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 40) {
+      switch (random_() % 41) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1547,6 +1665,7 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 29: NewForeign(static_cast<int>(random_() % 2), random_() % 2 == 0); break;
         case 30: Pay(static_cast<int>(random_() % 2), true); break;
         case 31: SettleCredit(); break;
+        case 32: NewForeignItems(static_cast<int>(random_() % 2)); break;
         case 33: RepostForeignPayment(); break;
         case 34: RepostForeignSettlement(); break;
         case 35: ApplyCardCredits(static_cast<int>(random_() % 2), true); break;
@@ -1578,12 +1697,41 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a foreign payment no longer changeable posted again at a new rate",
         "a foreign settlement posted again at a new rate", "a foreign refund posted again at a new rate",
         "a foreign card's credits applied", "a foreign document deleted", "a foreign document changed",
-        "a foreign document reversed", "a foreign payment with a discount"}) {
+        "a foreign document reversed", "a foreign payment with a discount", "a foreign invoice of items",
+        "a foreign bill of items", "a foreign document of items deleted", "a foreign payment with a finance charge",
+        "a foreign credit applied with a finance charge",
+        "a foreign settlement changed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
     EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
   }
+}
+
+// A euro sale of items costs its units in dollars, as they were bought:
+// 2 units bought at 12.00 and sold for 20.00 euros each at 1.50 take 24.00
+// from stock into cost of sales, whatever the sale's rate.
+TEST_F(TradeBooksModel, AEuroSaleOfItemsTakesTheirCostInDollars) {
+  MDoc bill;
+  bill.side = 1;
+  bill.lines = {MLine{0, 2, 1200}};
+  ASSERT_NE(Record(bill), 0);
+  MDoc sale;
+  sale.foreign = true;
+  sale.rate = 1.5;
+  sale.lines = {MLine{0, 2, 2000}};
+  ASSERT_NE(Record(sale), 0);
+  std::map<std::int32_t, long> journal = Journal();
+  EXPECT_EQ(journal[costs_[0]], 2400);
+  EXPECT_EQ(journal[assets_[0]], 0);
+  EXPECT_EQ(Cents(Field<double>(kRecordTypeItem, items_[0], item::kValue)), 0);
+  EXPECT_EQ(journal[euroTrade_[0]], 4000) << "euros";
+  EXPECT_EQ(journal[accounts_[tradetest::kIncome]], -6000);
+  EXPECT_EQ(journal[counterparts_.at(euroTrade_[0])], 2000);
+  const std::vector<double> sold = HistorySums(kRecordTypeHistory, kHistorySales, item_history::kOwner, items_[0],
+                                               {item_history::kAmounts, 224});
+  EXPECT_EQ(Cents(sold[0]), 6000) << "the sales history's amount, in dollars";
+  EXPECT_EQ(Cents(sold[1]), 2400) << "the sales history's cost";
 }
 
 }  // namespace
