@@ -243,6 +243,27 @@ std::vector<std::int32_t> RequestedLineIds(const PeriodLinesRequest& request) {
   return ids;
 }
 
+// What a line read gives its period's total.
+struct LineFigure {
+  bool read = false;
+  std::int16_t period = 0;
+  double amount = 0;
+};
+
+// The totals of the periods over the lines' figures, added up in the
+// lines' order, as a walk of the index adds them.
+std::vector<double> PeriodSums(const std::vector<std::int16_t>& periods, const LineFigure* first,
+                               const LineFigure* last) {
+  std::vector<double> sums(periods.size(), 0.0);
+  for (const LineFigure* figure = first; figure != last; ++figure) {
+    const auto period = std::find(periods.begin(), periods.end(), figure->period);
+    if (!figure->read || period == periods.end()) continue;
+    double& sum = sums[static_cast<std::size_t>(period - periods.begin())];
+    sum = RoundToDecimals(2, sum + figure->amount);
+  }
+  return sums;
+}
+
 }  // namespace
 
 std::vector<std::vector<double>> Accounts_PeriodsLinesTotals(const std::vector<PeriodLinesRequest>& requests) {
@@ -264,12 +285,7 @@ std::vector<std::vector<double>> Accounts_PeriodsLinesTotals(const std::vector<P
     if (ids.empty() || ids.back() != id) ids.push_back(id);
   }
   linesRead += static_cast<std::int64_t>(ids.size());
-  struct Figure {
-    bool read = false;
-    std::int16_t period = 0;
-    double amount = 0;
-  };
-  std::vector<Figure> figures(lines.size());
+  std::vector<LineFigure> figures(lines.size());
   std::size_t hint = 0;  // the engine hands most lines over in id order
   VisitRecords(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()),
                [&](const std::uint8_t* line, std::int32_t length) {
@@ -279,21 +295,13 @@ std::vector<std::vector<double>> Accounts_PeriodsLinesTotals(const std::vector<P
                    hint = static_cast<std::size_t>(
                        std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0})) - byId.begin());
                  }
-                 const Figure figure{true, GetField<std::int16_t>(line, journal::kPeriod), journal::SignedAmount(line)};
+                 const LineFigure figure{true, GetField<std::int16_t>(line, journal::kPeriod),
+                                         journal::SignedAmount(line)};
                  for (; hint < byId.size() && byId[hint].first == id; ++hint) figures[byId[hint].second] = figure;
                });
-  // Added up in the index's order, as a walk of the lines adds them.
   std::vector<std::vector<double>> totals;
   for (std::size_t r = 0; r < requests.size(); ++r) {
-    const std::vector<std::int16_t>& periods = requests[r].periods;
-    std::vector<double> sums(periods.size(), 0.0);
-    for (std::size_t k = firstLine[r]; k < firstLine[r + 1]; ++k) {
-      const auto period = std::find(periods.begin(), periods.end(), figures[k].period);
-      if (!figures[k].read || period == periods.end()) continue;
-      double& sum = sums[static_cast<std::size_t>(period - periods.begin())];
-      sum = RoundToDecimals(2, sum + figures[k].amount);
-    }
-    totals.push_back(std::move(sums));
+    totals.push_back(PeriodSums(requests[r].periods, figures.data() + firstLine[r], figures.data() + firstLine[r + 1]));
   }
   return totals;
 }
