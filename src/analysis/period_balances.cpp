@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -93,11 +94,14 @@ struct Walk {
   }
 };
 
-// The period totals of journal lines read in the open run of kept totals.
+// The period totals of journal lines a figure reads: kept for the open run
+// of kept totals, or for one figure alone. While a figure is first worked
+// out only to learn which totals it needs, they are noted as wanted.
 struct KeptJournalTotals {
   int runs = 0;
   bool keeping = false;
   std::unordered_map<std::uint64_t, double> totals;
+  std::set<std::uint64_t>* wanted = nullptr;
 };
 
 KeptJournalTotals kept;
@@ -108,22 +112,57 @@ std::uint64_t PeriodKey(std::int32_t accountId, std::int32_t yearIndex, std::int
          static_cast<std::uint16_t>(period);
 }
 
-// The journal-line totals of the periods first to last of a year, read
-// together; in a run of kept totals only those not kept yet are read.
-std::vector<double> PeriodsLines(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
-  const auto year = static_cast<std::int16_t>(yearIndex);
-  std::vector<std::int16_t> periods;
-  for (std::int32_t p = first; p <= last; ++p) {
-    if (!kept.keeping || !kept.totals.contains(PeriodKey(accountId, yearIndex, p))) {
-      periods.push_back(static_cast<std::int16_t>(p));
+std::int32_t KeyAccount(std::uint64_t key) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32)); }
+std::int16_t KeyYear(std::uint64_t key) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(key >> 16)); }
+std::int16_t KeyPeriod(std::uint64_t key) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(key)); }
+
+// Reads the totals of the keys, every account's together, and keeps them.
+void ReadAndKeep(const std::set<std::uint64_t>& keys) {
+  std::vector<PeriodLinesRequest> requests;
+  for (const std::uint64_t key : keys) {
+    const bool sameYear = !requests.empty() && requests.back().account == KeyAccount(key) &&
+                          requests.back().yearIndex == KeyYear(key);
+    if (!sameYear) requests.push_back({KeyAccount(key), KeyYear(key), {}});
+    requests.back().periods.push_back(KeyPeriod(key));
+  }
+  const std::vector<std::vector<double>> totals = Accounts_PeriodsLinesTotals(requests);
+  for (std::size_t r = 0; r < requests.size(); ++r) {
+    for (std::size_t p = 0; p < requests[r].periods.size(); ++p) {
+      kept.totals.emplace(PeriodKey(requests[r].account, requests[r].yearIndex, requests[r].periods[p]), totals[r][p]);
     }
   }
-  const std::vector<double> read = Account_PeriodsLinesTotals(accountId, year, periods);
-  if (!kept.keeping) return read;
-  for (std::size_t i = 0; i < periods.size(); ++i) kept.totals.emplace(PeriodKey(accountId, yearIndex, periods[i]), read[i]);
+}
+
+// The journal-line totals of the periods first to last of a year: those not
+// kept yet are read (or, while wanted ones are noted, noted and taken as 0).
+std::vector<double> PeriodsLines(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
+  std::set<std::uint64_t> missing;
+  for (std::int32_t p = first; p <= last; ++p) {
+    if (!kept.totals.contains(PeriodKey(accountId, yearIndex, p))) missing.insert(PeriodKey(accountId, yearIndex, p));
+  }
+  if (kept.wanted != nullptr) {
+    kept.wanted->insert(missing.begin(), missing.end());
+    return std::vector<double>(static_cast<std::size_t>(std::max(last - first + 1, 0)), 0.0);
+  }
+  if (!missing.empty()) ReadAndKeep(missing);
   std::vector<double> totals;
   for (std::int32_t p = first; p <= last; ++p) totals.push_back(kept.totals.at(PeriodKey(accountId, yearIndex, p)));
   return totals;
+}
+
+// A figure of journal lines worked out twice: first to note the period
+// totals it needs, which are then read together (many accounts' lines in
+// one pass of the file in id order), then from them.
+template <typename Figure>
+double WithLinesReadTogether(Figure figure) {
+  std::set<std::uint64_t> wanted;
+  kept.wanted = &wanted;
+  figure();
+  kept.wanted = nullptr;
+  if (!wanted.empty()) ReadAndKeep(wanted);
+  const double result = figure();
+  if (!kept.keeping) kept.totals.clear();
+  return result;
 }
 
 // A year's journal lines of a detail account over periods first to last,
@@ -260,20 +299,23 @@ double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std
   if (!a) return 0;
   Walk walk;
   walk.Enter(a->id);
-  const bool held = ReadsJournal(yearIndex);
-  if (held) BeginHeldReads();
-  const double balance = Balance(*a, period, yearIndex, 0, &walk);
-  if (held) EndHeldReads();
+  if (!ReadsJournal(yearIndex)) return Balance(*a, period, yearIndex, 0, &walk);
+  BeginHeldReads();
+  const double balance = WithLinesReadTogether([&] {
+    Walk fresh = walk;
+    return Balance(*a, period, yearIndex, 0, &fresh);
+  });
+  EndHeldReads();
   return balance;
 }
 
 double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
   const std::optional<Account> a = ReadAccount(accountId);
   if (!a) return 0;
-  const bool held = ReadsJournal(yearIndex);
-  if (held) BeginHeldReads();
-  const double total = R2(InSign(*a, RangeDebits(*a, yearIndex, first, last)));
-  if (held) EndHeldReads();
+  if (!ReadsJournal(yearIndex)) return R2(InSign(*a, RangeDebits(*a, yearIndex, first, last)));
+  BeginHeldReads();
+  const double total = WithLinesReadTogether([&] { return R2(InSign(*a, RangeDebits(*a, yearIndex, first, last))); });
+  EndHeldReads();
   return total;
 }
 

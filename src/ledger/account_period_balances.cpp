@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "core/rounding.h"
@@ -224,49 +223,91 @@ double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearInd
   return RoundToDecimals(2, balance + Account_PeriodsTotal(record, yearIndex, 1, period));
 }
 
-std::vector<double> Account_PeriodsLinesTotals(std::int32_t account, std::int16_t yearIndex,
-                                               const std::vector<std::int16_t>& periods) {
-  // Many periods are read as one walk of the year's keys, a few one by one.
-  std::vector<std::int32_t> ids;
+namespace {
+
+// The ids of a request's lines in index order: many periods as one walk of
+// the account's year, a few one by one.
+std::vector<std::int32_t> RequestedLineIds(const PeriodLinesRequest& request) {
   std::uint8_t key[kPeriodKeyLength];
-  if (periods.size() >= kPeriodsReadAsTheYear) {
-    PeriodKey(key, account, yearIndex, 0);
-    ids = KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kAccountYearKeyLength);
-  } else {
-    for (const std::int16_t period : periods) {
-      PeriodKey(key, account, yearIndex, period);
-      const std::vector<std::int32_t> lines =
-          KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength);
-      ids.insert(ids.end(), lines.begin(), lines.end());
-    }
+  if (request.periods.size() >= kPeriodsReadAsTheYear) {
+    PeriodKey(key, request.account, request.yearIndex, 0);
+    return KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kAccountYearKeyLength);
+  }
+  std::vector<std::int32_t> ids;
+  for (const std::int16_t period : request.periods) {
+    PeriodKey(key, request.account, request.yearIndex, period);
+    const std::vector<std::int32_t> lines =
+        KeyPrefixRecordIds(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength);
+    ids.insert(ids.end(), lines.begin(), lines.end());
+  }
+  return ids;
+}
+
+// What a line read gives its period's total.
+struct LineFigure {
+  bool read = false;
+  std::int16_t period = 0;
+  double amount = 0;
+};
+
+// The totals of the periods over the lines' figures, added up in the
+// lines' order, as a walk of the index adds them.
+std::vector<double> PeriodSums(const std::vector<std::int16_t>& periods, const LineFigure* first,
+                               const LineFigure* last) {
+  std::vector<double> sums(periods.size(), 0.0);
+  for (const LineFigure* figure = first; figure != last; ++figure) {
+    const auto period = std::find(periods.begin(), periods.end(), figure->period);
+    if (!figure->read || period == periods.end()) continue;
+    double& sum = sums[static_cast<std::size_t>(period - periods.begin())];
+    sum = RoundToDecimals(2, sum + figure->amount);
+  }
+  return sums;
+}
+
+}  // namespace
+
+std::vector<std::vector<double>> Accounts_PeriodsLinesTotals(const std::vector<PeriodLinesRequest>& requests) {
+  // Every request's line ids one after the other, and where each lies there
+  // in id order, so that a visited line's figure goes straight to its places.
+  std::vector<std::int32_t> lines;
+  std::vector<std::size_t> firstLine;
+  for (const PeriodLinesRequest& request : requests) {
+    firstLine.push_back(lines.size());
+    const std::vector<std::int32_t> ids = RequestedLineIds(request);
+    lines.insert(lines.end(), ids.begin(), ids.end());
+  }
+  firstLine.push_back(lines.size());
+  std::vector<std::pair<std::int32_t, std::size_t>> byId;
+  for (std::size_t k = 0; k < lines.size(); ++k) byId.emplace_back(lines[k], k);
+  std::sort(byId.begin(), byId.end());
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, place] : byId) {
+    if (ids.empty() || ids.back() != id) ids.push_back(id);
   }
   linesRead += static_cast<std::int64_t>(ids.size());
-  struct Figure {
-    std::int16_t period;
-    double amount;
-  };
-  std::unordered_map<std::int32_t, Figure> figures;
-  figures.reserve(ids.size());
+  std::vector<LineFigure> figures(lines.size());
+  std::size_t hint = 0;  // the engine hands most lines over in id order
   VisitRecords(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()),
                [&](const std::uint8_t* line, std::int32_t length) {
+                 const std::int32_t id = RecordImageId(line);
                  if (length < journal::kYearIndex) return;
-                 figures[RecordImageId(line)] = {GetField<std::int16_t>(line, journal::kPeriod), journal::SignedAmount(line)};
+                 if (hint >= byId.size() || byId[hint].first != id) {
+                   hint = static_cast<std::size_t>(
+                       std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0})) - byId.begin());
+                 }
+                 const LineFigure figure{true, GetField<std::int16_t>(line, journal::kPeriod),
+                                         journal::SignedAmount(line)};
+                 for (; hint < byId.size() && byId[hint].first == id; ++hint) figures[byId[hint].second] = figure;
                });
-  // Added up in the index's order, as a walk of the lines adds them.
-  std::vector<double> totals(periods.size(), 0.0);
-  for (const std::int32_t id : ids) {
-    const auto found = figures.find(id);
-    if (found == figures.end()) continue;
-    const auto slot = std::find(periods.begin(), periods.end(), found->second.period);
-    if (slot == periods.end()) continue;
-    double& total = totals[static_cast<std::size_t>(slot - periods.begin())];
-    total = RoundToDecimals(2, total + found->second.amount);
+  std::vector<std::vector<double>> totals;
+  for (std::size_t r = 0; r < requests.size(); ++r) {
+    totals.push_back(PeriodSums(requests[r].periods, figures.data() + firstLine[r], figures.data() + firstLine[r + 1]));
   }
   return totals;
 }
 
 double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period) {
-  return Account_PeriodsLinesTotals(account, yearIndex, {period})[0];
+  return Accounts_PeriodsLinesTotals({{account, yearIndex, {period}}})[0][0];
 }
 
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,

@@ -25,10 +25,18 @@ double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, 
 // The total of the account's journal lines posted to a period of a fiscal
 // year (any year index), debits positive.
 double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period);
-// The same for each of the periods, read together: the lines' ids from the
-// account-period index's keys, their bodies in large batches, no line used.
-std::vector<double> Account_PeriodsLinesTotals(std::int32_t account, std::int16_t yearIndex,
-                                               const std::vector<std::int16_t>& periods);
+// Some periods of one fiscal year of an account whose journal-line totals
+// are asked for.
+struct PeriodLinesRequest {
+  std::int32_t account = 0;
+  std::int16_t yearIndex = 0;
+  std::vector<std::int16_t> periods;
+};
+// The totals of each request's periods, read together: the lines' ids from
+// the account-period index's keys, then the bodies of every request's lines
+// at once in id order (neighbouring ids as ranges), no line used. Each
+// period's lines are added up in index order.
+std::vector<std::vector<double>> Accounts_PeriodsLinesTotals(const std::vector<PeriodLinesRequest>& requests);
 // Takes out of the sum the lines of the period after the point.
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
                              DayNumber day, std::int32_t yearEnd);

@@ -252,9 +252,13 @@ class PeriodBalances : public objectstest::ObjectsTest {
   // Every account's balance at every period and its range totals, years
   // -6 to 3, against the model.
   void ExpectEveryFigureIsTheModels(const Model& model) {
+    ExpectFiguresAreTheModels(model, {-6, -5, -4, -3, -2, -1, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  }
+  void ExpectFiguresAreTheModels(const Model& model, const std::vector<std::int32_t>& years,
+                                 const std::vector<std::int32_t>& periods) {
     for (const ChartLine& line : kChart) {
-      for (std::int32_t y = -6; y <= 3; ++y) {
-        for (std::int32_t period = 0; period <= 13; ++period) {
+      for (const std::int32_t y : years) {
+        for (const std::int32_t period : periods) {
           SCOPED_TRACE(std::string(line.name) + " year " + std::to_string(y) + " period " + std::to_string(period));
           ASSERT_EQ(Cents(Account_GetPeriodBalance(ids_[line.name], period, y)), model.Balance(line.name, period, y));
         }
@@ -299,6 +303,30 @@ TEST_F(PeriodBalances, AKeptRunGivesTheModelsFiguresAndReadsEachPeriodsLinesOnce
   BeginKeptJournalTotals();
   EndKeptJournalTotals();
   ExpectEveryFigureIsTheModels(Model(postings));
+  EndKeptJournalTotals();
+}
+
+// Lines enough for several of the engine's batches, every account's lines
+// among the others' in id order: inside the update that posts them, after
+// it alone and in a kept run, the figures of the years the lines give are
+// the model's.
+TEST_F(PeriodBalances, ManyLinesInsideAndAfterTheirUpdateGiveTheModelsFigures) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::vector<Posting> postings = PostRandom(5150, 2400);
+  const Model model(postings);
+  const std::vector<std::int32_t> years = {-5, -2, -1, 2, 3};
+  {
+    SCOPED_TRACE("inside the update");
+    ExpectFiguresAreTheModels(model, years, {1, 6, 12});
+  }
+  EndUpdate();
+  {
+    SCOPED_TRACE("after it");
+    ExpectFiguresAreTheModels(model, years, {1, 6, 12});
+  }
+  SCOPED_TRACE("in a kept run");
+  BeginKeptJournalTotals();
+  ExpectFiguresAreTheModels(model, years, {13, 7, 1});
   EndKeptJournalTotals();
 }
 

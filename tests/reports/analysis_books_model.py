@@ -8,7 +8,9 @@ those windows alone and sharing nothing with the program.
 The company's fiscal year is the calendar year, the current one 2025 (year
 index 1; 2024 is 0, 2023 is -1); today is TODAY. The accounts are the
 books' chart (classification from the account type, Cost of Sales its own;
-liabilities, equity and income credit-normal); the model adds headers
+liabilities, equity and income credit-normal) with a current earnings
+account after the retained earnings, the two linked earnings accounts of
+the company, which never began a new year; the model adds headers
 marked for a total row, budgets, items with stock and sales history,
 customers with sales history, customers and vendors with open documents
 of random terms, and a calendar with closed weekdays. Then come the steps:
@@ -78,6 +80,11 @@ TODAY = date(2025, 9, 15)
 AGING_PERIODS = (30, 60, 90)
 LEVELS = (4, 2)
 STEPS = 7
+# The company's earnings accounts: the books' retained earnings, and the
+# current earnings the company keeps beside them.
+RETAINED = "Equity:Retained Earnings"
+CURRENT = "Equity:Current Year Earnings"
+PROFIT_AND_LOSS = "(profit and loss)"
 
 
 def classification(name, kind):
@@ -102,6 +109,8 @@ class Books:
         with open(os.path.join(folder, "accounts.csv")) as f:
             for row in list(csv.reader(f))[1:]:
                 self.accounts.append((row[0], classification(row[0], row[1]), row[2] == "1"))
+                if row[0] == RETAINED:
+                    self.accounts.append((CURRENT, 2, False))
         self.order = sorted(self.accounts, key=lambda a: a[1])  # classification, then chart order
         self.postings = []  # (date, name, cents)
         with open(os.path.join(folder, "splits.csv")) as f:
@@ -123,15 +132,21 @@ class Books:
 
     def monthly(self, name):
         """Debit cents posted to the account's subtree in each month, by
-        (year, month); worked out again after each posting."""
+        (year, month), and under PROFIT_AND_LOSS every income and expense
+        amount; worked out again after each posting."""
         if self.cache is None:
             self.cache = {}
             for d, n, c in self.postings:
                 parts = n.split(":")
-                for k in range(1, len(parts) + 1):
-                    key = (":".join(parts[:k]), d.year, d.month)
-                    self.cache[key] = self.cache.get(key, 0) + c
+                keys = [":".join(parts[:k]) for k in range(1, len(parts) + 1)]
+                if self.classification(n) >= 3:
+                    keys.append(PROFIT_AND_LOSS)
+                for key in keys:
+                    self.cache[(key, d.year, d.month)] = self.cache.get((key, d.year, d.month), 0) + c
         return lambda year, month: self.cache.get((name, year, month), 0)
+
+    def classification(self, name):
+        return next(c for n, c, _ in self.accounts if n == name)
 
     def between(self, name, start, end):
         """Debit cents of the whole months from start to end, (year, month)."""
@@ -144,12 +159,26 @@ class Books:
 
     def balance(self, name, year_index, period):
         """At the end of a period; below year 0 only that year's and the
-        earlier years' lines (down to year index -5) count."""
+        earlier years' lines (down to year index -5) count. The current
+        earnings account (and so its header) holds the profit and loss: in
+        last year and this year every amount passed on to it since the books
+        began, in the other years that year's alone; next year the retained
+        earnings take on what the current earnings held at this year's end."""
         if year_index < -5:
             return 0
         year = CURRENT_YEAR - 1 + year_index
+        end = (year, min(period, 12))
         first = (CURRENT_YEAR - 1 - 5, 1) if year_index < 0 else (1990, 1)
-        return self.signed(name, self.between(name, first, (year, min(period, 12))))
+        debits = self.between(name, first, end)
+        if self.holds(name, CURRENT):
+            debits += self.between(PROFIT_AND_LOSS, (1990, 1) if year_index in (0, 1) else (year, 1), end)
+        if year_index >= 2 and self.holds(name, RETAINED):
+            debits += self.between(PROFIT_AND_LOSS, (1990, 1), (CURRENT_YEAR, 12))
+        return self.signed(name, debits)
+
+    @staticmethod
+    def holds(name, account):
+        return account == name or account.startswith(name + ":")
 
     def took(self, name, year_index, first, last):
         year = CURRENT_YEAR - 1 + year_index
@@ -161,7 +190,11 @@ class Books:
         return self.budgets.get((name, year), [0] * 13)
 
     def budgeted_balance(self, name, n):
-        base = self.balance(name, 0, 13)
+        """From last year's closing balance: none for the current earnings,
+        which the retained earnings take on."""
+        base = 0 if name == CURRENT else self.balance(name, 0, 13)
+        if name == RETAINED:
+            base += self.balance(CURRENT, 0, 13)
         return base + self.signed(name, sum(self.budget(name, 1)[:n]))
 
     def budget_range(self, name, first, last):

@@ -8,7 +8,7 @@
 // built Balance Sheet, Profit & Loss and aging summaries print for the same
 // periods and date. The model's seed is printed with every failure; the
 // environment's ZORV_ANALYSIS_SEED picks another. At the end every record
-// file but the company's verifies clean.
+// file verifies clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,8 @@ constexpr int kStoredPayrollFlag = 86;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kAmountColumn = 37;
+constexpr const char* kRetainedEarnings = "Equity:Retained Earnings";
+constexpr const char* kCurrentEarnings = "Equity:Current Year Earnings";
 
 using Cents = std::int64_t;
 Cents ToCents(double amount) { return std::llround(amount * 100); }
@@ -192,10 +194,16 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
     ObjectsTest::TearDown();
   }
 
-  // The seeded books, liabilities, equity and income credit-normal.
+  // The seeded books, liabilities, equity and income credit-normal, with
+  // the current-earnings account every company keeps beside the retained
+  // earnings.
   void PostBooks() {
     ASSERT_TRUE(books::Generate(kBooksTransactions, folder_.Path())) << books::ScriptPath();
     books_ = books::Read(folder_.Path());
+    const auto retained = std::find_if(books_.accounts.begin(), books_.accounts.end(),
+                                       [](const books::Account& a) { return a.name == kRetainedEarnings; });
+    ASSERT_NE(retained, books_.accounts.end());
+    books_.accounts.insert(retained + 1, books::Account{kCurrentEarnings, "EQUITY", false, 0});
     ASSERT_TRUE(BeginUpdate());
     books::CreateAccounts(&books_);
     for (const books::Account& a : books_.accounts) {
@@ -246,17 +254,18 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       ReleaseRecord(kRecordTypeAccount, a.id);
     }
   }
-  // The trade's accounts linked and the linked roles the company keeps
-  // marked; the earnings roles stay unlinked, as the analyses' model has
-  // no earnings of its own.
+  // The earnings and the trade's accounts linked and the linked roles the
+  // company keeps marked.
   void LinkTradeAccounts() const {
     const std::pair<std::int32_t, const char*> links[] = {
+        {0, kCurrentEarnings},
+        {1, kRetainedEarnings},
         {6, "Assets:Current Assets:Accounts Receivable"},
         {7, "Assets:Current Assets:Checking Account"},
         {12, "Liabilities:Current Liabilities:Accounts Payable"},
         {13, "Assets:Current Assets:Checking Account"}};
     for (const auto& [role, name] : links) SetCompanyLinkedAccount(role, Account(name));
-    for (const std::int32_t role : {2, 3, 4, 6, 7, 12, 13}) SetCompanyLinkedAccountFlag(role, 1);
+    for (const std::int32_t role : {0, 1, 2, 3, 4, 6, 7, 12, 13}) SetCompanyLinkedAccountFlag(role, 1);
   }
   // The classification's default type; a top header has no number.
   static void SetAccountTypeAndNumber(const books::Account& a, std::int16_t classification) {
@@ -665,16 +674,25 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
   }
   // Each printed account row's amount is the analysis's figure for the
   // account of that name; the profit rows are the analysis's profit rows.
+  // The two earnings rows together are the two accounts' balances: the
+  // statements keep each year's profit and loss in current earnings within
+  // its year only, where the analysis shows what the accounts hold (the
+  // books were never carried into a new year).
   template <typename Figure>
   void ExpectPrinted(Figure figure, const std::string& what, Cents gross = 0, Cents net = 0) {
     std::map<std::string, std::int32_t> byLeaf;
     for (const books::Account& a : books_.accounts) byLeaf[Leaf(a.name).substr(0, kNameWidth)] = a.id;
+    const std::set<std::string> earnings = {Leaf(kCurrentEarnings), Leaf(kRetainedEarnings)};
+    Cents earningsPrinted = 0, earningsShown = 0;
     int accounts = 0;
     for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (line.size() <= kAmountColumn || !PrintedCents(Trimmed(line.substr(kAmountColumn)), &cents)) continue;
       const std::string name = Trimmed(line.substr(kNameColumn, kNameWidth));
-      if (byLeaf.count(name) != 0) {
+      if (earnings.count(name) != 0) {
+        earningsPrinted += cents;
+        earningsShown += ToCents(figure(byLeaf[name]));
+      } else if (byLeaf.count(name) != 0) {
         ++accounts;
         EXPECT_EQ(cents, ToCents(figure(byLeaf[name]))) << what << ": " << name;
       } else if (name == "Gross Profit") {
@@ -684,6 +702,7 @@ class AnalysisBooksProperty : public objectstest::ObjectsTest {
       }
     }
     EXPECT_GT(accounts, 3) << what << " prints its accounts";
+    EXPECT_EQ(earningsPrinted, earningsShown) << what << ": the earnings rows";
   }
 
   // The aging summaries print each card's row and the total as the
@@ -779,10 +798,8 @@ TEST_F(AnalysisBooksProperty, EveryAnalysisAgingAndToDoFigureIsTheModelsAfterEac
   }
   EXPECT_EQ(steps, 8);
   EXPECT_EQ(ProgramFailureFlag, 0);
-  // Every record file but the company's verifies clean: the earnings roles
-  // stay unlinked, as the model of the figures keeps no earnings.
   const std::vector<std::string> problems = setuptest::RecordFileProblems(
-      {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47});
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
