@@ -244,7 +244,8 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
          "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS + [
-    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:"]
+    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS] + ["Opening Balance:", "Employee Form",
+                                                                         "Social security number:"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -459,8 +460,8 @@ def voucher(top, band):
     return elements
 
 
-def check():
-    face = [data("Company Name and Address", (500, 300, 4500, 1000)),
+def check_face():
+    return [data("Company Name and Address", (500, 300, 4500, 1000)),
             data("Payment Number", (6600, 300, 8000, 500), just=RIGHT),
             data("Payment Date", (6600, 700, 8000, 900), just=RIGHT),
             text("Pay to the order of:", (500, 1300, 2300, 1500)),
@@ -471,7 +472,16 @@ def check():
             data("Payee", (875, 2100, 4500, 2300)),
             text("Memo:", (500, 2500, 1200, 2700)),
             data("Payment Memo", (1300, 2500, 5000, 2700))]
-    return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
+
+
+def check_alone():
+    """The check by itself, three to a Letter sheet, each keeping its own
+    clear band."""
+    return ((0, 0, 8500, CHECK_BOTTOM), 3, 1, 0), check_face()
+
+
+def check_with_vouchers():
+    return LETTER, check_face() + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
 
 def payment_letter(title, party, numbered, with_memo, bills=False):
@@ -582,6 +592,20 @@ def employee_information():
             text("Employee Information", (4500, 500, 8000, 850), just=RIGHT),
             text("Employee:", (875, 2300, 3000, 2500)),
             data("Name and Address", ADDRESS)]
+    return LETTER, body
+
+
+def employee_form():
+    """An employee's card: the employee's name and address in the
+    envelope window and the social security number, boxed."""
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Employee Form", (4500, 500, 8000, 850), just=RIGHT),
+            box(FIRST_ADDRESS_BOX),
+            text("Employee:", (875, 2300, 3000, 2500)),
+            data("Name and Address", ADDRESS),
+            box((5450, 2250, 8050, 2900)),
+            text("Social security number:", (5500, 2300, 8000, 2500)),
+            data("Employee Social Security Number", (5500, 2550, 8000, 2750))]
     return LETTER, body
 
 
@@ -815,6 +839,11 @@ def form_1096():
     return LETTER, body
 
 
+def form_1099_nec():
+    return form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
+                     ["5 State tax withheld", "6 State/Payer's state no.", "7 State income"])
+
+
 def form_1099_misc():
     return form_1099("Form 1099-MISC", "Miscellaneous Information", MISC_BOXES,
                      ["16 State tax withheld", "17 State/Payer's state no.", "18 State income"])
@@ -859,34 +888,28 @@ def layouts():
         10: ("Professional shipping label", shipping_label()),
         11: ("Time billing shipping label", shipping_label()),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
-        0: ("Check with two vouchers", check()),
+        0: ("Check, three to a sheet", check_alone()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
         15: ("Invoice statement", statement()),
         16: ("Activity statement", activity_statement()),
         25: ("Period statement", activity_statement()),
         26: ("Employee information", employee_information()),
-        28: ("Pay stub", pay_stub()),
         18: ("W-2 on the printed form", on_stationery(w2())),
         19: ("W-3 on the printed form", on_stationery(w3())),
         20: ("1099-MISC on the printed form", on_stationery(form_1099_misc())),
         21: ("1096 on the printed form", on_stationery(form_1096())),
-        33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
-                                                  ["5 State tax withheld", "6 State/Payer's state no.",
-                                                   "7 State income"])),
-        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
-                                                                   bills=True)),
-        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
-        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        33: ("1099-NEC on the printed form", on_stationery(form_1099_nec())),
     }
 
 
 def plain_paper_layouts():
-    """The second standard layout of the form types that have two: the
-    page forms and tax forms on plain paper and the labels one to a
-    page."""
+    """The second standard layout of each form type: the check with its
+    vouchers, the page forms and tax forms on plain paper, the labels one
+    to a page, and the layouts of the form types offered only a second."""
     labels = {t: ("%s shipping label, single" % kind, single_label(shipping_label()))
               for t, kind in [(8, "Service"), (9, "Item"), (10, "Professional"), (11, "Time billing")]}
     return {
+        0: ("Check with two vouchers", check_with_vouchers()),
         **page_forms(plain_page_form, " on plain paper"),
         15: ("Invoice statement on plain paper", plain_statement(statement())),
         16: ("Activity statement on plain paper", plain_statement(activity_statement())),
@@ -896,7 +919,22 @@ def plain_paper_layouts():
         19: ("W-3 on plain paper", w3()),
         20: ("1099-MISC on plain paper", form_1099_misc()),
         21: ("1096 on plain paper", form_1096()),
+        33: ("1099-NEC on plain paper", form_1099_nec()),
         **labels,
+        **second_only_layouts(),
+    }
+
+
+def second_only_layouts():
+    """The form types the catalogue offers only a second standard layout
+    for: the pay stub, the remittance advices and the employee form."""
+    return {
+        28: ("Pay stub", pay_stub()),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
+                                                                   bills=True)),
+        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        32: ("Employee form", employee_form()),
     }
 
 
@@ -912,8 +950,9 @@ def rect_text(rect):
 def write(out):
     out.write("# The standard form layouts and their field lists, written by\n"
               "# tools/standard_forms.py from its tables (change them there). 'Cust'\n"
-              "# 4000 + form type holds a form type's standard layout, 4030 + form\n"
-              "# type its second (plain paper, or single labels); 'Ints' 4011\n"
+              "# 4000 + form type holds a form type's first standard layout, 4030 +\n"
+              "# form type its second (from form type 30 on 4970 and 5070 + form\n"
+              "# type); 'Ints' 4011\n"
               "# gives each data-field number its report field, string list 4011 its\n"
               "# name and 4015 its sample text; 4012 holds the standard texts.\n"
               "file ZORVTRES.rsrc\n")
