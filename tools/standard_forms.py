@@ -474,12 +474,6 @@ def check_face():
             data("Payment Memo", (1300, 2500, 5000, 2700))]
 
 
-def check_alone():
-    """The check by itself, three to a Letter sheet, each keeping its own
-    clear band."""
-    return ((0, 0, 8500, CHECK_BOTTOM), 3, 1, 0), check_face()
-
-
 def check_with_vouchers():
     return LETTER, check_face() + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
@@ -888,7 +882,7 @@ def layouts():
         10: ("Professional shipping label", shipping_label()),
         11: ("Time billing shipping label", shipping_label()),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
-        0: ("Check, three to a sheet", check_alone()),
+        0: ("Check with two vouchers", check_with_vouchers()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
         15: ("Invoice statement", statement()),
         16: ("Activity statement", activity_statement()),
@@ -904,8 +898,10 @@ def layouts():
 
 def plain_paper_layouts():
     """The second standard layout of each form type: the check with its
-    vouchers, the page forms and tax forms on plain paper, the labels one
-    to a page, and the layouts of the form types offered only a second."""
+    two vouchers (the first check layout has them too, so that a check
+    printed without a layout chosen keeps its stubs), the page forms and
+    tax forms on plain paper, the labels one to a page, and the layouts of
+    the form types offered only a second."""
     labels = {t: ("%s shipping label, single" % kind, single_label(shipping_label()))
               for t, kind in [(8, "Service"), (9, "Item"), (10, "Professional"), (11, "Time billing")]}
     return {

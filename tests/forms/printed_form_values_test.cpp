@@ -50,9 +50,8 @@ using formstest::PdfWords;
 
 constexpr char kCompany[] = "Quillfeather";
 constexpr std::int16_t kRecordTypeLine = 16;
-// The check's second standard layout, and the one layout of a form type
-// the catalogue offers only a second for.
-constexpr std::int32_t kCheckWithVouchers = 1;
+// The one standard layout of a form type the catalogue offers only a
+// second for.
 constexpr std::int32_t kOnlyLayout = 1;
 
 class PrintedFormValues : public formstest::PrintedFormsTest {
@@ -459,7 +458,7 @@ TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays
   line(1, 420, 0, bill("00000001", "INV-77"));
   line(2, 312.34, 0, bill("00000002", ""));
   std::vector<std::string> words;
-  for (const PdfWord& w : PrintStandard(0, {cheque}, kCheckWithVouchers)) words.push_back(w.text);
+  for (const PdfWord& w : PrintStandard(0, {cheque})) words.push_back(w.text);
   const auto count = [&](const std::string& word) { return std::count(words.begin(), words.end(), word); };
   EXPECT_EQ(count("Thirty-Two"), 1) << "the amount in words";
   EXPECT_EQ(count("34/100"), 1);

@@ -2,21 +2,23 @@
 // a model of the renderer and the print loop written apart from the code
 // (printed_layouts_model.py): item invoices of random sales and item
 // orders of random purchases, each with random lines, mailing labels of
-// random cards, invoice statements of random customers, receipts, and
-// checks of random kinds of payment, each printing the elements of its own
-// variant, on random layouts of every kind and band and of
-// several forms across and down, the document's number (the card's name
-// on labels and statements) in data fields and barcodes of the bands above
-// and below the lines, pictures in every band and a background picture of
-// every placement, the lines overflowing onto further forms and sheets.
-// Every word the model prints is found inside its element's rectangle on
-// the model's page and cell, nothing else is printed, the page counts
-// match; each picture's colour fills the middle of the model's rectangle
-// and no colour of a picture lies outside them (the pages rendered with
-// pdftoppm); each page's barcodes read back (zbarimg) as the model's
-// values, their captions under them; and each layout written to a layout file reads back equal, also
-// through the loader of the forms folder. The seed is ZORV_SEED when set,
-// else random, and is shown on failure.
+// random cards, invoice statements of random customers with their open
+// sales and credits as rows, and checks and receipts of random kinds of
+// payment with their lines (some marked left out), each printing the
+// elements of its own variant, on random layouts of every kind and band
+// and of several forms across and down: the document's number (the card's
+// name on labels and statements) in data fields and barcodes of the bands
+// above and below the lines, pictures in every band and a background
+// picture of every placement, a sale's lines overflowing onto further
+// forms and sheets, a check's lines in both its line bands. Every word
+// the model prints is found inside its element's rectangle on the model's
+// page and cell, nothing else is printed, the page counts match; each
+// picture's colour fills the middle of the model's rectangle and no colour
+// of a picture lies outside them (the pages rendered with pdftoppm); each
+// page's barcodes read back (zbarimg) as the model's values, their
+// captions under them; and each layout written to a layout file reads back
+// equal, also through the loader of the forms folder. The seed is
+// ZORV_SEED when set, else random, and is shown on failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,7 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "printed_forms_fixture.h"
+#include "rendered_page.h"
 #include "reports/computed_field_reading.h"
 #include "scoped_env.h"
 #include "services/pdf_device.h"
@@ -159,16 +162,9 @@ struct ColourPage {
 };
 
 ColourPage ReadColourPage(const std::string& path) {
-  ColourPage page;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  in >> magic >> page.width >> page.height >> maximum;
-  in.get();
-  if (magic != "P6" || maximum != 255 || page.width <= 0 || page.height <= 0) return {};
-  page.pixels.resize(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) * 3);
-  in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
-  return in ? page : ColourPage{};
+  formstest::RenderedPage page = formstest::ReadRenderedPage(path);
+  if (page.channels != 3) return {};
+  return ColourPage{page.width, page.height, std::move(page.pixels)};
 }
 
 class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
@@ -356,7 +352,8 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
           record.lines.push_back({"r" + std::to_string(++words_), Pick(random, 0, 4) == 0});
       if (job.kind == Records::kStatements)
         for (int n = Pick(random, 0, 4); n > 0; --n)
-          record.lines.push_back({"T" + std::to_string(++words_), false, Pick(random, 0, 1) ? kStatusOpen : kStatusCredit});
+          record.lines.push_back(
+              {"T" + std::to_string(++words_), false, Pick(random, 0, 1) ? kStatusOpen : kStatusCredit});
       if (payments)
         job.sources.push_back(kPaymentSources[Pick(random, 0, static_cast<int>(std::size(kPaymentSources)) - 1)]);
       job.records.push_back(record);

@@ -139,32 +139,24 @@ TEST_F(StandardLayoutsTest, MailingLabelsFitTheThirtyUpSheet) {
   }
 }
 
-// Each check keeps the clear band at its foot (5/8 in, the MICR line's)
-// free: the check alone, three to a sheet, holds only the check's face;
-// the check with two vouchers prints a heading for each of its four
-// variants and its lines on both vouchers.
+// Both check layouts keep the clear band at the check's foot (5/8 in, the
+// MICR line's) free, print a heading for each of the four variants and
+// their lines on both vouchers.
 TEST_F(StandardLayoutsTest, ChecksKeepTheMicrBandClear) {
   constexpr std::int32_t kCheckBottom = 3500, kClearBand = 625;
-  const FormLayout alone = LoadStandardLayout(StandardLayoutResourceId(0, 0));
-  EXPECT_EQ(alone.form.bottom - alone.form.top, kCheckBottom);
-  EXPECT_EQ(alone.formsDown, 3);
-  EXPECT_EQ(alone.formsAcross, 1);
-  ASSERT_FALSE(alone.elements.empty());
-  for (const FormElement& e : alone.elements) {
-    EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
-    EXPECT_EQ(FormElementBand(e), kFormBandBody);
+  ASSERT_EQ(LayoutsOf(0).size(), 2u);
+  for (const FormLayout& check : LayoutsOf(0)) {
+    std::set<std::int16_t> variants;
+    std::set<std::uint32_t> bands;
+    for (const FormElement& e : check.elements) {
+      if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
+      if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
+      variants.insert(e.variant);
+      bands.insert(FormElementBand(e));
+    }
+    EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
   }
-  const FormLayout check = LoadStandardLayout(StandardLayoutResourceId(0, 1));
-  std::set<std::int16_t> variants;
-  std::set<std::uint32_t> bands;
-  for (const FormElement& e : check.elements) {
-    if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
-    if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
-    variants.insert(e.variant);
-    bands.insert(FormElementBand(e));
-  }
-  EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
-  EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
 }
 
 // Both vouchers of a check list its lines by the check's variant: a
@@ -173,7 +165,7 @@ TEST_F(StandardLayoutsTest, ChecksKeepTheMicrBandClear) {
 // paycheck's payroll category, pay amount and year to date.
 TEST_F(StandardLayoutsTest, EachChecksVouchersListTheLinesOfItsVariant) {
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(0, 1));
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(0, 0));
   const std::pair<std::int16_t, std::multiset<std::int16_t>> cases[] = {
       {1, {3685, 25218}}, {2, {27406, 27405, 3685, 25218}}, {3, {3685, 25218}}, {4, {12641, 25561, 25405}}};
   for (const auto& [variant, fields] : cases) {
