@@ -947,10 +947,10 @@ def write(out):
     out.write("# The standard form layouts and their field lists, written by\n"
               "# tools/standard_forms.py from its tables (change them there). 'Cust'\n"
               "# 4000 + form type holds a form type's first standard layout, 4030 +\n"
-              "# form type its second (from form type 30 on 4970 and 5070 + form\n"
-              "# type); 'Ints' 4011\n"
-              "# gives each data-field number its report field, string list 4011 its\n"
-              "# name and 4015 its sample text; 4012 holds the standard texts.\n"
+              "# form type its second (from form type 30 on, 4970 and 5070 + form\n"
+              "# type); 'Ints' 4011 gives each data-field number its report field,\n"
+              "# string list 4011 its name and 4015 its sample text; 4012 holds the\n"
+              "# standard texts.\n"
               "file ZORVTRES.rsrc\n")
     sources = [(form_type, 0, layout) for form_type, layout in layouts().items()]
     sources += [(form_type, 1, layout) for form_type, layout in plain_paper_layouts().items()]
