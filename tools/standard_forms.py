@@ -267,7 +267,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
     "Period Statement", "Due Date:", "Basis:", "Sales", "Purchases", "Sales at a zero rate", "Taxable sales",
     "Total sales", "Tax on sales", "First account", "Tax on sales and first account", "Taxable purchases",
     "Tax on purchases", "Second account", "Tax on purchases and second account", "Difference", "Amount payable",
-    "Refund due", "Payment due"]
+    "Refund due", "Payment due"] + ["Employee Form", "Social security number:"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -482,8 +482,8 @@ def voucher(top, band):
     return elements
 
 
-def check():
-    face = [data("Company Name and Address", (500, 300, 4500, 1000)),
+def check_face():
+    return [data("Company Name and Address", (500, 300, 4500, 1000)),
             data("Payment Number", (6600, 300, 8000, 500), just=RIGHT),
             data("Payment Date", (6600, 700, 8000, 900), just=RIGHT),
             text("Pay to the order of:", (500, 1300, 2300, 1500)),
@@ -494,7 +494,10 @@ def check():
             data("Payee", (875, 2100, 4500, 2300)),
             text("Memo:", (500, 2500, 1200, 2700)),
             data("Payment Memo", (1300, 2500, 5000, 2700))]
-    return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
+
+
+def check_with_vouchers():
+    return LETTER, check_face() + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
 
 def payment_letter(title, party, numbered, with_memo, bills=False):
@@ -653,6 +656,20 @@ def employee_information():
             text("Employee Information", (4500, 500, 8000, 850), just=RIGHT),
             text("Employee:", (875, 2300, 3000, 2500)),
             data("Name and Address", ADDRESS)]
+    return LETTER, body
+
+
+def employee_form():
+    """An employee's card: the employee's name and address in the
+    envelope window and the social security number, boxed."""
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Employee Form", (4500, 500, 8000, 850), just=RIGHT),
+            box(FIRST_ADDRESS_BOX),
+            text("Employee:", (875, 2300, 3000, 2500)),
+            data("Name and Address", ADDRESS),
+            box((5450, 2250, 8050, 2900)),
+            text("Social security number:", (5500, 2300, 8000, 2500)),
+            data("Employee Social Security Number", (5500, 2550, 8000, 2750))]
     return LETTER, body
 
 
@@ -886,6 +903,11 @@ def form_1096():
     return LETTER, body
 
 
+def form_1099_nec():
+    return form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
+                     ["5 State tax withheld", "6 State/Payer's state no.", "7 State income"])
+
+
 def form_1099_misc():
     return form_1099("Form 1099-MISC", "Miscellaneous Information", MISC_BOXES,
                      ["16 State tax withheld", "17 State/Payer's state no.", "18 State income"])
@@ -930,34 +952,30 @@ def layouts():
         10: ("Professional shipping label", shipping_label()),
         11: ("Time billing shipping label", shipping_label()),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
-        0: ("Check with two vouchers", check()),
+        0: ("Check with two vouchers", check_with_vouchers()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
         15: ("Invoice statement", statement()),
         16: ("Activity statement", activity_statement()),
         25: ("Period statement", period_statement()),
         26: ("Employee information", employee_information()),
-        28: ("Pay stub", pay_stub()),
         18: ("W-2 on the printed form", on_stationery(w2())),
         19: ("W-3 on the printed form", on_stationery(w3())),
         20: ("1099-MISC on the printed form", on_stationery(form_1099_misc())),
         21: ("1096 on the printed form", on_stationery(form_1096())),
-        33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
-                                                  ["5 State tax withheld", "6 State/Payer's state no.",
-                                                   "7 State income"])),
-        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
-                                                                   bills=True)),
-        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
-        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        33: ("1099-NEC on the printed form", on_stationery(form_1099_nec())),
     }
 
 
 def plain_paper_layouts():
-    """The second standard layout of the form types that have two: the
-    page forms and tax forms on plain paper and the labels one to a
-    page."""
+    """The second standard layout of each form type: the check with its
+    two vouchers (the first check layout has them too, so that a check
+    printed without a layout chosen keeps its stubs), the page forms and
+    tax forms on plain paper, the labels one to a page, and the layouts of
+    the form types offered only a second."""
     labels = {t: ("%s shipping label, single" % kind, single_label(shipping_label()))
               for t, kind in [(8, "Service"), (9, "Item"), (10, "Professional"), (11, "Time billing")]}
     return {
+        0: ("Check with two vouchers", check_with_vouchers()),
         **page_forms(plain_page_form, " on plain paper"),
         15: ("Invoice statement on plain paper", plain_statement(statement())),
         16: ("Activity statement on plain paper", plain_statement(activity_statement())),
@@ -967,7 +985,22 @@ def plain_paper_layouts():
         19: ("W-3 on plain paper", w3()),
         20: ("1099-MISC on plain paper", form_1099_misc()),
         21: ("1096 on plain paper", form_1096()),
+        33: ("1099-NEC on plain paper", form_1099_nec()),
         **labels,
+        **second_only_layouts(),
+    }
+
+
+def second_only_layouts():
+    """The form types the catalogue offers only a second standard layout
+    for: the pay stub, the remittance advices and the employee form."""
+    return {
+        28: ("Pay stub", pay_stub()),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True,
+                                                                   bills=True)),
+        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        32: ("Employee form", employee_form()),
     }
 
 
@@ -983,10 +1016,11 @@ def rect_text(rect):
 def write(out):
     out.write("# The standard form layouts and their field lists, written by\n"
               "# tools/standard_forms.py from its tables (change them there). 'Cust'\n"
-              "# 4000 + form type holds a form type's standard layout, 4030 + form\n"
-              "# type its second (plain paper, or single labels); 'Ints' 4011\n"
-              "# gives each data-field number its report field, string list 4011 its\n"
-              "# name and 4015 its sample text; 4012 holds the standard texts.\n"
+              "# 4000 + form type holds a form type's first standard layout, 4030 +\n"
+              "# form type its second (from form type 30 on, 4970 and 5070 + form\n"
+              "# type); 'Ints' 4011 gives each data-field number its report field,\n"
+              "# string list 4011 its name and 4015 its sample text; 4012 holds the\n"
+              "# standard texts.\n"
               "file ZORVTRES.rsrc\n")
     sources = [(form_type, 0, layout) for form_type, layout in layouts().items()]
     sources += [(form_type, 1, layout) for form_type, layout in plain_paper_layouts().items()]

@@ -59,12 +59,13 @@ bool IsTextFieldFormat(std::int32_t format) { return format >= 16 && format <= 3
 
 std::string FormatFormFieldValue(const std::uint8_t* value, std::int32_t format, std::int32_t decimals,
                                  std::int32_t formType, std::int32_t currency, bool printZero) {
-  if (format == 0) return value[0] != 0 ? "X" : "";
+  // A stored byte flag and a computed flag both print as a mark.
+  if (format == kFormatBit || format == kFormatFlag) return value[0] != 0 ? "X" : "";
   if (IsTextFieldFormat(format)) {
     const char* text = reinterpret_cast<const char*>(value);
     return std::string(text, strnlen(text, 255));
   }
-  if (format < 1 || format > 15 || format == 2 || format == 3) return "";
+  if (format < 1 || format > 15 || format == 2) return "";
   const double x = NumericValue(value, format);
   if (x == 0 && !printZero) return "";
   return NumberText(x, format, decimals, formType, currency);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/font_names.h"
+#include "core/memory.h"
 #include "services/packed_dib.h"
 #include "services/pdf_device.h"
 #include "services/printing_manager.h"
@@ -36,8 +37,12 @@ void PdfFormOutput::Line(double x1, double y1, double x2, double y2, double poin
   device_->DrawLine(x1, y1, x2, y2);
 }
 
+// The device takes the picture as a memory block that knows its size.
 void PdfFormOutput::Picture(const std::vector<std::uint8_t>& dib, const DoubleRect& box, std::int32_t number) {
-  if (!dib.empty()) device_->DrawPicture(dib.data(), box, number);
+  void* block = nullptr;
+  if (dib.empty() || NewHandleFromBytes(dib.data(), static_cast<std::int32_t>(dib.size()), &block) != 0) return;
+  device_->DrawPicture(block, box, number);
+  DisposeHandle(block);
 }
 
 bool PdfFormOutput::NextPage() {

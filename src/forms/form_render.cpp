@@ -243,7 +243,7 @@ double LineAreaHeight(const FormRenderJob& job) {
 // one more line.
 std::vector<std::int32_t> SampleLineIds(FormRenderJob* job, double area) {
   const auto count = SampleLineCount(job->formType, static_cast<std::int32_t>(area),
-                                     static_cast<std::int32_t>(FormRender_LineHeight(job, 0)));
+                                     static_cast<std::int32_t>(FormRender_LineHeight(job, 0, kFormBandLines)));
   std::vector<std::int32_t> ids;
   for (std::int32_t id = count - (IsVoucherLineFormType(job->formType) ? 1 : 0); ids.size() < std::size_t(count); --id)
     ids.push_back(id);
@@ -271,14 +271,13 @@ bool DrawLines(FormRenderJob* job, std::int32_t record, const std::vector<std::i
     for (const std::int32_t line : lines) {
       DrawBand(job, kFormBandLines, lineOffset, line, *form);
       DrawBand(job, kFormBandVoucherLines, voucherOffset, line, *form);
-      const double height = FormRender_LineHeight(job, line);
-      lineOffset += height;
-      voucherOffset += height;
+      lineOffset += FormRender_LineHeight(job, line, kFormBandLines);
+      voucherOffset += FormRender_LineHeight(job, line, kFormBandVoucherLines);
     }
     return true;
   }
   std::vector<std::int32_t> heights;
-  for (const std::int32_t line : lines) heights.push_back(static_cast<std::int32_t>(FormRender_LineHeight(job, line)));
+  for (const std::int32_t line : lines) heights.push_back(static_cast<std::int32_t>(FormRender_LineHeight(job, line, kFormBandLines)));
   const std::vector<PlacedLine> placed = PlaceFormLines(heights, static_cast<std::int32_t>(area), job->sample);
   std::int32_t form_ = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -345,11 +344,11 @@ std::string FormElementText(const FormRenderJob& job, const FormElement& element
                        (element.flags & kFormFlagPrintZero) != 0);
 }
 
-double FormRender_LineHeight(FormRenderJob* job, std::int32_t row) {
+double FormRender_LineHeight(FormRenderJob* job, std::int32_t row, std::uint32_t band) {
   if (job->formType == 18) return ScaleFormLength(kPayrollLineHeight, job->scaleY);
   double height = 0;
   for (const FormElement& element : job->layout->elements) {
-    if (FormElementBand(element) != kFormBandLines || !HasText(element) ||
+    if (FormElementBand(element) != band || !HasText(element) ||
         (element.flags & kFormFlagInactive) || (element.variant != 0 && element.variant != job->variant))
       continue;
     std::string text;

@@ -54,5 +54,6 @@ bool FormRender_DrawLayout(FormRenderJob* job, std::int32_t record);
 // The text an element shows for the row's record; empty for an element of
 // no text or an item number outside its list.
 std::string FormElementText(const FormRenderJob& job, const FormElement& element, std::int32_t row);
-// The scaled height one line of the line band takes for the row.
-double FormRender_LineHeight(FormRenderJob* job, std::int32_t row);
+// The scaled height one line of the line band (band 1, or a check's second
+// line band 4) takes for the row.
+double FormRender_LineHeight(FormRenderJob* job, std::int32_t row, std::uint32_t band);

@@ -50,6 +50,9 @@ using formstest::PdfWords;
 
 constexpr char kCompany[] = "Quillfeather";
 constexpr std::int16_t kRecordTypeLine = 16;
+// The one standard layout of a form type the catalogue offers only a
+// second for.
+constexpr std::int32_t kOnlyLayout = 1;
 
 class PrintedFormValues : public formstest::PrintedFormsTest {
  protected:
@@ -325,6 +328,47 @@ TEST_F(PrintedFormValues, APaychequesFormsTakeThePaychequesDate) {
   }
 }
 
+// A flag of the computed form fields prints its mark when set and
+// nothing when clear: a payment line linked to a paycheck's line, one
+// linked to another line, each with the flag that is always set, the
+// flag of a paycheck link and its inverse.
+TEST_F(PrintedFormValues, AFlagPrintsItsMarkOnlyWhenSet) {
+  auto line = [](std::int16_t source, std::int32_t linked) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kSourceKind, source);
+      Put(r, journal::kLinkedLine, linked);
+    });
+  };
+  const std::int32_t paycheck = line(113, 0);
+  const std::int32_t spent = line(22, 0);
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  const AppRect boxes[] = {{1000, 1000, 1400, 1300}, {2000, 1000, 2400, 1300}, {3000, 1000, 3400, 1300}};
+  for (std::int32_t item = 1; item <= 3; ++item) {
+    FormElement flag;
+    SetFormElementKind(&flag, kFormElementData);
+    flag.rect = boxes[item - 1];
+    flag.item = item;
+    flag.fontSize = 10;
+    layout.elements.push_back(flag);
+  }
+  const struct {
+    std::int32_t linked;
+    const char* marks[3];
+  } cases[] = {{line(30, paycheck), {"X", "X", nullptr}}, {line(30, spent), {"X", nullptr, "X"}}};
+  std::vector<std::int32_t> records;
+  for (const auto& c : cases) records.push_back(c.linked);
+  const std::vector<PdfWord> words = Print(24, records, layout, {27024, 27074, 27077});
+  for (std::size_t form = 0; form < std::size(cases); ++form) {
+    for (std::size_t n = 0; n < 3; ++n) {
+      const std::vector<std::string> shown = WordsIn(words, boxes[n], static_cast<int>(form));
+      const char* mark = cases[form].marks[n];
+      EXPECT_EQ(shown, mark ? std::vector<std::string>{mark} : std::vector<std::string>{})
+          << "form " << form << ", flag " << n + 1;
+    }
+  }
+}
+
 // A sale's own figures in words and amounts land in their boxes of a
 // layout of this test: its status by name, its freight (no tax code) and
 // its total, which a sale shows whatever the discount.
@@ -429,7 +473,7 @@ TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays
 
   // Its remittance advice lists the same bills and totals the money paid.
   words.clear();
-  for (const PdfWord& w : PrintStandard(29, {cheque})) words.push_back(w.text);
+  for (const PdfWord& w : PrintStandard(29, {cheque}, kOnlyLayout)) words.push_back(w.text);
   for (const char* shown : {"00000001", "00000002", "INV-77"}) EXPECT_EQ(count(shown), 1) << shown;
   EXPECT_EQ(count(Figure(420)), 1);
   EXPECT_EQ(count(Figure(312.34)), 1);

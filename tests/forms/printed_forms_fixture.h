@@ -83,9 +83,10 @@ class PrintedFormsTest : public FormFieldsTest {
     EXPECT_TRUE(PrintFormsToPdf({formType, records, &layout, 1, fieldIds}, path));
     return PdfWords(path);
   }
-  // The same on the form type's standard layout.
-  std::vector<PdfWord> PrintStandard(std::int32_t formType, const std::vector<std::int32_t>& records) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
+  // The same on the form type's standard layout of that source.
+  std::vector<PdfWord> PrintStandard(std::int32_t formType, const std::vector<std::int32_t>& records,
+                                     std::int32_t source = 0) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, source));
     return PrintToWords(formType, records, layout, LoadFormFieldIds());
   }
 

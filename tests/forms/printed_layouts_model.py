@@ -6,22 +6,39 @@ Each input line is one print as JSON:
   across, down, copies
   lineHeight  {point size: the output device's height of one text line}
   elements    [{kind, band, rect, variant, inactive, hidden, size, text,
-                description, number}]  (description: a data field showing
-                the line's description; number: one showing the record's
-                number, a card's name; text: a text field's own text)
-  records     [[description of each line], ...] (none for a card or a
-                check)
+                description, number, background, placement, picture}]
+                (description: a data field showing the line's
+                description; number: a data field or barcode showing the
+                record's number, a card's name; text: a text field's own
+                text; picture: [name, natural width, natural height] of a
+                picture's bitmap, null for none)
+  walk        how a record's lines are found: "document" (a sale's or
+                purchase's lines), "payment" (a payment's journal lines),
+                "statement" (a customer's sales), "none"
+  vouchers    whether each line is drawn in both line bands (1 and 4)
+                without overflow (checks and receipts)
+  records     [[{text, leftOut, status} of each line], ...]: text the
+                line shows; a payment's line marked left out; a
+                statement's sale's status
   numbers     [the number (name) of each record]
   sources     [the window kind each check's payment was entered in]; null
                 for other forms
 The answer line is "pages N" followed by "|text page left top right bottom"
-for every word printed, all in thousandths of an inch.
+for every word printed, "|@name page left top right bottom" for every
+picture drawn and "|#value page" for every barcode's bars, all in
+thousandths of an inch.
 """
 import json
 import sys
 
-DATA, TEXT, BARCODE = 0, 1, 5
-BODY, LINES, FOOT, FIRST = 0, 1, 2, 5
+DATA, TEXT, PICTURE, BARCODE = 0, 1, 2, 5
+# A barcode's caption stands 14 mm under the bars' top and is 10 mm high.
+MM = 1000 / 25.4
+CAPTION_DROP, CAPTION_HIGH = 14 * MM, 10 * MM
+LONGEST_CAPTION = 22
+BODY, LINES, FOOT, VOUCHER, FIRST = 0, 1, 2, 4, 5
+OPEN, CREDIT = 2, 3
+PAY_EMPLOYEE = 113
 # A check prints in the variant of its payment's window: a paycheck, a
 # bill payment, a customer refund, else a spend-money payment.
 CHECK_VARIANTS = {113: 4, 31: 2, 32: 3}
@@ -62,16 +79,73 @@ def element_text(element, line, number):
         return element["text"] or ""
     if element["kind"] == DATA and element.get("description"):
         return line if line is not None else ""
-    if element["kind"] == DATA and element.get("number"):
+    if element["kind"] in (DATA, BARCODE) and element.get("number"):
         return number
     return ""
 
 
-def line_height(job, variant):
+def caption(value):
+    """A printed barcode's caption: a star, the value's first three
+    characters, a blank and the value from its fifth character on without
+    its leading zeros, at most 22 characters less the zeros left out."""
+    rest = value[4:]
+    zeros = len(rest) - len(rest.lstrip("0"))
+    return ("*" + value[:3] + " " + rest[zeros:])[:LONGEST_CAPTION - zeros]
+
+
+def cell_origin(job, sheet):
+    w = job["form"][2] - job["form"][0]
+    h = job["form"][3] - job["form"][1]
+    return job["form"][0] + sheet.column * w, job["form"][1] + sheet.row * h
+
+
+def background(job, sheet, words):
+    """The first element marked as the background, under the whole form by
+    its placement: its natural size at the form's top left or centred,
+    tiled from the top left until the form is covered, or stretched."""
+    found = [e for e in job["elements"] if e.get("background")]
+    if not found or not found[0].get("picture"):
+        return
+    name, w, h = found[0]["picture"]
+    x, y = cell_origin(job, sheet)
+    width = job["form"][2] - job["form"][0]
+    height = job["form"][3] - job["form"][1]
+    placement = found[0]["placement"]
+    if placement == 1:
+        tiles = [(x + (width - w) / 2, y + (height - h) / 2)]
+    elif placement == 2:
+        tiles = [(x + i * w, y + j * h) for j in range(-(-height // h)) for i in range(-(-width // w))]
+    elif placement == 3:
+        words.append(("@" + name, sheet.page, x, y, x + width, y + height))
+        return
+    else:
+        tiles = [(x, y)]
+    for left, top in tiles:
+        words.append(("@" + name, sheet.page, left, top, left + w, top + h))
+
+
+def line_height(job, variant, band):
     heights = [job["lineHeight"][str(e["size"])] for e in job["elements"]
-               if e["band"] == LINES and e["kind"] in (DATA, TEXT, BARCODE)
+               if e["band"] == band and e["kind"] in (DATA, TEXT, BARCODE)
                and not e["inactive"] and e["variant"] in (0, variant)]
     return max(heights, default=0)
+
+
+def record_lines(job, number, variant):
+    """The texts of the record's lines: a document's lines; a payment's
+    lines but those marked left out, after its own line on a paycheck's
+    check; a statement's open sales, then its credits."""
+    lines = job["records"][number]
+    walk = job["walk"]
+    if walk == "document":
+        return [l["text"] for l in lines]
+    if walk == "payment":
+        own = [job["numbers"][number]] if job["vouchers"] and variant == 4 else []
+        return own + [l["text"] for l in lines if not l["leftOut"]]
+    if walk == "statement":
+        return ([l["text"] for l in lines if l["status"] == OPEN] +
+                [l["text"] for l in lines if l["status"] == CREDIT])
+    return []
 
 
 def line_area(job):
@@ -82,37 +156,54 @@ def line_area(job):
 
 
 def draw_band(job, sheet, band, offset, line, number, variant, words):
-    w = job["form"][2] - job["form"][0]
-    h = job["form"][3] - job["form"][1]
-    x = job["form"][0] + sheet.column * w
-    y = job["form"][1] + sheet.row * h
+    x, y = cell_origin(job, sheet)
     for e in job["elements"]:
         if e["band"] != band or not prints(e, variant):
-            continue
-        text = element_text(e, line, number)
-        if not text:
             continue
         left, top, right, bottom = e["rect"]
         top += offset
         bottom += offset
-        if band == LINES:
+        if e["kind"] == PICTURE:
+            if e.get("picture") and not e.get("background"):
+                words.append(("@" + e["picture"][0], sheet.page, x + left, y + top, x + right, y + bottom))
+            continue
+        text = element_text(e, line, number)
+        if not text:
+            continue
+        if e["kind"] == BARCODE:
+            words.append(("#" + text, sheet.page, x + left, y + top, x + right, y + top))
+            top += CAPTION_DROP
+            bottom = top + CAPTION_HIGH
+            for word in caption(text).split():
+                words.append((word, sheet.page, x + left, y + top, x + right, y + bottom))
+            continue
+        if band in (LINES, VOUCHER):
             bottom = min(bottom, top + job["lineHeight"][str(e["size"])])
         words.append((text, sheet.page, x + left, y + top, x + right, y + bottom))
 
 
 def draw_record(job, sheet, lines, number, variant, words):
     area = line_area(job)
-    height = line_height(job, variant)
+    height = line_height(job, variant, LINES)
+    background(job, sheet, words)
     draw_band(job, sheet, FIRST, 0, None, number, variant, words)
     draw_band(job, sheet, BODY, 0, None, number, variant, words)
-    offset = 0
-    for index, line in enumerate(lines):
-        if index > 0 and offset + height > area:
-            sheet.next_cell()
-            draw_band(job, sheet, BODY, 0, None, number, variant, words)
-            offset = 0
-        draw_band(job, sheet, LINES, offset, line, number, variant, words)
-        offset += height
+    if job["vouchers"]:
+        # Each line in both line bands, each band at its own running offset
+        # by its own line height, on the one form.
+        voucher_height = line_height(job, variant, VOUCHER)
+        for index, line in enumerate(lines):
+            draw_band(job, sheet, LINES, index * height, line, number, variant, words)
+            draw_band(job, sheet, VOUCHER, index * voucher_height, line, number, variant, words)
+    else:
+        offset = 0
+        for index, line in enumerate(lines):
+            if index > 0 and offset + height > area:
+                sheet.next_cell()
+                draw_band(job, sheet, BODY, 0, None, number, variant, words)
+                offset = 0
+            draw_band(job, sheet, LINES, offset, line, number, variant, words)
+            offset += height
     draw_band(job, sheet, FOOT, 0, None, number, variant, words)
 
 
@@ -120,11 +211,13 @@ def run(job):
     sheet = Sheet(job["across"], job["down"])
     words = []
     records = job["records"]
-    for number, lines in enumerate(records):
+    for number in range(len(records)):
+        variant = variant_of(job, number)
+        lines = record_lines(job, number, variant)
         for copy in range(job["copies"]):
             if copy > 0:
                 sheet.next_cell()
-            draw_record(job, sheet, lines, job["numbers"][number], variant_of(job, number), words)
+            draw_record(job, sheet, lines, job["numbers"][number], variant, words)
         if number + 1 < len(records):
             sheet.next_cell()
     return sheet.page + 1, words

@@ -2,16 +2,22 @@
 // a model of the renderer and the print loop written apart from the code
 // (printed_layouts_model.py): item invoices of random sales and item
 // orders of random purchases, each with random lines, mailing labels of
-// random cards, invoice statements of random customers, receipts, and
-// checks of random kinds of payment, each printing the elements of its own
-// variant, on random layouts of every band and of
-// several forms across and down, the document's number (the card's name
-// on labels and statements) in data fields of the bands above and below the lines, the
-// lines overflowing onto further forms and sheets. Every
-// word the model prints is found inside its element's rectangle on the
-// model's page and cell, nothing else is printed, the page counts match,
-// and each layout written to a layout file reads back equal, also through
-// the loader of the forms folder. The seed is
+// random cards, invoice statements of random customers with their open
+// sales and credits as rows, and checks and receipts of random kinds of
+// payment with their lines (some marked left out), each printing the
+// elements of its own variant, on random layouts of every kind and band
+// and of several forms across and down: the document's number (the card's
+// name on labels and statements) in data fields and barcodes of the bands
+// above and below the lines, pictures in every band and a background
+// picture of every placement, a sale's lines overflowing onto further
+// forms and sheets, a check's lines in both its line bands. Every word
+// the model prints is found inside its element's rectangle on the model's
+// page and cell, nothing else is printed, the page counts match; each
+// picture's colour fills the middle of the model's rectangle and no colour
+// of a picture lies outside them (the pages rendered with pdftoppm); each
+// page's barcodes read back (zbarimg) as the model's values, their
+// captions under them; and each layout written to a layout file reads back
+// equal, also through the loader of the forms folder. The seed is
 // ZORV_SEED when set, else random, and is shown on failure.
 #include <gtest/gtest.h>
 
@@ -20,7 +26,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +43,7 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "printed_forms_fixture.h"
+#include "rendered_page.h"
 #include "reports/computed_field_reading.h"
 #include "scoped_env.h"
 #include "services/pdf_device.h"
@@ -60,9 +69,41 @@ constexpr int kPaymentSourceKind = 106;  // of a journal line
 constexpr std::int16_t kSizes[] = {9, 10, 12};
 constexpr int kRounds = 24;
 constexpr double kSlack = 4;  // thousandths of an inch the PDF words may stand off
+constexpr int kRowHeight = 330;
+// Each line band's strip: three lines of the largest font and the
+// element's extra height.
+constexpr int kLineStripHeight = 1000;
+constexpr std::uint32_t kLineLeftOut = 1u << 15;  // a journal line's flag
+// A barcode's row holds its bars, 12 mm, and its caption, 14 mm down and
+// 10 mm high; its bars start far enough from either side of the form for
+// the quiet zones a reader needs.
+constexpr int kBarcodeRowHeight = 1000;
+constexpr int kBarcodeMargin = 200;
+constexpr int kBarcodeLongest = 1500;
+// Pictures are solid colours told apart on the rendered page: an
+// element's picture red, the background a pale yellow that barcodes still
+// read on.
+constexpr int kPixelsPerInch = 40;
+constexpr int kBarcodePixelsPerInch = 200;
+constexpr int kPelsPerMeter = 3937;  // 100 pixels an inch
+struct PictureColour {
+  const char* name;
+  std::uint8_t red, green, blue;
+  int width, height;  // pixels
+};
+constexpr PictureColour kElementPicture{"red", 255, 0, 0, 8, 6};
+constexpr PictureColour kBackgroundPicture{"yellow", 255, 255, 150, 50, 40};
 
+// A record's lines: the text each shows (a sale's or purchase's line's
+// description, a payment's line's reference, a statement's sale's
+// number), a payment's line marked left out, a statement's sale's status.
+struct RecordLine {
+  std::string text;
+  bool leftOut = false;
+  std::int16_t status = kStatusOpen;
+};
 struct LineRecords {
-  std::vector<std::string> descriptions;
+  std::vector<RecordLine> lines;
 };
 
 enum class Records { kSales, kPurchases, kLabels, kChecks, kStatements, kReceipts };
@@ -83,6 +124,48 @@ struct ModelWord {
 };
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A packed bitmap of one colour, 24 bits a pixel, 100 pixels an inch.
+std::vector<std::uint8_t> SolidPicture(const PictureColour& colour) {
+  const int stride = (colour.width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> dib(40 + static_cast<std::size_t>(stride * colour.height), 0);
+  auto put32 = [&](std::size_t at, std::int32_t v) { std::memcpy(&dib[at], &v, 4); };
+  put32(0, 40);
+  put32(4, colour.width);
+  put32(8, colour.height);
+  const std::int16_t planes = 1, bits = 24;
+  std::memcpy(&dib[12], &planes, 2);
+  std::memcpy(&dib[14], &bits, 2);
+  put32(20, stride * colour.height);
+  put32(24, kPelsPerMeter);
+  put32(28, kPelsPerMeter);
+  for (int y = 0; y < colour.height; ++y) {
+    for (int x = 0; x < colour.width; ++x) {
+      std::uint8_t* pixel = &dib[40 + static_cast<std::size_t>(y * stride + x * 3)];
+      pixel[0] = colour.blue;
+      pixel[1] = colour.green;
+      pixel[2] = colour.red;
+    }
+  }
+  return dib;
+}
+
+// A page rendered in colour, three bytes a pixel.
+struct ColourPage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  bool Is(int x, int y, const PictureColour& c) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 3)];
+    return std::abs(p[0] - c.red) < 40 && std::abs(p[1] - c.green) < 40 && std::abs(p[2] - c.blue) < 40;
+  }
+};
+
+ColourPage ReadColourPage(const std::string& path) {
+  formstest::RenderedPage page = formstest::ReadRenderedPage(path);
+  if (page.channels != 3) return {};
+  return ColourPage{page.width, page.height, std::move(page.pixels)};
+}
 
 class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
  protected:
@@ -120,37 +203,72 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     return 0;
   }
 
-  // An element of the band in the slot of the form: a random part of the
-  // slot's width, one line of its font and a little more high. Elements
-  // never share a slot, so that no two words run together on the page.
-  FormElement RandomElement(std::mt19937* random, std::uint32_t band, const AppRect& slot) {
+  // A kind of element for a slot of the band: a text or a data field more
+  // often than the others; the lines band holds no barcode, whose caption
+  // would run into the next line.
+  static std::uint32_t RandomKind(std::mt19937* random, std::uint32_t band) {
+    const std::uint32_t kinds[] = {kFormElementText, kFormElementText,    kFormElementData,   kFormElementRectangle,
+                                   kFormElementLine, kFormElementPicture, kFormElementBarcode};
+    const std::uint32_t kind = kinds[Pick(random, 0, 6)];
+    const bool lineBand = band == kFormBandLines || band == kFormBandVoucherLines;
+    return kind == kFormElementBarcode && lineBand ? kFormElementData : kind;
+  }
+
+  // An element of the kind and band in the slot of the form: a random
+  // part of the slot's width, one line of its font and a little more high
+  // (a barcode the slot's height). Elements never share a slot, so that no
+  // two words run together on the page.
+  FormElement RandomElement(std::mt19937* random, std::uint32_t kind, std::uint32_t band, const AppRect& slot) {
     FormElement e;
-    const std::uint32_t kinds[] = {kFormElementText, kFormElementText, kFormElementData, kFormElementRectangle,
-                                   kFormElementLine};
     // A line's field shows in the lines band, the document's number in the
     // other bands: each is handed its own record.
-    SetFormElementKind(&e, kinds[Pick(random, 0, 4)]);
+    SetFormElementKind(&e, kind);
     SetFormElementBand(&e, band);
     e.fontSize = kSizes[Pick(random, 0, 2)];
     const int tall = static_cast<int>(std::ceil(LineHeightOf(e.fontSize))) + Pick(random, 4, 120);
     const int wide = Pick(random, 500, slot.right - slot.left);
     const int left = slot.left + Pick(random, 0, slot.right - slot.left - wide);
     e.rect = {left, slot.top, left + wide, slot.top + tall};
+    if (kind == kFormElementBarcode) {
+      const int barsLeft = Pick(random, slot.left + kBarcodeMargin, slot.right - kBarcodeLongest);
+      e.rect = {barsLeft, slot.top, Pick(random, barsLeft + 500, slot.right), slot.bottom - 20};
+    }
     e.flags |= static_cast<std::uint32_t>(Pick(random, 0, 2)) << 4;
     if (Pick(random, 0, 7) == 0) e.flags |= kFormFlagInactive;
     if (Pick(random, 0, 7) == 0) e.flags |= kFormFlagHidden;
     if (Pick(random, 0, 7) == 0) e.variant = static_cast<std::int16_t>(Pick(random, 1, 4));
-    if (FormElementKind(e) == kFormElementText) {
+    if (kind == kFormElementText) {
       e.flags |= kFormFlagOwnText;
       e.text = "w" + std::to_string(++words_);
     }
-    if (FormElementKind(e) == kFormElementData) e.item = band == kFormBandLines ? descriptionItem_ : numberItem_;
+    // A picture element now and then has no bitmap and draws nothing; its
+    // font fields hold its bitmap.
+    if (kind == kFormElementPicture) {
+      e.fontSize = 0;
+      if (Pick(random, 0, 5) > 0) e.picture = SolidPicture(kElementPicture);
+    }
+    const bool lineBand = band == kFormBandLines || band == kFormBandVoucherLines;
+    if (kind == kFormElementData) e.item = lineBand ? descriptionItem_ : numberItem_;
+    if (kind == kFormElementBarcode) e.item = numberItem_;
+    return e;
+  }
+
+  // The picture under the whole form, of a random placement.
+  static FormElement BackgroundPicture(std::mt19937* random) {
+    FormElement e;
+    SetFormElementKind(&e, kFormElementPicture);
+    SetFormElementBand(&e, kFormBandBody);
+    e.flags |= kFormFlagBackground;
+    e.picturePlacement = static_cast<std::int16_t>(Pick(random, kFormPictureNatural, kFormPictureStretched));
+    e.rect = {0, 0, 500, 500};
+    e.picture = SolidPicture(kBackgroundPicture);
     return e;
   }
 
   // The lines band side by side in three columns at the top of the form:
   // first the line area, a description field its lines are measured by,
-  // holding one to three lines; the other bands in rows beneath.
+  // holding one to three lines; the other bands in rows beneath, a
+  // barcode's row taller.
   PrintJob RandomJob(std::mt19937* random) {
     PrintJob job;
     FormLayout& layout = job.layout;
@@ -164,38 +282,62 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     const int areaTop = Pick(random, 0, 400);
     std::vector<FormElement> lineBand;
     for (int n = Pick(random, 1, 3), c = 0; c < n; ++c)
-      lineBand.push_back(RandomElement(random, kFormBandLines, {c * column, areaTop, (c + 1) * column - 50, height}));
+      lineBand.push_back(RandomElement(random, RandomKind(random, kFormBandLines), kFormBandLines,
+                                       {c * column, areaTop, (c + 1) * column - 50, height}));
     FormElement& area = lineBand[0];
     SetFormElementKind(&area, kFormElementData);
     area.item = descriptionItem_;
     area.flags &= ~(kFormFlagInactive | kFormFlagHidden);
     area.variant = 0;
     area.text.reset();
+    area.picture.clear();
+    if (area.fontSize == 0) area.fontSize = kSizes[0];
     double lineHeight = 0;
     for (const FormElement& e : lineBand)
       if ((FormElementKind(e) == kFormElementData || FormElementKind(e) == kFormElementText) &&
           !(e.flags & kFormFlagInactive) && e.variant == 0)
         lineHeight = std::max(lineHeight, LineHeightOf(e.fontSize));
     area.rect.bottom = areaTop + static_cast<int>(lineHeight * (Pick(random, 1, 3) + 0.5));
+    // A check's second line band in a strip of its own under the first;
+    // other forms leave it out.
+    const int voucherTop = areaTop + kLineStripHeight;
+    for (int n = Pick(random, 0, 3), c = 0; c < n; ++c)
+      lineBand.push_back(RandomElement(random, RandomKind(random, kFormBandVoucherLines), kFormBandVoucherLines,
+                                       {c * column, voucherTop, (c + 1) * column - 50, height}));
     const std::uint32_t bands[] = {kFormBandFirst, kFormBandBody, kFormBandFoot};
-    const int rowsTop = areaTop + 1000;
+    int rowTop = voucherTop + kLineStripHeight;
     for (int n = Pick(random, 1, 6), row = 0; row < n; ++row) {
-      const int rowTop = rowsTop + row * 330;
-      layout.elements.push_back(RandomElement(random, bands[Pick(random, 0, 2)], {0, rowTop, width, rowTop + 330}));
+      const std::uint32_t band = bands[Pick(random, 0, 2)];
+      const std::uint32_t kind = RandomKind(random, band);
+      const int rowHeight = kind == kFormElementBarcode ? kBarcodeRowHeight : kRowHeight;
+      if (rowTop + rowHeight > height) break;
+      layout.elements.push_back(RandomElement(random, kind, band, {0, rowTop, width, rowTop + rowHeight}));
+      rowTop += rowHeight;
     }
+    if (Pick(random, 0, 2) == 0)
+      layout.elements.insert(layout.elements.begin() + Pick(random, 0, static_cast<int>(layout.elements.size())),
+                             BackgroundPicture(random));
     const auto at = static_cast<std::ptrdiff_t>(Pick(random, 0, static_cast<int>(layout.elements.size())));
     layout.elements.insert(layout.elements.begin() + at, lineBand.begin(), lineBand.end());
+    // A picture's item is its running number among the layout's pictures
+    // that have a bitmap.
+    std::int32_t pictures = 0;
+    for (FormElement& e : layout.elements)
+      if (FormElementKind(e) == kFormElementPicture) e.item = e.picture.empty() ? 0 : pictures++;
     job.kind = static_cast<Records>(Pick(random, 0, 5));
     const bool cards = job.kind == Records::kLabels || job.kind == Records::kStatements;
     const bool payments = job.kind == Records::kChecks || job.kind == Records::kReceipts;
     // A label or statement shows its card's name where a document shows
-    // its number, a check or receipt its payment's number. The lines of a
-    // payment or a statement are not sale lines, which the line fields
-    // read: their lines band prints nothing.
+    // its number, a check or receipt its payment's number. A line of a
+    // payment shows its reference, a statement's row its sale's number.
     for (FormElement& e : layout.elements) {
-      if ((payments || job.kind == Records::kStatements) && FormElementBand(e) == kFormBandLines)
-        e.flags |= kFormFlagHidden;
-      if (FormElementKind(e) != kFormElementData || e.item != numberItem_) continue;
+      if (FormElementKind(e) == kFormElementData && e.item == descriptionItem_) {
+        if (payments) e.item = paymentNumberItem_;
+        if (job.kind == Records::kStatements) e.item = numberItem_;
+        continue;
+      }
+      const bool showsNumber = FormElementKind(e) == kFormElementData || FormElementKind(e) == kFormElementBarcode;
+      if (!showsNumber || e.item != numberItem_) continue;
       if (cards) e.item = nameItem_;
       if (payments) e.item = paymentNumberItem_;
     }
@@ -203,7 +345,15 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     for (int r = Pick(random, 1, 3); r > 0; --r) {
       LineRecords record;
       if (job.kind == Records::kSales || job.kind == Records::kPurchases)
-        for (int n = Pick(random, 1, 7); n > 0; --n) record.descriptions.push_back("d" + std::to_string(++words_));
+        for (int n = Pick(random, 1, 7); n > 0; --n) record.lines.push_back({"d" + std::to_string(++words_)});
+      // A check's lines never overflow: no more than its strip holds.
+      if (payments)
+        for (int n = Pick(random, 0, 3); n > 0; --n)
+          record.lines.push_back({"r" + std::to_string(++words_), Pick(random, 0, 4) == 0});
+      if (job.kind == Records::kStatements)
+        for (int n = Pick(random, 0, 4); n > 0; --n)
+          record.lines.push_back(
+              {"T" + std::to_string(++words_), false, Pick(random, 0, 1) ? kStatusOpen : kStatusCredit});
       if (payments)
         job.sources.push_back(kPaymentSources[Pick(random, 0, static_cast<int>(std::size(kPaymentSources)) - 1)]);
       job.records.push_back(record);
@@ -228,17 +378,22 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
            << "],\"variant\":" << e.variant << ",\"inactive\":" << ((e.flags & kFormFlagInactive) != 0)
            << ",\"hidden\":" << ((e.flags & kFormFlagHidden) != 0) << ",\"size\":" << e.fontSize
            << ",\"text\":" << (e.text ? Quoted(*e.text) : "null")
-           << ",\"description\":" << (FormElementKind(e) == kFormElementData && e.item == descriptionItem_)
+           << ",\"description\":" << (FormElementKind(e) == kFormElementData && IsLineBand(e))
            << ",\"number\":"
-           << (FormElementKind(e) == kFormElementData &&
+           << ((FormElementKind(e) == kFormElementData || FormElementKind(e) == kFormElementBarcode) &&
                (e.item == numberItem_ || e.item == nameItem_ || e.item == paymentNumberItem_))
-           << "}";
+           << ",\"background\":" << ((e.flags & kFormFlagBackground) != 0) << ",\"placement\":" << e.picturePlacement
+           << ",\"picture\":" << PictureJson(e) << "}";
     }
-    json << "],\"records\":[";
+    json << "],\"walk\":" << Quoted(WalkOf(job.kind))
+         << ",\"vouchers\":" << (job.kind == Records::kChecks || job.kind == Records::kReceipts)
+         << ",\"records\":[";
     for (std::size_t r = 0; r < job.records.size(); ++r) {
       json << (r ? "," : "") << "[";
-      const std::vector<std::string>& lines = job.records[r].descriptions;
-      for (std::size_t n = 0; n < lines.size(); ++n) json << (n ? "," : "") << Quoted(lines[n]);
+      const std::vector<RecordLine>& lines = job.records[r].lines;
+      for (std::size_t n = 0; n < lines.size(); ++n)
+        json << (n ? "," : "") << "{\"text\":" << Quoted(lines[n].text) << ",\"leftOut\":" << lines[n].leftOut
+             << ",\"status\":" << lines[n].status << "}";
       json << "]";
     }
     json << "],\"numbers\":[";
@@ -251,6 +406,29 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
     if (job.kind == Records::kChecks) json << "]";
     json << "}";
     return json.str();
+  }
+
+  static bool IsLineBand(const FormElement& e) {
+    return FormElementBand(e) == kFormBandLines || FormElementBand(e) == kFormBandVoucherLines;
+  }
+  static const char* WalkOf(Records kind) {
+    switch (kind) {
+      case Records::kSales:
+      case Records::kPurchases: return "document";
+      case Records::kChecks:
+      case Records::kReceipts: return "payment";
+      case Records::kStatements: return "statement";
+      default: return "none";
+    }
+  }
+
+  // The picture's colour and natural size in thousandths of an inch, null
+  // without a bitmap.
+  static std::string PictureJson(const FormElement& e) {
+    if (FormElementKind(e) != kFormElementPicture || e.picture.empty()) return "null";
+    const PictureColour& c = (e.flags & kFormFlagBackground) ? kBackgroundPicture : kElementPicture;
+    const auto natural = [](int pixels) { return std::to_string(pixels * 1000 / 100); };
+    return "[" + Quoted(c.name) + "," + natural(c.width) + "," + natural(c.height) + "]";
   }
 
   static bool ParseModelAnswer(const std::string& answer, int* pages, std::vector<ModelWord>* words) {
@@ -283,7 +461,7 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
         Put(r, sale::kStatus, kStatusOpen);
         std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number.c_str());
       });
-      for (std::size_t n = 0; n < record.descriptions.size(); ++n) WriteLine(sale, n + 1, record.descriptions[n]);
+      for (std::size_t n = 0; n < record.lines.size(); ++n) WriteLine(sale, n + 1, record.lines[n].text);
       sales.push_back(sale);
     }
     return sales;
@@ -297,24 +475,48 @@ class PrintedLayoutsProperty : public formstest::PrintedFormsTest {
       cards.push_back(fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
         std::memcpy(r + card::kName, name.data(), name.size());
       }));
+      for (const RecordLine& line : job->records[k].lines) WriteStatementSale(cards.back(), line);
     }
     return cards;
   }
+  // A sale of the statement's customer, of the line's status, its number
+  // the line's text, each later than the one before.
+  void WriteStatementSale(std::int32_t card, const RecordLine& line) {
+    ++sales_;
+    fieldreading::Make(kRecordTypeDocument, 20, sale::kSize, [&](std::uint8_t* r) {
+      Put(r, sale::kCard, card);
+      Put(r, sale::kDate, static_cast<DayNumber>(40000 + sales_));
+      Put<std::int16_t>(r, sale::kSourceKind, 26);
+      Put(r, sale::kStatus, line.status);
+      std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), line.text.c_str());
+    });
+  }
   // Each check (receipt) the first journal line of a payment of its
-  // window, its number the payment's reference.
+  // window, its number the payment's reference, followed by the payment's
+  // other lines, each with its own reference, some marked left out.
   std::vector<std::int32_t> WriteCheques(PrintJob* job) {
     std::vector<std::int32_t> cheques;
     job->numbers.clear();
-    for (const std::int16_t source : job->sources) {
+    for (std::size_t k = 0; k < job->sources.size(); ++k) {
       const std::string number = "C" + std::to_string(++sales_);
       job->numbers.push_back(number);
-      cheques.push_back(fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [&](std::uint8_t* r) {
-        Put(r, journal::kSetId, 5000 + sales_);
-        Put<std::int16_t>(r, kPaymentSourceKind, source);
-        std::strncpy(reinterpret_cast<char*>(r + journal::kReference), number.c_str(), journal::kReferenceLength);
-      }));
+      const std::int32_t set = 5000 + sales_;
+      cheques.push_back(WritePaymentLine(set, 0, job->sources[k], number, false));
+      const std::vector<RecordLine>& lines = job->records[k].lines;
+      for (std::size_t n = 0; n < lines.size(); ++n)
+        WritePaymentLine(set, static_cast<std::int32_t>(n + 1), job->sources[k], lines[n].text, lines[n].leftOut);
     }
     return cheques;
+  }
+  static std::int32_t WritePaymentLine(std::int32_t set, std::int32_t number, std::int16_t source,
+                                       const std::string& reference, bool leftOut) {
+    return fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [&](std::uint8_t* r) {
+      Put(r, journal::kSetId, set);
+      Put(r, journal::kLineNumber, number);
+      Put<std::int16_t>(r, kPaymentSourceKind, source);
+      if (leftOut) Put<std::uint32_t>(r, journal::kFlags, kLineLeftOut);
+      std::strncpy(reinterpret_cast<char*>(r + journal::kReference), reference.c_str(), journal::kReferenceLength);
+    });
   }
   static void WriteLine(std::int32_t sale, std::size_t position, const std::string& description) {
     const std::int32_t line = fieldreading::Make(kRecordTypeLine, 24, sale_line::kSize, [&](std::uint8_t* r) {
@@ -362,6 +564,105 @@ int PageCount(const std::string& path) {
   return pages;
 }
 
+// The model's words, pictures (text "@colour") and barcodes' bars (text
+// "#value") apart.
+struct ModelPrint {
+  std::vector<ModelWord> words, pictures, bars;
+};
+
+ModelPrint SplitModelPrint(const std::vector<ModelWord>& printed) {
+  ModelPrint split;
+  for (const ModelWord& w : printed) {
+    if (w.text[0] == '@') {
+      split.pictures.push_back(w);
+      split.pictures.back().text.erase(0, 1);
+    } else if (w.text[0] == '#') {
+      split.bars.push_back(w);
+      split.bars.back().text.erase(0, 1);
+    } else {
+      split.words.push_back(w);
+    }
+  }
+  return split;
+}
+
+int ToPixels(double thousandths) { return static_cast<int>(std::floor(thousandths * kPixelsPerInch / 1000)); }
+
+bool NearAny(const std::vector<const ModelWord*>& boxes, int x, int y) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const ModelWord* b) {
+    return x >= ToPixels(b->left) - 2 && x <= ToPixels(b->right) + 2 && y >= ToPixels(b->top) - 2 &&
+           y <= ToPixels(b->bottom) + 2;
+  });
+}
+
+// The pictures of the colour on the page: some of them shows where no
+// picture drawn over them lies, an element's picture fills the middle of
+// its box, and the colour lies nowhere outside its boxes.
+void ExpectPicturesOnPage(const ColourPage& page, int number, const std::vector<ModelWord>& pictures,
+                          const PictureColour& colour, const PictureColour* drawnOver) {
+  std::vector<const ModelWord*> boxes, over;
+  for (const ModelWord& p : pictures) {
+    if (p.page == number && p.text == colour.name) boxes.push_back(&p);
+    if (p.page == number && drawnOver != nullptr && p.text == drawnOver->name) over.push_back(&p);
+  }
+  bool shows = false, uncovered = false;
+  for (const ModelWord* b : boxes) {
+    for (int y = ToPixels(b->top) + 1; y < ToPixels(b->bottom) - 1; ++y) {
+      for (int x = ToPixels(b->left) + 1; x < ToPixels(b->right) - 1; ++x) {
+        if (NearAny(over, x, y)) continue;
+        uncovered = true;
+        shows = shows || page.Is(x, y, colour);
+      }
+    }
+    if (drawnOver == nullptr) {
+      const int x = ToPixels((b->left + b->right) / 2), y = ToPixels((b->top + b->bottom) / 2);
+      EXPECT_TRUE(page.Is(x, y, colour)) << colour.name << " picture not at " << b->left << "," << b->top
+                                         << " on page " << number;
+    }
+  }
+  if (uncovered) EXPECT_TRUE(shows) << colour.name << " picture missing from page " << number;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.Is(x, y, colour) && !NearAny(boxes, x, y)) {
+        ADD_FAILURE() << colour.name << " at " << x * 1000 / kPixelsPerInch << "," << y * 1000 / kPixelsPerInch
+                      << " on page " << number << ", outside every picture the model draws";
+        return;
+      }
+    }
+  }
+}
+
+// The values the barcodes of one page of the file read as (the reader
+// tells one value once however often it stands on the page).
+std::set<std::string> BarcodesOnPage(const std::string& path, const std::string& base, int page) {
+  const std::string number = std::to_string(page + 1);
+  formstest::CommandOutput("pdftoppm -r " + std::to_string(kBarcodePixelsPerInch) + " -gray -png -f " + number +
+                           " -l " + number + " -singlefile '" + path + "' '" + base + "'");
+  std::istringstream lines(formstest::CommandOutput("zbarimg -q --raw '" + base + ".png'"));
+  std::set<std::string> values;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) values.insert(line);
+  return values;
+}
+
+// The pictures and barcodes of each page of the file are the model's.
+void ExpectPicturesAndBarcodes(const std::string& path, const std::string& base, int pages, const ModelPrint& model) {
+  for (int page = 0; page < pages; ++page) {
+    const std::string number = std::to_string(page + 1);
+    formstest::CommandOutput("pdftoppm -r " + std::to_string(kPixelsPerInch) + " -f " + number + " -l " + number +
+                             " -singlefile '" + path + "' '" + base + "'");
+    const ColourPage rendered = ReadColourPage(base + ".ppm");
+    ASSERT_GT(rendered.width, 0) << "page " << page;
+    // Element pictures are drawn over the background.
+    ExpectPicturesOnPage(rendered, page, model.pictures, kElementPicture, nullptr);
+    ExpectPicturesOnPage(rendered, page, model.pictures, kBackgroundPicture, &kElementPicture);
+    std::set<std::string> bars;
+    for (const ModelWord& b : model.bars)
+      if (b.page == page) bars.insert(b.text);
+    EXPECT_EQ(BarcodesOnPage(path, base + "-bars", page), bars) << "barcodes of page " << page;
+  }
+}
+
 // The layout file at path holds the layout.
 bool ReadsBackEqual(const std::string& path, std::int32_t formType, const FormLayout& layout) {
   std::ifstream file(path, std::ios::binary);
@@ -392,14 +693,15 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     const std::vector<std::string> answers = formsmodel::ModelAnswers("printed_layouts_model.py", {input});
     ASSERT_EQ(answers.size(), 1u);
     int modelPages = 0;
-    std::vector<ModelWord> expected;
-    ASSERT_TRUE(ParseModelAnswer(answers[0], &modelPages, &expected)) << answers[0];
+    std::vector<ModelWord> modelPrinted;
+    ASSERT_TRUE(ParseModelAnswer(answers[0], &modelPages, &modelPrinted)) << answers[0];
+    const ModelPrint model = SplitModelPrint(modelPrinted);
 
     const std::string path = files.Native("round" + std::to_string(round) + ".pdf");
     ASSERT_TRUE(PrintFormsToPdf({formType, documents, &job.layout, job.copies, fieldIds_}, path));
     EXPECT_EQ(PageCount(path), modelPages);
     std::vector<PdfWord> printed = formstest::PdfWords(path);
-    for (const ModelWord& want : expected) {
+    for (const ModelWord& want : model.words) {
       auto found = std::find_if(printed.begin(), printed.end(), [&](const PdfWord& w) {
         return w.text == want.text && w.page == want.page && Inside(w, want);
       });
@@ -412,6 +714,7 @@ TEST_F(PrintedLayoutsProperty, EveryWordLandsInTheModelsCellOnTheModelsPage) {
     }
     for (const PdfWord& extra : printed)
       ADD_FAILURE() << extra.text << " printed on page " << extra.page << " at " << extra.left << "," << extra.top;
+    ExpectPicturesAndBarcodes(path, files.Native("round" + std::to_string(round)), modelPages, model);
 
     const std::string name = "round" + std::to_string(round);
     const std::string file = forms + "/" + name + ".frm";

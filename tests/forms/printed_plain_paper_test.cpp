@@ -5,7 +5,8 @@
 // a rule along its top), and draws every box and rule it adds (looked for
 // in the page's pixels), which the stationery form leaves blank; a single
 // label stands alone at the page's top left where the sheet's first label
-// stands lower.
+// stands lower; the employee form shows the employee and the social
+// security number in their boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 #include "forms/standard_layouts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "payroll/card_id_text.h"
 #include "printed_forms_fixture.h"
+#include "rendered_page.h"
 #include "reports/computed_field_reading.h"
 #include "temp_folder.h"
 
@@ -71,6 +74,7 @@ constexpr Case kCases[] = {
     {17, Record::kCustomer, kNameAndAddressField, kCustomer, true},
     {18, Record::kCustomer, kNameAndAddressField, kCustomer, false},
     {20, Record::kCustomer, kNameAndAddressField, kCustomer, false},
+    {33, Record::kCustomer, kNameAndAddressField, kCustomer, false},
     {24, Record::kReceipt, kPaymentNumberField, kNumber, false},
 };
 
@@ -94,16 +98,9 @@ struct GreyPage {
 };
 
 GreyPage ReadGreyPage(const std::string& path) {
-  GreyPage page;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  in >> magic >> page.width >> page.height >> maximum;
-  in.get();
-  if (magic != "P5" || maximum != 255 || page.width <= 0 || page.height <= 0) return {};
-  page.pixels.resize(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
-  in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
-  return in ? page : GreyPage{};
+  formstest::RenderedPage page = formstest::ReadRenderedPage(path);
+  if (page.channels != 1) return {};
+  return GreyPage{page.width, page.height, std::move(page.pixels)};
 }
 
 bool IsDrawn(const FormElement& e) {
@@ -281,6 +278,31 @@ TEST_F(PrintedPlainPaper, EachSecondLayoutPrintsItsOwnFormOfTheRecord) {
     }
     EXPECT_GE(added, 4);
   }
+}
+
+// The employee form, offered only as a second layout: the employee's name
+// in the envelope window and the social security number in its box.
+TEST_F(PrintedPlainPaper, TheEmployeeFormShowsTheEmployeeAndTheSocialSecurityNumber) {
+  constexpr std::int32_t kEmployeeForm = 32;
+  constexpr std::int32_t kSocialSecurityField = 5846;
+  constexpr char kEmployee[] = "Oyelaran";
+  const std::int32_t employee = Make(kRecordTypeCard, card::kEmployee, card::kSize, [&](std::uint8_t* r) {
+    Put<std::int16_t>(r, card::kType, card::kEmployee);
+    std::memcpy(r + card::kName, kEmployee, sizeof kEmployee - 1);
+  });
+  ASSERT_TRUE(Card_StoreIdText(employee, "123-45-6789", kSocialSecurityField));
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(kEmployeeForm, 1));
+  ASSERT_FALSE(layout.elements.empty());
+  const std::vector<PdfWord> words = PrintToWords(kEmployeeForm, {employee}, layout, fieldIds_);
+  const std::pair<std::int32_t, const char*> shownWords[] = {{kNameAndAddressField, kEmployee},
+                                                             {kSocialSecurityField, "123-45-6789"}};
+  for (const auto& [field, word] : shownWords) {
+    const FormElement* shown = FieldElement(layout, field);
+    ASSERT_NE(shown, nullptr) << field;
+    EXPECT_TRUE(PrintedInside(words, word, OnPage(shown->rect, layout.form))) << word;
+  }
+  EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Employee"; }), 1)
+      << "the title";
 }
 
 }  // namespace

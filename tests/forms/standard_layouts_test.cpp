@@ -16,13 +16,15 @@
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
+#include "forms/form_catalogue.h"
 #include "forms/form_render.h"
 #include "win/headless.h"
 
 namespace {
 
-constexpr std::int32_t kShippedTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29, 30, 31, 33};
+constexpr std::int32_t kShippedTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                          16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29, 30, 31, 32, 33};
+constexpr std::int32_t kFormGroups = 13;
 
 std::int32_t ListCount(std::int32_t list) {
   std::int32_t n = 0;
@@ -30,12 +32,14 @@ std::int32_t ListCount(std::int32_t list) {
   return n;
 }
 
-// The form type's shipped standard layouts: its first, and its second
-// where it has one.
+// The form type's shipped standard layouts: its first and its second,
+// each where it has one.
 std::vector<FormLayout> LayoutsOf(std::int32_t type) {
-  std::vector<FormLayout> layouts{LoadStandardLayout(StandardLayoutResourceId(type, 0))};
-  FormLayout second = LoadStandardLayout(StandardLayoutResourceId(type, 1));
-  if (!second.elements.empty()) layouts.push_back(std::move(second));
+  std::vector<FormLayout> layouts;
+  for (const std::int32_t source : {0, 1}) {
+    FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, source));
+    if (!layout.elements.empty()) layouts.push_back(std::move(layout));
+  }
   return layouts;
 }
 
@@ -48,10 +52,24 @@ class StandardLayoutsTest : public ::testing::Test {
   void TearDown() override { CloseResourceFiles(); }
 };
 
+// Every standard layout the catalogue names, of every group, is a layout
+// of its own: none prints the form type's other layout in its place.
+TEST_F(StandardLayoutsTest, EveryLayoutTheCatalogueNamesIsShipped) {
+  for (std::int32_t group = 0; group < kFormGroups; ++group) {
+    FormCatalogue catalogue;
+    FormCatalogue_Build(&catalogue, group, false);
+    for (std::size_t at = 1; at < catalogue.size(); ++at) {
+      const FormLayoutEntry& entry = catalogue[at];
+      EXPECT_FALSE(LoadStandardLayout(StandardLayoutResourceId(entry.formType, entry.source)).elements.empty())
+          << entry.name << ": form type " << entry.formType << ", source " << entry.source;
+    }
+  }
+}
+
 TEST_F(StandardLayoutsTest, EveryElementOnItsSheetAndInItsCell) {
   for (const std::int32_t type : kShippedTypes) {
+    ASSERT_FALSE(LayoutsOf(type).empty()) << type;
     for (const FormLayout& layout : LayoutsOf(type)) {
-      ASSERT_FALSE(layout.elements.empty()) << type;
       const std::int32_t width = layout.form.right - layout.form.left, height = layout.form.bottom - layout.form.top;
       EXPECT_LE(layout.form.left + layout.formsAcross * width, 8500) << type;
       EXPECT_LE(layout.form.top + layout.formsDown * height, 11000) << type;
@@ -93,7 +111,7 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
 TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 26, 28, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 26, 28, 29, 30, 31, 32}) {
     for (const FormLayout& layout : LayoutsOf(type)) {
       const FormElement* address = nullptr;
       for (const FormElement& e : layout.elements) {
@@ -122,22 +140,24 @@ TEST_F(StandardLayoutsTest, MailingLabelsFitTheThirtyUpSheet) {
   }
 }
 
-// The check keeps the clear band at its foot (5/8 in, the MICR line's)
-// free, prints a heading for each of its four variants and its lines on
-// both vouchers.
-TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
-  const FormLayout check = LoadStandardLayout(StandardLayoutResourceId(0, 0));
+// Both check layouts keep the clear band at the check's foot (5/8 in, the
+// MICR line's) free, print a heading for each of the four variants and
+// their lines on both vouchers.
+TEST_F(StandardLayoutsTest, ChecksKeepTheMicrBandClear) {
   constexpr std::int32_t kCheckBottom = 3500, kClearBand = 625;
-  std::set<std::int16_t> variants;
-  std::set<std::uint32_t> bands;
-  for (const FormElement& e : check.elements) {
-    if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
-    if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
-    variants.insert(e.variant);
-    bands.insert(FormElementBand(e));
+  ASSERT_EQ(LayoutsOf(0).size(), 2u);
+  for (const FormLayout& check : LayoutsOf(0)) {
+    std::set<std::int16_t> variants;
+    std::set<std::uint32_t> bands;
+    for (const FormElement& e : check.elements) {
+      if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
+      if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
+      variants.insert(e.variant);
+      bands.insert(FormElementBand(e));
+    }
+    EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
   }
-  EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
-  EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
 }
 
 // Both vouchers of a check list its lines by the check's variant: a
@@ -183,7 +203,7 @@ TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
 // plain-paper form's data in the same places, without its boxes, rules
 // and captions, which the plain-paper form draws itself.
 TEST_F(StandardLayoutsTest, ATaxFormsPrintedFormTakesThePlainPaperFormsDataAlone) {
-  for (const std::int32_t type : {18, 19, 20, 21}) {
+  for (const std::int32_t type : {18, 19, 20, 21, 33}) {
     const FormLayout printed = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     const FormLayout plain = LoadStandardLayout(StandardLayoutResourceId(type, 1));
     std::vector<FormElement> plainData;

@@ -187,10 +187,10 @@ TEST_F(DesignerFileTest, AMissingStandardLayoutFallsBackOrIsSaidSo) {
   ASSERT_GT(plainElements, 0u);
   ASSERT_TRUE(LoadDesignerLayout(&state, request));
   EXPECT_EQ(state.layout->elements.size(), plainElements);
-  request.formType = 0;
-  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(0, 1)).elements.empty());
+  request.formType = 26;
+  ASSERT_TRUE(LoadStandardLayout(StandardLayoutResourceId(26, 1)).elements.empty());
   ASSERT_TRUE(LoadDesignerLayout(&state, request));
-  EXPECT_EQ(state.layout->elements.size(), LoadStandardLayout(StandardLayoutResourceId(0, 0)).elements.size());
+  EXPECT_EQ(state.layout->elements.size(), LoadStandardLayout(StandardLayoutResourceId(26, 0)).elements.size());
   EXPECT_EQ(alerts_, 0);
   request.formType = 22;
   request.layoutSource = 0;
