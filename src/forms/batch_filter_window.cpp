@@ -277,6 +277,8 @@ bool ChoosesCardType(std::int32_t group) {
 
 // Set while the window opened together with the batch window is open.
 bool openedWithBatch = false;
+// Set while the batch window that opened this window is open.
+bool openedFromBatch = false;
 
 class BatchFilterWindow : public WindowController {
  public:
@@ -285,6 +287,9 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    // Opened with the batch window, the window starts on the selection
+    // last confirmed for the group and mode.
+    if (GetPreferenceFlag(kPrefFilterWithBatch) != 0) RestoreBatchSelection(&filter_, filter_.formGroup);
     SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
@@ -504,6 +509,10 @@ class BatchFilterWindow : public WindowController {
     }
     if (choice_ != nullptr && (id == choice_->allRadio || id == choice_->oneRadio)) {
       ChooseOneCard(id == choice_->oneRadio);
+      return 1;
+    }
+    if (id == kBatchFilterZeroBalancesBox || id == kBatchFilterReportingVendorsBox) {
+      ToggleCardBox(id);
       return 1;
     }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
@@ -941,6 +950,17 @@ class BatchFilterWindow : public WindowController {
     if (id == ids_->numberRangeBox && filter_.useNumberRange) BeginEditField(ids_->fromNumberField);
   }
 
+  void ToggleCardBox(std::int32_t id) {
+    if (CommitCurrentField(1) == 0) return;
+    if (id == kBatchFilterZeroBalancesBox) filter_.options ^= 1u << ZeroBalancesBit();
+    else filter_.group7Switch = !filter_.group7Switch;
+    ShowChecks();
+  }
+
+  // The option word's bit that lists customers of zero balance in the
+  // mode's statements.
+  int ZeroBalancesBit() const { return filter_.mode == kBatchModeEmail ? 25 : 8; }
+
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
     if (choice_ != nullptr && item == choice_->refusal) return choice_->field;
@@ -952,11 +972,13 @@ class BatchFilterWindow : public WindowController {
 
   // The batch keeps the selection and options it had: options the user's
   // settings took from a preview here are put back, and a batch opened
-  // together with this window closes with it.
+  // together with this window closes with it, as does, while the
+  // preference opens the two together, a batch that did not open it.
   void Cancel() {
     if (FormOptionsChanged(CurrentBatchSelection()))
       SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kFilterWindow);
-    if (openedWithBatch) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    const bool together = GetPreferenceFlag(kPrefFilterWithBatch) != 0 && !openedFromBatch;
+    if (openedWithBatch || together) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     openedWithBatch = false;
   }
 
@@ -1009,6 +1031,8 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
     SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
+    SetItemVisible(kBatchFilterZeroBalancesBox, filter_.formGroup == kGroupStatements ? 1 : 0);
+    SetItemVisible(kBatchFilterReportingVendorsBox, filter_.formGroup == kGroupVendorYearEnd ? 1 : 0);
     SetItemVisible(kBatchFilterCardListButton, ListsCardsToChoose() ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
@@ -1037,6 +1061,8 @@ class BatchFilterWindow : public WindowController {
       SetItemCheck(choice_->allRadio, OneCardOnly(filter_) ? 0 : 1);
       SetItemCheck(choice_->oneRadio, OneCardOnly(filter_) ? 1 : 0);
     }
+    SetItemCheck(kBatchFilterZeroBalancesBox, static_cast<std::int32_t>(OptionBits(filter_.options, ZeroBalancesBit(), 1)));
+    SetItemCheck(kBatchFilterReportingVendorsBox, filter_.group7Switch ? 1 : 0);
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);
@@ -1097,6 +1123,13 @@ void OpenBatchFilterWithBatch() {
   openedWithBatch = true;
   PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
 }
+
+void OpenBatchFilterFromBatch() {
+  openedFromBatch = true;
+  PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
+}
+
+void ForgetBatchFilterOpenedFromBatch() { openedFromBatch = false; }
 
 void RegisterBatchFilterWindow() {
   RegisterKindProc(16, kFormsBatchFilterKind, [](std::int32_t) { Controller()->OnOpen(); });

@@ -19,6 +19,7 @@
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
+#include "forms/batch_filter_window.h"
 #include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
@@ -40,6 +41,7 @@
 #include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "setup/form_messages_window.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -311,6 +313,18 @@ std::int32_t ZoomKindOfGroup(std::int32_t group) {
   return group == kGroupVendorYearEnd ? kCard1099Kind : -1;
 }
 
+// The page of the form messages window that holds the group's e-mail
+// texts: sales, purchases, statements, payment notices, pay stubs.
+int FormMessagesPageOfGroup(std::int32_t group) {
+  switch (group) {
+    case kGroupSales: return kFormMessagesFirstTab;
+    case kGroupPurchases: return kFormMessagesFirstTab + 1;
+    case kGroupStatements: return kFormMessagesFirstTab + 2;
+    case kGroupPaymentNotices: return kFormMessagesFirstTab + 3;
+    default: return kFormMessagesFirstTab + 4;
+  }
+}
+
 // The employees marked for W-2s, as the W-3 totals window reads them; an
 // open W-3 totals window shows the new totals.
 void ShareMarkedEmployees() {
@@ -356,6 +370,7 @@ class BatchWindow : public ListWindowController {
     PostAppEvent(kCloseKindQueue, kCard1099Kind, 0);
     FreeRecordList(kW3EmployeesList);
     State() = {};
+    ForgetBatchFilterOpenedFromBatch();
     return ListWindowController::OnClose();
   }
 
@@ -535,6 +550,14 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchEmailMode: SwitchMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
+      case kFormsBatchMarkButton:
+        if (SelectedRecord() != 0) SetRecordMark(-1, SelectedRecord());
+        return 1;
+      case kFormsBatchOpenButton: OpenSelected(); return 1;
+      case kFormsBatchEmailDefaultsButton:
+        OpenFormMessagesWindow(0);
+        SwitchFormMessagesPage(FormMessagesPageOfGroup(CurrentBatchSelection().formGroup));
+        return 1;
       case kFormsBatchW3TotalsButton:
         if (CommitCurrentField(1) == 0) return 1;
         ShareMarkedEmployees();
@@ -544,7 +567,7 @@ class BatchWindow : public ListWindowController {
         if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
-        PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
+        OpenBatchFilterFromBatch();
         return 1;
       default: return ListWindowController::OnItemHit(control);
     }
@@ -623,6 +646,10 @@ class BatchWindow : public ListWindowController {
       win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
       win::EnableWindow(button, listed ? 1 : 0);
     }
+    if (win::HWND defaults = FindChildWindowById(kFormsBatchEmailDefaultsButton, CurrentWindow))
+      win::ShowWindow(defaults, email ? win::SW_SHOW : win::SW_HIDE);
+    if (win::HWND open = FindChildWindowById(kFormsBatchOpenButton, CurrentWindow))
+      win::ShowWindow(open, ZoomColumn() >= 0 ? win::SW_SHOW : win::SW_HIDE);
     if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
       const bool w3Chosen = (selection.options & kEmployeeSummaryBit) != 0;
       win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd && w3Chosen ? win::SW_SHOW : win::SW_HIDE);

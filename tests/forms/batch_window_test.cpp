@@ -48,6 +48,7 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "setup/form_messages_window.h"
 #include "sys/mail.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -744,6 +745,72 @@ TEST_F(BatchWindowTest, TheLayoutChosenListsAndPrintsItsOwnSalesAndIsKept) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
   }
+}
+
+// Mark/Unmark toggles the current row's mark; Open opens the current
+// row's record as its zoom arrow does, and shows only for the groups whose
+// rows open; in e-mail mode E-mail Defaults... opens the form messages on
+// the page of the group's texts.
+TEST_F(BatchWindowTest, TheButtonsBelowTheRowsMarkAndOpenTheCurrentOneAndTheEmailDefaults) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const auto visible = [&](std::int32_t id) {
+    return win::IsWindowVisible(FindChildWindowById(id, batch_.Slot())) != 0;
+  };
+  batch_.ClickField(TickCell(2) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[2]}));
+  batch_.ClickField(TickCell(0) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  batch_.ClickField(TickCell(2) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[0]}));
+  EXPECT_TRUE(visible(kFormsBatchMarkButton));
+  EXPECT_FALSE(visible(kFormsBatchOpenButton)) << "a sale's row does not open";
+  EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
+  batch_.Picture("forms_batch_row_buttons.png");
+
+  const struct {
+    std::int32_t group;
+    int page;
+  } pages[] = {{kGroupSales, kFormMessagesFirstTab}, {kGroupPurchases, kFormMessagesFirstTab + 1},
+               {kGroupStatements, kFormMessagesFirstTab + 2}, {kGroupPaymentNotices, kFormMessagesFirstTab + 3},
+               {kGroupPayStubs, kFormMessagesFirstTab + 4}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.group);
+    if (CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+      Open(kFormsBatchWindowKind);
+      ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    }
+    batch_.ClickButton(kFormsBatchEmailMode);
+    ASSERT_TRUE(visible(kFormsBatchEmailDefaultsButton));
+    batch_.ClickButton(kFormsBatchEmailDefaultsButton);
+    ASSERT_NE(FormMessagesWindowHandle(), nullptr);
+    EXPECT_EQ(FormMessagesPage(), c.page);
+    CancelFormMessages();
+    batch_.ClickButton(kFormsBatchPrintMode);
+    EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
+  }
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  // A vendor's row opens the vendor's 1099 details.
+  const std::int32_t vendor = formstest::NewVendorFor1099(6, 1250.00);
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupVendorYearEnd);
+  CurrentBatchSelection().group7Switch = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_TRUE(visible(kFormsBatchOpenButton));
+  batch_.ClickField(TickCell(0) + 2);
+  batch_.ClickButton(kFormsBatchOpenButton);
+  window_test::KindWindowDriver::Settle();
+  const auto* details = dynamic_cast<Card1099Window*>(GetKindController(kCard1099Kind));
+  ASSERT_GE(FindWindowSlot(kCard1099Kind), 0) << Shown();
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->Card(), vendor);
 }
 
 // W-3 Totals only over employees while the W-3 is the chosen form; a row's
