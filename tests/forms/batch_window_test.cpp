@@ -747,6 +747,9 @@ TEST_F(BatchWindowTest, TheLayoutChosenListsAndPrintsItsOwnSalesAndIsKept) {
   }
 }
 
+// The names of the form messages window's pages, from the first.
+constexpr std::int16_t kFormMessagePageNames = 2501;
+
 // Mark/Unmark toggles the current row's mark; Open opens the current
 // row's record as its zoom arrow does, and shows only for the groups whose
 // rows open; in e-mail mode E-mail Defaults... opens the form messages on
@@ -790,6 +793,9 @@ TEST_F(BatchWindowTest, TheButtonsBelowTheRowsMarkAndOpenTheCurrentOneAndTheEmai
     batch_.ClickButton(kFormsBatchEmailDefaultsButton);
     ASSERT_NE(FormMessagesWindowHandle(), nullptr);
     EXPECT_EQ(FormMessagesPage(), c.page);
+    EXPECT_STREQ(GetIndString(kFormMessagePageNames, static_cast<std::int16_t>(c.page - kFormMessagesFirstTab + 1)).c_str(),
+                 GetIndString(kBatchFilterGroupTitles, static_cast<std::int16_t>(c.group + 1)).c_str())
+        << "the page is named for the group";
     CancelFormMessages();
     batch_.ClickButton(kFormsBatchPrintMode);
     EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
