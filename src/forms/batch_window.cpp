@@ -38,10 +38,12 @@
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "objects/reversal.h"
 #include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
 #include "setup/form_messages_window.h"
+#include "trade/sales_window_state.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -60,6 +62,8 @@ constexpr std::int32_t kNumberColumn = 1;
 constexpr std::int32_t kDateColumn = 2;
 constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
+// The card information window, which opens a card.
+constexpr std::int32_t kCardInformationKind = 40;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
@@ -306,11 +310,16 @@ bool IsMarked(std::int32_t record) {
 
 bool ListsEmployeesForW2(std::int32_t group) { return group == kGroupEmployeeYearEnd || group == kGroupEmployeeForms32; }
 
-// The window a row's zoom opens: an employee's W-2 or a vendor's 1099
-// details; -1 for groups whose rows open nothing.
+// The window a row's zoom opens on the row's record: an employee's W-2, a
+// vendor's 1099 details, any other card's card window, a sale or a
+// purchase in its own window; 0 for the journal records of payments,
+// which open in the window they were entered in.
 std::int32_t ZoomKindOfGroup(std::int32_t group) {
   if (ListsEmployeesForW2(group)) return kW2FormKind;
-  return group == kGroupVendorYearEnd ? kCard1099Kind : -1;
+  if (group == kGroupVendorYearEnd) return kCard1099Kind;
+  if (group == kGroupSales) return kSalesWindowKind;
+  if (group == kGroupPurchases) return kPurchasesWindowKind;
+  return GroupRecordType(group) == kRecordTypeCard ? kCardInformationKind : 0;
 }
 
 // The page of the form messages window that holds the group's e-mail
@@ -376,10 +385,8 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
-  // An employee's row opens the employee's W-2, a vendor's its 1099 details.
-  std::int32_t ZoomColumn() override {
-    return ZoomKindOfGroup(CurrentBatchSelection().formGroup) >= 0 ? kNumberColumn : -1;
-  }
+  // Every row opens its record (ZoomKindOfGroup).
+  std::int32_t ZoomColumn() override { return kNumberColumn; }
   // A tick cell is a button that marks its row, also when the click lands
   // on the cell control over it; it never opens the row.
   std::int32_t OnButtonHit(std::int32_t id) override {
@@ -390,8 +397,9 @@ class BatchWindow : public ListWindowController {
   }
   std::int32_t OpenSelected() override {
     const std::int32_t kind = ZoomKindOfGroup(CurrentBatchSelection().formGroup);
-    if (kind < 0 || SelectedRecord() == 0) return 0;
-    PostAppEvent(kOpenKindForValueQueue, kind, SelectedRecord());
+    if (SelectedRecord() == 0) return 0;
+    if (kind == 0) OpenTransactionFromJournalLine(SelectedRecord());
+    else PostAppEvent(kOpenKindForValueQueue, kind, SelectedRecord());
     return 1;
   }
   // The e-mail fields show the current record's texts.
@@ -648,8 +656,6 @@ class BatchWindow : public ListWindowController {
     }
     if (win::HWND defaults = FindChildWindowById(kFormsBatchEmailDefaultsButton, CurrentWindow))
       win::ShowWindow(defaults, email ? win::SW_SHOW : win::SW_HIDE);
-    if (win::HWND open = FindChildWindowById(kFormsBatchOpenButton, CurrentWindow))
-      win::ShowWindow(open, ZoomColumn() >= 0 ? win::SW_SHOW : win::SW_HIDE);
     if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
       const bool w3Chosen = (selection.options & kEmployeeSummaryBit) != 0;
       win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd && w3Chosen ? win::SW_SHOW : win::SW_HIDE);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "forms/forms_window_fixture.h"
 #include "forms/mail_stand_in.h"
 #include "data/record_access.h"
+#include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "data/text_records.h"
@@ -48,6 +50,7 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "reports/computed_field_reading.h"
 #include "setup/form_messages_window.h"
 #include "sys/mail.h"
 #include "win/painting.h"
@@ -769,8 +772,20 @@ TEST_F(BatchWindowTest, TheButtonsBelowTheRowsMarkAndOpenTheCurrentOneAndTheEmai
   batch_.ClickButton(kFormsBatchMarkButton);
   EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[0]}));
   EXPECT_TRUE(visible(kFormsBatchMarkButton));
-  EXPECT_FALSE(visible(kFormsBatchOpenButton)) << "a sale's row does not open";
   EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
+  // Open asks for the window of the current row's record: the sale's.
+  const auto openCurrent = [&] {
+    CurrentWindow = batch_.Slot();
+    GetKindController(kFormsBatchWindowKind)->OnItemHit(FindChildWindowById(kFormsBatchOpenButton, batch_.Slot()));
+    const std::int32_t n = CountAppEvents(kOpenKindForValueQueue);
+    const std::pair<std::int32_t, std::int32_t> asked =
+        n == 0 ? std::pair{0, 0} : std::pair{std::int32_t{GetAppEvent(kOpenKindForValueQueue, n - 1).first},
+                                             std::int32_t{GetAppEvent(kOpenKindForValueQueue, n - 1).second}};
+    ClearAppEventQueues();
+    return asked;
+  };
+  EXPECT_TRUE(visible(kFormsBatchOpenButton));
+  EXPECT_EQ(openCurrent(), (std::pair<std::int32_t, std::int32_t>{26, sales_[2]}));
   batch_.Picture("forms_batch_row_buttons.png");
 
   const struct {
@@ -802,6 +817,35 @@ TEST_F(BatchWindowTest, TheButtonsBelowTheRowsMarkAndOpenTheCurrentOneAndTheEmai
   }
   PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
   window_test::KindWindowDriver::Settle();
+
+  // A mailing label's card opens in the card window, a check in the
+  // window it was written in.
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t check = 0;
+  NewRecord(kRecordTypeJournal, 10, &check);
+  std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, check, 200);
+  PutField<std::int32_t>(line, journal::kAccount, objectstest::NewTestAccount(1, 1100, true));
+  PutField<std::int16_t>(line, journal::kFlagsFG, 1);
+  PutField<std::int16_t>(line, journal::kSourceKind, 22);
+  PutField<std::int16_t>(line, journal::kSecondKind, 22);
+  MarkRecordChanged(kRecordTypeJournal * 525, check);
+  ReleaseRecord(kRecordTypeJournal, check);
+  EndUpdate();
+  const std::int32_t card = fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [](std::uint8_t* r) {
+    std::memcpy(r + card::kName, "Alder", 5);
+  });
+  for (const auto& [group, kind, record] : {std::tuple{kGroupMailingLabels, 40, card}, std::tuple{kGroupCheques, 22, check}}) {
+    SCOPED_TRACE(group);
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    CurrentBatchSelection().stillToDeliverOnly = false;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+    batch_.ClickField(TickCell(0) + 2);
+    EXPECT_EQ(openCurrent(), (std::pair<std::int32_t, std::int32_t>{kind, record}));
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
 
   // A vendor's row opens the vendor's 1099 details.
   const std::int32_t vendor = formstest::NewVendorFor1099(6, 1250.00);
