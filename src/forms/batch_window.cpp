@@ -62,6 +62,7 @@ constexpr std::int32_t kNumberColumn = 1;
 constexpr std::int32_t kDateColumn = 2;
 constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
+constexpr std::int32_t kZoomArrowWidth = 12;
 // The card information window, which opens a card.
 constexpr std::int32_t kCardInformationKind = 40;
 constexpr std::int32_t kCopiesDigits = 2;
@@ -310,10 +311,10 @@ bool IsMarked(std::int32_t record) {
 
 bool ListsEmployeesForW2(std::int32_t group) { return group == kGroupEmployeeYearEnd || group == kGroupEmployeeForms32; }
 
-// The window a row's zoom opens on the row's record: an employee's W-2, a
-// vendor's 1099 details, any other card's card window, a sale or a
-// purchase in its own window; 0 for the journal records of payments,
-// which open in the window they were entered in.
+// The window Open (and a row's zoom) opens on the row's record: an
+// employee's W-2, a vendor's 1099 details, any other card's card window, a
+// sale or a purchase in its own window; 0 for the journal records of
+// payments, which open in the window they were entered in.
 std::int32_t ZoomKindOfGroup(std::int32_t group) {
   if (ListsEmployeesForW2(group)) return kW2FormKind;
   if (group == kGroupVendorYearEnd) return kCard1099Kind;
@@ -385,8 +386,13 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
-  // Every row opens its record (ZoomKindOfGroup).
-  std::int32_t ZoomColumn() override { return kNumberColumn; }
+  // A click on the number opens an employee's W-2 or a vendor's 1099
+  // details; the other rows open by Open, so that a click on them only
+  // chooses them.
+  std::int32_t ZoomColumn() override {
+    const std::int32_t group = CurrentBatchSelection().formGroup;
+    return ListsEmployeesForW2(group) || group == kGroupVendorYearEnd ? kNumberColumn : -1;
+  }
   // A tick cell is a button that marks its row, also when the click lands
   // on the cell control over it; it never opens the row.
   std::int32_t OnButtonHit(std::int32_t id) override {
@@ -598,13 +604,16 @@ class BatchWindow : public ListWindowController {
       }
       if (p.id <= 0) return;
       if (IsMarked(p.id)) DrawCellCheck(p.firstCell + kTickColumn, 1);
-      if (ZoomColumn() == kNumberColumn) {
+      const bool zooms = ZoomColumn() == kNumberColumn;
+      if (zooms) {
         const win::RECT cell = GetFieldRectById(p.firstCell + kNumberColumn, CurrentWindow);
         DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
       }
       for (std::int32_t column = kNumberColumn; column < kFormsBatchCellsPerRow; ++column) {
         const std::string text = CellText(row, column, p.id, formType);
         win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
+        // The number starts after the zoom arrow.
+        if (zooms && column == kNumberColumn) cell.left += kZoomArrowWidth;
         DrawCellText(p.dc, cell, text.c_str(), 0, column == kAmountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
       }
     });
