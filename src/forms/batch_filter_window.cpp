@@ -365,6 +365,8 @@ class BatchFilterWindow : public WindowController {
       if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
       if (fieldId == facts_->zip) return filter_.cardText.c_str();
     }
+    if (fieldId == kBatchFilterActivityFromField) return BatchDateText(filter_.fromDate).c_str();
+    if (fieldId == kBatchFilterActivityToField) return BatchDateText(filter_.toDate).c_str();
     if (fieldId == kBatchFilterAccountField || fieldId == kBatchFilterAccountByNameField)
       return Account_GetDisplayName(filter_.bankAccount);
     if (fieldId == kBatchFilterAccountNameField) return Account_GetName(filter_.bankAccount);
@@ -417,6 +419,12 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (IsActivityField(field)) {
+      EditString = FieldText(field);
+      AllowTextKeys(kDateLength);
+      editing_ = 1;
+      return 1;
+    }
     if (IsCardFactField(field)) {
       EditString = FieldText(field);
       AllowTextKeys(field == facts_->zip ? kNumberLength : kDateLength);
@@ -456,6 +464,12 @@ class BatchFilterWindow : public WindowController {
       std::uint32_t mask = 0;
       TypeAheadLetters(EditString.c_str(), &mask);
       SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
+    } else if (IsActivityField(field) && EditString != FieldText(field)) {
+      if (!StoreActivityDate(field, EditString)) {
+        ProgramFailureFlag = 0;
+        return 0;
+      }
       InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (IsCardFactField(field) && EditString != FieldText(field)) {
       if (!StoreCardFact(field, EditString)) {
@@ -572,6 +586,12 @@ class BatchFilterWindow : public WindowController {
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
     }
+    if (ShowsActivityPeriod()) {
+      DrawLabel(own, kBatchFilterActivityFromField, kDatesFromLabel);
+      DrawLabel(own, kBatchFilterActivityToField, kDatesToLabel);
+      DrawField(own, kBatchFilterActivityFromField);
+      DrawField(own, kBatchFilterActivityToField);
+    }
     if (ChoosesChequeSource(filter_.formGroup)) {
       DrawLabel(own, AccountField(), kAccountLabel);
       DrawField(own, AccountField());
@@ -656,6 +676,7 @@ class BatchFilterWindow : public WindowController {
       case kBatchFilterStatementKindField:
         ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
                             &keptStatementDate_);
+        ShowGroupControls();
         break;
       case kBatchFilterNoticeKindField:
         SetPaymentNoticeKind(&filter_, picked);
@@ -676,6 +697,22 @@ class BatchFilterWindow : public WindowController {
   std::int32_t AccountField() const {
     if (!ChoosesChequeSource(filter_.formGroup)) return -1;
     return accountsByName_ ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
+  }
+
+  // The activity period is asked for activity statements only.
+  bool ShowsActivityPeriod() const {
+    return filter_.formGroup == kGroupStatements && IsActivityStatementRun(filter_);
+  }
+  bool IsActivityField(std::int32_t field) const {
+    return ShowsActivityPeriod() && (field == kBatchFilterActivityFromField || field == kBatchFilterActivityToField);
+  }
+  // A typed date of the period; a last date turns the date range on. A
+  // text that is no date is refused.
+  bool StoreActivityDate(std::int32_t field, const sys::CString& text) {
+    DayNumber& date = field == kBatchFilterActivityFromField ? filter_.fromDate : filter_.toDate;
+    if (!ReadBatchDate(text, &date)) return false;
+    if (field == kBatchFilterActivityToField && date != 0) filter_.useDateRange = true;
+    return true;
   }
 
   bool IsCardFactField(std::int32_t field) const {
@@ -964,6 +1001,8 @@ class BatchFilterWindow : public WindowController {
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
     if (choice_ != nullptr && item == choice_->refusal) return choice_->field;
+    if (ShowsActivityPeriod() && (item == kFilterNoStatementDateItem || item == kFilterDatesOutOfOrderItem))
+      return kBatchFilterActivityFromField;
     if (ids_ == nullptr) return 0;
     if (item == kFilterDatesOutOfOrderItem) return ids_->fromDateField;
     if (item == kFilterNumbersOutOfOrderItem) return ids_->fromNumberField;
@@ -1031,6 +1070,8 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
     SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
+    for (const std::int32_t field : {kBatchFilterActivityFromField, kBatchFilterActivityToField})
+      SetFieldHiddenById(field, ShowsActivityPeriod() ? 0 : 1, 1, own);
     SetItemVisible(kBatchFilterZeroBalancesBox, filter_.formGroup == kGroupStatements ? 1 : 0);
     SetItemVisible(kBatchFilterReportingVendorsBox, filter_.formGroup == kGroupVendorYearEnd ? 1 : 0);
     SetItemVisible(kBatchFilterCardListButton, ListsCardsToChoose() ? 1 : 0);

@@ -96,6 +96,10 @@ constexpr std::int32_t kBatchFilterStatementKindField = 60;
 constexpr std::int32_t kBatchFilterNoticeKindField = 61;
 constexpr std::int32_t kBatchFilterEmployeeYearEndField = 67;
 constexpr std::int32_t kBatchFilterVendorYearEndField = 68;
+// Activity statements: the first and last dates of the activity shown;
+// a last date turns the date range on.
+constexpr std::int32_t kBatchFilterActivityFromField = 21;
+constexpr std::int32_t kBatchFilterActivityToField = 22;
 // Checks: which payments are listed, a pop-up of string list 580 (0 every
 // payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
 // paychecks) in the status field's place.

@@ -112,6 +112,9 @@ TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
   EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
   statements.fromDate = 100;
   EXPECT_EQ(BatchFilterRefusal(statements), 0);
+  statements.useDateRange = true;
+  statements.toDate = 99;
+  EXPECT_EQ(BatchFilterRefusal(statements), kFilterDatesOutOfOrderItem) << "the activity ends before it begins";
   BatchSelection labels;
   ChangeBatchGroup(&labels, kGroupMailingLabels);
   labels.layoutIndex = 1;
@@ -1468,6 +1471,61 @@ TEST_F(BatchFilterWindowTest, TheBoxesOfZeroBalancesAndReportingVendors) {
   OpenFilter();
   for (const std::int32_t box : {kBatchFilterZeroBalancesBox, kBatchFilterReportingVendorsBox})
     EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(box, filter_.Slot())));
+}
+
+// Activity statements take their period in the filter: the dates show
+// for activity statements only, a period without its first date or ending
+// before it begins is refused on the first date, and the period confirmed
+// is the batch's, its range on.
+TEST_F(BatchFilterWindowTest, ActivityStatementsTakeTheirPeriod) {
+  const DayNumber day = DayNumberOf(2026, 3, 1);
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  EXPECT_FALSE(Shows(kBatchFilterActivityFromField)) << "invoice statements have no period";
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterStatementKindField);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(Shows(kBatchFilterActivityFromField));
+  EXPECT_TRUE(Shows(kBatchFilterActivityToField));
+  const struct {
+    DayNumber from, to;  // 0 for none
+    std::int16_t refusal;
+  } cases[] = {
+      {0, day + 30, kFilterNoStatementDateItem},
+      {day + 31, day + 30, kFilterDatesOutOfOrderItem},
+      {day, day + 30, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    filter_.Type(kBatchFilterActivityFromField, BatchDateText(c.from).c_str());
+    filter_.Type(kBatchFilterActivityToField, BatchDateText(c.to).c_str());
+    if (c.refusal == 0) filter_.Picture("forms_batch_filter_activity_period.png");
+    filter_.ClickButton(kOkButtonId);
+    if (c.refusal == 0) break;
+    EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, c.refusal).c_str()), std::string::npos) << Shown();
+    Shown().clear();
+    ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+    EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterActivityFromField);
+  }
+  EXPECT_EQ(Shown(), "");
+  ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  const BatchSelection& s = CurrentBatchSelection();
+  EXPECT_TRUE(IsActivityStatementRun(s));
+  EXPECT_TRUE(s.useDateRange);
+  EXPECT_EQ(s.fromDate, day);
+  EXPECT_EQ(s.toDate, day + 30);
+
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterActivityFromField).c_str(),
+               BatchDateText(day).c_str());
+  datatest::AnswerNextPopupWith(1);
+  filter_.ClickField(kBatchFilterStatementKindField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_FALSE(Shows(kBatchFilterActivityFromField));
+  EXPECT_FALSE(Shows(kBatchFilterActivityToField));
 }
 
 }  // namespace
