@@ -296,6 +296,7 @@ class BatchFilterWindow : public WindowController {
     identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
     facts_ = CardFactFieldsOfGroup(filter_.formGroup);
     DropForeignCustomListEntries();
+    DropCardOfAnotherKind();
     accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
     if (ChoosesChequeSource(filter_.formGroup) && filter_.bankAccount == 0) {
       filter_.bankAccount = ChooseBatchBankAccount(filter_);
@@ -849,8 +850,7 @@ class BatchFilterWindow : public WindowController {
   // dropped.
   void ChooseCardType(std::int32_t type) {
     filter_.cardType = type;
-    const std::int32_t chosen = ChosenCard(filter_);
-    if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
+    DropCardOfAnotherKind();
     DropForeignCustomListEntries();
     ShowGroupControls();
     InvalidateWindowClient(ControllerWindowIndex());
@@ -909,6 +909,17 @@ class BatchFilterWindow : public WindowController {
     FormLayout layout;
     if (LoadChosenLayout(ChosenLayoutEntry().formType, &layout)) FormPreview_ShowLayout(ChosenLayoutEntry().formType, layout);
     ProgramFailureFlag = 0;
+  }
+
+  // A card chosen that is gone, or is no longer of the kind the group
+  // chooses (of the card type for all kinds), is dropped, so that one card
+  // without a card is refused rather than listing nothing.
+  void DropCardOfAnotherKind() {
+    if (choice_ == nullptr || ChosenCard(filter_) == 0) return;
+    const std::int16_t kind = KindOfCard(ChosenCard(filter_));
+    std::int16_t wanted = choice_->kind;
+    if (wanted == 0 && filter_.cardType != kCardTypeAll) wanted = static_cast<std::int16_t>(filter_.cardType + 14);
+    if (kind == 0 || (wanted != 0 && kind != wanted)) ChosenCard(filter_) = 0;
   }
 
   // A typed name chooses the card it names and turns one card on; an

@@ -1528,4 +1528,30 @@ TEST_F(BatchFilterWindowTest, ActivityStatementsTakeTheirPeriod) {
   EXPECT_FALSE(Shows(kBatchFilterActivityToField));
 }
 
+// A card chosen for the batch that is gone when the filter opens again is
+// dropped: the card field is empty and OK asks for a card, where the batch
+// would list nothing.
+TEST_F(BatchFilterWindowTest, AChosenCardThatIsGoneIsDropped) {
+  const auto make = [](const char* name) {
+    return fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t alder = make("Alder");
+  make("Birch");
+  OpenBatchOf(kGroupMailingLabels);
+  OpenFilter();
+  filter_.Type(kCardField, "Alder");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(CurrentBatchSelection().batchCard, alder) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, alder);
+  EndUpdate();
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kCardField).c_str(), "");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoCardItem).c_str()), std::string::npos) << Shown();
+  EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+}
+
 }  // namespace
