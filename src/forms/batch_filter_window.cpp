@@ -998,6 +998,8 @@ class BatchFilterWindow : public WindowController {
     if (id == ids_->numberRangeBox && filter_.useNumberRange) BeginEditField(ids_->fromNumberField);
   }
 
+  // The boxes of the cards listed: zero balances for statements, the
+  // reporting vendors for vendor year-end forms.
   void ToggleCardBox(std::int32_t id) {
     if (CommitCurrentField(1) == 0) return;
     if (id == kBatchFilterZeroBalancesBox) filter_.options ^= 1u << ZeroBalancesBit();
