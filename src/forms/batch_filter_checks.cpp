@@ -42,8 +42,10 @@ std::int16_t BatchFilterRefusal(const BatchSelection& s) {
   if (const std::int16_t item = MissingCardRefusal(s); item != 0) return item;
   if (s.useCardDate1 && s.cardDate1 == 0 && ChoosesByCardFacts(s.formGroup)) return kFilterNoCardDateItem;
   if (s.formGroup == kGroupStatements && ActivityStatements(s) && s.fromDate == 0) return kFilterNoStatementDateItem;
+  const bool datesChecked = GroupFiltersByRanges(s.formGroup) || s.formGroup == kGroupStatements;
+  if (datesChecked && s.useDateRange && s.fromDate != 0 && s.toDate != 0 && s.toDate < s.fromDate)
+    return kFilterDatesOutOfOrderItem;
   if (!GroupFiltersByRanges(s.formGroup)) return LayoutRefusal(s);
-  if (s.useDateRange && s.fromDate != 0 && s.toDate != 0 && s.toDate < s.fromDate) return kFilterDatesOutOfOrderItem;
   if (s.useNumberRange && !FormNumberBoundsInOrder(s.fromNumber, s.toNumber)) return kFilterNumbersOutOfOrderItem;
   return LayoutRefusal(s);
 }

@@ -1,7 +1,8 @@
 // The checks the batch filter window makes before it hands its selection
 // back to the batch: a card asked for but not chosen, the cards' first
 // contact date asked for without a date, an activity
-// statement without its first date, dates or numbers out of order, no
+// statement without its first date, dates (also an activity statement's)
+// or numbers out of order, no
 // layout chosen for a group that prints on one.
 #pragma once
 

@@ -277,6 +277,8 @@ bool ChoosesCardType(std::int32_t group) {
 
 // Set while the window opened together with the batch window is open.
 bool openedWithBatch = false;
+// Set while the batch window that opened this window is open.
+bool openedFromBatch = false;
 
 class BatchFilterWindow : public WindowController {
  public:
@@ -285,12 +287,16 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    // Opened with the batch window, the window starts on the selection
+    // last confirmed for the group and mode.
+    if (GetPreferenceFlag(kPrefFilterWithBatch) != 0) RestoreBatchSelection(&filter_, filter_.formGroup);
     SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
     ids_ = BatchFilterIdsOfGroup(filter_.formGroup);
     choice_ = CardChoiceOfGroup(filter_.formGroup);
     identifiersField_ = IdentifiersFieldOfGroup(filter_.formGroup);
     facts_ = CardFactFieldsOfGroup(filter_.formGroup);
     DropForeignCustomListEntries();
+    DropCardOfAnotherKind();
     accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
     if (ChoosesChequeSource(filter_.formGroup) && filter_.bankAccount == 0) {
       filter_.bankAccount = ChooseBatchBankAccount(filter_);
@@ -360,6 +366,8 @@ class BatchFilterWindow : public WindowController {
       if (fieldId == facts_->recontactBy) return BatchDateText(filter_.cardDate2).c_str();
       if (fieldId == facts_->zip) return filter_.cardText.c_str();
     }
+    if (fieldId == kBatchFilterActivityFromField) return BatchDateText(filter_.fromDate).c_str();
+    if (fieldId == kBatchFilterActivityToField) return BatchDateText(filter_.toDate).c_str();
     if (fieldId == kBatchFilterAccountField || fieldId == kBatchFilterAccountByNameField)
       return Account_GetDisplayName(filter_.bankAccount);
     if (fieldId == kBatchFilterAccountNameField) return Account_GetName(filter_.bankAccount);
@@ -412,6 +420,12 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
+    if (IsActivityField(field)) {
+      EditString = FieldText(field);
+      AllowTextKeys(kDateLength);
+      editing_ = 1;
+      return 1;
+    }
     if (IsCardFactField(field)) {
       EditString = FieldText(field);
       AllowTextKeys(field == facts_->zip ? kNumberLength : kDateLength);
@@ -451,6 +465,12 @@ class BatchFilterWindow : public WindowController {
       std::uint32_t mask = 0;
       TypeAheadLetters(EditString.c_str(), &mask);
       SetIdentifierMask(&filter_, mask);
+      InvalidateFieldInWindow(field, ControllerWindowIndex());
+    } else if (IsActivityField(field) && EditString != FieldText(field)) {
+      if (!StoreActivityDate(field, EditString)) {
+        ProgramFailureFlag = 0;
+        return 0;
+      }
       InvalidateFieldInWindow(field, ControllerWindowIndex());
     } else if (IsCardFactField(field) && EditString != FieldText(field)) {
       if (!StoreCardFact(field, EditString)) {
@@ -504,6 +524,10 @@ class BatchFilterWindow : public WindowController {
     }
     if (choice_ != nullptr && (id == choice_->allRadio || id == choice_->oneRadio)) {
       ChooseOneCard(id == choice_->oneRadio);
+      return 1;
+    }
+    if (id == kBatchFilterZeroBalancesBox || id == kBatchFilterReportingVendorsBox) {
+      ToggleCardBox(id);
       return 1;
     }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
@@ -562,6 +586,12 @@ class BatchFilterWindow : public WindowController {
       DrawLabel(own, kBatchFilterCardTypeField, kCardTypeLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterCardTypeField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterCardTypeField).c_str(), 0);
+    }
+    if (ShowsActivityPeriod()) {
+      DrawLabel(own, kBatchFilterActivityFromField, kDatesFromLabel);
+      DrawLabel(own, kBatchFilterActivityToField, kDatesToLabel);
+      DrawField(own, kBatchFilterActivityFromField);
+      DrawField(own, kBatchFilterActivityToField);
     }
     if (ChoosesChequeSource(filter_.formGroup)) {
       DrawLabel(own, AccountField(), kAccountLabel);
@@ -647,6 +677,7 @@ class BatchFilterWindow : public WindowController {
       case kBatchFilterStatementKindField:
         ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
                             &keptStatementDate_);
+        ShowGroupControls();
         break;
       case kBatchFilterNoticeKindField:
         SetPaymentNoticeKind(&filter_, picked);
@@ -667,6 +698,22 @@ class BatchFilterWindow : public WindowController {
   std::int32_t AccountField() const {
     if (!ChoosesChequeSource(filter_.formGroup)) return -1;
     return accountsByName_ ? kBatchFilterAccountByNameField : kBatchFilterAccountField;
+  }
+
+  // The activity period is asked for activity statements only.
+  bool ShowsActivityPeriod() const {
+    return filter_.formGroup == kGroupStatements && IsActivityStatementRun(filter_);
+  }
+  bool IsActivityField(std::int32_t field) const {
+    return ShowsActivityPeriod() && (field == kBatchFilterActivityFromField || field == kBatchFilterActivityToField);
+  }
+  // A typed date of the period; a last date turns the date range on. A
+  // text that is no date is refused.
+  bool StoreActivityDate(std::int32_t field, const sys::CString& text) {
+    DayNumber& date = field == kBatchFilterActivityFromField ? filter_.fromDate : filter_.toDate;
+    if (!ReadBatchDate(text, &date)) return false;
+    if (field == kBatchFilterActivityToField && date != 0) filter_.useDateRange = true;
+    return true;
   }
 
   bool IsCardFactField(std::int32_t field) const {
@@ -803,8 +850,7 @@ class BatchFilterWindow : public WindowController {
   // dropped.
   void ChooseCardType(std::int32_t type) {
     filter_.cardType = type;
-    const std::int32_t chosen = ChosenCard(filter_);
-    if (chosen != 0 && type != kCardTypeAll && KindOfCard(chosen) != type + 14) ChosenCard(filter_) = 0;
+    DropCardOfAnotherKind();
     DropForeignCustomListEntries();
     ShowGroupControls();
     InvalidateWindowClient(ControllerWindowIndex());
@@ -863,6 +909,17 @@ class BatchFilterWindow : public WindowController {
     FormLayout layout;
     if (LoadChosenLayout(ChosenLayoutEntry().formType, &layout)) FormPreview_ShowLayout(ChosenLayoutEntry().formType, layout);
     ProgramFailureFlag = 0;
+  }
+
+  // A card chosen that is gone, or is no longer of the kind the group
+  // chooses (of the card type for all kinds), is dropped, so that one card
+  // without a card is refused rather than listing nothing.
+  void DropCardOfAnotherKind() {
+    if (choice_ == nullptr || ChosenCard(filter_) == 0) return;
+    const std::int16_t kind = KindOfCard(ChosenCard(filter_));
+    std::int16_t wanted = choice_->kind;
+    if (wanted == 0 && filter_.cardType != kCardTypeAll) wanted = static_cast<std::int16_t>(filter_.cardType + 14);
+    if (kind == 0 || (wanted != 0 && kind != wanted)) ChosenCard(filter_) = 0;
   }
 
   // A typed name chooses the card it names and turns one card on; an
@@ -941,9 +998,24 @@ class BatchFilterWindow : public WindowController {
     if (id == ids_->numberRangeBox && filter_.useNumberRange) BeginEditField(ids_->fromNumberField);
   }
 
+  // The boxes of the cards listed: zero balances for statements, the
+  // reporting vendors for vendor year-end forms.
+  void ToggleCardBox(std::int32_t id) {
+    if (CommitCurrentField(1) == 0) return;
+    if (id == kBatchFilterZeroBalancesBox) filter_.options ^= 1u << ZeroBalancesBit();
+    else filter_.group7Switch = !filter_.group7Switch;
+    ShowChecks();
+  }
+
+  // The option word's bit that lists customers of zero balance in the
+  // mode's statements.
+  int ZeroBalancesBit() const { return filter_.mode == kBatchModeEmail ? 25 : 8; }
+
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
     if (choice_ != nullptr && item == choice_->refusal) return choice_->field;
+    if (ShowsActivityPeriod() && (item == kFilterNoStatementDateItem || item == kFilterDatesOutOfOrderItem))
+      return kBatchFilterActivityFromField;
     if (ids_ == nullptr) return 0;
     if (item == kFilterDatesOutOfOrderItem) return ids_->fromDateField;
     if (item == kFilterNumbersOutOfOrderItem) return ids_->fromNumberField;
@@ -952,11 +1024,13 @@ class BatchFilterWindow : public WindowController {
 
   // The batch keeps the selection and options it had: options the user's
   // settings took from a preview here are put back, and a batch opened
-  // together with this window closes with it.
+  // together with this window closes with it, as does, while the
+  // preference opens the two together, a batch that did not open it.
   void Cancel() {
     if (FormOptionsChanged(CurrentBatchSelection()))
       SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kFilterWindow);
-    if (openedWithBatch) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    const bool together = GetPreferenceFlag(kPrefFilterWithBatch) != 0 && !openedFromBatch;
+    if (openedWithBatch || together) PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     openedWithBatch = false;
   }
 
@@ -1009,6 +1083,10 @@ class BatchFilterWindow : public WindowController {
       SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);
     SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
+    for (const std::int32_t field : {kBatchFilterActivityFromField, kBatchFilterActivityToField})
+      SetFieldHiddenById(field, ShowsActivityPeriod() ? 0 : 1, 1, own);
+    SetItemVisible(kBatchFilterZeroBalancesBox, filter_.formGroup == kGroupStatements ? 1 : 0);
+    SetItemVisible(kBatchFilterReportingVendorsBox, filter_.formGroup == kGroupVendorYearEnd ? 1 : 0);
     SetItemVisible(kBatchFilterCardListButton, ListsCardsToChoose() ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
@@ -1037,6 +1115,8 @@ class BatchFilterWindow : public WindowController {
       SetItemCheck(choice_->allRadio, OneCardOnly(filter_) ? 0 : 1);
       SetItemCheck(choice_->oneRadio, OneCardOnly(filter_) ? 1 : 0);
     }
+    SetItemCheck(kBatchFilterZeroBalancesBox, static_cast<std::int32_t>(OptionBits(filter_.options, ZeroBalancesBit(), 1)));
+    SetItemCheck(kBatchFilterReportingVendorsBox, filter_.group7Switch ? 1 : 0);
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);
@@ -1097,6 +1177,13 @@ void OpenBatchFilterWithBatch() {
   openedWithBatch = true;
   PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
 }
+
+void OpenBatchFilterFromBatch() {
+  openedFromBatch = true;
+  PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
+}
+
+void ForgetBatchFilterOpenedFromBatch() { openedFromBatch = false; }
 
 void RegisterBatchFilterWindow() {
   RegisterKindProc(16, kFormsBatchFilterKind, [](std::int32_t) { Controller()->OnOpen(); });

@@ -96,6 +96,10 @@ constexpr std::int32_t kBatchFilterStatementKindField = 60;
 constexpr std::int32_t kBatchFilterNoticeKindField = 61;
 constexpr std::int32_t kBatchFilterEmployeeYearEndField = 67;
 constexpr std::int32_t kBatchFilterVendorYearEndField = 68;
+// Activity statements: the first and last dates of the activity shown;
+// a last date turns the date range on.
+constexpr std::int32_t kBatchFilterActivityFromField = 21;
+constexpr std::int32_t kBatchFilterActivityToField = 22;
 // Checks: which payments are listed, a pop-up of string list 580 (0 every
 // payment, 1 spend money, 2 vendor payments, 3 customer refunds, 4
 // paychecks) in the status field's place.
@@ -121,6 +125,11 @@ constexpr std::int32_t kBatchFilterPreviewButton = 3;
 // List... beside the layout pop-up opens the layouts of the form type.
 constexpr std::int32_t kBatchFilterCardListButton = 6;
 constexpr std::int32_t kBatchFilterLayoutListButton = 7;
+// Statements: the customers whose balance is zero are listed too (the
+// option word's bit of the mode). Vendor year-end forms: only the vendors
+// marked for year-end reporting are listed.
+constexpr std::int32_t kBatchFilterZeroBalancesBox = 50;
+constexpr std::int32_t kBatchFilterReportingVendorsBox = 92;
 
 // The ids one group's range filters take in the window.
 struct BatchFilterIds {
@@ -132,7 +141,15 @@ struct BatchFilterIds {
 const BatchFilterIds* BatchFilterIdsOfGroup(std::int32_t group);
 
 void RegisterBatchFilterWindow();
+// The preference that opens this window together with the batch window
+// from the print commands.
+constexpr std::int16_t kPrefFilterWithBatch = 1000;
 // Opens the window together with the batch window, as the print commands do
 // while the user's preference asks for it: Cancel then closes the batch
 // window too.
 void OpenBatchFilterWithBatch();
+// Opens the window from the batch window's Advanced Filters. While the
+// preference is on, Cancel closes the batch window unless it opened this
+// window; the batch window forgets that when it closes.
+void OpenBatchFilterFromBatch();
+void ForgetBatchFilterOpenedFromBatch();

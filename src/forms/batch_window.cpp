@@ -19,6 +19,7 @@
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
 #include "forms/batch_email_run.h"
+#include "forms/batch_filter_window.h"
 #include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
@@ -37,9 +38,12 @@
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "objects/reversal.h"
 #include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "setup/form_messages_window.h"
+#include "trade/sales_window_state.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -58,6 +62,9 @@ constexpr std::int32_t kNumberColumn = 1;
 constexpr std::int32_t kDateColumn = 2;
 constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
+constexpr std::int32_t kZoomArrowWidth = 12;
+// The card information window, which opens a card.
+constexpr std::int32_t kCardInformationKind = 40;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
@@ -304,11 +311,28 @@ bool IsMarked(std::int32_t record) {
 
 bool ListsEmployeesForW2(std::int32_t group) { return group == kGroupEmployeeYearEnd || group == kGroupEmployeeForms32; }
 
-// The window a row's zoom opens: an employee's W-2 or a vendor's 1099
-// details; -1 for groups whose rows open nothing.
+// The window Open (and a row's zoom) opens on the row's record: an
+// employee's W-2, a vendor's 1099 details, any other card's card window, a
+// sale or a purchase in its own window; 0 for the journal records of
+// payments, which open in the window they were entered in.
 std::int32_t ZoomKindOfGroup(std::int32_t group) {
   if (ListsEmployeesForW2(group)) return kW2FormKind;
-  return group == kGroupVendorYearEnd ? kCard1099Kind : -1;
+  if (group == kGroupVendorYearEnd) return kCard1099Kind;
+  if (group == kGroupSales) return kSalesWindowKind;
+  if (group == kGroupPurchases) return kPurchasesWindowKind;
+  return GroupRecordType(group) == kRecordTypeCard ? kCardInformationKind : 0;
+}
+
+// The page of the form messages window that holds the group's e-mail
+// texts: sales, purchases, statements, payment notices, pay stubs.
+int FormMessagesPageOfGroup(std::int32_t group) {
+  switch (group) {
+    case kGroupSales: return kFormMessagesFirstTab;
+    case kGroupPurchases: return kFormMessagesFirstTab + 1;
+    case kGroupStatements: return kFormMessagesFirstTab + 2;
+    case kGroupPaymentNotices: return kFormMessagesFirstTab + 3;
+    default: return kFormMessagesFirstTab + 4;
+  }
 }
 
 // The employees marked for W-2s, as the W-3 totals window reads them; an
@@ -356,14 +380,18 @@ class BatchWindow : public ListWindowController {
     PostAppEvent(kCloseKindQueue, kCard1099Kind, 0);
     FreeRecordList(kW3EmployeesList);
     State() = {};
+    ForgetBatchFilterOpenedFromBatch();
     return ListWindowController::OnClose();
   }
 
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
-  // An employee's row opens the employee's W-2, a vendor's its 1099 details.
+  // A click on the number opens an employee's W-2 or a vendor's 1099
+  // details; the other rows open by Open, so that a click on them only
+  // chooses them.
   std::int32_t ZoomColumn() override {
-    return ZoomKindOfGroup(CurrentBatchSelection().formGroup) >= 0 ? kNumberColumn : -1;
+    const std::int32_t group = CurrentBatchSelection().formGroup;
+    return ListsEmployeesForW2(group) || group == kGroupVendorYearEnd ? kNumberColumn : -1;
   }
   // A tick cell is a button that marks its row, also when the click lands
   // on the cell control over it; it never opens the row.
@@ -375,8 +403,9 @@ class BatchWindow : public ListWindowController {
   }
   std::int32_t OpenSelected() override {
     const std::int32_t kind = ZoomKindOfGroup(CurrentBatchSelection().formGroup);
-    if (kind < 0 || SelectedRecord() == 0) return 0;
-    PostAppEvent(kOpenKindForValueQueue, kind, SelectedRecord());
+    if (SelectedRecord() == 0) return 0;
+    if (kind == 0) OpenTransactionFromJournalLine(SelectedRecord());
+    else PostAppEvent(kOpenKindForValueQueue, kind, SelectedRecord());
     return 1;
   }
   // The e-mail fields show the current record's texts.
@@ -535,6 +564,14 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchEmailMode: SwitchMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
+      case kFormsBatchMarkButton:
+        if (SelectedRecord() != 0) SetRecordMark(-1, SelectedRecord());
+        return 1;
+      case kFormsBatchOpenButton: OpenSelected(); return 1;
+      case kFormsBatchEmailDefaultsButton:
+        OpenFormMessagesWindow(0);
+        SwitchFormMessagesPage(FormMessagesPageOfGroup(CurrentBatchSelection().formGroup));
+        return 1;
       case kFormsBatchW3TotalsButton:
         if (CommitCurrentField(1) == 0) return 1;
         ShareMarkedEmployees();
@@ -544,7 +581,7 @@ class BatchWindow : public ListWindowController {
         if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
-        PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
+        OpenBatchFilterFromBatch();
         return 1;
       default: return ListWindowController::OnItemHit(control);
     }
@@ -567,13 +604,16 @@ class BatchWindow : public ListWindowController {
       }
       if (p.id <= 0) return;
       if (IsMarked(p.id)) DrawCellCheck(p.firstCell + kTickColumn, 1);
-      if (ZoomColumn() == kNumberColumn) {
+      const bool zooms = ZoomColumn() == kNumberColumn;
+      if (zooms) {
         const win::RECT cell = GetFieldRectById(p.firstCell + kNumberColumn, CurrentWindow);
         DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
       }
       for (std::int32_t column = kNumberColumn; column < kFormsBatchCellsPerRow; ++column) {
         const std::string text = CellText(row, column, p.id, formType);
         win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
+        // The number starts after the zoom arrow.
+        if (zooms && column == kNumberColumn) cell.left += kZoomArrowWidth;
         DrawCellText(p.dc, cell, text.c_str(), 0, column == kAmountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
       }
     });
@@ -623,6 +663,8 @@ class BatchWindow : public ListWindowController {
       win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
       win::EnableWindow(button, listed ? 1 : 0);
     }
+    if (win::HWND defaults = FindChildWindowById(kFormsBatchEmailDefaultsButton, CurrentWindow))
+      win::ShowWindow(defaults, email ? win::SW_SHOW : win::SW_HIDE);
     if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
       const bool w3Chosen = (selection.options & kEmployeeSummaryBit) != 0;
       win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd && w3Chosen ? win::SW_SHOW : win::SW_HIDE);

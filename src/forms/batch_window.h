@@ -83,6 +83,12 @@ constexpr std::int32_t kFormsBatchPrintMode = 12;
 constexpr std::int32_t kFormsBatchEmailMode = 13;
 constexpr std::int32_t kFormsBatchSendButton = 17;
 constexpr std::int32_t kFormsBatchW3TotalsButton = 4;
+// Mark/Unmark toggles the current row's mark and Open opens its record
+// (the rows of W-2s and 1099s also by their zoom arrow); in e-mail mode
+// E-mail Defaults... opens the form messages window on the group's page.
+constexpr std::int32_t kFormsBatchMarkButton = 21;
+constexpr std::int32_t kFormsBatchOpenButton = 24;
+constexpr std::int32_t kFormsBatchEmailDefaultsButton = 15;
 constexpr std::int32_t kFormsBatchCellsPerRow = 5;
 constexpr std::int16_t kFormsBatchCheckTexts = 4010;
 constexpr std::int16_t kChequeNumberTooLargeItem = 76;

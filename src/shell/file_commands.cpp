@@ -73,7 +73,6 @@ constexpr std::int16_t kEmployeesList = 124;
 constexpr std::int16_t kCardIndexByKind = 4;  // card kind, then the name
 constexpr std::int16_t kCheckSourceOption = 804;
 constexpr std::int16_t kNotificationSourceOption = 806;
-constexpr std::int16_t kFilterWindowPreference = 1000;
 constexpr std::int16_t kTimesheetPreference = 1024;
 constexpr std::int32_t kPayrollSetupKind = 241;
 constexpr std::int32_t kLastEditTextMode = 6;
@@ -286,7 +285,7 @@ void OpenPrintFormsWindow(std::int32_t formType) {
   }
   ChangeBatchGroup(&CurrentBatchSelection(), formType);
   PostAppEvent(kOpenKindQueue, kPrintFormsKind);
-  if (GetPreferenceFlag(kFilterWindowPreference) != 0) OpenBatchFilterWithBatch();
+  if (GetPreferenceFlag(kPrefFilterWithBatch) != 0) OpenBatchFilterWithBatch();
 }
 
 void SetCheckPrintSource(std::int32_t source) {

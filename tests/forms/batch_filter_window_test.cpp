@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "forms/text_layout_file.h"
 #include "forms/form_test_sales.h"
 #include "forms/forms_window_fixture.h"
+#include "forms/model_output.h"
 #include "objects/batch_selection.h"
 #include "objects/card_updates.h"
 #include "objects/custom_list_entries.h"
@@ -42,6 +45,7 @@
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
 #include "setup/layout_window_driving.h"
+#include "shell/file_commands.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "windows/event_queues.h"
@@ -108,6 +112,9 @@ TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
   EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
   statements.fromDate = 100;
   EXPECT_EQ(BatchFilterRefusal(statements), 0);
+  statements.useDateRange = true;
+  statements.toDate = 99;
+  EXPECT_EQ(BatchFilterRefusal(statements), kFilterDatesOutOfOrderItem) << "the activity ends before it begins";
   BatchSelection labels;
   ChangeBatchGroup(&labels, kGroupMailingLabels);
   labels.layoutIndex = 1;
@@ -1144,6 +1151,407 @@ TEST_F(BatchFilterWindowTest, DesignOpensThePlainPaperLayoutAsItPrints) {
   PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
   window_test::KindWindowDriver::Settle();
   EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "closing the designer comes back to the filter";
+}
+
+// While the user's preference opens the filter with the batch, the print
+// command opens both and the filter starts on the group's selection last
+// confirmed, also when it comes back from the designer after another
+// group's batch. Cancel then closes the batch too, unless the batch's own
+// Advanced Filters opened the filter.
+TEST_F(BatchFilterWindowTest, ThePreferenceOpensTheFilterWithTheBatch) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefFilterWithBatch, 1);
+  EndUpdate();
+  const BatchFilterIds* ids = BatchFilterIdsOfGroup(kGroupSales);
+  ASSERT_NE(ids, nullptr);
+  const auto printInvoices = [&] {
+    OpenPrintFormsWindow(kGroupSales);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  };
+  printInvoices();
+  filter_.Type(ids->fromNumberField, "102");
+  filter_.Type(ids->toNumberField, "103");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 2) << Shown();
+  OpenFilter();
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << "Advanced Filters opened the filter";
+
+  OpenFilter();
+  filter_.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormDesignerKind), 0) << Shown();
+  PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "back from the designer";
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << "the batch opened the filter before the designer";
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  // The print command's filter: Design, the batch closed and a statements
+  // batch opened and cancelled meanwhile; back from the designer the
+  // filter of sales has its range again, and Cancel closes the batch.
+  printInvoices();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(ids->fromNumberField).c_str(), "102");
+  filter_.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormDesignerKind), 0) << Shown();
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  OpenPrintFormsWindow(kGroupStatements);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << "the statements' batch closed with its filter";
+  PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "back from the designer";
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterCaptionField).c_str(),
+               GetIndString(kBatchFilterGroupTitles, kGroupSales + 1).c_str());
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(ids->fromNumberField).c_str(), "102");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  printInvoices();
+  filter_.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << "the print command opened both";
+}
+
+// The fields of one group of cards in the filter window: its identifiers,
+// ZIP code and contact dates (0: none), its card (0: none, with its radio
+// for all cards) and whether it chooses the card type.
+struct CardGroupFields {
+  std::int32_t group;
+  std::int32_t identifiers, zip, contactedBefore, recontactBy;
+  std::int32_t card, allRadio;
+  bool chooseType;
+};
+constexpr CardGroupFields kCardGroups[] = {
+    {kGroupStatements, kStatementIdentifiersField, 0, 0, 0, kCustomerField, kAllCustomersRadio, false},
+    {kGroupMailingLabels, kLabelIdentifiersField, kLabelZipField, kLabelContactedBeforeField, kLabelRecontactByField,
+     kCardField, kAllCardsRadio, true},
+    {kGroupCardMerge, kMergeIdentifiersField, kMergeZipField, kMergeContactedBeforeField, kMergeRecontactByField,
+     kMergeCardField, kAllMergeCardsRadio, true},
+    {kGroupEmployeeYearEnd, kEmployeeIdentifiersField, kEmployeeZipField, 0, 0, kEmployeeField, kAllEmployeesRadio,
+     false},
+    {kGroupVendorYearEnd, kVendorIdentifiersField, kVendorZipField, 0, 0, kReportingVendorField,
+     kAllReportingVendorsRadio, false},
+    {kGroupEmployeeForms26, kEmployeeIdentifiersField, kEmployeeZipField, 0, 0, 0, 0, false},
+    {kGroupEmployeeForms32, kEmployeeIdentifiersField, kEmployeeZipField, 0, 0, kEmployeeField, kAllEmployeesRadio,
+     false},
+};
+
+struct RandomCard {
+  std::string name;
+  std::int16_t kind;
+  std::uint32_t identifiers;
+  std::array<std::int32_t, 3> lists;
+  std::string zip;
+  double balance;
+  std::vector<std::pair<DayNumber, DayNumber>> contacts;  // date, recontact date (0: none)
+};
+
+std::string JsonOf(const std::array<std::int32_t, 3>& lists) {
+  return "[" + std::to_string(lists[0]) + "," + std::to_string(lists[1]) + "," + std::to_string(lists[2]) + "]";
+}
+
+std::string JsonOf(const RandomCard& c) {
+  std::ostringstream out;
+  out << R"({"name":")" << c.name << R"(","kind":)" << c.kind << R"(,"ids":)" << c.identifiers
+      << R"(,"lists":)" << JsonOf(c.lists) << R"(,"zip":")" << c.zip << R"(","balance":)" << c.balance
+      << R"(,"contacts":[)";
+  for (std::size_t k = 0; k < c.contacts.size(); ++k)
+    out << (k != 0 ? "," : "") << "[" << c.contacts[k].first << "," << c.contacts[k].second << "]";
+  out << "]}";
+  return out.str();
+}
+
+std::string LettersOf(std::uint32_t mask) {
+  std::string letters;
+  for (int k = 0; k < 26; ++k)
+    if ((mask & (1u << k)) != 0) letters += static_cast<char>('A' + k);
+  return letters;
+}
+
+// Random cards of every kind, with identifiers, custom list entries, ZIP
+// codes, balances and contacts, and random filters of each group of cards
+// typed and chosen in the filter window: the batch lists, after OK, the
+// cards a model of the selection's rules written apart from the code
+// (batch_cards_model.py) lists, in name order.
+TEST_F(BatchFilterWindowTest, RandomFiltersListTheCardsTheModelLists) {
+  const std::uint32_t seed = formsmodel::ModelSeed();
+  SCOPED_TRACE(testing::Message() << "ZORV_SEED=" << seed);
+  std::mt19937 random(seed);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+  const DayNumber day = DayNumberOf(2026, 3, 1);
+
+  // Two entries, a and b, of each custom list of card types 1 to 4.
+  std::array<std::array<std::int32_t, 2>, 15> entries{};
+  for (int list = 3; list < 15; ++list) {
+    for (int e = 0; e < 2; ++e) {
+      const std::string name = "E" + std::to_string(list) + (e == 0 ? "a" : "b");
+      entries[static_cast<std::size_t>(list)][static_cast<std::size_t>(e)] = fieldreading::Make(
+          kRecordTypeListEntry, static_cast<std::int16_t>(kCustomListFirstEntryKind + list),
+          kListEntryNameOffset + kCustomListEntryNameBytes,
+          [&](std::uint8_t* r) { PutFieldText(r, kListEntryNameOffset, name.c_str(), kCustomListEntryNameBytes); });
+    }
+  }
+  const char* const zips[] = {"90210", "90001", "10001", "9a100", ""};
+  std::vector<RandomCard> cards;
+  for (int n = 0; n < 24; ++n) {
+    RandomCard c{"Card" + std::to_string(10 + n), static_cast<std::int16_t>(card::kCustomer + below(4)),
+                 static_cast<std::uint32_t>(below(32)), {}, zips[below(5)], below(2) * 12.5, {}};
+    for (int k = 0; k < 3; ++k) {
+      const int choice = below(3);
+      const int list = 3 * (c.kind - 14) + k;
+      c.lists[static_cast<std::size_t>(k)] =
+          choice == 0 ? 0 : entries[static_cast<std::size_t>(list)][static_cast<std::size_t>(choice - 1)];
+    }
+    for (int k = below(3); k > 0; --k)
+      c.contacts.emplace_back(day + below(40), below(2) == 0 ? 0 : day + below(60));
+    const std::int32_t id = fieldreading::Make(kRecordTypeCard, c.kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, c.name.c_str(), c.name.size());
+      std::memcpy(r + card::kIdentifiers, &c.identifiers, sizeof c.identifiers);
+      for (int k = 0; k < 3; ++k) PutField<std::int32_t>(r, card::kCustomListBase + 4 * k, c.lists[static_cast<std::size_t>(k)]);
+      PutField<std::int32_t>(r, card::kAddressBase, SetType18Text(4, kRecordTypeCard, RecordImageId(r), 0, c.zip.c_str()));
+      PutField<double>(r, card::kBalanceBase + 8, c.balance);
+    });
+    for (const std::pair<DayNumber, DayNumber>& contact : c.contacts) {
+      fieldreading::Make(kRecordTypeContactLog, kRecordTypeContactLog, contact_log::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, contact_log::kCard, id);
+        PutField<DayNumber>(r, contact_log::kDate, contact.first);
+        PutField<DayNumber>(r, contact_log::kRecontactDate, contact.second);
+      });
+    }
+    cards.push_back(c);
+  }
+  std::string cardsJson;
+  for (const RandomCard& c : cards) cardsJson += (cardsJson.empty() ? "" : ",") + JsonOf(c);
+
+  const char* const typedZips[] = {"", "", "9", "90", "902", "1", "9A", "x"};
+  std::vector<std::string> inputs, listed;
+  for (int round = 0; round < 32; ++round) {
+    // Half the rounds for the groups with the most fields: mailing labels
+    // and card mail merge.
+    const CardGroupFields& g = kCardGroups[below(2) == 0 ? 1 + below(2) : below(std::size(kCardGroups))];
+    const std::int32_t cardType = g.chooseType ? 1 + below(5) : 0;
+    std::uint32_t identifiers = 0;
+    for (int k = 0; k < 5; ++k) identifiers |= below(8) == 0 ? 1u << k : 0;
+    const std::string zip = g.zip != 0 ? typedZips[below(8)] : "";
+    const DayNumber before = g.contactedBefore != 0 && below(2) == 0 ? day + below(45) : 0;
+    const DayNumber by = g.recontactBy != 0 && below(2) == 0 ? day + below(45) : 0;
+    SCOPED_TRACE(testing::Message() << "round " << round << " group " << g.group);
+
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0 || CurrentBatchSelection().formGroup != g.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      OpenBatchOf(g.group);
+    }
+    OpenFilter();
+    if (g.chooseType) {
+      datatest::AnswerNextPopupWith(cardType);
+      filter_.ClickField(kBatchFilterCardTypeField);
+      window_test::KindWindowDriver::Settle();
+    }
+    // Customers' lists for statements, vendors' for vendor year-end forms,
+    // employees' for the employee forms, the card type's (none for all).
+    const std::int32_t listType = g.group == kGroupStatements      ? 1
+                                  : g.group == kGroupVendorYearEnd ? 2
+                                  : g.chooseType                   ? (cardType == kCardTypeAll ? 0 : cardType)
+                                                                   : 3;
+    std::array<std::int32_t, 3> lists{};
+    EXPECT_EQ(Shows(kBatchFilterFirstCustomListField), listType != 0);
+    for (int k = 0; k < 3 && listType != 0; ++k) {
+      const int choice = below(2) == 0 ? 0 : 1 + below(2);
+      lists[static_cast<std::size_t>(k)] =
+          choice == 0 ? 0 : entries[static_cast<std::size_t>(3 * listType + k)][static_cast<std::size_t>(choice - 1)];
+      datatest::AnswerNextPopupWith(choice + 1);
+      filter_.ClickField(kBatchFilterFirstCustomListField + k);
+      window_test::KindWindowDriver::Settle();
+    }
+    filter_.Type(g.identifiers, LettersOf(identifiers).c_str());
+    if (g.zip != 0) filter_.Type(g.zip, zip.c_str());
+    if (g.contactedBefore != 0) {
+      filter_.Type(g.contactedBefore, BatchDateText(before).c_str());
+      filter_.Type(g.recontactBy, BatchDateText(by).c_str());
+    }
+    std::string one;
+    if (g.card != 0) {
+      std::vector<std::string> ofKind;
+      const std::int16_t kind = g.group == kGroupStatements      ? card::kCustomer
+                                : g.group == kGroupVendorYearEnd ? card::kVendor
+                                : g.chooseType                   ? static_cast<std::int16_t>(cardType + 14)
+                                                                 : card::kEmployee;
+      for (const RandomCard& c : cards)
+        if (cardType == kCardTypeAll || c.kind == kind) ofKind.push_back(c.name);
+      if (!ofKind.empty() && below(3) == 0) one = ofKind[static_cast<std::size_t>(below(static_cast<int>(ofKind.size())))];
+      if (one.empty()) filter_.ClickButton(g.allRadio);
+      else filter_.Type(g.card, one.c_str());
+    }
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_EQ(Shown(), "");
+    Shown().clear();
+    ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+
+    std::ostringstream input;
+    input << R"({"group":)" << g.group << R"(,"cardType":)" << cardType << R"(,"ids":)" << identifiers
+          << R"(,"lists":)" << JsonOf(lists) << R"(,"zip":")" << zip << R"(","before":)" << before << R"(,"by":)" << by
+          << R"(,"one":")" << one << R"(","cards":[)" << cardsJson << "]}";
+    inputs.push_back(input.str());
+    std::string names;
+    for (std::int32_t k = 0; k < RecordListCount(kFormsRecordsList); ++k)
+      names += (k != 0 ? " " : "") + std::string(Card_GetDisplayName(RecordListBlock(kFormsRecordsList)[k]).c_str());
+    listed.push_back(names);
+  }
+  const std::vector<std::string> expected = formsmodel::ModelAnswers("batch_cards_model.py", inputs);
+  ASSERT_EQ(expected.size(), inputs.size()) << "the model ran";
+  for (std::size_t round = 0; round < inputs.size(); ++round)
+    EXPECT_EQ(listed[round], expected[round]) << "round " << round << ": " << inputs[round].substr(0, 200);
+}
+
+// Statements list the customers of zero balance too once their box is
+// ticked, and vendor year-end forms every vendor once the box of vendors
+// that report is cleared; each box shows for its group only.
+TEST_F(BatchFilterWindowTest, TheBoxesOfZeroBalancesAndReportingVendors) {
+  const auto make = [](std::int16_t kind, const char* name, double balance, std::int16_t reporting) {
+    fieldreading::Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      PutField<double>(r, card::kBalanceBase + 8, balance);
+      PutField<std::int16_t>(r, card::kReporting, reporting);
+    });
+  };
+  make(card::kCustomer, "Alder", 10.0, 0);
+  make(card::kCustomer, "Birch", 0.0, 0);
+  make(card::kVendor, "Elm", 0.0, 1);
+  make(card::kVendor, "Fir", 0.0, 0);
+  const struct {
+    std::int32_t group, box, otherBox;
+    bool ticked;  // at first
+  } cases[] = {
+      {kGroupStatements, kBatchFilterZeroBalancesBox, kBatchFilterReportingVendorsBox, false},
+      {kGroupVendorYearEnd, kBatchFilterReportingVendorsBox, kBatchFilterZeroBalancesBox, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), 1);
+    OpenFilter();
+    EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(c.box, filter_.Slot())));
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(c.otherBox, filter_.Slot())));
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(c.box, filter_.Slot()), win::BM_GETCHECK, 0, 0), c.ticked ? 1 : 0);
+    filter_.ClickButton(c.box);
+    if (c.group == kGroupStatements) filter_.Picture("forms_batch_filter_zero_balances.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+    OpenFilter();
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(c.box, filter_.Slot()), win::BM_GETCHECK, 0, 0), c.ticked ? 0 : 1);
+    filter_.ClickButton(c.box);
+    filter_.ClickButton(kCloseButtonId);
+    EXPECT_EQ(RecordListCount(kFormsRecordsList), 2) << "Cancel leaves the batch as it was";
+  }
+  OpenBatchOf(kGroupMailingLabels);
+  OpenFilter();
+  for (const std::int32_t box : {kBatchFilterZeroBalancesBox, kBatchFilterReportingVendorsBox})
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(box, filter_.Slot())));
+}
+
+// Activity statements take their period in the filter: the dates show
+// for activity statements only, a period without its first date or ending
+// before it begins is refused on the first date, and the period confirmed
+// is the batch's, its range on.
+TEST_F(BatchFilterWindowTest, ActivityStatementsTakeTheirPeriod) {
+  const DayNumber day = DayNumberOf(2026, 3, 1);
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  OpenFilter();
+  EXPECT_FALSE(Shows(kBatchFilterActivityFromField)) << "invoice statements have no period";
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterStatementKindField);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(Shows(kBatchFilterActivityFromField));
+  EXPECT_TRUE(Shows(kBatchFilterActivityToField));
+  const struct {
+    DayNumber from, to;  // 0 for none
+    std::int16_t refusal;
+  } cases[] = {
+      {0, day + 30, kFilterNoStatementDateItem},
+      {day + 31, day + 30, kFilterDatesOutOfOrderItem},
+      {day, day + 30, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    filter_.Type(kBatchFilterActivityFromField, BatchDateText(c.from).c_str());
+    filter_.Type(kBatchFilterActivityToField, BatchDateText(c.to).c_str());
+    if (c.refusal == 0) filter_.Picture("forms_batch_filter_activity_period.png");
+    filter_.ClickButton(kOkButtonId);
+    if (c.refusal == 0) break;
+    EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, c.refusal).c_str()), std::string::npos) << Shown();
+    Shown().clear();
+    ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+    EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kBatchFilterActivityFromField);
+  }
+  EXPECT_EQ(Shown(), "");
+  ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  const BatchSelection& s = CurrentBatchSelection();
+  EXPECT_TRUE(IsActivityStatementRun(s));
+  EXPECT_TRUE(s.useDateRange);
+  EXPECT_EQ(s.fromDate, day);
+  EXPECT_EQ(s.toDate, day + 30);
+
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterActivityFromField).c_str(),
+               BatchDateText(day).c_str());
+  datatest::AnswerNextPopupWith(1);
+  filter_.ClickField(kBatchFilterStatementKindField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_FALSE(Shows(kBatchFilterActivityFromField));
+  EXPECT_FALSE(Shows(kBatchFilterActivityToField));
+}
+
+// A card chosen for the batch that is gone when the filter opens again is
+// dropped: the card field is empty and OK asks for a card, where the batch
+// would list nothing.
+TEST_F(BatchFilterWindowTest, AChosenCardThatIsGoneIsDropped) {
+  const auto make = [](const char* name) {
+    return fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize,
+                              [&](std::uint8_t* r) { std::memcpy(r + card::kName, name, std::strlen(name)); });
+  };
+  const std::int32_t alder = make("Alder");
+  make("Birch");
+  OpenBatchOf(kGroupMailingLabels);
+  OpenFilter();
+  filter_.Type(kCardField, "Alder");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_EQ(CurrentBatchSelection().batchCard, alder) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, alder);
+  EndUpdate();
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kCardField).c_str(), "");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoCardItem).c_str()), std::string::npos) << Shown();
+  EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
 }
 
 }  // namespace

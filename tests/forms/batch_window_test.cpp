@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "forms/forms_window_fixture.h"
 #include "forms/mail_stand_in.h"
 #include "data/record_access.h"
+#include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "data/text_records.h"
@@ -48,6 +50,8 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "reports/computed_field_reading.h"
+#include "setup/form_messages_window.h"
 #include "sys/mail.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -744,6 +748,119 @@ TEST_F(BatchWindowTest, TheLayoutChosenListsAndPrintsItsOwnSalesAndIsKept) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
   }
+}
+
+// The names of the form messages window's pages, from the first.
+constexpr std::int16_t kFormMessagePageNames = 2501;
+
+// Mark/Unmark toggles the current row's mark; Open opens the current
+// row's record as its zoom arrow does, and shows only for the groups whose
+// rows open; in e-mail mode E-mail Defaults... opens the form messages on
+// the page of the group's texts.
+TEST_F(BatchWindowTest, TheButtonsBelowTheRowsMarkAndOpenTheCurrentOneAndTheEmailDefaults) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const auto visible = [&](std::int32_t id) {
+    return win::IsWindowVisible(FindChildWindowById(id, batch_.Slot())) != 0;
+  };
+  batch_.ClickField(TickCell(2) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[2]}));
+  batch_.ClickField(TickCell(0) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  batch_.ClickField(TickCell(2) + 2);
+  batch_.ClickButton(kFormsBatchMarkButton);
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[0]}));
+  EXPECT_TRUE(visible(kFormsBatchMarkButton));
+  EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
+  // Open asks for the window of the current row's record: the sale's.
+  const auto openCurrent = [&] {
+    CurrentWindow = batch_.Slot();
+    GetKindController(kFormsBatchWindowKind)->OnItemHit(FindChildWindowById(kFormsBatchOpenButton, batch_.Slot()));
+    const std::int32_t n = CountAppEvents(kOpenKindForValueQueue);
+    const std::pair<std::int32_t, std::int32_t> asked =
+        n == 0 ? std::pair{0, 0} : std::pair{std::int32_t{GetAppEvent(kOpenKindForValueQueue, n - 1).first},
+                                             std::int32_t{GetAppEvent(kOpenKindForValueQueue, n - 1).second}};
+    ClearAppEventQueues();
+    return asked;
+  };
+  EXPECT_TRUE(visible(kFormsBatchOpenButton));
+  EXPECT_EQ(openCurrent(), (std::pair<std::int32_t, std::int32_t>{26, sales_[2]}));
+  batch_.Picture("forms_batch_row_buttons.png");
+
+  const struct {
+    std::int32_t group;
+    int page;
+  } pages[] = {{kGroupSales, kFormMessagesFirstTab}, {kGroupPurchases, kFormMessagesFirstTab + 1},
+               {kGroupStatements, kFormMessagesFirstTab + 2}, {kGroupPaymentNotices, kFormMessagesFirstTab + 3},
+               {kGroupPayStubs, kFormMessagesFirstTab + 4}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.group);
+    if (CurrentBatchSelection().formGroup != c.group) {
+      PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+      window_test::KindWindowDriver::Settle();
+      ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+      Open(kFormsBatchWindowKind);
+      ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    }
+    batch_.ClickButton(kFormsBatchEmailMode);
+    ASSERT_TRUE(visible(kFormsBatchEmailDefaultsButton));
+    batch_.ClickButton(kFormsBatchEmailDefaultsButton);
+    ASSERT_NE(FormMessagesWindowHandle(), nullptr);
+    EXPECT_EQ(FormMessagesPage(), c.page);
+    EXPECT_STREQ(GetIndString(kFormMessagePageNames, static_cast<std::int16_t>(c.page - kFormMessagesFirstTab + 1)).c_str(),
+                 GetIndString(kBatchFilterGroupTitles, static_cast<std::int16_t>(c.group + 1)).c_str())
+        << "the page is named for the group";
+    CancelFormMessages();
+    batch_.ClickButton(kFormsBatchPrintMode);
+    EXPECT_FALSE(visible(kFormsBatchEmailDefaultsButton));
+  }
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  // A mailing label's card opens in the card window, a check in the
+  // window it was written in.
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t check = 0;
+  NewRecord(kRecordTypeJournal, 10, &check);
+  std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, check, 200);
+  PutField<std::int32_t>(line, journal::kAccount, objectstest::NewTestAccount(1, 1100, true));
+  PutField<std::int16_t>(line, journal::kFlagsFG, 1);
+  PutField<std::int16_t>(line, journal::kSourceKind, 22);
+  PutField<std::int16_t>(line, journal::kSecondKind, 22);
+  MarkRecordChanged(kRecordTypeJournal * 525, check);
+  ReleaseRecord(kRecordTypeJournal, check);
+  EndUpdate();
+  const std::int32_t card = fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [](std::uint8_t* r) {
+    std::memcpy(r + card::kName, "Alder", 5);
+  });
+  for (const auto& [group, kind, record] : {std::tuple{kGroupMailingLabels, 40, card}, std::tuple{kGroupCheques, 22, check}}) {
+    SCOPED_TRACE(group);
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    CurrentBatchSelection().stillToDeliverOnly = false;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+    batch_.ClickField(TickCell(0) + 2);
+    EXPECT_EQ(openCurrent(), (std::pair<std::int32_t, std::int32_t>{kind, record}));
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
+
+  // A vendor's row opens the vendor's 1099 details.
+  const std::int32_t vendor = formstest::NewVendorFor1099(6, 1250.00);
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupVendorYearEnd);
+  CurrentBatchSelection().group7Switch = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_TRUE(visible(kFormsBatchOpenButton));
+  batch_.ClickField(TickCell(0) + 2);
+  batch_.ClickButton(kFormsBatchOpenButton);
+  window_test::KindWindowDriver::Settle();
+  const auto* details = dynamic_cast<Card1099Window*>(GetKindController(kCard1099Kind));
+  ASSERT_GE(FindWindowSlot(kCard1099Kind), 0) << Shown();
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->Card(), vendor);
 }
 
 // W-3 Totals only over employees while the W-3 is the chosen form; a row's
