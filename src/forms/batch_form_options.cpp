@@ -22,6 +22,7 @@ constexpr std::int32_t kTimeBillingSalesOption = 3;
 constexpr std::int16_t kEmailSalesLayoutList = 1729;
 constexpr std::int16_t kPurchasesLayoutList = 528;
 constexpr std::int16_t kStatementKindOption = 796;
+constexpr std::int16_t kChequeSourceOption = 804;
 
 struct OptionPlace {
   int firstBit;
@@ -130,7 +131,9 @@ void SaveFormOptions(BatchSelection* selection, FormOptionsSaver saver, bool wit
     selection->layoutSources[static_cast<std::size_t>(chosen->formType)] = static_cast<std::int16_t>(chosen->source);
   if (!FormOptionsChanged(*selection) || BeginUpdate() == 0) return;
   if (saver == FormOptionsSaver::kFilterWindow) {
-    for (const KeptOption& o : kKeptOptions) WriteOption(*selection, o.number);
+    for (const KeptOption& o : kKeptOptions) {
+      if (o.number != kChequeSourceOption || !selection->paychequeBatch) WriteOption(*selection, o.number);
+    }
   } else {
     if (withStatementKind) WriteOption(*selection, kStatementKindOption);
     if (const std::int16_t own = GroupOption(selection->formGroup)) WriteOption(*selection, own);

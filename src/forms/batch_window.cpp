@@ -22,6 +22,7 @@
 #include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_next_numbers.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
@@ -59,7 +60,6 @@ constexpr std::int32_t kDateColumn = 2;
 constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
 constexpr std::int32_t kCopiesDigits = 2;
-constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
 constexpr std::int32_t kMessageLines = 4;
 constexpr std::int16_t kLosingEmailTextsItem = 112;
@@ -135,6 +135,7 @@ struct OptionField {
 constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
     {kFormsBatchShippingLabelField, 3, 124}, {kFormsBatchNextChequeField, 4, 110},
+    {kFormsBatchNextReceiptField, 15, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
@@ -175,6 +176,7 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchLayoutField: return print && BatchLayoutList(s) != 0;
     case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
+    case kFormsBatchNextReceiptField: return s.formGroup == kGroupReceipts;
     case kFormsBatchVendorYearEndField: return s.formGroup == kGroupVendorYearEnd;
     case kFormsBatchEmployeeYearEndField: return s.formGroup == kGroupEmployeeYearEnd;
     case kFormsBatchNoticeKindField: return print && s.formGroup == kGroupPaymentNotices;
@@ -191,6 +193,12 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
       return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0 && s.formGroup != kGroupPayStubs;
     default: return true;
   }
+}
+
+// The rule of a next number field: checks' or receipts'.
+const NextNumberRule* NextNumberFieldRule(std::int32_t field) {
+  if (field == kFormsBatchNextChequeField) return NextNumberRuleOf(kGroupCheques);
+  return field == kFormsBatchNextReceiptField ? NextNumberRuleOf(kGroupReceipts) : nullptr;
 }
 
 bool IsDateField(std::int32_t field) {
@@ -210,7 +218,16 @@ struct BatchState {
   // An activity period's end kept aside while an invoice statement is
   // dated otherwise.
   DayNumber keptStatementDate = 0;
+  // The choices the batch had when it opened or sent the user to the
+  // filter window, which the filter window's Cancel puts back.
+  BatchSelection openingChoices;
 };
+
+// The option bits of the opening choices: the sales and purchases layout
+// options, the statement kinds, the year-end forms and the notice kinds,
+// of both modes.
+constexpr std::uint32_t kOpeningChoiceBits = 0xFu | (3u << 4) | (1u << 6) | (1u << 7) | (1u << 15) | (3u << 20) |
+                                             (3u << 22) | (1u << 24) | (0xFu << 27);
 
 BatchCardEmail cardEmail = nullptr;
 constexpr std::int32_t kCardEmailAddresses = 5;
@@ -333,6 +350,7 @@ class BatchWindow : public ListWindowController {
     ChooseLayoutAgain();
     RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     if (CurrentBatchSelection().formGroup == kGroupCheques) {
+      if (CurrentBatchSelection().paychequeBatch) SetChequeSource(&CurrentBatchSelection(), kChequeSourcePaychecks);
       CurrentBatchSelection().bankAccount = ChooseBatchBankAccount(CurrentBatchSelection());
       CurrentBatchSelection().bankAccountHandOver = 0;
       SaveBatchBankAccount(CurrentBatchSelection());
@@ -345,7 +363,24 @@ class BatchWindow : public ListWindowController {
     if (FindWindowSlot(kFormsBatchWindowKind) < 0) return opened;
     ShowOptionFields();
     ShowMode();
+    State().openingChoices = CurrentBatchSelection();
     return opened;
+  }
+
+  // The layout option, statement kind, year-end form and notice kind, the
+  // card type and the one card the batch had, with the layout and the list
+  // that follow from them.
+  void PutBackOpeningChoices() {
+    BatchSelection& selection = CurrentBatchSelection();
+    const BatchSelection& opening = State().openingChoices;
+    selection.options = (selection.options & ~kOpeningChoiceBits) | (opening.options & kOpeningChoiceBits);
+    selection.cardType = opening.cardType;
+    selection.oneCardOnly = opening.oneCardOnly;
+    selection.batchCard = opening.batchCard;
+    selection.oneCustomerOnly = opening.oneCustomerOnly;
+    selection.batchCustomer = opening.batchCustomer;
+    ChooseLayoutAgain();
+    RefreshDependentWindows(kFormsRecordsList);
   }
 
   std::int32_t OnClose() override {
@@ -356,6 +391,10 @@ class BatchWindow : public ListWindowController {
     PostAppEvent(kCloseKindQueue, kCard1099Kind, 0);
     FreeRecordList(kW3EmployeesList);
     State() = {};
+    // The next numbers were for this batch, and so was a paycheck batch.
+    BatchSelection& selection = CurrentBatchSelection();
+    selection.nextChequeNumber = selection.nextReceiptNumber = 0;
+    selection.paychequeBatch = false;
     return ListWindowController::OnClose();
   }
 
@@ -404,8 +443,8 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchCopiesField: return std::to_string(selection.copies).c_str();
       case kFormsBatchPackingSlipField: return std::to_string(selection.packingSlipCopies).c_str();
       case kFormsBatchShippingLabelField: return std::to_string(selection.shippingLabelCopies).c_str();
-      case kFormsBatchNextChequeField:
-        return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
+      case kFormsBatchNextChequeField: return NextNumberText(selection.nextChequeNumber).c_str();
+      case kFormsBatchNextReceiptField: return NextNumberText(selection.nextReceiptNumber).c_str();
       case kFormsBatchStatementKindField:
         return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
       case kFormsBatchVendorYearEndField:
@@ -454,9 +493,8 @@ class BatchWindow : public ListWindowController {
       text = EditString;
       emailFieldBegun_ = field;
     } else if (IsOptionField(field)) {
-      // One digit more than a check number holds, so that a number too
-      // large is typed and refused with its message.
-      AllowNumberKeys(field == kFormsBatchNextChequeField ? kChequeDigits + 1 : kCopiesDigits, 0, false);
+      const NextNumberRule* next = NextNumberFieldRule(field);
+      AllowNumberKeys(next != nullptr ? next->digits + 1 : kCopiesDigits, 0, false);
       EditString = FieldText(field);
       text = EditString;
     }
@@ -544,6 +582,7 @@ class BatchWindow : public ListWindowController {
         if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
+        State().openingChoices = CurrentBatchSelection();
         PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
         return 1;
       default: return ListWindowController::OnItemHit(control);
@@ -664,12 +703,7 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPackingSlipField: selection.packingSlipCopies = value; return true;
       case kFormsBatchShippingLabelField: selection.shippingLabelCopies = value; return true;
       case kFormsBatchNextChequeField:
-        if (value > kMostNextChequeNumber) {
-          AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
-          return false;
-        }
-        selection.nextChequeNumber = value;
-        return true;
+      case kFormsBatchNextReceiptField: return TakeTypedNextNumber(*NextNumberFieldRule(field), digits, &selection);
       default: return true;
     }
   }
@@ -955,6 +989,10 @@ void PrintFormsBatch_ListChanged() {
   Controller()->ShowMode();
   CurrentWindow = saved;
   Controller()->Redraw();
+}
+
+void PrintFormsBatch_PutBackOpeningChoices() {
+  if (FindWindowSlot(kFormsBatchWindowKind) >= 0) Controller()->PutBackOpeningChoices();
 }
 
 void PrintFormsBatch_SetMode(std::int32_t mode) {
