@@ -251,8 +251,9 @@ namespace {
 // nothing is sent or marked. Checks cannot be e-mailed.
 // Receipts: the next receipt number takes nine digits and refuses
 // 1,000,000,000; printed, the marked receipts take their numbers in order
-// of reference, the company keeps the last, and a number another receipt
-// holds already is said first, without stopping the run.
+// of reference and print them whole, the company keeps the last, and a
+// number another receipt holds already is said first, without stopping
+// the run.
 TEST_F(BatchWindowTest, ReceiptsTakeTheNextReceiptNumberWhenPrinted) {
   constexpr std::int16_t kReceiptsClass = 4, kReceiveMoneyKind = 23;
   constexpr std::uint32_t kPrintedFlag = 1u << 10;
@@ -296,8 +297,11 @@ TEST_F(BatchWindowTest, ReceiptsTakeTheNextReceiptNumberWhenPrinted) {
   win::RECT print{};
   win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
   win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
-  AnswerFileDialog(folder_.Native("Receipts.pdf"));
+  const std::string path = folder_.Native("Receipts.pdf");
+  AnswerFileDialog(path);
   window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(WordsStarting(path, "1234"), (std::vector<std::string>{"123456789", "123456790"}))
+      << "each receipt prints its nine digits";
   EXPECT_NE(Shown().find(GetIndString(kBatchMessageList, 107).c_str()), std::string::npos)
       << "123,456,790 is another receipt's: " << Shown();
   EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << "the run went on and printed";
