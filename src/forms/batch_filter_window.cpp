@@ -88,7 +88,7 @@ constexpr std::int16_t kEmployeeYearEndNames = 8089;
 constexpr std::int16_t kVendorYearEndNames = 8201;
 constexpr int kEmployeeSummaryBit = 7;
 constexpr int kVendorSummaryBit = 15;
-constexpr std::int16_t kStatementAsOfOption = 1041;
+constexpr int kAsOfLimitBit = 1;  // of the second options word
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kContactedBeforeLabelWidth = 138;
@@ -646,7 +646,7 @@ class BatchFilterWindow : public WindowController {
         SetBatchLayoutOption(&filter_, OfferedBatchLayoutOptions(filter_)[static_cast<std::size_t>(picked)]);
         break;
       case kBatchFilterStatementKindField:
-        ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
+        ChooseStatementKind(&filter_, picked, TodayDayNumber, OptionBits(filter_.secondOptions, kAsOfLimitBit, 1) != 0,
                             &keptStatementDate_);
         break;
       case kBatchFilterNoticeKindField:

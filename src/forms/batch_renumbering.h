@@ -26,7 +26,8 @@ std::vector<std::int32_t> SortedByReference(const std::vector<std::int32_t>& rec
 // count numbers from next on, each above the largest wrapping to 1.
 std::vector<std::int32_t> NumbersFrom(std::int32_t next, std::size_t count, std::int32_t largest);
 
-// The reference of a check's journal record; empty when it cannot be read.
+// The reference of a check's or receipt's journal record; empty when it
+// cannot be read.
 std::string ChequeReference(std::int32_t line);
 // Inside the caller's update: sorts the checks (their journal records) by
 // reference and gives each transaction its number from next on, leaving a

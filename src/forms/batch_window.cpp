@@ -205,7 +205,10 @@ bool IsDateField(std::int32_t field) {
   return field == kFormsBatchPeriodFromField || field == kFormsBatchPeriodToField || field == kFormsBatchAsOfField;
 }
 
-bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
+// The as-of limit of invoice statements, as the batch's working copy has it
+// until a run keeps it.
+constexpr int kAsOfLimitBit = 1;
+bool AsOfLimit() { return OptionBits(CurrentBatchSelection().secondOptions, kAsOfLimitBit, 1) != 0; }
 
 // The options word's choice of the W-3 summary form over one W-2 each.
 constexpr std::uint32_t kEmployeeSummaryBit = 1u << kEmployeeSummaryBitNumber;
@@ -838,10 +841,10 @@ class BatchWindow : public ListWindowController {
     RefreshDependentWindows(kFormsRecordsList);
   }
 
+  // The box changes the working copy; the run keeps it in the user's
+  // settings.
   void ToggleAsOfLimit() {
-    if (BeginUpdate() == 0) return;
-    SetUserDisplayOption(kStatementAsOfOption, AsOfLimit() ? 0 : 1, false);
-    EndUpdate();
+    CurrentBatchSelection().secondOptions ^= 1u << kAsOfLimitBit;
     SetItemCheck(kFormsBatchAsOfBox, AsOfLimit() ? 1 : 0);
   }
 

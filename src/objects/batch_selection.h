@@ -44,6 +44,10 @@ struct BatchSelection {
   // 24; include zero balances 8 and 25; cheque source 12-14; payment
   // notice kind 27-28 and 29-30; the year-end summary forms 7 and 15).
   std::uint32_t options = 0;
+  // The second form options word, a working copy of the user's as well:
+  // bit 0 the e-mailed statements' running balances (option 1029), bit 1
+  // invoice statements limited to their as-of date (option 1041).
+  std::uint32_t secondOptions = 0;
   std::int32_t salesStatusChoice = 0;
   std::int32_t purchasesStatusChoice = 0;
   bool useNumberRange = false;
