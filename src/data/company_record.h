@@ -67,6 +67,9 @@ constexpr int kCompanyHoursPerWeekOffset = 346;
 constexpr int kCompanyAgingPeriodOffset = 442;  // + 2k, field 675 + k
 constexpr int kCompanyAgingOptionAOffset = 448;
 constexpr int kCompanyAgingOptionBOffset = 450;
+// The last receipt number a forms batch gave (1 to 999,999,999).
+constexpr int kCompanyLastReceiptOffset = 492;
+constexpr std::int32_t kFieldLastReceiptNumber = 893;
 constexpr int kCompanyFiscalYearStartOffset = 580;
 constexpr int kCompanyList2LastOffset = 608;
 constexpr int kCompanyList2FirstOffset = 612;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_next_numbers.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "forms/designer/customize_form_chooser.h"
@@ -73,6 +73,7 @@ constexpr std::int16_t kCardTypeLabel = 19;
 constexpr std::int16_t kIdentifiersLabel = 20;
 constexpr std::int16_t kChequeSourceLabel = 21;
 constexpr std::int16_t kNextChequeLabel = 22;
+constexpr std::int16_t kNextReceiptLabel = 30;
 constexpr std::int16_t kContactedBeforeLabel = 23;
 constexpr std::int16_t kRecontactByLabel = 24;
 constexpr std::int16_t kZipLabel = 25;
@@ -87,8 +88,7 @@ constexpr std::int16_t kEmployeeYearEndNames = 8089;
 constexpr std::int16_t kVendorYearEndNames = 8201;
 constexpr int kEmployeeSummaryBit = 7;
 constexpr int kVendorSummaryBit = 15;
-constexpr std::int16_t kStatementAsOfOption = 1041;
-constexpr std::int32_t kChequeDigits = 7;
+constexpr int kAsOfLimitBit = 1;  // of the second options word
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kContactedBeforeLabelWidth = 138;
@@ -355,8 +355,7 @@ class BatchFilterWindow : public WindowController {
       LettersOfMask(IdentifierMask(filter_), letters);
       return letters;
     }
-    if (fieldId == kBatchFilterNextChequeField)
-      return filter_.nextChequeNumber > 0 ? std::to_string(filter_.nextChequeNumber).c_str() : "";
+    if (const NextNumberRule* next = NextNumberOfField(fieldId)) return NextNumberText(filter_.*next->number).c_str();
     if (choice_ != nullptr && fieldId == choice_->field) {
       const std::int32_t card = ChosenCard(filter_);
       return card != 0 ? Card_GetDisplayName(card) : sys::CString();
@@ -406,11 +405,9 @@ class BatchFilterWindow : public WindowController {
       editing_ = 1;
       return 1;
     }
-    if (field == kBatchFilterNextChequeField) {
-      // One digit more than a check number holds, so that a number too
-      // large is typed and refused with its message.
+    if (const NextNumberRule* next = NextNumberOfField(field)) {
       EditString = FieldText(field);
-      AllowNumberKeys(kChequeDigits + 1, 0, false);
+      AllowNumberKeys(next->digits + 1, 0, false);
       editing_ = 1;
       return 1;
     }
@@ -454,8 +451,8 @@ class BatchFilterWindow : public WindowController {
       if (ProgramFailureFlag != 0) return 0;
       if (account != 0) filter_.bankAccount = account;
       InvalidateFieldInWindow(kBatchFilterAccountNameField, ControllerWindowIndex());
-    } else if (field == kBatchFilterNextChequeField && EditString != FieldText(field)) {
-      if (!TakeNextChequeNumber(EditString)) {
+    } else if (NextNumberOfField(field) != nullptr && EditString != FieldText(field)) {
+      if (!TakeTypedNextNumber(*NextNumberOfField(field), EditString.c_str(), &filter_)) {
         EditString = FieldText(field);
         ProgramFailureFlag = 1;
         return 0;
@@ -603,6 +600,10 @@ class BatchFilterWindow : public WindowController {
       const gdi::RECT rect = GetFieldRectById(kBatchFilterChequeSourceField, own);
       DrawPopupFieldDefault(&rect, FieldText(kBatchFilterChequeSourceField).c_str(), 0);
     }
+    if (filter_.formGroup == kGroupReceipts) {
+      DrawLabel(own, kBatchFilterNextReceiptField, kNextReceiptLabel);
+      DrawField(own, kBatchFilterNextReceiptField);
+    }
     if (ChoosesStatus(filter_.formGroup)) {
       DrawLabel(own, kBatchFilterStatusField, kStatusLabel);
       const gdi::RECT rect = GetFieldRectById(kBatchFilterStatusField, own);
@@ -675,7 +676,7 @@ class BatchFilterWindow : public WindowController {
         SetBatchLayoutOption(&filter_, OfferedBatchLayoutOptions(filter_)[static_cast<std::size_t>(picked)]);
         break;
       case kBatchFilterStatementKindField:
-        ChooseStatementKind(&filter_, picked, TodayDayNumber, GetUserDisplayOption(kStatementAsOfOption, false) != 0,
+        ChooseStatementKind(&filter_, picked, TodayDayNumber, OptionBits(filter_.secondOptions, kAsOfLimitBit, 1) != 0,
                             &keptStatementDate_);
         ShowGroupControls();
         break;
@@ -817,16 +818,13 @@ class BatchFilterWindow : public WindowController {
     }
   }
 
-  // A typed next check number, refused with its message when too large.
-  bool TakeNextChequeNumber(const sys::CString& typed) {
-    const std::string digits = typed.c_str();
-    const std::int32_t value = digits.empty() ? 0 : std::atoi(digits.c_str());
-    if (value > kMostNextChequeNumber) {
-      AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
-      return false;
-    }
-    filter_.nextChequeNumber = value;
-    return true;
+  // The next number field of the group's: checks' or receipts'; null for
+  // another field.
+  const NextNumberRule* NextNumberOfField(std::int32_t field) const {
+    const std::int32_t group = field == kBatchFilterNextChequeField   ? kGroupCheques
+                               : field == kBatchFilterNextReceiptField ? kGroupReceipts
+                                                                      : -1;
+    return group == filter_.formGroup ? NextNumberRuleOf(group) : nullptr;
   }
 
   // Which payments the checks are printed for (list 580, from 0).
@@ -1022,11 +1020,13 @@ class BatchFilterWindow : public WindowController {
     return 0;
   }
 
-  // The batch keeps the selection and options it had: options the user's
-  // settings took from a preview here are put back, and a batch opened
-  // together with this window closes with it, as does, while the
-  // preference opens the two together, a batch that did not open it.
+  // The batch keeps the selection and options it had: the choices a visit
+  // to the designer handed it are taken back, options the user's settings
+  // took from a preview here are put back, and a batch opened together
+  // with this window closes with it, as does, while the preference opens
+  // the two together, a batch that did not open it.
   void Cancel() {
+    PrintFormsBatch_PutBackOpeningChoices();
     if (FormOptionsChanged(CurrentBatchSelection()))
       SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kFilterWindow);
     const bool together = GetPreferenceFlag(kPrefFilterWithBatch) != 0 && !openedFromBatch;
@@ -1079,6 +1079,7 @@ class BatchFilterWindow : public WindowController {
     SetFieldHiddenById(kBatchFilterCardTypeField, ChoosesCardType(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterChequeSourceField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterNextChequeField, ChoosesChequeSource(filter_.formGroup) ? 0 : 1, 1, own);
+    SetFieldHiddenById(kBatchFilterNextReceiptField, filter_.formGroup == kGroupReceipts ? 0 : 1, 1, own);
     for (const std::int32_t field : {kBatchFilterAccountField, kBatchFilterAccountByNameField})
       SetFieldHiddenById(field, field == AccountField() ? 0 : 1, 1, own);
     SetFieldHiddenById(kBatchFilterAccountNameField, AccountField() == kBatchFilterAccountField ? 0 : 1, 1, own);

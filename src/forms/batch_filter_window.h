@@ -119,6 +119,9 @@ constexpr std::int16_t kFilterNoBankAccountItem = 73;
 // Checks: the number the first check printed takes (empty keeps theirs),
 // at most 9,999,999.
 constexpr std::int32_t kBatchFilterNextChequeField = 8;
+// Receipts: the number the first receipt printed takes, at most
+// 999,999,999.
+constexpr std::int32_t kBatchFilterNextReceiptField = 39;
 constexpr std::int32_t kBatchFilterDesignButton = 2;
 constexpr std::int32_t kBatchFilterPreviewButton = 3;
 // List... beside the card field opens the cards the group chooses from;

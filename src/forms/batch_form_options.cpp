@@ -22,6 +22,11 @@ constexpr std::int32_t kTimeBillingSalesOption = 3;
 constexpr std::int16_t kEmailSalesLayoutList = 1729;
 constexpr std::int16_t kPurchasesLayoutList = 528;
 constexpr std::int16_t kStatementKindOption = 796;
+constexpr std::int16_t kChequeSourceOption = 804;
+// The options of the second word: the e-mailed statements' running
+// balances (bit 0, e-mail mode only) and the as-of limit (bit 1).
+constexpr std::int16_t kEmailRowBalancesOption = 1029;
+constexpr std::int16_t kAsOfLimitOption = 1041;
 
 struct OptionPlace {
   int firstBit;
@@ -96,6 +101,30 @@ bool KeepsLayout(const BatchSelection& s, FormOptionsSaver saver) {
   return saver == FormOptionsSaver::kBatchWindow || s.formGroup != kGroupEmployeeForms26;
 }
 
+// The bit of the second word the option keeps.
+int SecondWordBit(std::int16_t number) { return number == kAsOfLimitOption ? 1 : 0; }
+
+// The second word's options the mode keeps: the as-of limit, and in e-mail
+// mode the running balances.
+std::vector<std::int16_t> SecondWordOptions(const BatchSelection& s) {
+  if (IsEmail(s)) return {kEmailRowBalancesOption, kAsOfLimitOption};
+  return {kAsOfLimitOption};
+}
+
+std::int32_t SecondWordValue(const BatchSelection& s, std::int16_t number) {
+  return static_cast<std::int32_t>(OptionBits(s.secondOptions, SecondWordBit(number), 1));
+}
+
+bool SecondWordDiffers(const BatchSelection& s) {
+  const std::vector<std::int16_t> kept = SecondWordOptions(s);
+  return std::any_of(kept.begin(), kept.end(),
+                     [&](std::int16_t number) { return GetUserDisplayOption(number, false) != SecondWordValue(s, number); });
+}
+
+void WriteSecondWordOption(const BatchSelection& s, std::int16_t number) {
+  SetUserDisplayOption(number, SecondWordValue(s, number), false);
+}
+
 bool LayoutSourceDiffers(const BatchSelection& s, std::int32_t formType) {
   return GetUserLayoutSource(formType) != s.layoutSources[static_cast<std::size_t>(formType)];
 }
@@ -106,6 +135,7 @@ void LoadFormOptions(BatchSelection* selection) {
   std::uint32_t words[2] = {};
   GetMergedDisplayOptionWords(words);
   selection->options = (words[0] & ~kChequeSourceBits) | (selection->options & kChequeSourceBits);
+  selection->secondOptions = words[1];
   if (GetUserSettingsRecord() == 0) return;
   for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t)
     selection->layoutSources[static_cast<std::size_t>(t)] = static_cast<std::int16_t>(GetUserLayoutSource(t));
@@ -116,6 +146,7 @@ bool FormOptionsChanged(const BatchSelection& selection) {
   for (const KeptOption& o : kKeptOptions) {
     if (OptionDiffers(selection, o)) return true;
   }
+  if (SecondWordDiffers(selection)) return true;
   for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t) {
     if (LayoutSourceDiffers(selection, t)) return true;
   }
@@ -130,10 +161,14 @@ void SaveFormOptions(BatchSelection* selection, FormOptionsSaver saver, bool wit
     selection->layoutSources[static_cast<std::size_t>(chosen->formType)] = static_cast<std::int16_t>(chosen->source);
   if (!FormOptionsChanged(*selection) || BeginUpdate() == 0) return;
   if (saver == FormOptionsSaver::kFilterWindow) {
-    for (const KeptOption& o : kKeptOptions) WriteOption(*selection, o.number);
+    for (const KeptOption& o : kKeptOptions) {
+      if (o.number != kChequeSourceOption || !selection->paychequeBatch) WriteOption(*selection, o.number);
+    }
+    for (const std::int16_t number : SecondWordOptions(*selection)) WriteSecondWordOption(*selection, number);
   } else {
     if (withStatementKind) WriteOption(*selection, kStatementKindOption);
     if (const std::int16_t own = GroupOption(selection->formGroup)) WriteOption(*selection, own);
+    if (selection->formGroup == kGroupStatements) WriteSecondWordOption(*selection, kAsOfLimitOption);
   }
   for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t) {
     if (LayoutSourceDiffers(*selection, t))

@@ -13,7 +13,7 @@
 constexpr std::int32_t kFormsBatchLayoutField = 7;       // print mode
 constexpr std::int32_t kFormsBatchEmailLayoutField = 9;  // e-mail mode
 
-// The options word of the company and the user, and the user's layout
+// The two options words of the company and the user, and the user's layout
 // sources (kept as they are without a settings record); the check source a
 // caller asked for before opening stays.
 void LoadFormOptions(BatchSelection* selection);

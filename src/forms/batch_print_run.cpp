@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
 #include "forms/batch_statement_options.h"
+#include "forms/batch_year_end_run.h"
 #include "forms/form_printing.h"
 #include "objects/batch_selection.h"
 #include "objects/record_fields.h"
@@ -24,6 +25,7 @@ constexpr std::int32_t kJournalDeliveryField = 3782;
 constexpr std::int32_t kSalesOptionWithoutSlips = 3;
 constexpr std::int16_t kPrefWarnUsedNumbers = 750;
 constexpr std::int16_t kChequeNumberUsedItem = 86;
+constexpr std::int16_t kReceiptNumberUsedItem = 107;
 constexpr std::int16_t kUsedNumberVariant = 1;
 
 std::vector<std::int32_t> ListedRecords() {
@@ -32,16 +34,35 @@ std::vector<std::int32_t> ListedRecords() {
   return {block, block + RecordListCount(kFormsRecordsList)};
 }
 
-// Group 0 with a next number: the cheques in order of reference, each
+// Checks or receipts with a next number: in order of reference, each
 // transaction taking its number, inside one update and transaction.
-bool RenumberBatchCheques(std::vector<std::int32_t>* printList, const BatchSelection& s) {
+bool RenumberBatch(std::vector<std::int32_t>* printList, const BatchSelection& s) {
   if (BeginUpdate() == 0) return false;
   if (BeginTransactionChecked() != 0) {
-    *printList = RenumberCheques(*printList, s.nextChequeNumber, s.bankAccount);
+    *printList = s.formGroup == kGroupCheques ? RenumberCheques(*printList, s.nextChequeNumber, s.bankAccount)
+                                              : RenumberReceipts(*printList, s.nextReceiptNumber);
     CommitOrAbortTransaction();
   }
   EndUpdate();
   return ProgramFailureFlag == 0;
+}
+
+// The next number the run gives the group's first record; 0 when the
+// group's records keep their numbers.
+std::int32_t NextNumberOf(const BatchSelection& s) {
+  if (s.formGroup == kGroupCheques) return s.nextChequeNumber;
+  return s.formGroup == kGroupReceipts ? s.nextReceiptNumber : 0;
+}
+
+// Said, without stopping the run, when a number the run is about to give is
+// another check's of the account (while used numbers are pointed out) or
+// another receipt's.
+void WarnOfTakenNumbers(const std::vector<std::int32_t>& printList, const BatchSelection& s) {
+  if (s.formGroup == kGroupCheques && GetPreferenceFlag(kPrefWarnUsedNumbers) != 0 &&
+      ChequeNumbersTaken(printList, s.nextChequeNumber, s.bankAccount))
+    AlertListAt(kBatchMessageList, kChequeNumberUsedItem, kUsedNumberVariant);
+  if (s.formGroup == kGroupReceipts && ReceiptNumbersTaken(printList, s.nextReceiptNumber))
+    AlertListAt(kBatchMessageList, kReceiptNumberUsedItem, kUsedNumberVariant);
 }
 
 // Sales: the packing slips and shipping labels of each sale; the fourth
@@ -96,10 +117,16 @@ bool PrintFormsBatch_Run(const std::vector<std::int32_t>& marked) {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (s.formGroup == kGroupCheques && s.nextChequeNumber != 0 && GetPreferenceFlag(kPrefWarnUsedNumbers) != 0 &&
-      ChequeNumbersTaken(printList, s.nextChequeNumber, s.bankAccount))
-    AlertListAt(kBatchMessageList, kChequeNumberUsedItem, kUsedNumberVariant);
-  if (s.formGroup == kGroupCheques && s.nextChequeNumber != 0 && !RenumberBatchCheques(&printList, s)) return false;
+  if (const std::int16_t refusal = YearEndRunRefusal(s.formGroup, printList); refusal != 0) {
+    AlertFromStringList(kBatchMessageList, refusal);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!CreateMissingYearEndForms(s.formGroup, printList)) return false;
+  if (NextNumberOf(s) != 0) {
+    WarnOfTakenNumbers(printList, s);
+    if (!RenumberBatch(&printList, s)) return false;
+  }
   std::int32_t slips = 0, labels = 0;
   if (s.formGroup == kGroupSales) SalesFollowOnCopies(s, &slips, &labels);
   SetFormPrintList(printList);

@@ -1,6 +1,6 @@
 // The run of a forms batch: the marked records of the batch list, in list
-// order, printed on the form type the batch group prints, cheques first
-// renumbered from the next cheque number. The print engine marks the
+// order, printed on the form type the batch group prints, checks and
+// receipts first renumbered from their next number. The print engine marks the
 // printed records only after a successful print; a cancelled or failed
 // run marks nothing. After an e-mail attempt the record's delivery status
 // is written from the status it had when its form was drawn.

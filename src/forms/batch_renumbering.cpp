@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 #include "core/collation.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -22,6 +24,8 @@ constexpr std::int16_t kJobAllocationKind = 12;
 constexpr std::int32_t kFieldLineReference = 3707;
 constexpr std::int32_t kFieldAllocationReference = 4738;
 constexpr int kAllocationReferenceLength = 10;
+// The journal class of receipts.
+constexpr std::int16_t kReceiptsClass = 4;
 
 bool IsDigitsOnly(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -98,6 +102,67 @@ void KeepLastChequeNumber(std::int32_t bankAccount, std::int32_t last) {
   ReleaseRecord(kRecordTypeAccount, bankAccount);
 }
 
+void KeepLastReceiptNumber(std::int32_t last) {
+  SetCompanyLong(kCompanyLastReceiptOffset, kFieldLastReceiptNumber, last);
+}
+
+// Sorts the records by reference and gives each transaction its number
+// from next on, leaving one whose reference already is its number
+// untouched. The records in their new order; the last number given in
+// last.
+std::vector<std::int32_t> RenumberTransactions(const std::vector<std::int32_t>& records, std::int32_t next,
+                                               std::int32_t largest, std::size_t width, std::int32_t* last) {
+  std::vector<std::string> references;
+  references.reserve(records.size());
+  for (const std::int32_t record : records) references.push_back(ChequeReference(record));
+  const std::vector<std::int32_t> sorted = SortedByReference(records, references, width);
+  const std::vector<std::int32_t> numbers = NumbersFrom(next, sorted.size(), largest);
+  // Every index walk comes before the first write: a walk after writes
+  // would first look over every record written so far in the update.
+  std::vector<TransactionRecords> transactions;
+  transactions.reserve(sorted.size());
+  for (const std::int32_t record : sorted) transactions.push_back(RecordsOfTransaction(record));
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const std::string number = std::to_string(numbers[k]);
+    if (CompareNoCase(ChequeReference(sorted[k]).c_str(), number.c_str()) != 0)
+      GiveTransactionNumber(transactions[k], number);
+  }
+  if (!numbers.empty()) *last = numbers.back();
+  return sorted;
+}
+
+// True when one of the numbers from next on is the reference of a record
+// the look-up gives that is neither one of the batch's records nor of
+// their transactions.
+bool NumbersTaken(const std::vector<std::int32_t>& batch, std::int32_t next, std::int32_t largest,
+                  const std::function<std::vector<std::int32_t>(const std::string&)>& holders) {
+  // Sorted, so that each line found is one search, not a pass over the batch.
+  std::vector<std::int32_t> ownLines = batch;
+  std::sort(ownLines.begin(), ownLines.end());
+  std::vector<std::int32_t> ownSets;
+  for (const std::int32_t record : batch) ownSets.push_back(RecordImage(kRecordTypeJournal, record).IdAt(journal::kSetId));
+  std::sort(ownSets.begin(), ownSets.end());
+  const auto isOwn = [&](std::int32_t line) {
+    const std::int32_t setId = RecordImage(kRecordTypeJournal, line).IdAt(journal::kSetId);
+    return std::binary_search(ownLines.begin(), ownLines.end(), line) ||
+           (setId != 0 && std::binary_search(ownSets.begin(), ownSets.end(), setId));
+  };
+  for (const std::int32_t number : NumbersFrom(next, batch.size(), largest)) {
+    const std::vector<std::int32_t> lines = holders(std::to_string(number));
+    if (!std::all_of(lines.begin(), lines.end(), isOwn)) return true;
+  }
+  return false;
+}
+
+// The receipts' journal records whose reference is the number.
+std::vector<std::int32_t> ReceiptsNumbered(const std::string& number) {
+  std::vector<std::int32_t> receipts = JournalRecordsWithText(number.c_str());
+  std::erase_if(receipts, [](std::int32_t line) {
+    return RecordImage(kRecordTypeJournal, line).Get<std::int16_t>(journal::kJournalClass) != kReceiptsClass;
+  });
+  return receipts;
+}
+
 }  // namespace
 
 std::string ReferenceSortKey(const std::string& reference, std::size_t width) {
@@ -138,23 +203,22 @@ std::string ChequeReference(std::int32_t line) {
 
 std::vector<std::int32_t> RenumberCheques(const std::vector<std::int32_t>& cheques, std::int32_t next,
                                           std::int32_t bankAccount) {
-  std::vector<std::string> references;
-  references.reserve(cheques.size());
-  for (const std::int32_t cheque : cheques) references.push_back(ChequeReference(cheque));
-  const std::vector<std::int32_t> sorted = SortedByReference(cheques, references, kChequeReferenceWidth);
-  const std::vector<std::int32_t> numbers = NumbersFrom(next, sorted.size(), kLargestChequeNumber);
-  // Every index walk comes before the first write: a walk after writes
-  // would first look over every record written so far in the update.
-  std::vector<TransactionRecords> records;
-  records.reserve(sorted.size());
-  for (const std::int32_t cheque : sorted) records.push_back(RecordsOfTransaction(cheque));
-  for (std::size_t k = 0; k < sorted.size(); ++k) {
-    const std::string number = std::to_string(numbers[k]);
-    if (CompareNoCase(ChequeReference(sorted[k]).c_str(), number.c_str()) != 0) GiveTransactionNumber(records[k], number);
-  }
-  if (!numbers.empty()) KeepLastChequeNumber(bankAccount, numbers.back());
+  std::int32_t last = 0;
+  const std::vector<std::int32_t> sorted =
+      RenumberTransactions(cheques, next, kLargestChequeNumber, kChequeReferenceWidth, &last);
+  if (!sorted.empty()) KeepLastChequeNumber(bankAccount, last);
   return sorted;
 }
+
+std::vector<std::int32_t> RenumberReceipts(const std::vector<std::int32_t>& receipts, std::int32_t next) {
+  std::int32_t last = 0;
+  const std::vector<std::int32_t> sorted =
+      RenumberTransactions(receipts, next, kLargestReceiptNumber, kReceiptReferenceWidth, &last);
+  if (!sorted.empty()) KeepLastReceiptNumber(last);
+  return sorted;
+}
+
+std::int32_t LastReceiptNumber() { return GetCompanyLong(kCompanyLastReceiptOffset); }
 
 std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
   if (status == 2) return 0;
@@ -162,20 +226,11 @@ std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
 }
 
 bool ChequeNumbersTaken(const std::vector<std::int32_t>& cheques, std::int32_t next, std::int32_t bankAccount) {
-  // Sorted, so that each line found is one search, not a pass over the batch.
-  std::vector<std::int32_t> ownLines = cheques;
-  std::sort(ownLines.begin(), ownLines.end());
-  std::vector<std::int32_t> ownSets;
-  for (const std::int32_t cheque : cheques) ownSets.push_back(RecordImage(kRecordTypeJournal, cheque).IdAt(journal::kSetId));
-  std::sort(ownSets.begin(), ownSets.end());
-  const auto isOwn = [&](std::int32_t line) {
-    const std::int32_t setId = RecordImage(kRecordTypeJournal, line).IdAt(journal::kSetId);
-    return std::binary_search(ownLines.begin(), ownLines.end(), line) ||
-           (setId != 0 && std::binary_search(ownSets.begin(), ownSets.end(), setId));
-  };
-  for (const std::int32_t number : NumbersFrom(next, cheques.size(), kLargestChequeNumber)) {
-    const std::vector<std::int32_t> lines = JournalRecordsWithReference(bankAccount, std::to_string(number).c_str());
-    if (!std::all_of(lines.begin(), lines.end(), isOwn)) return true;
-  }
-  return false;
+  return NumbersTaken(cheques, next, kLargestChequeNumber, [bankAccount](const std::string& number) {
+    return JournalRecordsWithReference(bankAccount, number.c_str());
+  });
+}
+
+bool ReceiptNumbersTaken(const std::vector<std::int32_t>& receipts, std::int32_t next) {
+  return NumbersTaken(receipts, next, kLargestReceiptNumber, ReceiptsNumbered);
 }

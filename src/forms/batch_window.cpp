@@ -23,6 +23,7 @@
 #include "forms/batch_bank_account.h"
 #include "forms/batch_form_options.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_next_numbers.h"
 #include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
@@ -66,7 +67,6 @@ constexpr std::int32_t kZoomArrowWidth = 12;
 // The card information window, which opens a card.
 constexpr std::int32_t kCardInformationKind = 40;
 constexpr std::int32_t kCopiesDigits = 2;
-constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
 constexpr std::int32_t kMessageLines = 4;
 constexpr std::int16_t kLosingEmailTextsItem = 112;
@@ -142,6 +142,7 @@ struct OptionField {
 constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
     {kFormsBatchShippingLabelField, 3, 124}, {kFormsBatchNextChequeField, 4, 110},
+    {kFormsBatchNextReceiptField, 15, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
@@ -182,6 +183,7 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchLayoutField: return print && BatchLayoutList(s) != 0;
     case kFormsBatchEmailLayoutField: return !print && BatchLayoutList(s) != 0;
     case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
+    case kFormsBatchNextReceiptField: return s.formGroup == kGroupReceipts;
     case kFormsBatchVendorYearEndField: return s.formGroup == kGroupVendorYearEnd;
     case kFormsBatchEmployeeYearEndField: return s.formGroup == kGroupEmployeeYearEnd;
     case kFormsBatchNoticeKindField: return print && s.formGroup == kGroupPaymentNotices;
@@ -200,11 +202,20 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
   }
 }
 
+// The rule of a next number field: checks' or receipts'.
+const NextNumberRule* NextNumberFieldRule(std::int32_t field) {
+  if (field == kFormsBatchNextChequeField) return NextNumberRuleOf(kGroupCheques);
+  return field == kFormsBatchNextReceiptField ? NextNumberRuleOf(kGroupReceipts) : nullptr;
+}
+
 bool IsDateField(std::int32_t field) {
   return field == kFormsBatchPeriodFromField || field == kFormsBatchPeriodToField || field == kFormsBatchAsOfField;
 }
 
-bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
+// The as-of limit of invoice statements, as the batch's working copy has it
+// until a run keeps it.
+constexpr int kAsOfLimitBit = 1;
+bool AsOfLimit() { return OptionBits(CurrentBatchSelection().secondOptions, kAsOfLimitBit, 1) != 0; }
 
 // The options word's choice of the W-3 summary form over one W-2 each.
 constexpr std::uint32_t kEmployeeSummaryBit = 1u << kEmployeeSummaryBitNumber;
@@ -217,7 +228,16 @@ struct BatchState {
   // An activity period's end kept aside while an invoice statement is
   // dated otherwise.
   DayNumber keptStatementDate = 0;
+  // The choices the batch had when it opened or sent the user to the
+  // filter window, which the filter window's Cancel puts back.
+  BatchSelection openingChoices;
 };
+
+// The option bits of the opening choices: the sales and purchases layout
+// options, the statement kinds, the year-end forms and the notice kinds,
+// of both modes.
+constexpr std::uint32_t kOpeningChoiceBits = 0xFu | (3u << 4) | (1u << 6) | (1u << 7) | (1u << 15) | (3u << 20) |
+                                             (3u << 22) | (1u << 24) | (0xFu << 27);
 
 BatchCardEmail cardEmail = nullptr;
 constexpr std::int32_t kCardEmailAddresses = 5;
@@ -357,6 +377,7 @@ class BatchWindow : public ListWindowController {
     ChooseLayoutAgain();
     RestoreBatchSelection(&CurrentBatchSelection(), CurrentBatchSelection().formGroup);
     if (CurrentBatchSelection().formGroup == kGroupCheques) {
+      if (CurrentBatchSelection().paychequeBatch) SetChequeSource(&CurrentBatchSelection(), kChequeSourcePaychecks);
       CurrentBatchSelection().bankAccount = ChooseBatchBankAccount(CurrentBatchSelection());
       CurrentBatchSelection().bankAccountHandOver = 0;
       SaveBatchBankAccount(CurrentBatchSelection());
@@ -369,7 +390,24 @@ class BatchWindow : public ListWindowController {
     if (FindWindowSlot(kFormsBatchWindowKind) < 0) return opened;
     ShowOptionFields();
     ShowMode();
+    State().openingChoices = CurrentBatchSelection();
     return opened;
+  }
+
+  // The layout option, statement kind, year-end form and notice kind, the
+  // card type and the one card the batch had, with the layout and the list
+  // that follow from them.
+  void PutBackOpeningChoices() {
+    BatchSelection& selection = CurrentBatchSelection();
+    const BatchSelection& opening = State().openingChoices;
+    selection.options = (selection.options & ~kOpeningChoiceBits) | (opening.options & kOpeningChoiceBits);
+    selection.cardType = opening.cardType;
+    selection.oneCardOnly = opening.oneCardOnly;
+    selection.batchCard = opening.batchCard;
+    selection.oneCustomerOnly = opening.oneCustomerOnly;
+    selection.batchCustomer = opening.batchCustomer;
+    ChooseLayoutAgain();
+    RefreshDependentWindows(kFormsRecordsList);
   }
 
   std::int32_t OnClose() override {
@@ -381,6 +419,10 @@ class BatchWindow : public ListWindowController {
     FreeRecordList(kW3EmployeesList);
     State() = {};
     ForgetBatchFilterOpenedFromBatch();
+    // The next numbers were for this batch, and so was a paycheck batch.
+    BatchSelection& selection = CurrentBatchSelection();
+    selection.nextChequeNumber = selection.nextReceiptNumber = 0;
+    selection.paychequeBatch = false;
     return ListWindowController::OnClose();
   }
 
@@ -433,8 +475,8 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchCopiesField: return std::to_string(selection.copies).c_str();
       case kFormsBatchPackingSlipField: return std::to_string(selection.packingSlipCopies).c_str();
       case kFormsBatchShippingLabelField: return std::to_string(selection.shippingLabelCopies).c_str();
-      case kFormsBatchNextChequeField:
-        return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
+      case kFormsBatchNextChequeField: return NextNumberText(selection.nextChequeNumber).c_str();
+      case kFormsBatchNextReceiptField: return NextNumberText(selection.nextReceiptNumber).c_str();
       case kFormsBatchStatementKindField:
         return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
       case kFormsBatchVendorYearEndField:
@@ -483,9 +525,8 @@ class BatchWindow : public ListWindowController {
       text = EditString;
       emailFieldBegun_ = field;
     } else if (IsOptionField(field)) {
-      // One digit more than a check number holds, so that a number too
-      // large is typed and refused with its message.
-      AllowNumberKeys(field == kFormsBatchNextChequeField ? kChequeDigits + 1 : kCopiesDigits, 0, false);
+      const NextNumberRule* next = NextNumberFieldRule(field);
+      AllowNumberKeys(next != nullptr ? next->digits + 1 : kCopiesDigits, 0, false);
       EditString = FieldText(field);
       text = EditString;
     }
@@ -581,6 +622,7 @@ class BatchWindow : public ListWindowController {
         if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
+        State().openingChoices = CurrentBatchSelection();
         OpenBatchFilterFromBatch();
         return 1;
       default: return ListWindowController::OnItemHit(control);
@@ -706,12 +748,7 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPackingSlipField: selection.packingSlipCopies = value; return true;
       case kFormsBatchShippingLabelField: selection.shippingLabelCopies = value; return true;
       case kFormsBatchNextChequeField:
-        if (value > kMostNextChequeNumber) {
-          AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
-          return false;
-        }
-        selection.nextChequeNumber = value;
-        return true;
+      case kFormsBatchNextReceiptField: return TakeTypedNextNumber(*NextNumberFieldRule(field), digits, &selection);
       default: return true;
     }
   }
@@ -846,10 +883,10 @@ class BatchWindow : public ListWindowController {
     RefreshDependentWindows(kFormsRecordsList);
   }
 
+  // The box changes the working copy; the run keeps it in the user's
+  // settings.
   void ToggleAsOfLimit() {
-    if (BeginUpdate() == 0) return;
-    SetUserDisplayOption(kStatementAsOfOption, AsOfLimit() ? 0 : 1, false);
-    EndUpdate();
+    CurrentBatchSelection().secondOptions ^= 1u << kAsOfLimitBit;
     SetItemCheck(kFormsBatchAsOfBox, AsOfLimit() ? 1 : 0);
   }
 
@@ -997,6 +1034,10 @@ void PrintFormsBatch_ListChanged() {
   Controller()->ShowMode();
   CurrentWindow = saved;
   Controller()->Redraw();
+}
+
+void PrintFormsBatch_PutBackOpeningChoices() {
+  if (FindWindowSlot(kFormsBatchWindowKind) >= 0) Controller()->PutBackOpeningChoices();
 }
 
 void PrintFormsBatch_SetMode(std::int32_t mode) {

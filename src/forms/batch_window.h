@@ -4,7 +4,7 @@
 // cell marks or unmarks its record, dragging over further rows does the
 // same to them; Mark All (button 2) marks every listed record or none.
 // Above the list: the copies (field 1), the next check number (27, checks
-// only) and, for sales, the packing-slip (2) and shipping-label (3) copies
+// only), the next receipt number (16, receipts only) and, for sales, the packing-slip (2) and shipping-label (3) copies
 // that follow each invoice (packing slips for the first three layouts,
 // labels for the first four). Sales and purchases offer the layout pop-up
 // (field 7 in print mode, 9 in e-mail mode): the layout chosen is kept in
@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/batch_next_numbers.h"
 #include "services/forms_mail_batch.h"
 
 constexpr std::int32_t kFormsBatchWindowKind = 75;
@@ -57,6 +58,7 @@ constexpr std::int32_t kFormsBatchCopiesField = 1;
 constexpr std::int32_t kFormsBatchPackingSlipField = 2;
 constexpr std::int32_t kFormsBatchShippingLabelField = 3;
 constexpr std::int32_t kFormsBatchNextChequeField = 27;
+constexpr std::int32_t kFormsBatchNextReceiptField = 16;
 constexpr std::int32_t kFormsBatchStatementKindField = 10;
 // Vendor year-end forms: one form each or the summary form.
 constexpr std::int32_t kFormsBatchVendorYearEndField = 28;
@@ -91,9 +93,7 @@ constexpr std::int32_t kFormsBatchOpenButton = 24;
 constexpr std::int32_t kFormsBatchEmailDefaultsButton = 15;
 constexpr std::int32_t kFormsBatchCellsPerRow = 5;
 constexpr std::int16_t kFormsBatchCheckTexts = 4010;
-constexpr std::int16_t kChequeNumberTooLargeItem = 76;
 constexpr std::int16_t kCopiesZeroItem = 93;
-constexpr std::int32_t kMostNextChequeNumber = 9999999;
 
 // The marked records, in marking order.
 const std::vector<std::int32_t>& PrintFormsBatch_Marked();
@@ -103,6 +103,10 @@ void SetRecordMark(std::int32_t state, std::int32_t record);
 void MarkAllRecords(bool on);
 // List 44 was built again: marks of records no longer listed go.
 void PrintFormsBatch_ListChanged();
+// The filter window was cancelled: the open batch takes back the layout
+// option, statement kind, year-end form, notice kind, card type and one
+// card it had when it opened or sent the user to the filter window.
+void PrintFormsBatch_PutBackOpeningChoices();
 // Switches between print (12) and e-mail (13) mode; the marks go.
 void PrintFormsBatch_SetMode(std::int32_t mode);
 // The e-mail entries of the listed records, in list order (empty in print

@@ -111,6 +111,10 @@ BatchSelection SessionBatchSelection() {
 
 void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {
   if (group == s->formGroup) return;
+  // The employee forms turned the still-to-deliver limit off for
+  // themselves alone: the next group starts with it on again, as a session
+  // does.
+  if (s->formGroup == kGroupEmployeeForms26) s->stillToDeliverOnly = true;
   s->useDateRange = false;
   s->fromDate = s->toDate = 0;
   s->fromYearEnd = s->toYearEnd = 0;

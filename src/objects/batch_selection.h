@@ -44,6 +44,10 @@ struct BatchSelection {
   // 24; include zero balances 8 and 25; cheque source 12-14; payment
   // notice kind 27-28 and 29-30; the year-end summary forms 7 and 15).
   std::uint32_t options = 0;
+  // The second form options word, a working copy of the user's as well:
+  // bit 0 the e-mailed statements' running balances (option 1029), bit 1
+  // invoice statements limited to their as-of date (option 1041).
+  std::uint32_t secondOptions = 0;
   std::int32_t salesStatusChoice = 0;
   std::int32_t purchasesStatusChoice = 0;
   bool useNumberRange = false;
@@ -86,6 +90,12 @@ struct BatchSelection {
   bool group7Switch = true;
   // Cheques: the number the first cheque printed takes (0 keeps theirs).
   std::int32_t nextChequeNumber = 0;
+  // Receipts: the number the first receipt printed takes (0 keeps theirs).
+  std::int32_t nextReceiptNumber = 0;
+  // Raised by the pay run's Print Paychecks while no batch is open: the
+  // batch lists paychecks whatever the user's check source, which it does
+  // not store; lowered when the batch window closes.
+  bool paychequeBatch = false;
   // The layout source (0, 1 standard, 2 custom) last chosen for each form
   // type: a working copy of the user's.
   std::array<std::int16_t, kBatchLayoutSourceCount> layoutSources{};
@@ -120,7 +130,8 @@ void SetPaymentNoticeKind(BatchSelection* selection, std::int32_t kind);
 std::int32_t CustomListCardType(const BatchSelection& selection);
 // Opening the batch for another group: the date and number ranges are
 // cleared and the group set; the employee forms of form type 26 start with
-// every employee, one copy each, and no cheque source. The same group
+// every employee, one copy each, and no cheque source; the group after
+// them lists only what is still to be delivered again. The same group
 // keeps the selection as it is.
 void ChangeBatchGroup(BatchSelection* selection, std::int32_t group);
 // The cheques a cheque batch lists by the kind of payment they are, 0 for

@@ -187,18 +187,32 @@ void Account_SetNextChequeNumber(std::int32_t accountId, const char* text) {
   ReleaseRecord(kRecordTypeAccount, accountId);
 }
 
+namespace {
+
+std::vector<std::int32_t> JournalRecordsUnder(std::int16_t index, const std::uint8_t* key, std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, index, key, length, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, index, key, length, kRelationEqual)) {
+    ids.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypeJournal, ids.back());
+  }
+  return ids;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> JournalRecordsWithReference(std::int32_t accountId, const char* text) {
   std::uint8_t key[32];
   PutField<std::int32_t>(key, 0, accountId);
   PutField<std::int16_t>(key, 4, 1);
   std::int16_t length = TwiceKey(key, 6, text, journal::kReferenceLength);
-  std::vector<std::int32_t> ids;
-  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexReference, key, length, kRelationEqual);
-       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexReference, key, length, kRelationEqual)) {
-    ids.push_back(RecordImageId(r));
-    ReleaseRecord(kRecordTypeJournal, ids.back());
-  }
-  return ids;
+  return JournalRecordsUnder(journal::kIndexReference, key, length);
+}
+
+std::vector<std::int32_t> JournalRecordsWithText(const char* text) {
+  std::uint8_t key[24];
+  std::int16_t length = TwiceKey(key, 0, text, journal::kReferenceLength);
+  return JournalRecordsUnder(kJournalTextIndex, key, length);
 }
 
 bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {

@@ -26,6 +26,8 @@ std::int32_t WarnIfNumberUsed(std::int32_t accountId, const char* text, std::int
 // the user cancels, true when it was not asked or the user goes on.
 bool ConfirmNumberIfUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine);
 bool IsJournalTextRecorded(const char* text);
+// The journal records of any account whose reference is the text.
+std::vector<std::int32_t> JournalRecordsWithText(const char* text);
 bool IsDuplicateCheckOn(std::int32_t side, bool cardReference);
 std::int32_t CheckDocumentNumberUnique(std::int32_t side, const char* number, std::int32_t document,
                                        std::int32_t layout, std::int32_t status);

@@ -22,6 +22,7 @@ constexpr std::int32_t kPrintPaychecksCommand = 6;
 void PresetPaycheckBatch(BatchSelection* s, const PayRun& run) {
   ChangeBatchGroup(s, kGroupCheques);
   SetChequeSource(s, kChequeSourcePaychecks);
+  s->paychequeBatch = true;
   s->useDateRange = true;
   s->fromDate = s->toDate = run.payDate;
   s->fromYearEnd = s->toYearEnd = 0;

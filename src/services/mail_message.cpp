@@ -5,10 +5,12 @@
 #include <crypto++/filters.h>
 #include <crypto++/osrng.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "sys/codepage.h"
 #include "sys/paths.h"
@@ -83,6 +85,16 @@ std::string Boundary() {
   return boundary;
 }
 
+// A PDF goes as a PDF, so that mail readers show it; any other file as
+// plain bytes.
+std::string AttachmentType(const std::string& name) {
+  constexpr std::string_view kPdf = ".pdf";
+  const bool pdf = name.size() >= kPdf.size() &&
+                   std::equal(kPdf.begin(), kPdf.end(), name.end() - static_cast<std::ptrdiff_t>(kPdf.size()),
+                              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return pdf ? "application/pdf" : "application/octet-stream";
+}
+
 MailComposeResult ReadAttachment(const std::string& path, std::string* bytes) {
   const std::string native = sys::NativePath(path.c_str());
   if (!sys::FileExists(path.c_str()) || sys::IsFolder(path.c_str())) return MailComposeResult::kAttachmentMissing;
@@ -112,7 +124,7 @@ MailComposeResult ComposeMailMessage(const MailContent& content, std::string* te
     const MailComposeResult read = ReadAttachment(attachment.path, &bytes);
     if (read != MailComposeResult::kOk) return read;
     out += "--" + boundary + kBreak;
-    out += std::string("Content-Type: application/octet-stream") + kBreak;
+    out += "Content-Type: " + AttachmentType(attachment.name) + kBreak;
     out += "Content-Disposition: attachment; " + FileNameParameter(attachment.name) + kBreak;
     out += std::string("Content-Transfer-Encoding: base64") + kBreak + kBreak;
     out += Base64Lines(bytes);

@@ -1554,4 +1554,107 @@ TEST_F(BatchFilterWindowTest, AChosenCardThatIsGoneIsDropped) {
   EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
 }
 
+// Receipts: the next receipt number takes nine digits in field 39, shown
+// for receipts alone, and refuses 1,000,000,000 on the open window; Cancel
+// leaves the number the batch had.
+TEST_F(BatchFilterWindowTest, TheNextReceiptNumberTakesNineDigits) {
+  ASSERT_TRUE(BeginUpdate());
+  objectstest::NewTestAccount(1, 1100, true);
+  EndUpdate();
+  OpenBatchOf(kGroupCheques);
+  OpenFilter();
+  EXPECT_FALSE(Shows(kBatchFilterNextReceiptField)) << "not for checks";
+  EXPECT_TRUE(Shows(kBatchFilterNextChequeField));
+  filter_.ClickButton(kCloseButtonId);
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+
+  OpenBatchOf(kGroupReceipts);
+  OpenFilter();
+  EXPECT_TRUE(Shows(kBatchFilterNextReceiptField));
+  EXPECT_FALSE(Shows(kBatchFilterNextChequeField));
+  Shown().clear();
+  filter_.Type(kBatchFilterNextReceiptField, "1000000000");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kReceiptNumberTooLargeItem).c_str()), std::string::npos)
+      << Shown();
+  EXPECT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "the window stays on the number";
+  filter_.Picture("forms_batch_filter_receipts.png");
+  ProgramFailureFlag = 0;  // as the main loop clears it before the next event
+  filter_.Type(kBatchFilterNextReceiptField, "999999999");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().nextReceiptNumber, 999999999);
+
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterNextReceiptField).c_str(), "999999999");
+  filter_.Type(kBatchFilterNextReceiptField, "5");
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_EQ(CurrentBatchSelection().nextReceiptNumber, 999999999) << "Cancel keeps the batch's number";
+}
+
+// A layout option chosen in the filter window goes to the batch while the
+// designer is open from it; Cancel on the filter window the designer comes
+// back to puts the batch's own choice back, in the batch and in the
+// user's settings.
+TEST_F(BatchFilterWindowTest, CancelAfterTheDesignerPutsTheBatchsChoiceBack) {
+  CreateCompanyAndUser();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(FormTypeForGroup(CurrentBatchSelection()), 1) << "service invoices";
+  OpenFilter();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterLayoutOptionField);
+  window_test::KindWindowDriver::Settle();
+  filter_.ClickButton(kBatchFilterDesignButton);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormDesignerKind), 0) << Shown();
+  EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 2) << "the designer works on item invoices";
+  PostAppEvent(kCloseKindQueue, kFormDesignerKind, 0);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << "back to the filter";
+  filter_.ClickButton(kCloseButtonId);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 1);
+  EXPECT_EQ(GetUserDisplayOption(794, true), 0);
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  const auto layout = static_cast<std::size_t>(CurrentBatchSelection().layoutIndex);
+  ASSERT_LT(layout, catalogue.size());
+  EXPECT_EQ(catalogue[layout].formType, 1) << "the layout follows the choice";
+}
+
+// A batch of paychecks opened by the pay run lists paychecks whatever the
+// check source the user keeps, which confirming the filter window leaves
+// as it was; the batch's closing ends the paycheck batch and forgets its
+// next number.
+TEST_F(BatchFilterWindowTest, APaycheckBatchKeepsTheUsersCheckSource) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  objectstest::NewTestAccount(1, 1100, true);
+  SetUserDisplayOption(804, 2, false);  // vendor payments
+  EndUpdate();
+  CurrentBatchSelection() = SessionBatchSelection();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  SetChequeSource(&CurrentBatchSelection(), kChequeSourcePaychecks);
+  CurrentBatchSelection().paychequeBatch = true;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(ChequeSourceOf(CurrentBatchSelection()), kChequeSourcePaychecks);
+  OpenFilter();
+  EXPECT_STREQ(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterChequeSourceField).c_str(), "Paychecks");
+  filter_.Type(kBatchFilterNextChequeField, "700");
+  filter_.ClickButton(kOkButtonId);
+  ASSERT_LT(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  EXPECT_EQ(ChequeSourceOf(CurrentBatchSelection()), kChequeSourcePaychecks);
+  EXPECT_EQ(GetUserDisplayOption(804, false), 2) << "the user's check source is kept";
+  EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, 700);
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_FALSE(CurrentBatchSelection().paychequeBatch);
+  EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, 0);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
-// Renumbering a batch's checks on records this test writes: the order of
-// references, the numbers wrapping above 9,999,999, every line and job
-// allocation of a check's transaction taking its number, the account keeping
-// the last one; and the delivery status an e-mailed record takes.
+// Renumbering a batch's checks and receipts on records this test writes:
+// the order of references, the numbers wrapping above 9,999,999 (checks)
+// or 999,999,999 (receipts), every line and job allocation of a
+// transaction taking its number, the account keeping the last check's, the
+// company the last receipt's; the used-number checks; and the delivery
+// status an e-mailed record takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
@@ -129,9 +132,10 @@ class ChequeRenumbering : public objectstest::ObjectsTest {
   static void Put(std::uint8_t* r, int offset, T value) {
     std::memcpy(r + offset, &value, sizeof value);
   }
-  static std::int32_t Line(std::int32_t setId, const char* reference) {
+  static std::int32_t Line(std::int32_t setId, const char* reference, std::int16_t journalClass = 0) {
     return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
       Put(r, journal::kSetId, setId);
+      Put(r, journal::kJournalClass, journalClass);
       std::strncpy(reinterpret_cast<char*>(r + journal::kReference), reference, journal::kReferenceLength);
     });
   }
@@ -237,6 +241,98 @@ TEST_F(ChequeRenumbering, RandomRecordedChecksTakeTheModelsNumbersOnEveryLine) {
               last)
         << inputs[n];
   }
+}
+
+
+// Receipts take nine-digit numbers: the receipt's reference holds ten
+// characters and the company record's last receipt number 32 bits, so a
+// batch goes past the six digits of the receive-money counter, sorts eight
+// and nine digits by value, wraps only above 999,999,999, and leaves the
+// receive-money counter alone.
+class ReceiptRenumbering : public ChequeRenumbering {
+ protected:
+  static constexpr std::int16_t kReceiptsClass = 4;
+  struct Receipt {
+    std::int32_t first, second, allocation;
+  };
+  static Receipt NewReceipt(std::int32_t setId, const char* reference) {
+    const std::int32_t first = Line(setId, reference, kReceiptsClass), second = Line(setId, reference, kReceiptsClass);
+    return {first, second, JobAllocation(second, reference)};
+  }
+  static std::int32_t ReceiveMoneyCounter() { return GetCompanyLong(kCompanyDocumentNumberOffset + 4 * 4); }
+};
+
+TEST_F(ReceiptRenumbering, EachReceiptTakesItsNineDigitNumberAndTheCompanyKeepsTheLast) {
+  const std::int32_t counter = ReceiveMoneyCounter();
+  const struct {
+    const char* name;
+    std::vector<std::string> references;
+    std::int32_t next;
+    std::vector<int> order;  // indexes into the references
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"past the six digits", {"12", "11"}, 999999, {1, 0}, {"999999", "1000000"}},
+      {"eight and nine digits by value", {"100000000", "99999999"}, 5, {1, 0}, {"5", "6"}},
+      {"nine digits", {"", "A1"}, 99999999, {0, 1}, {"99999999", "100000000"}},
+      {"wrapping above the largest", {"3", "2", "1"}, 999999998, {2, 1, 0}, {"999999998", "999999999", "1"}},
+  };
+  std::int32_t setId = 900;
+  for (const auto& c : cases) {
+    std::vector<Receipt> receipts;
+    Ids firsts;
+    for (const std::string& reference : c.references) {
+      receipts.push_back(NewReceipt(++setId, reference.c_str()));
+      firsts.push_back(receipts.back().first);
+    }
+    ASSERT_TRUE(BeginUpdate());
+    const Ids order = RenumberReceipts(firsts, c.next);
+    EndUpdate();
+    Ids expected;
+    for (const int k : c.order) expected.push_back(firsts[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(order, expected) << c.name;
+    for (std::size_t k = 0; k < c.order.size(); ++k) {
+      const Receipt& r = receipts[static_cast<std::size_t>(c.order[k])];
+      EXPECT_EQ(ChequeReference(r.first), c.numbers[k]) << c.name;
+      EXPECT_EQ(ChequeReference(r.second), c.numbers[k]) << c.name << ": every line of the transaction";
+      EXPECT_EQ(AllocationReference(r.allocation), c.numbers[k]) << c.name << ": and its job allocations";
+    }
+    EXPECT_EQ(std::to_string(LastReceiptNumber()), c.numbers.back()) << c.name;
+  }
+  EXPECT_EQ(ReceiveMoneyCounter(), counter) << "the receive-money counter is another number";
+}
+
+// Before receipts are renumbered, the numbers they will take are looked up
+// among the recorded receipts: a number another receipt holds is taken;
+// one held by a receipt of the batch or a line of its transaction, or by a
+// journal line that is no receipt, is not; numbers wrapping past
+// 999,999,999 go on from 1.
+TEST_F(ReceiptRenumbering, ANumberAnotherReceiptHoldsIsTaken) {
+  const Receipt own = NewReceipt(950, "7");
+  const Ids batch{own.first, NewReceipt(951, "").first, NewReceipt(952, "").first};
+  Line(950, "8", kReceiptsClass);  // a line of the batch's own receipt
+  NewReceipt(953, "105");
+  NewReceipt(954, "2");
+  NewReceipt(955, "10a");
+  NewReceipt(956, "123456789");
+  Line(957, "300");  // a check, not a receipt
+  const struct {
+    std::int32_t next;
+    bool taken;
+  } cases[] = {
+      {102, false},        // 102 to 104
+      {103, true},         // 103 to 105
+      {105, true},         // 105 to 107
+      {106, false},        // 106 to 108
+      {5, false},          // 5 to 7: 7 is the batch's own
+      {6, false},          // 6 to 8: 8 is a line of the batch's own receipt
+      {1, true},           // 1 to 3
+      {298, false},        // 298 to 300: 300 is no receipt's
+      {999999998, false},  // 999,999,998, 999,999,999 and 1
+      {999999999, true},   // 999,999,999, 1 and 2
+      {123456787, true},   // 123,456,787 to 123,456,789
+      {10, false},         // "10a" is no number
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReceiptNumbersTaken(batch, c.next), c.taken) << c.next;
 }
 
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "forms/batch_layout_list.h"
 #include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
+#include "forms/batch_renumbering.h"
 #include "forms/designer/form_chooser.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_test_employees.h"
@@ -47,6 +49,7 @@
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
 #include "payroll/card_1099_window.h"
+#include "payroll/w2_box_amounts.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
@@ -250,6 +253,123 @@ namespace {
 // E-mail mode: the switch empties the marks and puts Send in Print's
 // place; a marked sale whose card has no address is said to have none and
 // nothing is sent or marked. Checks cannot be e-mailed.
+// Receipts: the next receipt number takes nine digits and refuses
+// 1,000,000,000; printed, the marked receipts take their numbers in order
+// of reference and print them whole, the company keeps the last, and a
+// number another receipt holds already is said first, without stopping
+// the run.
+TEST_F(BatchWindowTest, ReceiptsTakeTheNextReceiptNumberWhenPrinted) {
+  constexpr std::int16_t kReceiptsClass = 4, kReceiveMoneyKind = 23;
+  constexpr std::uint32_t kPrintedFlag = 1u << 10;
+  auto receipt = [](std::int32_t setId, const char* number, std::uint32_t flags) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, 10, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int32_t>(r, journal::kSetId, setId);
+    PutField<std::int16_t>(r, journal::kJournalClass, kReceiptsClass);
+    PutField<std::int16_t>(r, journal::kFlagsFG, 2);
+    PutField<std::int16_t>(r, journal::kSourceKind, kReceiveMoneyKind);
+    PutField<std::uint32_t>(r, journal::kFlags, flags);
+    PutField<double>(r, journal::kAmount, 25);
+    PutFieldText(r, journal::kReference, number, journal::kReferenceLength);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+    return id;
+  };
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t twelve = receipt(701, "12", 0), eleven = receipt(702, "11", 0);
+  receipt(703, "123456790", kPrintedFlag);  // printed already, so not listed
+  EndUpdate();
+  CurrentBatchSelection() = SessionBatchSelection();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupReceipts);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(ListOf(kFormsRecordsList).size(), 2u);
+  Shown().clear();
+  TypeOption(kFormsBatchNextReceiptField, "1000000000");
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kReceiptNumberTooLargeItem).c_str()), std::string::npos)
+      << Shown();
+  EXPECT_EQ(CurrentBatchSelection().nextReceiptNumber, 0);
+  ProgramFailureFlag = 0;  // as the main loop clears it before the next event
+  TypeOption(kFormsBatchNextReceiptField, "123456789");
+  EXPECT_EQ(CurrentBatchSelection().nextReceiptNumber, 123456789) << Shown();
+  batch_.Picture("forms_batch_receipts.png");
+
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchMarkAllButton);
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  const std::string path = folder_.Native("Receipts.pdf");
+  AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(WordsStarting(path, "1234"), (std::vector<std::string>{"123456789", "123456790"}))
+      << "each receipt prints its nine digits";
+  EXPECT_NE(Shown().find(GetIndString(kBatchMessageList, 107).c_str()), std::string::npos)
+      << "123,456,790 is another receipt's: " << Shown();
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << "the run went on and printed";
+  EXPECT_EQ(ChequeReference(eleven), "123456789");
+  EXPECT_EQ(ChequeReference(twelve), "123456790");
+  EXPECT_EQ(LastReceiptNumber(), 123456790);
+}
+
+// Year-end forms print only for cards with their tax identification
+// number (text 7 of the card's text record): a marked employee without one
+// refuses the W-2 run, a marked vendor without one the 1099 run, and
+// nothing is made; otherwise each marked employee without a W-2 record gets
+// one before the forms print (here the print is cancelled at its dialog,
+// after the records were made).
+TEST_F(BatchWindowTest, YearEndFormsNeedTheMarkedCardsTaxNumbersAndMakeTheW2Records) {
+  auto card = [](std::int16_t kind, const char* taxNumber) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeCard, kind, &id);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, id, card::kRecordLength);
+    PutField<std::int16_t>(c, card::kType, kind);
+    ReleaseRecord(kRecordTypeCard, id);
+    const std::int32_t text = SetType2Text(7, kRecordTypeCard, id, 0, taxNumber);
+    c = UseRecordAtLeast(kRecordTypeCard, id, card::kRecordLength);
+    PutField<std::int32_t>(c, card::kMainText, text);
+    ReleaseRecord(kRecordTypeCard, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t numbered = card(card::kEmployee, "123-45-6789"), unnumbered = card(card::kEmployee, "");
+  const std::int32_t vendor = card(card::kVendor, ""), numberedVendor = card(card::kVendor, "12-3456789");
+  const struct {
+    std::int32_t group;
+    std::vector<std::int32_t> marked;
+    std::int16_t refusal;  // of string list 4000; 0 for none
+    std::vector<std::int32_t> withW2;
+  } cases[] = {
+      {kGroupEmployeeYearEnd, {numbered, unnumbered}, 82, {}},
+      {kGroupEmployeeForms32, {unnumbered}, 82, {}},
+      {kGroupVendorYearEnd, {numberedVendor, vendor}, 85, {}},
+      {kGroupVendorYearEnd, {numberedVendor}, 0, {}},
+      {kGroupEmployeeYearEnd, {numbered}, 0, {numbered}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << ", " << c.marked.size() << " marked");
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    CurrentBatchSelection().group7Switch = false;
+    CurrentBatchSelection().layoutIndex = 1;
+    BuildRecordList(kFormsRecordsList);
+    Shown().clear();
+    ProgramFailureFlag = 0;
+    if (c.refusal == 0) win::headless::PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(PrintFormsBatch_Run(c.marked));
+    const std::string refusal = c.refusal != 0 ? GetIndString(kBatchMessageList, c.refusal).c_str() : "";
+    EXPECT_EQ(c.refusal != 0 && Shown().find(refusal) != std::string::npos, c.refusal != 0) << Shown();
+    for (const std::int32_t employee : {numbered, unnumbered}) {
+      const bool made = std::find(c.withW2.begin(), c.withW2.end(), employee) != c.withW2.end();
+      EXPECT_EQ(Employee_W2RecordId(employee) != 0, made) << employee;
+    }
+  }
+  ProgramFailureFlag = 0;
+}
+
 TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress) {
   CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
   Open(kFormsBatchWindowKind);

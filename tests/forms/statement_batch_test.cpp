@@ -501,10 +501,13 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
   window_test::KindWindowDriver::Settle();
   EXPECT_EQ(s.toDate, DayNumberOf(2025, 5, 31));
 
+  // The box changes the batch's working copy; the user's settings keep it
+  // once a run starts.
   batch.ClickButton(kFormsBatchAsOfBox);
-  EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 1);
-  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(OptionBits(s.secondOptions, 1, 1), 1u);
   EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 0);
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(OptionBits(s.secondOptions, 1, 1), 0u);
 
   ChooseActivityStatements(batch);
   ASSERT_EQ(FormTypeForGroup(s), 16) << "activity statements";
@@ -585,6 +588,52 @@ TEST_F(StatementBatchTest, TheStatementKindPrintedIsTheOneTheNextBatchOpensWith)
   ASSERT_GE(batch.Slot(), 0) << Shown();
   EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), 16);
   closeBatch();
+}
+
+// The as-of box is the batch's own until a batch prints: closed without
+// printing, the user's settings keep the limit they had and the next batch
+// opens without it; printed, the limit is kept and the next batch opens
+// with it.
+TEST_F(StatementBatchTest, TheAsOfLimitIsKeptOnceABatchPrints) {
+  TodayDayNumber = DayNumberOf(2025, 6, 18);
+  Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
+  KeepStatementKind(false);
+  SetAsOf(false);
+  const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+  const auto openBatch = [&] {
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(batch.Slot(), 0) << Shown();
+  };
+  const auto boxChecked = [&] {
+    return win::SendMessage(FindChildWindowById(kFormsBatchAsOfBox, batch.Slot()), win::BM_GETCHECK, 0, 0) != 0;
+  };
+  openBatch();
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_TRUE(boxChecked());
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(GetUserDisplayOption(kAsOfOption, false), 0) << "closed without printing";
+  openBatch();
+  EXPECT_FALSE(boxChecked());
+
+  batch.ClickButton(kFormsBatchAsOfBox);
+  batch.ClickButton(kFormsBatchMarkAllButton);
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  const std::string path = folder_.Native("invoice.pdf");
+  AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_TRUE(std::filesystem::exists(path)) << Shown();
+  EXPECT_EQ(GetUserDisplayOption(kAsOfOption, false), 1) << "kept by the run";
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  openBatch();
+  EXPECT_TRUE(boxChecked());
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
 }
 
 // In e-mail mode another statement kind first asks whether to go on and

@@ -88,4 +88,30 @@ TEST(BatchGroupChange, AnotherGroupClearsTheRanges) {
   }
 }
 
+// The employee forms list every employee, printed or not, for themselves
+// alone: the batch after them lists only what is still to be delivered, as
+// a session's first batch does, while a limit the user turned off in
+// another group stays off.
+TEST(BatchGroupChange, TheGroupAfterTheEmployeeFormsListsOnlyWhatIsStillToGo) {
+  const struct {
+    std::int32_t from;
+    bool stillToDeliver;
+    std::int32_t to;
+    bool expected;
+  } cases[] = {
+      {kGroupEmployeeForms26, false, kGroupCheques, true},
+      {kGroupEmployeeForms26, false, kGroupReceipts, true},
+      {kGroupEmployeeForms26, false, kGroupSales, true},
+      {kGroupCheques, false, kGroupReceipts, false},
+      {kGroupSales, true, kGroupEmployeeForms26, false},
+  };
+  for (const auto& c : cases) {
+    BatchSelection s = SessionBatchSelection();
+    s.formGroup = c.from;
+    s.stillToDeliverOnly = c.stillToDeliver;
+    ChangeBatchGroup(&s, c.to);
+    EXPECT_EQ(s.stillToDeliverOnly, c.expected) << c.from << " to " << c.to;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The mail sender against a Python SMTP stand-in on 127.0.0.1 (STARTTLS
 // with a test authority, or plain), and into an outbox folder: messages
 // read back by Python's email package whole (subject, text, attachments
-// byte for byte); STARTTLS required except to a local test server let go
+// byte for byte, a PDF as a PDF and any other file as plain bytes); STARTTLS required except to a local test server let go
 // plain; the password kept only encrypted; each failure said once with its
 // message; the mail module kept while any sender still uses it.
 #include "services/mail_sender.h"
@@ -45,7 +45,7 @@ print(m['from'], m['to'])
 print(m.get_body(('plain',)).get_content().rstrip('\n').replace('\n', '|'))
 files = sys.argv[2:]
 for part, path in zip(m.iter_attachments(), files):
-    print(part.get_filename(), part.get_content() == open(path, 'rb').read())
+    print(part.get_filename(), part.get_content_type(), part.get_content() == open(path, 'rb').read())
 print(len(list(m.iter_attachments())))
 )";
 
@@ -117,8 +117,8 @@ const char kExpectedReadBack[] =
     "Statement \xE2\x80\x94 March\n"
     "books@harbour.example ada@example.com\n"
     "Dear Ada,|your statement is attached.\n"
-    "invoice 7.pdf True\n"
-    "caf\xC3\xA9 data.bin True\n"
+    "invoice 7.pdf application/pdf True\n"
+    "caf\xC3\xA9 data.bin application/octet-stream True\n"
     "2\n";
 
 TEST_F(MailSenderTest, SmtpOverStartTlsDeliversTheWholeMessageAndKeepsThePasswordEncrypted) {

@@ -202,9 +202,11 @@ struct Employee {
   double allowances;
   const char* stateTax;
   bool unionDues;
+  // The Social Security number, without which no W-2 prints.
+  const char* taxId;
 };
-const Employee kSalaried{"Moira Kestrel", false, 48000.00, 4, 'S', 1, "PA", false};
-const Employee kHourly{"Tomas Vell", true, 18.50, 2, 'M', 0, "PA", true};
+const Employee kSalaried{"Moira Kestrel", false, 48000.00, 4, 'S', 1, "PA", false, "123-45-6789"};
+const Employee kHourly{"Tomas Vell", true, 18.50, 2, 'M', 0, "PA", true, "987-65-4320"};
 // The deductions are listed by name: the union dues come fourth.
 constexpr int kUnionDuesRow = 3;
 // The union dues each paycheck of a member deducts.
@@ -295,7 +297,8 @@ int CardsListRow(const std::string& name) {
 }
 
 // The employee's card opened from its row of the cards list; its payroll
-// details: on the personal tab the state's tax, on the wages tab the pay
+// details: on the personal tab the state's tax and the Social Security
+// number, on the wages tab the pay
 // basis, the amount and the frequency, on the taxes tab the federal
 // allowances.
 void SetUpThePay(Script& s, const Employee& employee) {
@@ -312,6 +315,7 @@ void SetUpThePay(Script& s, const Employee& employee) {
     TypeIntoField(s, kCardWindowKind, kResidentTaxField, employee.stateTax);
     TypeIntoField(s, kCardWindowKind, kWorkTaxField, employee.stateTax);
   }
+  TypeIntoField(s, kCardWindowKind, kTaxIdField, employee.taxId);
   ps::Picture(s, "quarter_personal_" + who + ".png");
   ps::ClickItem(s, CardWindow, kCardWagesTab);
   if (employee.hourly) ps::ChoosePopupEntry(s, kCardWindowKind, kPayBasisField, kPayBasisEntryHourly);
