@@ -1,6 +1,8 @@
 // The Pay Liabilities window; see pay_liabilities_window.h.
 #include "payroll/pay_liabilities_window.h"
 
+#include <string>
+
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -125,6 +127,23 @@ std::int16_t ColumnKindOf(std::int16_t layout, std::int32_t column) {
   }
   ReleaseResource(kinds);
   return kind;
+}
+
+// The pay-to block, a line of the field's height split at each line
+// break, from the top.
+void DrawAddressLines(const sys::CString& block, gdi::RECT rect) {
+  const std::int32_t lineHeight = (rect.bottom - rect.top) / kAddressLines;
+  std::string rest = block.c_str();
+  for (std::int32_t n = 0; n < kAddressLines && !rest.empty(); ++n) {
+    const std::size_t end = rest.find('\n');
+    std::string line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+    gdi::RECT box = rect;
+    box.top = rect.top + n * lineHeight;
+    box.bottom = box.top + lineHeight;
+    DrawTextJustified(line.c_str(), 0, &box);
+  }
 }
 
 std::int16_t HeadingItemOf(std::int16_t kind) {
@@ -402,6 +421,10 @@ std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kLiabAddressField) {
+      DrawAddressLines(ShownText(field.id), rect);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kLiabColumns : -1;
     const bool right = column == kLiabColumnAmount || field.id == kLiabAmountField || field.id == kLiabBalanceField;
     DrawTextJustified(ShownText(field.id).c_str(), column == kLiabColumnTick ? 1 : right ? 2 : 0, &rect);

@@ -1823,6 +1823,7 @@ TEST_F(PayEmployeeWindowTest, ALiabilityCheckIsWrittenOnTheBankAccountChosen) {
     typeAccount(c.typed);
     EXPECT_EQ(window->Model().account, c.taken ? savings : bank_);
     EXPECT_EQ(window->ShownText(kLiabAccountField).c_str(), number(c.taken ? savings : bank_));
+    EXPECT_STREQ(window->ShownText(kLiabNumberField).c_str(), c.taken ? "3001" : "701") << "its next check";
   }
   const double bank = AccountBalance(bank_), saved = AccountBalance(savings);
   CurrentWindow = window->ControllerWindowIndex();
