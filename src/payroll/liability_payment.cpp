@@ -680,6 +680,11 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model) {
   memo += FormatDate(model->date, model->yearEnd ? 1 : 0).c_str();
   model->memo = memo;
   model->number = ChequeNumberPlaceholder();
+  // A reversal is no check: it takes the next spend number, the account's
+  // checks left as they are, and is paid by the second method.
+  model->cheque = false;
+  model->printed = false;
+  model->secondMethod = model->account != 0;
   for (std::int32_t i = 0; i < LineCount(model->liabilities); ++i) {
     std::swap(model->liabilities[i].debit, model->liabilities[i].credit);
   }

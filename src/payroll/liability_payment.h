@@ -172,7 +172,8 @@ bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine)
 // unpaid again); false when refused.
 bool LiabilityPayment_Delete(const LiabilityPaymentModel& model);
 // Turns a loaded payment into its reversal (mode 4): the reversal's memo,
-// a placeholder number, every line's sides swapped.
+// a placeholder number to be given from the spend numbers (a reversal is
+// no check), every line's sides swapped.
 void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
 // Posts the reversal's lines (the loaded lines, each paying its paycheck
 // line back) in an update of its own; the first journal line or 0.

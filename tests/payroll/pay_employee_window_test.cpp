@@ -28,6 +28,7 @@
 #include "objects/account_balances.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
+#include "objects/document_numbers.h"
 #include "objects/employment_classifications.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
@@ -1874,6 +1875,47 @@ TEST_F(PayEmployeeWindowTest, ALiabilityCheckIsWrittenOnTheBankAccountChosen) {
   PostAppEvent(kCloseKindQueue, kind);
   Settle();
   PayrollAvailable = payrollAvailable;
+}
+
+// A payment that may only be reversed is reversed by a transaction that is
+// no check: it takes the next spend number, not the account's next check,
+// and the account's checks go on from the payment's own number.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentsReversalTakesNoCheckNumber) {
+  SetChangeable(false);
+  ASSERT_TRUE(BeginUpdate());
+  Account_SetNextChequeNumber(bank_, "700");
+  EndUpdate();
+  RecordPaycheck();
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  const double bank = AccountBalance(bank_);
+  ASSERT_TRUE(window->Record());
+  Settle();
+  const std::int32_t payment = FirstLiabilityPayment();
+  ASSERT_EQ(ReadPayment(payment).number, "701");
+  const std::string spend = FormatNextDocumentNumber(kDocumentSpend);
+  window = Show<PayLiabilitiesWindow>(kind, payment);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Model().mode, kPaycheckStateFixed);
+  ASSERT_TRUE(window->DeleteOrReverse());
+  window->CommitCurrentField(0);  // the reversal's date as proposed
+  ASSERT_TRUE(window->Record());
+  Settle();
+  const std::vector<std::int32_t> payments = LiabilityPayments();
+  ASSERT_EQ(payments.size(), 2u);
+  const PostedPayment reversal = ReadPayment(payments.back());
+  EXPECT_EQ(reversal.number, spend) << "the next spend number";
+  EXPECT_EQ(GetNextChequeNumber(bank_), 702) << "the account's checks untouched";
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, payments.back(), journal::kSize);
+  EXPECT_EQ(GetField<std::int32_t>(r, journal::kPaymentMethod), 2) << "paid by the second method";
+  ReleaseRecord(kRecordTypeJournal, payments.back());
+  const std::vector<std::int32_t> waiting = ChecksWaiting(bank_);
+  EXPECT_EQ(std::find(waiting.begin(), waiting.end(), payments.back()), waiting.end()) << "no check to print";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
 }
 
 // A vendor's first address comes with it as the pay-to block; the address
