@@ -371,7 +371,8 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
     case kLiabAccountField: return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
     case kLiabAccountNameField:
     case kLiabAccountByNameField: return account != 0 ? Account_GetName(account) : sys::CString();
-    case kLiabAddressLabelField: return AddressShown() ? GetIndString(kLiabilityTexts, kAddressLabelItem) : sys::CString();
+    case kLiabAddressLabelField:
+      return AddressShown() ? GetIndString(kLiabilityTexts, kAddressLabelItem) : sys::CString();
     case kLiabAddressChoiceField:
       return AddressShown() ? GetIndString(kAddressChoices, static_cast<std::int16_t>(model_.addressIndex + 1))
                             : sys::CString();
@@ -416,7 +417,8 @@ std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
       continue;
     }
     if (field.id == kLiabAddressChoiceField) {
-      if (AddressShown()) DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), (field.flags & kFieldEnabled) != 0 ? 0 : 1);
+      const std::int32_t greyed = (field.flags & kFieldEnabled) != 0 ? 0 : 1;
+      if (AddressShown()) DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), greyed);
       continue;
     }
     rect.left += 3;
@@ -602,9 +604,10 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t PayLiabilitiesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  const bool lookup = slot != nullptr && (slot->editFieldId == kLiabPayeeField || slot->editFieldId == kLiabCategoryField ||
-                                          slot->editFieldId == kLiabAccountField ||
-                                          slot->editFieldId == kLiabAccountByNameField);
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  const bool lookup = id == kLiabPayeeField || id == kLiabCategoryField || id == kLiabAccountField ||
+                      id == kLiabAccountByNameField;
   if (!lookup) return 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
