@@ -26,6 +26,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/currency_cache.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -49,6 +50,7 @@
 #include "payroll/paycheck_details_window.h"
 #include "payroll/recorded_paycheck.h"
 #include "checks_waiting.h"
+#include "test_currencies.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
@@ -261,6 +263,16 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     for (int i = 0; i < n; ++i) win::headless::PressKey(win::VK_DOWN);
     win::headless::PressKey(win::VK_RETURN);
     Settle();
+  }
+
+  // Pay Liabilities opened on the taxes of March's paychecks with the first
+  // row ticked; null when it does not open so.
+  PayLiabilitiesWindow* ShowMarchTaxesTicked() {
+    auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+    if (window == nullptr) return nullptr;
+    window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+    window->SetType(kLiabilitiesTaxes);
+    return window->Tick(0, true) ? window : nullptr;
   }
 
   static void SetChangeable(bool changeable) {
@@ -1877,6 +1889,59 @@ TEST_F(PayEmployeeWindowTest, ALiabilityCheckIsWrittenOnTheBankAccountChosen) {
   PayrollAvailable = payrollAvailable;
 }
 
+// The account paid from is in the company's currency: a bank account kept
+// in another currency is refused with its message when typed. An account
+// removed meanwhile stops Record with its message, the accounts of the
+// set-up being opened to make one.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentRefusesAForeignOrMissingAccount) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  MakeTestCurrency("USD", 1);
+  const std::int32_t euro = MakeTestCurrency("EUR", 1.25);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t euroBank = BankAccount(1170);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, euroBank, account::kSize);
+  PutField<std::int32_t>(r, account::kCurrency, euro);
+  ReleaseRecord(kRecordTypeAccount, euroBank);
+  EndUpdate();
+  FlushCurrencyCache();
+  RecordPaycheck();
+  static std::vector<std::string> said;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  auto* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->BeginEditField(kLiabAccountField));
+  said.clear();
+  EXPECT_FALSE(TypeOverEdit(window, Account_GetNumberText(euroBank, true).c_str()));
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 38).c_str()});
+  EXPECT_EQ(window->Model().account, bank_);
+  ClearAppEventQueues();
+  CurrentWindow = window->ControllerWindowIndex();
+  TypeOverEdit(window, Account_GetNumberText(bank_, true).c_str());
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  said.clear();
+  ClearAppEventQueues();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->Record());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 37).c_str()});
+  EXPECT_TRUE(LiabilityPayments().empty());
+  EXPECT_TRUE(window->Rows().ticked.at(0)) << "the window as it was";
+  SetAlertResponder(nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
+  EndUpdate();
+  FlushCurrencyCache();
+}
+
 // A payment that may only be reversed is reversed by a transaction that is
 // no check: it takes the next spend number, not the account's next check,
 // and the account's checks go on from the payment's own number.
@@ -1887,11 +1952,8 @@ TEST_F(PayEmployeeWindowTest, ALiabilityPaymentsReversalTakesNoCheckNumber) {
   EndUpdate();
   RecordPaycheck();
   const std::int32_t kind = kPayLiabilitiesKind;
-  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  auto* window = ShowMarchTaxesTicked();
   ASSERT_NE(window, nullptr);
-  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
-  window->SetType(kLiabilitiesTaxes);
-  ASSERT_TRUE(window->Tick(0, true));
   const double bank = AccountBalance(bank_);
   ASSERT_TRUE(window->Record());
   Settle();
@@ -1940,11 +2002,8 @@ TEST_F(PayEmployeeWindowTest, ALiabilityCheckKeepsThePayToAddressChosenOrTyped) 
   EndUpdate();
   RecordPaycheck();
   const std::int32_t kind = kPayLiabilitiesKind;
-  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  auto* window = ShowMarchTaxesTicked();
   ASSERT_NE(window, nullptr);
-  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
-  window->SetType(kLiabilitiesTaxes);
-  ASSERT_TRUE(window->Tick(0, true));
   CurrentWindow = window->ControllerWindowIndex();
   EXPECT_STREQ(window->ShownText(kLiabAddressLabelField).c_str(), "Address:");
   EXPECT_FALSE(FieldEnabled(kLiabAddressChoiceField)) << "no payee, no addresses to choose";
