@@ -69,6 +69,7 @@ constexpr std::int16_t kCategoryKinds = 20056;
 constexpr std::int16_t kAccrualKindItem = 49;
 constexpr std::int16_t kContributionKindItem = 98;
 constexpr std::int16_t kCardLookupList = 177;
+constexpr std::int32_t kPayrollChequeRole = 20;
 constexpr std::int16_t kAddressChoices = 1401;
 constexpr std::int16_t kAddressLabelItem = 19;
 constexpr std::int32_t kAddressLength = 255;
@@ -221,7 +222,10 @@ void PayLiabilitiesWindow::NewPayment() {
   LiabilityPayment_Free(&model_, &rows_);
   model_ = LiabilityPaymentModel{};
   model_.date = LastPaymentDate() != 0 ? LastPaymentDate() : TodayDayNumber;
-  model_.account = FindDefaultBankAccount();
+  // Payroll's liabilities are paid from the account its checks are written
+  // on, else from the account money is paid from by default.
+  model_.account = GetLinkedAccount(kPayrollChequeRole, 0);
+  if (model_.account == 0) model_.account = FindDefaultBankAccount();
   model_.electronicAccount = GetRequiredLinkedAccount(false);
   model_.route = LiabilityPayment_StartingRoute(LastRoute());
   model_.number = ChequeNumberPlaceholder();

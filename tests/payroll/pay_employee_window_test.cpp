@@ -1789,9 +1789,9 @@ PostedPayment ReadPayment(std::int32_t first) {
   return posted;
 }
 
-// A new payment is paid from the first bank account unless another is
-// typed: an account that is no bank account, or an inactive one, is not
-// taken. The check is written on the account chosen, with that account's
+// A new payment is paid from the account payroll checks are written on,
+// without one from the first bank account, unless another is typed: an
+// account that is no bank account, or an inactive one, is not taken. The check is written on the account chosen, with that account's
 // next check number, and waits there to be printed. Reopened while it may
 // be changed, another account typed moves the payment to it; once it may
 // only be reversed its account is closed.
@@ -1884,6 +1884,15 @@ TEST_F(PayEmployeeWindowTest, ALiabilityCheckIsWrittenOnTheBankAccountChosen) {
   CurrentWindow = window->ControllerWindowIndex();
   EXPECT_EQ(window->ShownText(kLiabAccountField).c_str(), number(bank_));
   EXPECT_FALSE(FieldEnabled(kLiabAccountField)) << "only to be reversed";
+  PostAppEvent(kCloseKindQueue, kind);
+  Settle();
+
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, savings);
+  EndUpdate();
+  window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().account, savings) << "the account of payroll checks";
   PostAppEvent(kCloseKindQueue, kind);
   Settle();
   PayrollAvailable = payrollAvailable;
