@@ -36,8 +36,6 @@ namespace {
 constexpr std::int16_t kRecordChangedReason = 1;
 constexpr std::int16_t kRecordGoneReason = 1;
 
-constexpr std::int16_t kPayingAccountLookup = 170;
-constexpr std::int16_t kPayingAccountFallback = 116;
 constexpr std::int16_t kInvalidReferenceItem = 78;
 constexpr int kReferenceDigits = 18;
 
@@ -79,8 +77,6 @@ bool JobUsable(std::int32_t job) {
 }
 
 }  // namespace
-
-std::int32_t FindDefaultBankAccount() { return FirstRecordOfLookups({kPayingAccountLookup, kPayingAccountFallback}); }
 
 double TaxSummary_BaseShare(const TaxSummaryArray& summary, std::int32_t taxCode) {
   if (taxCode <= 0) return 1;

@@ -12,6 +12,7 @@
 #include "core/dates.h"
 #include "data/tax_summary.h"
 #include "objects/electronic_clearing.h"
+#include "objects/record_lookup.h"
 #include "objects/transaction_lines.h"
 
 constexpr std::int16_t kBankingTexts = 1400;
@@ -89,9 +90,6 @@ bool ShowCashRecheck(const CashRecheck& found, std::int16_t list, std::int32_t w
 // own source, frees both, and marks the update for abort when nothing was written or
 // the failure flag is set. Gives the first journal line's id, or 0.
 std::int32_t PostCashTransaction(TransactionHeader* header, TransactionLine* lines);
-
-// The first paying account of the Spend Money lookups; 0 when none.
-std::int32_t FindDefaultBankAccount();
 
 // The share of a tax-inclusive amount that is the base for the entry of
 // the tax code: 1 / (1 + tax / base); 1 for no code, a code without tax or

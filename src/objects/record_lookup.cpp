@@ -27,6 +27,8 @@
 namespace {
 
 constexpr std::int16_t kDateList = 280;
+constexpr std::int16_t kPayingAccountLookup = 170;
+constexpr std::int16_t kPayingAccountFallback = 116;
 constexpr std::int16_t kSalesNumbersList = 26;
 constexpr std::int16_t kPurchaseNumbersList = 27;
 constexpr int kDocumentNumberOffset = 140;
@@ -555,6 +557,8 @@ std::int32_t LookupChartAccount(std::int16_t n, std::int16_t classification, std
   LookupRecordByText(false, text, n, &id, &count, &exactMatch);
   return count == 1 && exactMatch ? id : 0;
 }
+
+std::int32_t FindDefaultBankAccount() { return FirstRecordOfLookups({kPayingAccountLookup, kPayingAccountFallback}); }
 
 std::int32_t FirstRecordOfLookups(std::initializer_list<std::int16_t> kinds) {
   for (const std::int16_t kind : kinds) {

@@ -51,6 +51,10 @@ void LookupRecordByText(bool caseSensitive, const char* text, std::int16_t kind,
 // The first record of the first of the lookup kinds that lists any, for
 // an empty text; 0 when none lists one.
 std::int32_t FirstRecordOfLookups(std::initializer_list<std::int16_t> kinds);
+// The account money is paid from unless the user chooses another: the
+// first of the paying accounts' lookup, else of the bank accounts'; 0
+// when none.
+std::int32_t FindDefaultBankAccount();
 
 // The account numbered so in the classification, looked up by its number
 // text in chart list n (9, 73 or 380), which is handed the classification

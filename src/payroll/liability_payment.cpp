@@ -23,6 +23,7 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/journal_line_copies.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
@@ -32,6 +33,7 @@
 #include "objects/record_list_walks.h"
 #include "objects/record_fields.h"
 #include "objects/restricted_kinds.h"
+#include "objects/transaction_currency.h"
 #include "objects/reversal.h"
 #include "payroll/recorded_paycheck.h"
 
@@ -252,18 +254,7 @@ void TurnPaidStatus(std::int32_t paid) {
 
 bool HasPlaceholder(const LiabilityPaymentModel& model) { return model.number == ChequeNumberPlaceholder(); }
 
-// A placeholder takes the next number of its counter: the spend counter
-// for a payment that is no cheque, else the account's next cheque.
-void IssueNumber(LiabilityPaymentModel* model) {
-  if (!HasPlaceholder(*model)) return;
-  if (!model->cheque) {
-    model->number = FormatNextDocumentNumber(kDocumentSpend);
-    return;
-  }
-  char text[journal::kReferenceLength + 1] = {};
-  NextFreeNumberText(LiabilityPayment_Account(*model), text, sizeof(text));
-  model->number = text;
-}
+void IssueNumber(LiabilityPaymentModel* model) { model->number = LiabilityPayment_NumberToUse(*model); }
 
 void StoreNumber(const LiabilityPaymentModel& model, bool issued) {
   if (issued && !model.cheque) {
@@ -373,6 +364,32 @@ void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows) {
 
 std::int32_t LiabilityPayment_Account(const LiabilityPaymentModel& model) {
   return model.route == kRouteElectronic ? model.electronicAccount : model.account;
+}
+
+bool LiabilityPayment_IsPayingAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool bank = GetField<std::int16_t>(r, account::kBanking) != 0;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  const bool inactive = GetField<std::int16_t>(r, account::kInactive) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return bank && !header && !inactive;
+}
+
+std::int32_t LiabilityPayment_CheckAccount(const LiabilityPaymentModel& model) {
+  const std::int32_t account = LiabilityPayment_Account(model);
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return kAccountMissing;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return IsLocalCurrency(GetAccountCurrency(account)) ? 0 : kAccountForeign;
+}
+
+std::string LiabilityPayment_NumberToUse(const LiabilityPaymentModel& model) {
+  if (!HasPlaceholder(model)) return model.number;
+  if (!model.cheque) return FormatNextDocumentNumber(kDocumentSpend);
+  char text[journal::kReferenceLength + 1] = {};
+  NextFreeNumberText(LiabilityPayment_Account(model), text, sizeof(text));
+  return text;
 }
 
 std::int32_t LiabilityPayment_StartingRoute(std::int32_t last) {
@@ -507,6 +524,14 @@ void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* 
   EndUpdate();
 }
 
+void LiabilityRows_UntickNegative(const LiabilityPaymentModel& model, LiabilityRows* rows) {
+  for (std::int32_t row = 0; row < LineCount(rows->rows); ++row) {
+    if (rows->ticked[static_cast<std::size_t>(row)] && LiabilityRow_Amount(rows->rows[row]) < 0) {
+      LiabilityRows_SetTicked(model, rows, row, false);
+    }
+  }
+}
+
 void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows) {
   for (std::int32_t row = 0; row < LineCount(rows->rows); ++row) {
     if (rows->ticked[static_cast<std::size_t>(row)]) LiabilityRows_SetTicked(model, rows, row, false);
@@ -579,7 +604,7 @@ std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, cons
 
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
   TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
-  if (LineCount(lines) < 2 || LiabilityPayment_Account(*model) == 0) {
+  if (LiabilityPayment_Account(*model) == 0) {
     FreeLines(&lines);
     return 0;
   }
@@ -655,6 +680,11 @@ void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model) {
   memo += FormatDate(model->date, model->yearEnd ? 1 : 0).c_str();
   model->memo = memo;
   model->number = ChequeNumberPlaceholder();
+  // A reversal is no check: it takes the next spend number, the account's
+  // checks left as they are, and is paid by the second method.
+  model->cheque = false;
+  model->printed = false;
+  model->secondMethod = model->account != 0;
   for (std::int32_t i = 0; i < LineCount(model->liabilities); ++i) {
     std::swap(model->liabilities[i].debit, model->liabilities[i].credit);
   }

@@ -43,7 +43,8 @@ struct LiabilityPaymentModel {
   double amount = 0;  // the ticked rows' total
   std::string memo;
   std::string number;  // the cheque or document number
-  std::string address;
+  std::string address;   // the pay-to block printed on the check
+  std::int32_t addressIndex = 0;  // which of the payee card's addresses it came from, 0 to 4
   std::int32_t payee = 0;
   bool cheque = true;
   bool secondMethod = false;
@@ -80,6 +81,18 @@ void AppendLiabilityCategories(std::int16_t n, std::int32_t type);
 // The account the payment is posted on: the clearing account when it is
 // grouped with electronic payments, else the paying account.
 std::int32_t LiabilityPayment_Account(const LiabilityPaymentModel& model);
+// Whether an account may be paid from: an active bank account that is
+// no header.
+bool LiabilityPayment_IsPayingAccount(std::int32_t account);
+// What the payment's account needs before recording: 4 no account (or
+// one removed), 5 an account in a foreign currency; 0 when it may be used.
+constexpr std::int32_t kAccountMissing = 4;
+constexpr std::int32_t kAccountForeign = 5;
+std::int32_t LiabilityPayment_CheckAccount(const LiabilityPaymentModel& model);
+// The number recording would give the payment: the typed one, or for a
+// placeholder the next of its counter (the spend counter for a payment
+// that is no check, else the account's next free check number).
+std::string LiabilityPayment_NumberToUse(const LiabilityPaymentModel& model);
 // The route a new payment starts with: the one chosen last, or before any
 // was chosen the one the company's preference keeps; electronic payments
 // turned off pay from the account.
@@ -126,6 +139,8 @@ double LiabilityRows_TickedTotal(const LiabilityRows& rows);
 // Ticks or unticks a row, reserving its paycheck lines (unpaid to ticked)
 // or releasing them (ticked to unpaid) in an update of its own.
 void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* rows, std::int32_t row, bool ticked);
+// Unticks every ticked row owing less than nothing, releasing its lines.
+void LiabilityRows_UntickNegative(const LiabilityPaymentModel& model, LiabilityRows* rows);
 // Releases the reservations of every ticked row.
 void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows);
 
@@ -145,7 +160,8 @@ std::int32_t LiabilityPayment_CheckOwed(const LiabilityPaymentModel& model, cons
 // Posts the payment of the ticked rows inside the caller's update: a
 // placeholder number takes the next one of its counter, and every paycheck
 // line paid turns paid (a paid one, as a reversal pays it, unpaid again).
-// The first journal line, or 0 when nothing was posted.
+// With nothing ticked the check alone is posted, for no amount. The first
+// journal line, or 0 when nothing was posted (no account).
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows);
 
 // Loads the stored payment from its first journal line: its values, its
@@ -156,7 +172,8 @@ bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine)
 // unpaid again); false when refused.
 bool LiabilityPayment_Delete(const LiabilityPaymentModel& model);
 // Turns a loaded payment into its reversal (mode 4): the reversal's memo,
-// a placeholder number, every line's sides swapped.
+// a placeholder number to be given from the spend numbers (a reversal is
+// no check), every line's sides swapped.
 void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
 // Posts the reversal's lines (the loaded lines, each paying its paycheck
 // line back) in an update of its own; the first journal line or 0.

@@ -1,6 +1,8 @@
 // The Pay Liabilities window; see pay_liabilities_window.h.
 #include "payroll/pay_liabilities_window.h"
 
+#include <string>
+
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -24,6 +26,7 @@
 #include "objects/payroll_category_field.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_lookup.h"
 #include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
@@ -66,7 +69,18 @@ constexpr std::int16_t kCategoryKinds = 20056;
 constexpr std::int16_t kAccrualKindItem = 49;
 constexpr std::int16_t kContributionKindItem = 98;
 constexpr std::int16_t kCardLookupList = 177;
-constexpr std::int32_t kChequeAccountRole = 20;
+constexpr std::int32_t kPayrollChequeRole = 20;
+constexpr std::int16_t kAddressChoices = 1401;
+constexpr std::int16_t kAddressLabelItem = 19;
+constexpr std::int32_t kAddressLength = 255;
+constexpr std::int32_t kAddressLines = 4;
+constexpr std::int16_t kAccountMissingItem = 37;
+constexpr std::int16_t kAccountForeignItem = 38;
+constexpr std::int16_t kNegativeTotalItem = 46;
+constexpr std::int16_t kBankingTexts = 1400;
+constexpr std::int16_t kZeroTotalItem = 29;
+constexpr std::int32_t kSetUpNavigatorKind = 4;
+constexpr std::int32_t kSetUpNavigatorAccounts = 13;
 constexpr std::int16_t kPrefPrintLiabilityCheques = 749;
 constexpr std::int16_t kDateCheckNew = 3;
 constexpr std::int16_t kDateCheckChange = 4;
@@ -114,6 +128,23 @@ std::int16_t ColumnKindOf(std::int16_t layout, std::int32_t column) {
   }
   ReleaseResource(kinds);
   return kind;
+}
+
+// The pay-to block, a line of the field's height split at each line
+// break, from the top.
+void DrawAddressLines(const sys::CString& block, gdi::RECT rect) {
+  const std::int32_t lineHeight = (rect.bottom - rect.top) / kAddressLines;
+  std::string rest = block.c_str();
+  for (std::int32_t n = 0; n < kAddressLines && !rest.empty(); ++n) {
+    const std::size_t end = rest.find('\n');
+    std::string line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+    gdi::RECT box = rect;
+    box.top = rect.top + n * lineHeight;
+    box.bottom = box.top + lineHeight;
+    DrawTextJustified(line.c_str(), 0, &box);
+  }
 }
 
 std::int16_t HeadingItemOf(std::int16_t kind) {
@@ -177,6 +208,11 @@ std::int32_t PayLiabilitiesWindow::OnOpen() {
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
   if (wasOpen) return 1;
   AlignControlToField(kGrid, kAlignField);
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  for (const std::int32_t id : {kLiabAccountField, kLiabAccountNameField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 1 : 0, 0, CurrentWindow);
+  }
+  SetFieldHiddenById(kLiabAccountByNameField, accountsByName_ ? 0 : 1, 0, CurrentWindow);
   NewPayment();
   return 1;
 }
@@ -186,7 +222,10 @@ void PayLiabilitiesWindow::NewPayment() {
   LiabilityPayment_Free(&model_, &rows_);
   model_ = LiabilityPaymentModel{};
   model_.date = LastPaymentDate() != 0 ? LastPaymentDate() : TodayDayNumber;
-  model_.account = GetLinkedAccount(kChequeAccountRole, 0);
+  // Payroll's liabilities are paid from the account its checks are written
+  // on, else from the account money is paid from by default.
+  model_.account = GetLinkedAccount(kPayrollChequeRole, 0);
+  if (model_.account == 0) model_.account = FindDefaultBankAccount();
   model_.electronicAccount = GetRequiredLinkedAccount(false);
   model_.route = LiabilityPayment_StartingRoute(LastRoute());
   model_.number = ChequeNumberPlaceholder();
@@ -239,22 +278,8 @@ void PayLiabilitiesWindow::FindRows() {
 void PayLiabilitiesWindow::RefreshAll() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  const bool entering = model_.mode == 0 || model_.mode == kPaycheckStateReversal;
   SetControlData(kGrid, LineCount(rows_.rows));
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const std::int32_t id = slot->fields[i].id;
-    if (id >= kGridFirstCellId) {
-      const std::int32_t row = RowOfCell(id);
-      const bool exists = row >= 0 && row < LineCount(rows_.rows);
-      const bool tick = (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick;
-      SetFieldState(i, exists ? 1 : 0, exists && tick && model_.mode == 0 ? 1 : 0, 0, CurrentWindow);
-      continue;
-    }
-    const bool selection = id == kLiabTypeField || id == kLiabCategoryField || id == kLiabFromField || id == kLiabToField;
-    const bool editable = id == kLiabPayeeField || id == kLiabNumberField || id == kLiabMemoField || id == kLiabDateField;
-    const bool open = selection ? model_.mode == 0 : entering || model_.mode == kPaycheckStateChangeable;
-    if (selection || editable) SetFieldState(i, 1, open ? 1 : 0, 0, CurrentWindow);
-  }
+  SetFieldStates(*slot);
   SetItemVisible(kLiabGroupElectronicRadio, model_.mode <= 1 ? 1 : 0);
   SetItemVisible(kLiabPayFromAccountRadio, model_.mode <= 1 ? 1 : 0);
   SetItemEnabled(kLiabGroupElectronicRadio, model_.mode == 0 ? 1 : 0);
@@ -266,6 +291,54 @@ void PayLiabilitiesWindow::RefreshAll() {
   sys::CString text;
   SetEraseItemText(text);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+// Which fields may be edited: the selection of a new payment's rows; the
+// account paid from while the payment is paid from it and may be changed;
+// the pay-to block while it is not grouped with electronic payments;
+// the payee, number, memo and date of a payment being entered or changed.
+void PayLiabilitiesWindow::SetFieldStates(const AppWindowSlot& slot) {
+  const bool entering = model_.mode == 0 || model_.mode == kPaycheckStateReversal;
+  const bool changing = entering || model_.mode == kPaycheckStateChangeable;
+  const bool belowFixed = model_.mode < kPaycheckStateFixed;
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t id = slot.fields[i].id;
+    if (id >= kGridFirstCellId) {
+      const std::int32_t row = RowOfCell(id);
+      const bool exists = row >= 0 && row < LineCount(rows_.rows);
+      const bool tick = (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick;
+      SetFieldState(i, exists ? 1 : 0, exists && tick && model_.mode == 0 ? 1 : 0, 0, CurrentWindow);
+      continue;
+    }
+    switch (id) {
+      case kLiabTypeField:
+      case kLiabCategoryField:
+      case kLiabFromField:
+      case kLiabToField: SetFieldState(i, 1, model_.mode == 0 ? 1 : 0, 0, CurrentWindow); break;
+      case kLiabPayeeField:
+      case kLiabNumberField:
+      case kLiabMemoField:
+      case kLiabDateField: SetFieldState(i, 1, changing ? 1 : 0, 0, CurrentWindow); break;
+      case kLiabAccountField:
+      case kLiabAccountByNameField:
+        SetFieldState(i, 1, model_.route == kRouteFromAccount && belowFixed ? 1 : 0, 0, CurrentWindow);
+        break;
+      case kLiabAddressChoiceField:
+        SetFieldState(i, AddressShown() ? 1 : 0, AddressShown() && belowFixed && model_.payee != 0 ? 1 : 0, 0,
+                      CurrentWindow);
+        break;
+      case kLiabAddressField:
+        SetFieldState(i, AddressShown() ? 1 : 0, AddressShown() && belowFixed ? 1 : 0, 0, CurrentWindow);
+        break;
+      default: break;
+    }
+  }
+}
+
+// A payment grouped with electronic payments, or paid from their clearing
+// account, is no check: it has no pay-to block.
+bool PayLiabilitiesWindow::AddressShown() const {
+  return model_.route != kRouteElectronic && model_.electronicAccount != model_.account;
 }
 
 std::int32_t PayLiabilitiesWindow::RowOfCell(std::int32_t cellId) const {
@@ -300,10 +373,17 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
   const std::int32_t account = LiabilityPayment_Account(model_);
   switch (fieldId) {
     case kLiabAccountField: return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
-    case kLiabAccountNameField: return account != 0 ? Account_GetName(account) : sys::CString();
+    case kLiabAccountNameField:
+    case kLiabAccountByNameField: return account != 0 ? Account_GetName(account) : sys::CString();
+    case kLiabAddressLabelField:
+      return AddressShown() ? GetIndString(kLiabilityTexts, kAddressLabelItem) : sys::CString();
+    case kLiabAddressChoiceField:
+      return AddressShown() ? GetIndString(kAddressChoices, static_cast<std::int16_t>(model_.addressIndex + 1))
+                            : sys::CString();
+    case kLiabAddressField: return AddressShown() ? sys::CString(model_.address.c_str()) : sys::CString();
     case kLiabBalanceField: return account != 0 ? Money(AccountBalance(account)) : sys::CString();
     case kLiabPayeeField: return model_.payee != 0 ? Card_GetName(model_.payee) : sys::CString();
-    case kLiabNumberField: return model_.number.c_str();
+    case kLiabNumberField: return LiabilityPayment_NumberToUse(model_).c_str();
     case kLiabMemoField: return model_.memo.c_str();
     case kLiabDateField: return DateText(model_.date);
     case kLiabAmountField: return Money(model_.amount);
@@ -340,8 +420,17 @@ std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
       if (model_.type == kLiabilitiesContributions) DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
       continue;
     }
+    if (field.id == kLiabAddressChoiceField) {
+      const std::int32_t greyed = (field.flags & kFieldEnabled) != 0 ? 0 : 1;
+      if (AddressShown()) DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), greyed);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kLiabAddressField) {
+      DrawAddressLines(ShownText(field.id), rect);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kLiabColumns : -1;
     const bool right = column == kLiabColumnAmount || field.id == kLiabAmountField || field.id == kLiabBalanceField;
     DrawTextJustified(ShownText(field.id).c_str(), column == kLiabColumnTick ? 1 : right ? 2 : 0, &rect);
@@ -356,8 +445,15 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
   std::int32_t out = 0;
   switch (slot->editFieldId) {
     case kLiabPayeeField: CardField_HandleNoNew(1, model_.payee, kCardLookupList, &out); break;
+    case kLiabAccountField:
+    case kLiabAccountByNameField: AccountField_Handle(1, model_.account, -1, &out, "", false, false); break;
+    case kLiabAddressField: {
+      sys::CString address = model_.address.c_str();
+      TextField_Handle(1, &address, kAddressLines, kAddressLength);
+      break;
+    }
     case kLiabNumberField: {
-      sys::CString number = model_.number.c_str();
+      sys::CString number = LiabilityPayment_NumberToUse(model_).c_str();
       RequiredTextField_Handle(1, &number);
       AllowTextKeys(journal::kReferenceLength);
       break;
@@ -395,12 +491,23 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
         return;
       }
       model_.payee = out;
-      model_.address = out != 0 ? Card_FormatNameAndAddress(1, out).c_str() : "";
+      model_.address = out != 0 ? Card_FormatNameAndAddress(model_.addressIndex + 1, out).c_str() : "";
       break;
     }
+    case kLiabAccountField:
+    case kLiabAccountByNameField: CommitAccount(); return;
+    case kLiabAddressField:
+      TextField_Handle(0, &text, kAddressLines, kAddressLength);
+      text.TrimRight();
+      if (text.GetLength() > kAddressLength) text = text.Left(kAddressLength);
+      if (ProgramFailureFlag != 0 || model_.address == text.c_str()) return;
+      model_.address = text.c_str();
+      break;
     case kLiabNumberField:
+      // The next number shown and left as it was stays the next one, to be
+      // given when the payment is recorded.
       RequiredTextField_Handle(0, &text);
-      if (ProgramFailureFlag != 0 || model_.number == text.c_str()) return;
+      if (ProgramFailureFlag != 0 || LiabilityPayment_NumberToUse(model_) == text.c_str()) return;
       model_.number = text.c_str();
       break;
     case kLiabMemoField:
@@ -425,6 +532,48 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
   }
   changed_ = true;
   entriesChanged_ = true;
+}
+
+// The account paid from, typed or chosen from its list: an active bank
+// account in the company's currency. Any other entry (none, another kind
+// of account) opens the list instead; a foreign one is refused with its
+// message. The number shown follows the account's checks.
+void PayLiabilitiesWindow::CommitAccount() {
+  std::int32_t out = model_.account;
+  AccountField_Handle(0, model_.account, -1, &out, "", false, false);
+  if (ProgramFailureFlag != 0 || out == model_.account) return;
+  if (!LiabilityPayment_IsPayingAccount(out)) {
+    ShowLookupListInstead();
+    return;
+  }
+  LiabilityPaymentModel chosen = model_;
+  chosen.account = out;
+  chosen.liabilities = nullptr;
+  if (LiabilityPayment_CheckAccount(chosen) == kAccountForeign) {
+    AlertFromStringList(kLiabilityTexts, kAccountForeignItem);
+    ProgramFailureFlag = 1;
+    return;
+  }
+  model_.account = out;
+  changed_ = true;
+  entriesChanged_ = true;
+}
+
+// The address pop-up puts the payee's chosen address in the pay-to block;
+// the click's edit then opens in the block, to be changed there.
+void PayLiabilitiesWindow::ChooseAddressAt(std::int32_t fieldIndex) {
+  if (model_.payee == 0 || model_.mode >= kPaycheckStateFixed || !AddressShown() || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kAddressChoices, model_.addressIndex);
+  if (chosen < 0 || chosen > 4 || chosen == model_.addressIndex) return;
+  model_.addressIndex = chosen;
+  model_.address = Card_FormatNameAndAddress(chosen + 1, model_.payee).c_str();
+  changed_ = true;
+  entriesChanged_ = true;
+  RefreshAll();
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    slot->editFieldId = kLiabAddressField;
+    slot->editHostFieldId = kLiabAddressField;
+  }
 }
 
 std::int16_t PayLiabilitiesWindow::DateCheck() const {
@@ -459,7 +608,11 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t PayLiabilitiesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || (slot->editFieldId != kLiabPayeeField && slot->editFieldId != kLiabCategoryField)) return 0;
+  if (slot == nullptr) return 0;
+  const std::int32_t id = slot->editFieldId;
+  const bool lookup = id == kLiabPayeeField || id == kLiabCategoryField || id == kLiabAccountField ||
+                      id == kLiabAccountByNameField;
+  if (!lookup) return 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
@@ -534,6 +687,10 @@ std::int32_t PayLiabilitiesWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseGrouping(fieldIndex);
     return 1;
   }
+  if (id == kLiabAddressChoiceField) {
+    ChooseAddressAt(fieldIndex);
+    return 1;
+  }
   if (id >= kGridFirstCellId && (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick) {
     const std::int32_t row = RowOfCell(id);
     if (row >= 0 && row < LineCount(rows_.rows)) Tick(row, !rows_.ticked[static_cast<std::size_t>(row)]);
@@ -566,6 +723,44 @@ bool PayLiabilitiesWindow::ChooseRoute(std::int32_t route) {
   model_.route = route;
   RefreshAll();
   return true;
+}
+
+// The payment's account exists and is in the company's currency, else
+// its message (for a missing one the accounts of the setup navigator are
+// opened); false when it is not.
+bool PayLiabilitiesWindow::AccountChecksPass() {
+  switch (LiabilityPayment_CheckAccount(model_)) {
+    case 0: return true;
+    case kAccountMissing:
+      AlertFromStringList(kLiabilityTexts, kAccountMissingItem);
+      PostAppEvent(kOpenKindForValueQueue, kSetUpNavigatorKind, kSetUpNavigatorAccounts);
+      break;
+    default: AlertFromStringList(kLiabilityTexts, kAccountForeignItem); break;
+  }
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// A payment of nothing is recorded only when the user says so to the
+// question naming the number it takes; one of less than nothing is refused
+// and its rows owing less than nothing are unticked.
+bool PayLiabilitiesWindow::TotalChecksPass() {
+  const double total = LiabilityRows_TickedTotal(rows_);
+  if (total > 0) return true;
+  if (total == 0) {
+    const std::string number = LiabilityPayment_NumberToUse(model_);
+    if (AskQuestion(number.c_str(), "", "", "", kBankingTexts, kZeroTotalItem, 0, 1, false)) {
+      changed_ = true;
+      return true;
+    }
+  } else {
+    AlertFromStringList(kLiabilityTexts, kNegativeTotalItem);
+    LiabilityRows_UntickNegative(model_, &rows_);
+    model_.amount = LiabilityRows_TickedTotal(rows_);
+    RefreshAll();
+  }
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 // What the route needs, with its message; false when it lacks it.
@@ -609,7 +804,9 @@ bool PayLiabilitiesWindow::OwedChecksPass() {
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) return RecordStored();
-  if (model_.mode == 0 && (!RouteChecksPass() || !NumberCheckPasses() || !OwedChecksPass())) return false;
+  const bool checked = model_.mode != 0 || (AccountChecksPass() && RouteChecksPass() && NumberCheckPasses() &&
+                                            OwedChecksPass() && TotalChecksPass());
+  if (!checked) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
     first = LiabilityPayment_RecordReversal(&model_);
@@ -647,7 +844,7 @@ void PayLiabilitiesWindow::TogglePrinted() {
 // new printed mark alone is written in place, the payment kept as it is.
 bool PayLiabilitiesWindow::RecordStored() {
   if (model_.mode == kPaycheckStateChangeable && entriesChanged_) {
-    if (!RouteChecksPass() || !NumberCheckPasses()) return false;
+    if (!AccountChecksPass() || !RouteChecksPass() || !NumberCheckPasses()) return false;
     if (LiabilityPayment_RecordChanges(&model_) == 0) {
       ProgramFailureFlag = 1;
       return false;

@@ -1,7 +1,10 @@
 // The Pay Liabilities window (kind 232, Payroll > Pay Liabilities): pays
 // payroll liabilities owed by recorded paychecks (liability_payment.h). The
-// account paid from (106, its name 108, its balance 104), the payee (115),
-// the number (117), the date (124), the memo (123) and the total paid (125);
+// account paid from (typed by number in 106 beside its name 108, or by
+// name in 110 when accounts go by name; its balance 104), the payee (115)
+// and the pay-to block printed on the check (120, one of the payee's
+// addresses chosen by the pop-up 119), the number (117), the date (124),
+// the memo (123) and the total paid (125);
 // the liability type (129, list 16501), one category of the type or all
 // (133, from record list 298) and the paychecks' dates (135 to 137) choose
 // the rows of list control 9, four cells a row from 4001:
@@ -18,9 +21,15 @@
 #include "payroll/liability_payment.h"
 #include "windows/window_controller.h"
 
+struct AppWindowSlot;
+
 constexpr std::int32_t kLiabBalanceField = 104;
 constexpr std::int32_t kLiabAccountField = 106;
 constexpr std::int32_t kLiabAccountNameField = 108;
+constexpr std::int32_t kLiabAccountByNameField = 110;
+constexpr std::int32_t kLiabAddressLabelField = 118;
+constexpr std::int32_t kLiabAddressChoiceField = 119;
+constexpr std::int32_t kLiabAddressField = 120;
 constexpr std::int32_t kLiabPayeeField = 115;
 constexpr std::int32_t kLiabNumberField = 117;
 constexpr std::int32_t kLiabMemoField = 123;
@@ -105,6 +114,12 @@ class PayLiabilitiesWindow : public WindowController {
   std::int16_t CellKind(std::int32_t cellId) const;
   std::int32_t FilteredCategory() const;
   void Close();
+  void CommitAccount();
+  void ChooseAddressAt(std::int32_t fieldIndex);
+  bool AddressShown() const;
+  void SetFieldStates(const AppWindowSlot& slot);
+  bool AccountChecksPass();
+  bool TotalChecksPass();
   bool RouteChecksPass();
   bool NumberCheckPasses();
   bool OwedChecksPass();
@@ -115,6 +130,7 @@ class PayLiabilitiesWindow : public WindowController {
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;
+  bool accountsByName_ = false;
   bool changed_ = false;
   bool entriesChanged_ = false;  // more than the printed mark changed
 };

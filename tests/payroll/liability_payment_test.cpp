@@ -130,14 +130,10 @@ class LiabilityPaymentTest : public paytest::PaycheckBooksTest {
   }
 
   // Pays the ticked rows; the book takes the payment of the lines the model
-  // says it pays. The payment's first journal line, or 0 when the model
-  // pays none and the program paid nothing either.
+  // says it pays (with none ticked, the check alone for no amount). The
+  // payment's first journal line.
   std::int32_t PayInto(PaymentBook* book, const std::vector<std::int32_t>& lines, std::int64_t total) {
     const std::int32_t first = PayTicked();
-    if (lines.empty()) {
-      EXPECT_EQ(first, 0) << "nothing ticked pays nothing";
-      return 0;
-    }
     EXPECT_NE(first, 0);
     if (first != 0) book->Paid(first, lines, total);
     return first;
@@ -732,7 +728,8 @@ TEST_F(LiabilityPaymentTest, RandomContributionPaymentsPayEachEmployeesEntryAsTh
       if (first == 0) continue;
       LiabilityPaymentModel stored;
       ASSERT_TRUE(LiabilityPayment_Load(&stored, first));
-      EXPECT_EQ(stored.type, kLiabilitiesContributions) << "a payment of contributions alone";
+      // A check for nothing (no row ticked) pays no category to tell its type.
+      if (!lines.empty()) EXPECT_EQ(stored.type, kLiabilitiesContributions) << "a payment of contributions alone";
       EXPECT_EQ(stored.grouping, 0);
       EXPECT_EQ(Cents(stored.amount), total);
       EXPECT_EQ(LineCount(stored.liabilities), static_cast<std::int32_t>(lines.size()));

@@ -23,9 +23,13 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/currency_cache.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
+#include "objects/document_numbers.h"
 #include "objects/employment_classifications.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
@@ -46,6 +50,7 @@
 #include "payroll/paycheck_details_window.h"
 #include "payroll/recorded_paycheck.h"
 #include "checks_waiting.h"
+#include "test_currencies.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
@@ -70,7 +75,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     ReloadCompanySettings();  // this company's fiscal year, not an earlier test's
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(kYear);
-    bank_ = Account(0);
+    bank_ = BankAccount(1100);
     expense_ = Account(4);
     payable_ = Account(1);
     EndUpdate();
@@ -90,6 +95,18 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
     PutField<std::int16_t>(r, account::kClassification, classification);
     PutField<std::int16_t>(r, account::kDetail, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  // A bank account of that number, the first one money is paid from when it
+  // is numbered first. Inside the caller's update.
+  static std::int32_t BankAccount(std::int32_t number) {
+    const std::int32_t id = Account(0);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kLevel, 1);
+    PutField<std::int16_t>(r, account::kBanking, 1);
+    MarkRecordChanged(account::kFieldWhole, id);
     ReleaseRecord(kRecordTypeAccount, id);
     return id;
   }
@@ -246,6 +263,16 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     for (int i = 0; i < n; ++i) win::headless::PressKey(win::VK_DOWN);
     win::headless::PressKey(win::VK_RETURN);
     Settle();
+  }
+
+  // Pay Liabilities opened on the taxes of March's paychecks with the first
+  // row ticked; null when it does not open so.
+  PayLiabilitiesWindow* ShowMarchTaxesTicked() {
+    auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+    if (window == nullptr) return nullptr;
+    window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+    window->SetType(kLiabilitiesTaxes);
+    return window->Tick(0, true) ? window : nullptr;
   }
 
   static void SetChangeable(bool changeable) {
@@ -1734,6 +1761,408 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesGroupedWithElectronicPaymentsPaysFro
   }
   PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
   Settle();
+  SetAlertResponder(nullptr);
+}
+
+
+// The first lines of a payment as the books hold them: the account each
+// is posted on and its amount (a credit negative), and the payment's
+// number.
+struct PostedPayment {
+  std::vector<std::pair<std::int32_t, double>> lines;
+  std::string number;
+};
+PostedPayment ReadPayment(std::int32_t first) {
+  PostedPayment posted;
+  for (const std::int32_t id : TransactionLineIds(first)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    const double amount = GetField<double>(r, journal::kAmount);
+    const bool credit = (journal::Flags(r) & journal::kCredit) != 0;
+    posted.lines.emplace_back(GetField<std::int32_t>(r, journal::kAccount), credit ? -amount : amount);
+    if (id == first) {
+      char reference[journal::kReferenceLength + 1] = {};
+      std::memcpy(reference, r + journal::kReference, journal::kReferenceLength);
+      posted.number = reference;
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  return posted;
+}
+
+// A new payment is paid from the account payroll checks are written on,
+// without one from the first bank account, unless another is typed: an
+// account that is no bank account, or an inactive one, is not taken. The check is written on the account chosen, with that account's
+// next check number, and waits there to be printed. Reopened while it may
+// be changed, another account typed moves the payment to it; once it may
+// only be reversed its account is closed.
+TEST_F(PayEmployeeWindowTest, ALiabilityCheckIsWrittenOnTheBankAccountChosen) {
+  const bool payrollAvailable = PayrollAvailable;
+  PayrollAvailable = true;
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t savings = BankAccount(1150);
+  Account_SetNextChequeNumber(savings, "3000");
+  const std::int32_t closed = BankAccount(1160);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, closed, account::kSize);
+  PutField<std::int16_t>(r, account::kInactive, 1);
+  ReleaseRecord(kRecordTypeAccount, closed);
+  Account_SetNextChequeNumber(bank_, "700");
+  EndUpdate();
+  const std::int32_t taxLine = TransactionLineIds(RecordPaycheck())[2];
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().account, bank_) << "the first bank account";
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_TRUE(window->Tick(0, true));
+  const auto number = [](std::int32_t account) { return std::string(Account_GetNumberText(account, true).c_str()); };
+  const auto typeAccount = [&](std::int32_t account) {
+    CurrentWindow = window->ControllerWindowIndex();
+    if (AppWindows[CurrentWindow].editFieldId != kLiabAccountField) {
+      ASSERT_TRUE(window->BeginEditField(kLiabAccountField));
+    }
+    TypeOverEdit(window, number(account).c_str());
+    ClearAppEventQueues();  // the lookup list a refused account opens
+  };
+  const struct {
+    const char* what;
+    std::int32_t typed;
+    bool taken;
+  } cases[] = {{"an expense account", expense_, false}, {"an inactive bank account", closed, false},
+               {"another bank account", savings, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    typeAccount(c.typed);
+    EXPECT_EQ(window->Model().account, c.taken ? savings : bank_);
+    EXPECT_EQ(window->ShownText(kLiabAccountField).c_str(), number(c.taken ? savings : bank_));
+    EXPECT_STREQ(window->ShownText(kLiabNumberField).c_str(), c.taken ? "3001" : "701") << "its next check";
+  }
+  const double bank = AccountBalance(bank_), saved = AccountBalance(savings);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->Record());
+  Settle();
+  EXPECT_DOUBLE_EQ(AccountBalance(savings), saved - 120.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), 0);
+  const std::int32_t payment = FirstLiabilityPayment();
+  PostedPayment posted = ReadPayment(payment);
+  EXPECT_EQ(posted.number, "3001") << "the chosen account's next check";
+  ASSERT_FALSE(posted.lines.empty());
+  EXPECT_EQ(posted.lines[0], std::make_pair(savings, -120.00));
+  EXPECT_EQ(GetNextChequeNumber(savings), 3002);
+  EXPECT_EQ(GetNextChequeNumber(bank_), 701) << "the other account's checks untouched";
+  const std::vector<std::int32_t> waiting = ChecksWaiting(savings);
+  EXPECT_NE(std::find(waiting.begin(), waiting.end(), payment), waiting.end()) << "a check to print";
+
+  window = Show<PayLiabilitiesWindow>(kind, payment);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Model().mode, kPaycheckStateChangeable);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(window->ShownText(kLiabAccountField).c_str(), number(savings));
+  EXPECT_TRUE(FieldEnabled(kLiabAccountField));
+  typeAccount(bank_);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->Record());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kind), -1);
+  EXPECT_EQ(LiabilityPayments().size(), 1u) << "moved, not copied";
+  posted = ReadPayment(FirstLiabilityPayment());
+  ASSERT_FALSE(posted.lines.empty());
+  EXPECT_EQ(posted.lines[0], std::make_pair(bank_, -120.00));
+  EXPECT_EQ(posted.number, "3001") << "the check keeps its number";
+  EXPECT_DOUBLE_EQ(AccountBalance(savings), saved);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 120.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), 0) << "the tax stays paid";
+  const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, taxLine, journal::kSize);
+  EXPECT_EQ(GetField<std::int16_t>(line, journal::kPaymentStatus), kLiabilityPaid);
+  ReleaseRecord(kRecordTypeJournal, taxLine);
+
+  SetChangeable(false);
+  window = Show<PayLiabilitiesWindow>(kind, FirstLiabilityPayment());
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(window->ShownText(kLiabAccountField).c_str(), number(bank_));
+  EXPECT_FALSE(FieldEnabled(kLiabAccountField)) << "only to be reversed";
+  PostAppEvent(kCloseKindQueue, kind);
+  Settle();
+
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, savings);
+  EndUpdate();
+  window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().account, savings) << "the account of payroll checks";
+  PostAppEvent(kCloseKindQueue, kind);
+  Settle();
+  PayrollAvailable = payrollAvailable;
+}
+
+// The account paid from is in the company's currency: a bank account kept
+// in another currency is refused with its message when typed. An account
+// removed meanwhile stops Record with its message, the accounts of the
+// set-up being opened to make one.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentRefusesAForeignOrMissingAccount) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  MakeTestCurrency("USD", 1);
+  const std::int32_t euro = MakeTestCurrency("EUR", 1.25);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t euroBank = BankAccount(1170);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, euroBank, account::kSize);
+  PutField<std::int32_t>(r, account::kCurrency, euro);
+  ReleaseRecord(kRecordTypeAccount, euroBank);
+  EndUpdate();
+  FlushCurrencyCache();
+  RecordPaycheck();
+  static std::vector<std::string> said;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  auto* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->BeginEditField(kLiabAccountField));
+  said.clear();
+  EXPECT_FALSE(TypeOverEdit(window, Account_GetNumberText(euroBank, true).c_str()));
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 38).c_str()});
+  EXPECT_EQ(window->Model().account, bank_);
+  ClearAppEventQueues();
+  CurrentWindow = window->ControllerWindowIndex();
+  TypeOverEdit(window, Account_GetNumberText(bank_, true).c_str());
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  said.clear();
+  ClearAppEventQueues();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->Record());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 37).c_str()});
+  EXPECT_TRUE(LiabilityPayments().empty());
+  EXPECT_TRUE(window->Rows().ticked.at(0)) << "the window as it was";
+  SetAlertResponder(nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
+  EndUpdate();
+  FlushCurrencyCache();
+}
+
+// A payment that may only be reversed is reversed by a transaction that is
+// no check: it takes the next spend number, not the account's next check,
+// and the account's checks go on from the payment's own number.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentsReversalTakesNoCheckNumber) {
+  SetChangeable(false);
+  ASSERT_TRUE(BeginUpdate());
+  Account_SetNextChequeNumber(bank_, "700");
+  EndUpdate();
+  RecordPaycheck();
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  const double bank = AccountBalance(bank_);
+  ASSERT_TRUE(window->Record());
+  Settle();
+  const std::int32_t payment = FirstLiabilityPayment();
+  ASSERT_EQ(ReadPayment(payment).number, "701");
+  const std::string spend = FormatNextDocumentNumber(kDocumentSpend);
+  window = Show<PayLiabilitiesWindow>(kind, payment);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Model().mode, kPaycheckStateFixed);
+  ASSERT_TRUE(window->DeleteOrReverse());
+  window->CommitCurrentField(0);  // the reversal's date as proposed
+  ASSERT_TRUE(window->Record());
+  Settle();
+  const std::vector<std::int32_t> payments = LiabilityPayments();
+  ASSERT_EQ(payments.size(), 2u);
+  const PostedPayment reversal = ReadPayment(payments.back());
+  EXPECT_EQ(reversal.number, spend) << "the next spend number";
+  EXPECT_EQ(GetNextChequeNumber(bank_), 702) << "the account's checks untouched";
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, payments.back(), journal::kSize);
+  EXPECT_EQ(GetField<std::int32_t>(r, journal::kPaymentMethod), 2) << "paid by the second method";
+  ReleaseRecord(kRecordTypeJournal, payments.back());
+  const std::vector<std::int32_t> waiting = ChecksWaiting(bank_);
+  EXPECT_EQ(std::find(waiting.begin(), waiting.end(), payments.back()), waiting.end()) << "no check to print";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+// A vendor's first address comes with it as the pay-to block; the address
+// pop-up puts another of its addresses there, and the block may be typed
+// over. The payment keeps the block it was recorded with, shows it when
+// reopened and keeps a new one typed then. A payment grouped with
+// electronic payments, no check, has no block.
+TEST_F(PayEmployeeWindowTest, ALiabilityCheckKeepsThePayToAddressChosenOrTyped) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t vendor = 0;
+  CreateCard(&vendor, 2, "Tax Office", "", false, false, false);
+  std::int32_t addresses[2] = {};
+  for (std::int16_t n = 0; n < 2; ++n) {
+    addresses[n] = SetType18Text(1, kRecordTypeCard, vendor, 0, n == 0 ? "1 Main St" : "PO Box 7");
+    addresses[n] = SetType18Text(2, kRecordTypeCard, vendor, addresses[n], "Springfield");
+  }
+  std::uint8_t* r = UseRecord(kRecordTypeCard, vendor);
+  PutField<std::int32_t>(r, card_text::kAddressIds, addresses[0]);
+  PutField<std::int32_t>(r, card_text::kAddressIds + 4, addresses[1]);
+  ReleaseRecord(kRecordTypeCard, vendor);
+  EndUpdate();
+  RecordPaycheck();
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_STREQ(window->ShownText(kLiabAddressLabelField).c_str(), "Address:");
+  EXPECT_FALSE(FieldEnabled(kLiabAddressChoiceField)) << "no payee, no addresses to choose";
+  ASSERT_TRUE(window->BeginEditField(kLiabPayeeField));
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office"));
+  ASSERT_EQ(window->Model().payee, vendor);
+  EXPECT_EQ(window->Model().address, "Tax Office\r\n1 Main St\r\nSpringfield");
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_TRUE(FieldEnabled(kLiabAddressChoiceField));
+
+  // The pop-up clicked and its second item taken by the keyboard.
+  const win::RECT rect = GetFieldRectById(kLiabAddressChoiceField, CurrentWindow);
+  win::POINT p{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  win::ClientToScreen(AppWindows[CurrentWindow].hwnd, &p);
+  win::headless::Click(p);
+  win::headless::PressKey(win::VK_HOME);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  Settle();
+  EXPECT_EQ(window->Model().addressIndex, 1);
+  EXPECT_EQ(window->Model().address, "Tax Office\r\nPO Box 7\r\nSpringfield");
+  EXPECT_STREQ(window->ShownText(kLiabAddressChoiceField).c_str(), "Address 2");
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, kLiabAddressField) << "the block is edited next";
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office, Box 12"));
+  EXPECT_EQ(window->Model().address, "Tax Office, Box 12");
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_address.png").c_str()));
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->Record());
+  Settle();
+
+  LiabilityPaymentModel stored;
+  LiabilityRows none;
+  ASSERT_TRUE(LiabilityPayment_Load(&stored, FirstLiabilityPayment()));
+  EXPECT_EQ(stored.address, "Tax Office, Box 12");
+  LiabilityPayment_Free(&stored, &none);
+  window = Show<PayLiabilitiesWindow>(kind, FirstLiabilityPayment());
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_STREQ(window->ShownText(kLiabAddressField).c_str(), "Tax Office, Box 12");
+  ASSERT_TRUE(FieldEnabled(kLiabAddressField));
+  ASSERT_TRUE(window->BeginEditField(kLiabAddressField));
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office, Box 40"));
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->Record());
+  Settle();
+  ASSERT_EQ(LiabilityPayments().size(), 1u);
+  ASSERT_TRUE(LiabilityPayment_Load(&stored, FirstLiabilityPayment()));
+  EXPECT_EQ(stored.address, "Tax Office, Box 40") << "the changed block posted anew";
+  LiabilityPayment_Free(&stored, &none);
+
+  const std::int32_t clearing = Account(0);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(3, clearing);
+  SetPreferenceFlag(958, 1);
+  EndUpdate();
+  RecordPaycheck();
+  window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->BeginEditField(kLiabPayeeField));
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office"));
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->ChooseRoute(kRouteElectronic));
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(FieldEnabled(kLiabAddressField)) << "grouped with electronic payments";
+  EXPECT_STREQ(window->ShownText(kLiabAddressField).c_str(), "");
+  EXPECT_STREQ(window->ShownText(kLiabAddressLabelField).c_str(), "");
+  ASSERT_TRUE(window->ChooseRoute(kRouteFromAccount));
+  PostAppEvent(kCloseKindQueue, kind);
+  Settle();
+}
+
+// Record with nothing owed to pay asks first, naming the check number the
+// payment would take: Cancel records nothing, OK records the check for no
+// amount with that number. Ticked rows owing less than nothing are refused
+// with their message and unticked, their lines no longer reserved.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentOfNothingIsAskedAboutAndOneOfLessIsRefused) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  Account_SetNextChequeNumber(bank_, "700");
+  EndUpdate();
+  RecordPaycheck();
+  static std::vector<std::string> said;
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  const std::string question = "Nothing has been entered for this payment. Record it anyway with number 701?";
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  const double bank = AccountBalance(bank_);
+  const struct {
+    const char* what;
+    std::int16_t answer;
+    bool records;
+  } cases[] = {{"cancelled", 2, false}, {"gone on with", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    said.clear();
+    answer = c.answer;
+    CurrentWindow = window->ControllerWindowIndex();
+    EXPECT_EQ(window->Record(), c.records);
+    ProgramFailureFlag = 0;
+    Settle();
+    EXPECT_EQ(said, std::vector<std::string>{question});
+    ASSERT_EQ(LiabilityPayments().size(), c.records ? 1u : 0u);
+  }
+  const PostedPayment posted = ReadPayment(FirstLiabilityPayment());
+  EXPECT_EQ(posted.number, "701");
+  EXPECT_EQ(posted.lines, (std::vector<std::pair<std::int32_t, double>>{{bank_, 0.0}})) << "the check alone";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+  EXPECT_EQ(GetNextChequeNumber(bank_), 702);
+  EXPECT_EQ(LineCount(window->Rows().rows), 1) << "the tax still owed";
+
+  // A paycheck giving back more tax than another withheld.
+  PaycheckModel model;
+  BuildPaycheck(&model);
+  lines_[0].credit = 950.00;
+  lines_[2].credit = 0;
+  lines_[2].debit = 150.00;
+  ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+  const double paid = AccountBalance(bank_);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 30));
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));  // listed again
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnAmount).c_str(), "(30.00)");
+  ASSERT_TRUE(window->Tick(0, true));
+  said.clear();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->Record());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 46).c_str()});
+  EXPECT_FALSE(window->Rows().ticked.at(0)) << "unticked";
+  EXPECT_DOUBLE_EQ(window->Model().amount, 0);
+  EXPECT_EQ(LiabilityPayments().size(), 1u) << "nothing more recorded";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), paid);
+  for (std::int32_t i = 0; i < LineCount(window->Model().liabilities); ++i) {
+    const std::int32_t id = window->Model().liabilities[i].valueA;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    EXPECT_EQ(GetField<std::int16_t>(r, journal::kPaymentStatus), kLiabilityUnpaid) << "no longer reserved";
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
   SetAlertResponder(nullptr);
 }
 
