@@ -536,6 +536,40 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// A company closed in the middle of a list's walk, two chunks of it on
+// their way on two connections, leaves no connection of the program on
+// the server and opens again whole.
+TEST_F(ServerCompanies, ACompanyClosedMidWalkLeavesNoConnectionBehind) {
+  constexpr std::int32_t kRecords = 1000;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    Fill(DMUseRecord(db_, kType, id, nullptr), {static_cast<std::uint16_t>(id % 97), 0, 1, 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+  const std::int64_t before = AskFile(path_, kOthers);
+  ASSERT_TRUE(DMHoldReads(db_, 1));
+  ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+  ASSERT_NE(DMFirstRecordBatch(db_, kType, 2, 0), nullptr);
+  ASSERT_NE(DMNextRecordBatch(db_, kType, 2, 0), nullptr);
+  EXPECT_GT(AskFile(path_, kOthers), before) << "the walk made no second connection";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  const auto start = std::chrono::steady_clock::now();
+  // Well within the ten seconds after which the server itself ends a
+  // connection left idle in a transaction.
+  while (AskFile(path_, kOthers) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(AskFile(path_, kOthers), 0);
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), kRecords);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // Taken off the server into a file and put on it again, the company keeps
 // every record and key; a copy of a company another program has open, or
 // onto a name already taken, is refused.
