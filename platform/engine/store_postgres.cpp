@@ -873,11 +873,14 @@ class PostgresStore final : public Store {
   bool SecondReads() {
     if (!reading_ || writing_) return false;
     if (secondReading_) return true;
-    if (!asked_.empty() || secondRefusedEpoch_ == epoch_) return false;
+    if (!asked_.empty() || secondRefusedEpoch_ == epoch_ || exportRefused_) return false;
     secondRefusedEpoch_ = epoch_;  // one try an epoch
     if (Prepared(kKeysWithRecordsFromSql, 5) == nullptr) return false;
     Result exported(PQexec(conn_, "SELECT pg_export_snapshot()"));
-    if (!exported.Ok() || exported.Rows() != 1) return EndHeldRead();
+    if (!exported.Ok() || exported.Rows() != 1) {
+      exportRefused_ = !Lost();  // a server that will not export is not asked again
+      return EndHeldRead();
+    }
     if (second_ == nullptr && !ConnectSecond()) return false;
     const std::string begin = std::string(kReadBegin) + "; SET TRANSACTION SNAPSHOT '" + exported.Text(0, 0) + "'";
     Result begun(PQexec(second_, begin.c_str()));
@@ -1063,6 +1066,7 @@ class PostgresStore final : public Store {
   PGconn* second_ = nullptr;
   bool secondReading_ = false;
   std::uint64_t secondRefusedEpoch_ = UINT64_MAX;
+  bool exportRefused_ = false;
   std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;
