@@ -19,7 +19,11 @@
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
-// run of reads between two updates sees one snapshot.
+// run of reads between two updates sees one snapshot. A long walk of keys
+// with their records reads every other round on a second connection, in
+// that snapshot (exported by the first, taken up by the second's own
+// transaction, which ends with it); a lost second connection only sends
+// the walk back to the first, and is made again in a later snapshot.
 //
 // A statement that fails inside the write transaction ends it on the
 // server: WriteOpen then says so, and the engine fails the update. A lost
@@ -41,6 +45,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <map>
 #include <random>
@@ -88,6 +93,14 @@ const char* const kKeysBeforeSql =
 const char* const kKeysWithRecordsAfterSql =
     "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>$3 ORDER BY i.key LIMIT $4";
+// The same rows from the key $5 + 1 keys after $3 on, that key's own row
+// first: a round asked for before the last key of the round ahead of it has
+// arrived. Its first row is the key that round ends on, when nothing moved.
+const char* const kKeysWithRecordsFromSql =
+    "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
+    " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
+    " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
+const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
 
 // Ends the transactions holding the writer lock whose lease's connection
 // is gone: named $3 (kLeasePrefix) and a token, with no connection named
@@ -156,6 +169,7 @@ class PostgresStore final : public Store {
   PostgresStore() = default;
   ~PostgresStore() override {
     Settle();
+    PQfinish(second_);
     PQfinish(conn_);
   }
   PostgresStore(const PostgresStore&) = delete;
@@ -163,6 +177,7 @@ class PostgresStore final : public Store {
 
   Err Open(const std::string& conninfo, StoreOpen how, DMErrorDetail* detail) {
     if (Err e = ConnectServer(conninfo, &conn_, detail)) return e;
+    conninfo_ = conninfo;
     if (!Exec(kPlanSetting)) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
@@ -181,7 +196,7 @@ class PostgresStore final : public Store {
     const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
                               std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
     reading_ = false;
-    ++epoch_;
+    NextEpoch();
     Result got(PQexec(conn_, begin.c_str()));
     if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
     if (!got.Ok()) {
@@ -238,7 +253,7 @@ class PostgresStore final : public Store {
     Settle();
     if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
     reading_ = false;
-    ++epoch_;
+    NextEpoch();
   }
   std::uint64_t ReadEpoch() const override { return epoch_; }
   bool Savepoint() override { return FlushKeys() && Exec("SAVEPOINT level"); }
@@ -398,16 +413,19 @@ class PostgresStore final : public Store {
   int MostKeysAhead() const override { return kServerKeysAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
-    return KeyRows(WalkRows(kKeysAfterSql, type, index, key, limit), rows);
+    int first = 0;
+    Result r = WalkRows(kKeysAfterSql, type, index, key, limit, true, &first);
+    return KeyRows(r, rows, first);
   }
   bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool onward, std::vector<KeyRow>* rows,
                             std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
     records->clear();
     if (!FlushKeys()) return NoKeys(rows);
-    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward);
-    if (!KeyRows(r, rows)) return false;
-    records->reserve(static_cast<std::size_t>(r.Rows()));
-    for (int i = 0; i < r.Rows(); ++i) {
+    int first = 0;
+    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward, &first);
+    if (!KeyRows(r, rows, first)) return false;
+    records->reserve(static_cast<std::size_t>(r.Rows() - first));
+    for (int i = first; i < r.Rows(); ++i) {
       if (r.Null(i, 4)) continue;
       records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
                           {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
@@ -422,7 +440,9 @@ class PostgresStore final : public Store {
       p.Int(type).Int(index).Int(limit);
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
-    return KeyRows(WalkRows(kKeysBeforeSql, type, index, *key, limit), rows);
+    int first = 0;
+    Result r = WalkRows(kKeysBeforeSql, type, index, *key, limit, true, &first);
+    return KeyRows(r, rows, first);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
     if (!FlushKeys()) return false;
@@ -520,12 +540,12 @@ class PostgresStore final : public Store {
     if (reading_) {
       *version = r.Int(0, 0);
       std::string snapshot = r.Text(0, 1);
-      if (!heldSinceLook || snapshot != lookSnapshot_) ++epoch_;
+      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
       lookSnapshot_ = std::move(snapshot);
       lookEpoch_ = epoch_;
       return true;
     }
-    ++epoch_;
+    NextEpoch();
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
     return LastEventSeq(version);  // on a connection made again, when it was lost
   }
@@ -624,7 +644,7 @@ class PostgresStore final : public Store {
     pending_.clear();
     writing_ = false;
     events_ = false;
-    ++epoch_;
+    NextEpoch();
   }
   bool Keep(const Result& r) {
     error_ = {r.State(), true};
@@ -639,8 +659,7 @@ class PostgresStore final : public Store {
   }
   // The statement prepared once for sql, named by its number.
   const char* Prepared(const char* sql, int params) {
-    auto it = prepared_.find(sql);
-    if (it != prepared_.end()) return it->second.c_str();
+    if (const char* name = Known(sql)) return name;
     Settle();
     if (!Answered()) return nullptr;
     std::string name = "s" + std::to_string(prepared_.size());
@@ -651,6 +670,10 @@ class PostgresStore final : public Store {
       return nullptr;
     }
     return prepared_.emplace(sql, name).first->second.c_str();
+  }
+  const char* Known(const char* sql) const {
+    auto it = prepared_.find(sql);
+    return it == prepared_.end() ? nullptr : it->second.c_str();
   }
   Result Run(const char* sql, const Params& p) {
     const char* name = Prepared(sql, p.Count());
@@ -715,7 +738,7 @@ class PostgresStore final : public Store {
     prepared_.clear();
     reading_ = false;
     listening_ = false;
-    ++epoch_;
+    NextEpoch();
     Result plans(PQexec(conn_, kPlanSetting));
     return plans.Ok() && NameLease();
   }
@@ -735,33 +758,60 @@ class PostgresStore final : public Store {
     }
     return Run(sql, p);
   }
-  // A walk's rows (a key first, its id second) after key. A long walk's next
-  // rows are asked for as soon as a full round of them arrives, unless it
-  // may stop there (askAhead): the server reads them while the engine steps
-  // through the rows it has. Any other statement first drops them (Settle),
-  // so a write of this program or the end of the read snapshot never leaves
-  // stale rows.
-  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead = true) {
-    Result r = AskedKeys(sql, type, index, key, limit);
+  // A walk's rows (a key first, its id second) after key, from the result's
+  // row *first on (a row before it shows where rows asked for ahead begin).
+  // A long walk's next rows are asked for as soon as a full round of them
+  // arrives, unless it may stop there (askAhead): the server reads them
+  // while the engine steps through the rows it has. Any other statement
+  // first drops them (Settle), so a write of this program or the end of the
+  // read snapshot never leaves stale rows.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead, int* first) {
+    Result r = AskedKeys(sql, type, index, key, limit, first);
     if (!r.Ok()) {
+      *first = 0;
       Params p;
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() == limit && !writing_) {
+    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() - *first == limit && !writing_) {
       Bytes last;
       r.BlobInto(r.Rows() - 1, 0, &last);
-      AskKeys(sql, type, index, last, std::min(2 * limit, kServerKeysAhead));
+      AskAhead(sql, type, index, last, limit);
     }
     return r;
   }
-  void AskKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
-    const char* name = Prepared(sql, 4);
+  // The rounds after the one ending on last that are not asked for yet.
+  // Keys with their records also go two at a time: the next on one
+  // connection, the one after it on the other, both in the held snapshot,
+  // so the server reads and sends two rounds at once.
+  void AskAhead(const char* sql, int type, int index, const Bytes& last, int limit) {
+    const bool both = sql == kKeysWithRecordsAfterSql && SecondReads();
+    if (asked_.empty()) {
+      const char* name = Prepared(sql, 4);
+      if (name == nullptr) return;
+      Ask(conn_, name, sql, type, index, last, 0, std::min(2 * limit, kServerKeysAhead));
+    }
+    if (!both || asked_.size() != 1) return;
+    const Asked& next = asked_.front();
+    const bool onMain = next.conn != conn_;
+    const char* name = onMain ? Known(kKeysWithRecordsFromSql) : kSecondWalkName;
     if (name == nullptr) return;
+    Ask(onMain ? conn_ : second_, name, sql, type, index, last, next.limit,
+        std::min(2 * next.limit, kServerKeysAhead));
+  }
+  // Asks conn for limit rows of a walk after key, or, skip rounds ahead, for
+  // them from the key skip keys after it on.
+  void Ask(PGconn* conn, const char* name, const char* sql, int type, int index, const Bytes& key, int skip,
+           int limit) {
     Params p;
-    p.Int(type).Int(index).Blob(key).Int(limit);
-    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) return;
-    asked_ = {true, sql, type, index, limit, key};
+    p.Int(type).Int(index).Blob(key);
+    if (skip == 0) p.Int(limit);
+    if (skip > 0) p.Int(limit + 1).Int(skip - 1);
+    if (PQsendQueryPrepared(conn, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+      if (conn == second_) CloseSecond();
+      return;
+    }
+    asked_.push_back({conn, sql, type, index, limit, key, skip, {}});
     // Keys with their records run to megabytes a round, more than the
     // connection holds: a thread takes them in as they come, so the server
     // never waits for the walk to get to them. Keys alone fit, and wait
@@ -769,9 +819,9 @@ class PostgresStore final : public Store {
     // a thread to be had, the walk reads them itself when it gets to them.
     if (sql != kKeysWithRecordsAfterSql) return;
     try {
-      arriving_ = std::async(std::launch::async, TakeAnswer, conn_);
+      asked_.back().arriving = std::async(std::launch::async, TakeAnswer, conn);
     } catch (const std::system_error&) {
-      arriving_ = {};
+      asked_.back().arriving = {};
     }
   }
   // The answer of one statement sent: its result, the rest of it read and
@@ -781,31 +831,108 @@ class PostgresStore final : public Store {
     while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
     return first;
   }
-  PGresult* AskedAnswer() { return arriving_.valid() ? arriving_.get() : TakeAnswer(conn_); }
+  // The answer of the first rows asked for ahead. A failed one on the
+  // second connection closes it: it is made again when next wanted.
+  Result TakeAsked() {
+    Asked& a = asked_.front();
+    Result r(a.arriving.valid() ? a.arriving.get() : TakeAnswer(a.conn));
+    const bool second = a.conn == second_;
+    asked_.pop_front();
+    if (second && !r.Ok()) CloseSecond();
+    return r;
+  }
   // The keys asked for ahead when they are the ones wanted, else nothing.
-  Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit) {
-    if (!asked_.sent || asked_.sql != sql || asked_.type != type || asked_.index != index ||
-        asked_.limit != limit || asked_.after != key) {
+  // Rows asked for rounds ahead are the ones wanted when their first row
+  // is key itself, the last of the round before.
+  Result AskedKeys(const char* sql, int type, int index, const Bytes& key, int limit, int* first) {
+    *first = 0;
+    if (asked_.empty()) return Result();
+    const Asked& a = asked_.front();
+    if (a.sql != sql || a.type != type || a.index != index || a.limit != limit || (a.skip == 0 && a.after != key)) {
       return Result();
     }
-    asked_.sent = false;
-    return Result(AskedAnswer());
+    const bool fromBoundary = a.skip > 0;
+    Result r = TakeAsked();
+    if (!fromBoundary || !r.Ok()) return r;
+    Bytes boundary;
+    if (r.Rows() > 0) r.BlobInto(0, 0, &boundary);
+    if (r.Rows() == 0 || boundary != key) return Result();
+    *first = 1;
+    return r;
   }
-  // Drops the keys asked for ahead, unread, so the connection takes the
+  // Drops the keys asked for ahead, unread, so the connections take the
   // next statement.
   void Settle() {
-    if (!asked_.sent) return;
-    asked_.sent = false;
-    PQclear(AskedAnswer());
+    while (!asked_.empty()) TakeAsked();
   }
+
+  // ---- The second connection, reading rounds of a long walk ----
+  // Ready to read in the held snapshot: connected, with a transaction of
+  // its own begun in the snapshot the main connection exports, once a read
+  // epoch. Begun only while nothing is on its way on the main connection.
+  bool SecondReads() {
+    if (!reading_ || writing_) return false;
+    if (secondReading_) return true;
+    if (!asked_.empty() || secondRefusedEpoch_ == epoch_ || exportRefused_) return false;
+    secondRefusedEpoch_ = epoch_;  // one try an epoch
+    if (Prepared(kKeysWithRecordsFromSql, 5) == nullptr) return false;
+    Result exported(PQexec(conn_, "SELECT pg_export_snapshot()"));
+    if (!exported.Ok() || exported.Rows() != 1) {
+      exportRefused_ = !Lost();  // a server that will not export is not asked again
+      return EndHeldRead();
+    }
+    if (second_ == nullptr && !ConnectSecond()) return false;
+    const std::string begin = std::string(kReadBegin) + "; SET TRANSACTION SNAPSHOT '" + exported.Text(0, 0) + "'";
+    Result begun(PQexec(second_, begin.c_str()));
+    if (!begun.Ok()) {
+      CloseSecond();
+      return false;
+    }
+    secondReading_ = true;
+    return true;
+  }
+  bool ConnectSecond() {
+    DMErrorDetail detail{};
+    if (ConnectServer(conninfo_, &second_, &detail) != 0) return false;
+    Result plans(PQexec(second_, kPlanSetting));
+    Result prepared(PQprepare(second_, kSecondWalkName, kKeysWithRecordsFromSql, 5, nullptr));
+    if (plans.Ok() && prepared.Ok()) return true;
+    CloseSecond();
+    return false;
+  }
+  void CloseSecond() {
+    PQfinish(second_);
+    second_ = nullptr;
+    secondReading_ = false;
+  }
+  // A new read epoch: the second connection's transaction, in the snapshot
+  // that ended, ends too.
+  void NextEpoch() {
+    ++epoch_;
+    if (!secondReading_) return;
+    Settle();
+    secondReading_ = false;
+    Result ended(PQexec(second_, "COMMIT"));
+    if (!ended.Ok()) CloseSecond();
+  }
+  // The held snapshot given up when a statement failed inside it; the next
+  // read begins another (or, the connection lost, connects again).
+  bool EndHeldRead() {
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR) return false;
+    Result(PQexec(conn_, "ROLLBACK"));
+    reading_ = false;
+    NextEpoch();
+    return false;
+  }
+
   // The keys of a result into rows, each into the buffer its row had from
   // the last round: a long walk allocates nothing per key.
-  static bool KeyRows(const Result& r, std::vector<KeyRow>* rows) {
+  static bool KeyRows(const Result& r, std::vector<KeyRow>* rows, int first = 0) {
     if (!r.Ok()) return NoKeys(rows);
-    rows->resize(static_cast<std::size_t>(r.Rows()));
-    for (int i = 0; i < r.Rows(); ++i) {
-      r.BlobInto(i, 0, &(*rows)[i].key);
-      (*rows)[i].id = static_cast<std::int32_t>(r.Int(i, 1));
+    rows->resize(static_cast<std::size_t>(r.Rows() - first));
+    for (int i = first; i < r.Rows(); ++i) {
+      r.BlobInto(i, 0, &(*rows)[i - first].key);
+      (*rows)[i - first].id = static_cast<std::int32_t>(r.Int(i, 1));
     }
     return true;
   }
@@ -919,18 +1046,27 @@ class PostgresStore final : public Store {
   }
 
   PGconn* conn_ = nullptr;
-  struct {
-    bool sent = false;
-    const char* sql = nullptr;
-    int type = 0;
-    int index = 0;
-    int limit = 0;
-    Bytes after;
-  } asked_;
-  // The thread taking in the rows asked for ahead, when one does: while
-  // they are on their way nothing else uses the connection, as every other
-  // statement first waits for them (Settle).
-  std::future<PGresult*> arriving_;
+  std::string conninfo_;
+  // Rows of walks asked for ahead, in the order the walk gets to them: while
+  // they are on their way nothing else uses their connection, as every
+  // other statement first waits for them (Settle).
+  struct Asked {
+    PGconn* conn;
+    const char* sql;  // the walk's statement
+    int type;
+    int index;
+    int limit;
+    Bytes after;  // the key they follow, skip keys before them
+    int skip;
+    std::future<PGresult*> arriving;  // the thread taking them in, when one does
+  };
+  std::deque<Asked> asked_;
+  // The second connection, when made, and whether its transaction reads in
+  // the held snapshot of this read epoch.
+  PGconn* second_ = nullptr;
+  bool secondReading_ = false;
+  std::uint64_t secondRefusedEpoch_ = UINT64_MAX;
+  bool exportRefused_ = false;
   std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;

@@ -439,11 +439,12 @@ TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
   DMExit(other);
 }
 
-// A held batch walk over a list, its next chunk of keys and records asked
-// for as each chunk arrives: the link to the server dropped right then, or
-// an update of the program's own begun while that chunk is on its way,
-// hands out every record once, in key order, as it stands, and the walk
-// goes on to the end.
+// A held batch walk over a list, its next chunks of keys and records asked
+// for as each chunk arrives, the one after next on a second connection:
+// the link to the server dropped right then, the second connection's link
+// alone dropped (early, or late in the walk), or an update of the
+// program's own begun while those chunks are on their way, hands out every
+// record once, in key order, as it stands, and the walk goes on to the end.
 TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   constexpr std::int32_t kRecords = 2500;
   using Model = std::map<std::pair<std::uint16_t, std::int32_t>, std::uint32_t>;  // (u16, id) to u32
@@ -463,16 +464,29 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   ReopenThrough(relayFolder);
 
   // Each of these steps reads a new chunk (64 keys, then 128, 256...) and
-  // asks for the next at once.
+  // asks for the next two at once.
   const std::set<std::size_t> chunkStarts = {1, 65, 193, 449, 961, 1985};
+  // An own update changes the record `ahead` steps on and deletes the one
+  // after it: right after the step, or in a chunk the second connection reads.
+  enum class Fault { kDropAll, kDropSecond, kOwnUpdate };
   const struct {
     const char* name;
-    bool drop;  // else an update changes the record after next and deletes the one after it
-  } cases[] = {{"link dropped", true}, {"own update", false}};
+    Fault fault;
+    std::size_t from;  // the first step the fault comes at
+    bool once;         // else at every chunk's start from there
+    std::ptrdiff_t ahead;
+  } cases[] = {
+      {"second link dropped early", Fault::kDropSecond, 1, true, 0},
+      {"second link dropped late", Fault::kDropSecond, 961, true, 0},
+      {"link dropped", Fault::kDropAll, 1, false, 0},
+      {"own update", Fault::kOwnUpdate, 1, false, 1},
+      {"own update two chunks on", Fault::kOwnUpdate, 1, true, 500},
+  };
   Model model = stored;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int connections = relay.Accepted();
+    bool struck = false;
     ASSERT_TRUE(DMHoldReads(db_, 1));
     ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
     std::size_t steps = 0;
@@ -489,12 +503,18 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
       EXPECT_EQ(expected->second, u32) << "record " << id;
       at = expected->first;
       ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
-      if (chunkStarts.count(steps) == 0 || std::distance(expected, model.end()) < 3) continue;
-      if (c.drop) {
-        relay.Drop();
+      if (chunkStarts.count(steps) == 0 || steps < c.from || (c.once && struck) ||
+          std::distance(expected, model.end()) < c.ahead + 2) {
         continue;
       }
-      const auto changed = std::next(expected), removed = std::next(expected, 2);
+      struck = true;
+      if (c.fault == Fault::kDropSecond) {
+        ASSERT_GT(relay.Accepted(), connections) << "the walk made no second connection";
+        relay.Drop(relay.Accepted() - 1);
+      }
+      if (c.fault == Fault::kDropAll) relay.Drop();
+      if (c.fault != Fault::kOwnUpdate) continue;
+      const auto changed = std::next(expected, c.ahead), removed = std::next(expected, c.ahead + 1);
       ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
       std::uint8_t* w = DMUseRecord(db_, kType, changed->first.second, nullptr);
       ASSERT_NE(w, nullptr) << DMGetError(db_);
@@ -510,9 +530,43 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     EXPECT_EQ(steps, model.size());
     EXPECT_TRUE(DMEndIndexBatch(db_, kType, 2));
     ASSERT_TRUE(DMHoldReads(db_, 0));
-    if (c.drop) EXPECT_GT(relay.Accepted(), connections) << "the program never came back after the drop";
+    if (c.fault == Fault::kDropAll) EXPECT_GT(relay.Accepted(), connections) << "the program never came back after the drop";
   }
   EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(model.size()));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// A company closed in the middle of a list's walk, two chunks of it on
+// their way on two connections, leaves no connection of the program on
+// the server and opens again whole.
+TEST_F(ServerCompanies, ACompanyClosedMidWalkLeavesNoConnectionBehind) {
+  constexpr std::int32_t kRecords = 1000;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    Fill(DMUseRecord(db_, kType, id, nullptr), {static_cast<std::uint16_t>(id % 97), 0, 1, 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+  const std::int64_t before = AskFile(path_, kOthers);
+  ASSERT_TRUE(DMHoldReads(db_, 1));
+  ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+  ASSERT_NE(DMFirstRecordBatch(db_, kType, 2, 0), nullptr);
+  ASSERT_NE(DMNextRecordBatch(db_, kType, 2, 0), nullptr);
+  EXPECT_GT(AskFile(path_, kOthers), before) << "the walk made no second connection";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  const auto start = std::chrono::steady_clock::now();
+  // Well within the ten seconds after which the server itself ends a
+  // connection left idle in a transaction.
+  while (AskFile(path_, kOthers) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(AskFile(path_, kOthers), 0);
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), kRecords);
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 

@@ -2,8 +2,9 @@
 // 127.0.0.1 or on a socket of its own in a folder (a link the program
 // takes for a local one, without TLS), so a test can break the link: Cut closes the
 // programs' ends at once while the server's ends stay open and silent (the
-// server hears nothing, as behind a lost network); Drop closes both ends;
-// Refuse and Accept stop and start taking new connections.
+// server hears nothing, as behind a lost network); Drop closes both ends,
+// of every link or of the one accepted as the nth (from 0); Refuse and
+// Accept stop and start taking new connections.
 #pragma once
 
 #include <netinet/in.h>
@@ -71,6 +72,11 @@ class TcpRelay {
   int Refused() const { return refused_; }
   void Cut() { Ask(Order::kCut); }
   void Drop() { Ask(Order::kDrop); }
+  void Drop(int nth) {
+    only_ = nth;
+    Ask(Order::kDrop);
+    only_ = -1;
+  }
   void Refuse() { refusing_ = true; }
   void Accept() { refusing_ = false; }
 
@@ -102,7 +108,9 @@ class TcpRelay {
   void Obey() {
     Order order = order_;
     if (order == Order::kNone) return;
-    for (Link& link : links_) {
+    for (std::size_t i = 0; i < links_.size(); ++i) {
+      Link& link = links_[i];
+      if (only_ >= 0 && static_cast<std::size_t>(only_) != i) continue;
       if (order == Order::kDrop) Close(link);
       if (order == Order::kCut && link.client >= 0) {
         ::close(link.client);
@@ -167,6 +175,7 @@ class TcpRelay {
   std::atomic<bool> stop_{false};
   std::atomic<bool> refusing_{false};
   std::atomic<Order> order_{Order::kNone};
+  std::atomic<int> only_{-1};  // the one link an order is for, else every link
   std::atomic<int> accepted_{0};
   std::atomic<int> refused_{0};
 };
