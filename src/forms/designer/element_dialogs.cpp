@@ -15,6 +15,7 @@
 #include "core/toolbox_windows.h"
 #include "data/disk_space.h"
 #include "forms/designer/clipboard_dib.h"
+#include "forms/designer/dialog_caption_bar.h"
 #include "forms/designer/picture_proportions.h"
 #include "services/packed_dib.h"
 #include "win/clipboard.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kTitle = 1097;
 constexpr int kFirstUnit = 1098;
 constexpr int kLastUnit = 1101;
 constexpr int kTopEdit = 1162;
@@ -165,7 +165,7 @@ void EnablePaste(win::HWND dialog) {
 
 void Fill(win::HWND dialog, FieldDialogRun& run) {
   ElementPropertyValues& v = *run.values;
-  win::SetDlgItemText(dialog, kTitle, v.title.c_str());
+  ShowCaptionTitle(dialog, v.title);
   const std::string unit = ElementDialogString(UsesMetric() != 0 ? kCentimetresString : kInchesString);
   for (int id = kFirstUnit; id <= kLastUnit; ++id) win::SetDlgItemText(dialog, id, unit.c_str());
   if (run.kind == DialogKind::kLine) {
@@ -309,6 +309,9 @@ std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
     return 0;
   }
   std::intptr_t answer = 0;
+  if (message == win::WM_CTLCOLORSTATIC &&
+      CaptionBarColours(dialog, reinterpret_cast<gdi::HDC>(wParam), reinterpret_cast<win::HWND>(lParam), &answer))
+    return answer;
   if (run != nullptr && run->kind == DialogKind::kPicture &&
       PictureDialogMessage(dialog, *run, message, wParam, lParam, &answer))
     return answer;

@@ -279,7 +279,7 @@ std::int32_t InfoPaletteWindow::OnItemHit(win::HWND control) {
       case kPaletteBorderBottom: ToggleBorder(kFormFlagBorderBottom); return 1;
       case kPaletteRounded: ToggleBorder(kFormFlagRounded); return 1;
       case kPaletteBorderColour:
-        work_.working.borderColour = ChooseFormColor(AppWindows[own].hwnd, work_.working.borderColour);
+        work_.working.borderColour = ChooseFormColor(ElementDialogOwner(), work_.working.borderColour);
         InvalidateFieldInWindow(kPaletteSample, own);
         return 1;
       default: break;
@@ -293,7 +293,7 @@ std::int32_t InfoPaletteWindow::OnItemHit(win::HWND control) {
       return 1;
     }
     case kPaletteFillColour:
-      if (sizePage) work_.working.fillColour = ChooseFormColor(AppWindows[own].hwnd, work_.working.fillColour);
+      if (sizePage) work_.working.fillColour = ChooseFormColor(ElementDialogOwner(), work_.working.fillColour);
       return 1;
     case kPaletteCancelButton: Cancel(); return 1;
     case kPaletteOkButton:

@@ -8,6 +8,7 @@
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "core/toolbox_windows.h"
+#include "forms/designer/dialog_caption_bar.h"
 #include "forms/designer/element_font.h"
 #include "services/printing_manager.h"
 #include "win/commdlg.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kTitle = 1097;
 constexpr int kNameLabel = 1103;
 constexpr int kName = 1104;
 constexpr int kTextLabel = 1102;
@@ -54,7 +54,7 @@ void Show(win::HWND dialog, int id, bool shown) {
 }
 
 void Fill(win::HWND dialog, const TextFormatValues& v) {
-  win::SetDlgItemText(dialog, kTitle, v.values.title.c_str());
+  ShowCaptionTitle(dialog, v.values.title);
   const double measures[] = {v.values.top, v.values.left, v.values.height, v.values.width};
   for (int k = 0; k < 4; ++k) win::SetDlgItemText(dialog, kFirstMeasure + k, FormatMeasurement(measures[k], 3).c_str());
   for (int k = 0; k < kJustifications; ++k) {
@@ -91,6 +91,10 @@ std::uintptr_t TextFormatHook(win::HWND dialog, win::UINT message, win::WPARAM w
     if (run != nullptr) Fill(dialog, *run);
     return 0;
   }
+  std::intptr_t brush = 0;
+  if (message == win::WM_CTLCOLORSTATIC &&
+      CaptionBarColours(dialog, reinterpret_cast<gdi::HDC>(wParam), reinterpret_cast<win::HWND>(lParam), &brush))
+    return static_cast<std::uintptr_t>(brush);
   if (message != win::WM_COMMAND || run == nullptr) return 0;
   switch (win::LOWORD(wParam)) {
     case win::IDOK: TakeControls(dialog, *run); return 0;

@@ -4,8 +4,9 @@
 // changes nothing, an element deleted after the dialog was asked for takes
 // no dialog at all, a line's orientation picture turns with it, the line
 // sizes' samples are as thick as their sizes, a pasted picture keeps its
-// proportions as its height is typed, and the picture's preview shows the
-// current picture at its proportions.
+// proportions as its height is typed, the picture's preview shows the
+// current picture at its proportions, and each dialog's caption bar shows
+// its title centred in the caption colours.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/modal_dialog_fixture.h"
+#include "forms/designer/text_format_dialog.h"
 #include "sys/global_memory.h"
 #include "win/clipboard.h"
 #include "win/controls.h"
@@ -236,6 +238,81 @@ TEST_F(ElementDialogsTest, EachSizesSampleIsAsThickAsTheSizeAndTheChosenSizeIsSt
       EXPECT_TRUE(seen.besideRadio) << c.element << " size " << size;
     }
     EXPECT_EQ(layout_.elements[static_cast<std::size_t>(c.element)].font, c.key - '0') << c.element;
+  }
+}
+
+// What a dialog's caption bar showed while it ran.
+struct SeenCaption {
+  std::string title;
+  int leftGap = -1, rightGap = -1;  // the title's distance to the bar's ends
+  bool barInCaptionColour = false;  // the bar's ends beside the title
+  bool titleOnCaptionColour = false;  // no button face under the title
+  bool titleInked = false;  // some pixel of the title not the bar's colour
+};
+SeenCaption seenCaption;
+
+void LookAtTheCaptionAndCancel(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  const win::HWND dialog = win::GetActiveWindow();
+  win::UpdateWindow(dialog);
+  const win::HWND title = win::GetDlgItem(dialog, 1097), bar = win::GetDlgItem(dialog, 1119),
+                  area = win::GetDlgItem(dialog, 1117);
+  if (title != nullptr && bar != nullptr && area != nullptr) {
+    seenCaption.title = ItemText(dialog, 1097);
+    win::RECT t{}, b{}, a{};
+    win::GetWindowRect(title, &t);
+    win::GetWindowRect(bar, &b);
+    win::GetWindowRect(area, &a);
+    seenCaption.leftGap = t.left - a.left;
+    seenCaption.rightGap = a.right - t.right;
+    const auto inDialog = [dialog](int x, int y) {
+      win::POINT p{x, y};
+      win::ScreenToClient(dialog, &p);
+      return win::headless::GetWindowPixel(dialog, p);
+    };
+    const win::DWORD caption = ShownColour(win::COLOR_ACTIVECAPTION), face = ShownColour(win::COLOR_BTNFACE);
+    const int middle = (b.top + b.bottom) / 2;
+    seenCaption.barInCaptionColour = inDialog(b.left + 1, middle) == caption && inDialog(b.right - 2, middle) == caption;
+    seenCaption.titleOnCaptionColour = true;
+    for (int y = t.top; y < t.bottom; ++y) {
+      for (int x = t.left; x < t.right; ++x) {
+        const win::DWORD pixel = inDialog(x, y);
+        seenCaption.titleOnCaptionColour = seenCaption.titleOnCaptionColour && pixel != face;
+        seenCaption.titleInked = seenCaption.titleInked || pixel != caption;
+      }
+    }
+  }
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
+TEST_F(ElementDialogsTest, EachDialogsCaptionBarShowsItsTitleCentredInTheCaptionColours) {
+  FormElement picture;
+  SetFormElementKind(&picture, kFormElementPicture);
+  picture.rect = {1000, 3000, 3000, 4000};
+  layout_.elements.push_back(picture);
+  FormElement text;
+  SetFormElementKind(&text, kFormElementText);
+  text.rect = {1000, 5000, 3000, 5200};
+  text.text = "Thank you";
+  const struct Case {
+    std::int32_t element;  // -1: the text format dialog on the text field
+    const char* title;
+  } cases[] = {{0, "Line"}, {1, "Rectangle"}, {2, "Picture"}, {-1, "Text Field"}};
+  for (const Case& c : cases) {
+    seenCaption = SeenCaption{};
+    win::SetTimer(nullptr, 0, 50, LookAtTheCaptionAndCancel);
+    if (c.element >= 0) {
+      EXPECT_EQ(Edit(c.element), ElementEditResult::kUnchanged) << c.title;
+    } else {
+      TextFormatValues values = TextFormatValuesOf(layout_, text);
+      EXPECT_FALSE(TextFormatDialog(nullptr, &values));
+    }
+    EXPECT_EQ(seenCaption.title, c.title);
+    EXPECT_GT(seenCaption.leftGap, 10) << c.title << ": narrowed to its text";
+    EXPECT_NEAR(seenCaption.leftGap, seenCaption.rightGap, 1) << c.title;
+    EXPECT_TRUE(seenCaption.barInCaptionColour) << c.title;
+    EXPECT_TRUE(seenCaption.titleOnCaptionColour) << c.title;
+    EXPECT_TRUE(seenCaption.titleInked) << c.title;
   }
 }
 

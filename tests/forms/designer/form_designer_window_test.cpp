@@ -579,10 +579,11 @@ void LookAtTheDialogAndCancel(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD
   win::headless::PressKey(win::VK_ESCAPE);
 }
 
-// The Text Format dialog from the info palette's Properties and a
-// picture's dialog from a double-click both open centred on the frame, not
-// over the small palette.
-TEST_F(FormDesignerWindowTest, TheElementDialogsOpenCentredOnTheFrame) {
+// The Text Format dialog from the info palette's Properties, the colour
+// dialog from its fill and border colour buttons and a picture's dialog
+// from a double-click all open centred on the frame, not over the small
+// palette.
+TEST_F(FormDesignerWindowTest, TheElementAndColourDialogsOpenCentredOnTheFrame) {
   FormElement picture;
   SetFormElementKind(&picture, kFormElementPicture);
   picture.rect = {1000, 3000, 3000, 4500};
@@ -602,6 +603,20 @@ TEST_F(FormDesignerWindowTest, TheElementDialogsOpenCentredOnTheFrame) {
   ClickControl(FindChildWindowById(kPaletteProperties, palette));
   window_test::KindWindowDriver::Settle();
   expectCentred("Text Format");
+  const struct {
+    std::int32_t page, button;
+    const char* dialog;
+  } colours[] = {{kPaletteSizeTab, kPaletteFillColour, "fill colour"},
+                 {kPaletteBorderTab, kPaletteBorderColour, "border colour"}};
+  for (const auto& c : colours) {
+    ClickControl(FindChildWindowById(c.page, palette));
+    window_test::KindWindowDriver::Settle();
+    seenDialog = win::RECT{};
+    win::SetTimer(nullptr, 0, 50, LookAtTheDialogAndCancel);
+    ClickControl(FindChildWindowById(c.button, palette));
+    window_test::KindWindowDriver::Settle();
+    expectCentred(c.dialog);
+  }
   dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind))->Cancel();
   window_test::KindWindowDriver::Settle();
 
