@@ -648,7 +648,7 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   EXPECT_DOUBLE_EQ(wage.jobAllocations[0].debit, 480.00);
   EXPECT_DOUBLE_EQ(wage.jobAllocations[1].debit, 320.00);
   CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), GetIndString(20071, 175).c_str())
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), "(Several)")
       << "a line of several jobs says so";
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &line.lines);
