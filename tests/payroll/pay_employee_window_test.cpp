@@ -615,6 +615,40 @@ TEST_F(PayEmployeeWindowTest, ASalaryLinesDetailKeepsItsHoursAndItsAmount) {
   FreeTransaction(&none, &line.lines);
 }
 
+// A note shown while another field is edited reads from the top of its box,
+// as it does while typed, not halfway down it.
+TEST_F(PayEmployeeWindowTest, ALineDetailsNoteShowsFromTheTopOfItsBox) {
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenLineDetail(1));
+  Settle();
+  const std::int32_t slot = FindWindowSlot(kLineDetailKind);
+  ASSERT_NE(slot, -1);
+  std::snprintf(StagedDetail().detail.text, sizeof StagedDetail().detail.text, "%s", "Saturday stock count");
+  ASSERT_NE(AppWindows[slot].editFieldId, kDetailNoteField);
+  win::InvalidateRect(AppWindows[slot].hwnd, nullptr, true);
+  win::UpdateWindow(AppWindows[slot].hwnd);
+  Settle();
+  const win::RECT box = GetFieldRectById(kDetailNoteField, slot);
+  int firstInkRow = -1;
+  for (int y = box.top + 1; y < box.bottom - 1 && firstInkRow == -1; ++y) {
+    for (int x = box.left + 1; x < box.right - 1; ++x) {
+      if ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, {x, y}) & 0xFF) < 0x60) {
+        firstInkRow = y - box.top;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(firstInkRow, -1) << "the note shows";
+  EXPECT_LT(firstInkRow, 8) << "its first line starts at the top, box " << box.bottom - box.top << " high";
+  CurrentWindow = slot;
+  dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind))->Cancel();
+  Settle();
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
 TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
   InstallRecordListCases();
   const std::int32_t first = CreateJobFromNumber("100");
