@@ -283,7 +283,11 @@ void PayEmployeeWindow::RefreshRows() {
     if (id < kGridFirstCellId) continue;
     const std::int32_t line = LineOfCell(id);
     const std::int32_t column = (id - kGridFirstCellId) % kPayColumns;
-    SetFieldState(i, LineAt(line) != nullptr ? 1 : 0, CellEnabled(line, column) ? 1 : 0, 0, CurrentWindow);
+    // A line's category cell is never edited but takes clicks in every
+    // state: a click there picks the line for Line Detail and Jobs.
+    const bool exists = LineAt(line) != nullptr;
+    const bool enabled = column == kPayColumnCategory ? exists : CellEnabled(line, column);
+    SetFieldState(i, exists ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
   }
 }
 

@@ -327,6 +327,38 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
   }
 }
 
+// Nothing of a recorded paycheck's lines is edited, yet a click on a line
+// picks it: Line Detail and Jobs show that line's, not the first line's.
+TEST_F(PayEmployeeWindowTest, AClickOnARecordedPaychecksLinePicksItForLineDetailAndJobs) {
+  const std::int32_t first = RecordPaycheck();
+  ASSERT_NE(first, 0);
+  ASSERT_NE(Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first), nullptr);
+  Settle();
+  const window_test::KindWindowDriver person{kPayEmployeeWindowKind};
+  const struct {
+    const char* name;
+    std::int32_t button, kind;
+  } buttons[] = {{"Line Detail", kPayLineDetailButton, kLineDetailKind}, {"Jobs", kPayJobsButton, kJobAllocationKind}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    for (std::int32_t line : {2, 1}) {
+      CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+      person.ClickField(kGridFirstCellId + (line - 1) * kPayColumns + kPayColumnCategory);
+      person.ClickButton(b.button);
+      Settle();
+      ASSERT_NE(FindWindowSlot(b.kind), -1);
+      EXPECT_EQ(b.kind == kLineDetailKind ? StagedDetail().line : StagedJobs().line, line);
+      CurrentWindow = FindWindowSlot(b.kind);
+      if (b.kind == kLineDetailKind) {
+        dynamic_cast<LineDetailWindow*>(GetKindController(b.kind))->Cancel();
+      } else {
+        dynamic_cast<JobAllocationWindow*>(GetKindController(b.kind))->Ok();
+      }
+      Settle();
+    }
+  }
+}
+
 TEST_F(PayEmployeeWindowTest, AnyLineOfARecordedPaycheckOpensItAsTheJournalAndFindTransactionsDo) {
   const std::int32_t first = RecordPaycheck();
   const std::vector<std::int32_t> ids = TransactionLineIds(first);
