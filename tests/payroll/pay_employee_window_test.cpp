@@ -40,6 +40,7 @@
 #include "cards/employee_details.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
+#include "ledger/job_object.h"
 #include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_state.h"
@@ -687,6 +688,11 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   const std::int32_t second = CreateJobFromNumber("200");
   ASSERT_NE(first, 0);
   ASSERT_NE(second, 0);
+  ASSERT_TRUE(BeginUpdate());
+  JobObject warehouse;
+  JobObject_Load(warehouse, second);
+  JobObject_SetName(warehouse, "Warehouse");
+  EndUpdate();
   PayRunLine line;
   PayEmployeeWindow* window = ShowRunLine(&line);
   ASSERT_NE(window, nullptr);
@@ -699,6 +705,9 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   JobAllocation& a = StagedJobs().allocation;
   ASSERT_EQ(a.rows.size(), 2u);
   EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "800.00") << "nothing allocated yet";
+  const auto cell = [](std::int32_t row, std::int32_t column) { return kGridFirstCellId + row * kJobColumns + column; };
+  EXPECT_STREQ(jobs->ShownText(cell(1, kJobColumnJob)).c_str(), "200");
+  EXPECT_STREQ(jobs->ShownText(cell(1, kJobColumnName)).c_str(), "Warehouse") << "each job shows its name";
   jobs->Tick(0, true);
   JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
   jobs->Tick(1, true);
