@@ -363,6 +363,12 @@ std::int32_t PayEmployeeWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kPayAddressField) {
+      // The pay-to block reads line under line from the top of its box.
+      rect.top += 1;
+      DrawTextInLines(ShownText(field.id).c_str(), &rect, 0, false);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kPayColumns : -1;
     const bool right = column == kPayColumnAmount || column == kPayColumnHours || field.id == kPayBalanceField ||
                        field.id == kPayNetField;

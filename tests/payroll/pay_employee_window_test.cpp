@@ -237,6 +237,20 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     }
     return ink;
   }
+  // The first row of a field's box, from its top, with dark pixels: where
+  // its text starts; -1 for none.
+  static int FirstInkRow(std::int32_t slot, std::int32_t fieldId) {
+    win::InvalidateRect(AppWindows[slot].hwnd, nullptr, true);
+    win::UpdateWindow(AppWindows[slot].hwnd);
+    Settle();
+    const win::RECT box = GetFieldRectById(fieldId, slot);
+    for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+      for (int x = box.left + 1; x < box.right - 1; ++x) {
+        if ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, {x, y}) & 0xFF) < 0x60) return y - box.top;
+      }
+    }
+    return -1;
+  }
   // A person's typing into a field of the window of that kind, the entry
   // then ended as leaving the field ends it.
   static void TypeAndLeave(std::int32_t kind, std::int32_t field, const char* text) {
@@ -316,6 +330,10 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
     EXPECT_EQ(FieldEnabled(kPayPeriodStartField), c.changeable) << "the pay period of a changeable one";
     Settle();
     EXPECT_GT(TextInk(kPayEmployeeWindowKind, kPayMethodField), 0) << "the pay method is shown, not to be chosen";
+    PayEmployee_WorkingPaycheck()->payeeAddress = "12 Mill Road";
+    const int addressInk = FirstInkRow(CurrentWindow, kPayAddressField);
+    EXPECT_NE(addressInk, -1) << "the pay-to block shows";
+    EXPECT_LT(addressInk, 8) << "the pay-to block reads from the top of its box";
     EXPECT_FALSE(FieldEnabled(kPayMemoField));
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
@@ -660,21 +678,9 @@ TEST_F(PayEmployeeWindowTest, ALineDetailsNoteShowsFromTheTopOfItsBox) {
   ASSERT_NE(slot, -1);
   std::snprintf(StagedDetail().detail.text, sizeof StagedDetail().detail.text, "%s", "Saturday stock count");
   ASSERT_NE(AppWindows[slot].editFieldId, kDetailNoteField);
-  win::InvalidateRect(AppWindows[slot].hwnd, nullptr, true);
-  win::UpdateWindow(AppWindows[slot].hwnd);
-  Settle();
-  const win::RECT box = GetFieldRectById(kDetailNoteField, slot);
-  int firstInkRow = -1;
-  for (int y = box.top + 1; y < box.bottom - 1 && firstInkRow == -1; ++y) {
-    for (int x = box.left + 1; x < box.right - 1; ++x) {
-      if ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, {x, y}) & 0xFF) < 0x60) {
-        firstInkRow = y - box.top;
-        break;
-      }
-    }
-  }
+  const int firstInkRow = FirstInkRow(slot, kDetailNoteField);
   ASSERT_NE(firstInkRow, -1) << "the note shows";
-  EXPECT_LT(firstInkRow, 8) << "its first line starts at the top, box " << box.bottom - box.top << " high";
+  EXPECT_LT(firstInkRow, 8) << "its first line starts at the top";
   CurrentWindow = slot;
   dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind))->Cancel();
   Settle();
