@@ -86,7 +86,7 @@ void JobAllocationWindow::RefreshRows() {
     const std::int32_t row = RowOfCell(id);
     const bool exists = row >= 0 && row < static_cast<std::int32_t>(a.rows.size());
     const std::int32_t column = (id - kGridFirstCellId) % kJobColumns;
-    bool enabled = exists && !readOnly_ && column != kJobColumnJob;
+    bool enabled = exists && !readOnly_ && (column == kJobColumnTick || column == kJobColumnShare);
     if (enabled && column == kJobColumnShare) enabled = a.rows[static_cast<std::size_t>(row)].ticked;
     SetFieldState(i, exists ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
   }
@@ -113,6 +113,7 @@ sys::CString JobAllocationWindow::ShownText(std::int32_t fieldId) const {
   switch ((fieldId - kGridFirstCellId) % kJobColumns) {
     case kJobColumnTick: return r.ticked ? "X" : "";
     case kJobColumnJob: return Job_GetText(r.job);
+    case kJobColumnName: return Job_GetDescription(r.job);
     case kJobColumnShare: return r.ticked ? Money(JobAllocation_Amount(a, row)) : sys::CString();
     default: return {};
   }

@@ -13,10 +13,11 @@
 constexpr std::int32_t kJobAllocationKind = 213;
 constexpr std::int32_t kJobFindField = 2;
 constexpr std::int32_t kJobRemainingField = 3;
-constexpr std::int32_t kJobColumns = 3;
+constexpr std::int32_t kJobColumns = 4;
 constexpr std::int32_t kJobColumnTick = 0;
 constexpr std::int32_t kJobColumnJob = 1;
-constexpr std::int32_t kJobColumnShare = 2;
+constexpr std::int32_t kJobColumnName = 2;
+constexpr std::int32_t kJobColumnShare = 3;
 
 // The allocation being edited and the line it belongs to; the line is 0
 // while nothing is staged.

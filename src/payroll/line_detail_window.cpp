@@ -138,6 +138,12 @@ std::int32_t LineDetailWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kDetailNoteField) {
+      // The note reads line under line from the top of its box, as typed.
+      rect.top += 1;
+      DrawTextInLines(ShownText(field.id).c_str(), &rect, 0, false);
+      continue;
+    }
     DrawTextJustified(ShownText(field.id).c_str(), field.id == kDetailHoursField ? 2 : 0, &rect);
   }
   return 1;

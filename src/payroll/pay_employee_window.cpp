@@ -283,7 +283,11 @@ void PayEmployeeWindow::RefreshRows() {
     if (id < kGridFirstCellId) continue;
     const std::int32_t line = LineOfCell(id);
     const std::int32_t column = (id - kGridFirstCellId) % kPayColumns;
-    SetFieldState(i, LineAt(line) != nullptr ? 1 : 0, CellEnabled(line, column) ? 1 : 0, 0, CurrentWindow);
+    // A line's category cell is never edited but takes clicks in every
+    // state: a click there picks the line for Line Detail and Jobs.
+    const bool exists = LineAt(line) != nullptr;
+    const bool enabled = column == kPayColumnCategory ? exists : CellEnabled(line, column);
+    SetFieldState(i, exists ? 1 : 0, enabled ? 1 : 0, 0, CurrentWindow);
   }
 }
 
@@ -359,6 +363,12 @@ std::int32_t PayEmployeeWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kPayAddressField) {
+      // The pay-to block reads line under line from the top of its box.
+      rect.top += 1;
+      DrawTextInLines(ShownText(field.id).c_str(), &rect, 0, false);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kPayColumns : -1;
     const bool right = column == kPayColumnAmount || column == kPayColumnHours || field.id == kPayBalanceField ||
                        field.id == kPayNetField;

@@ -40,6 +40,7 @@
 #include "cards/employee_details.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
+#include "ledger/job_object.h"
 #include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_state.h"
@@ -236,6 +237,20 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     }
     return ink;
   }
+  // The first row of a field's box, from its top, with dark pixels: where
+  // its text starts; -1 for none.
+  static int FirstInkRow(std::int32_t slot, std::int32_t fieldId) {
+    win::InvalidateRect(AppWindows[slot].hwnd, nullptr, true);
+    win::UpdateWindow(AppWindows[slot].hwnd);
+    Settle();
+    const win::RECT box = GetFieldRectById(fieldId, slot);
+    for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+      for (int x = box.left + 1; x < box.right - 1; ++x) {
+        if ((win::headless::GetWindowPixel(AppWindows[slot].hwnd, {x, y}) & 0xFF) < 0x60) return y - box.top;
+      }
+    }
+    return -1;
+  }
   // A person's typing into a field of the window of that kind, the entry
   // then ended as leaving the field ends it.
   static void TypeAndLeave(std::int32_t kind, std::int32_t field, const char* text) {
@@ -315,6 +330,10 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
     EXPECT_EQ(FieldEnabled(kPayPeriodStartField), c.changeable) << "the pay period of a changeable one";
     Settle();
     EXPECT_GT(TextInk(kPayEmployeeWindowKind, kPayMethodField), 0) << "the pay method is shown, not to be chosen";
+    PayEmployee_WorkingPaycheck()->payeeAddress = "12 Mill Road";
+    const int addressInk = FirstInkRow(CurrentWindow, kPayAddressField);
+    EXPECT_NE(addressInk, -1) << "the pay-to block shows";
+    EXPECT_LT(addressInk, 8) << "the pay-to block reads from the top of its box";
     EXPECT_FALSE(FieldEnabled(kPayMemoField));
     Settle();
     EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
@@ -324,6 +343,38 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
     EXPECT_TRUE(window->Cancel());
     Settle();
     EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
+  }
+}
+
+// Nothing of a recorded paycheck's lines is edited, yet a click on a line
+// picks it: Line Detail and Jobs show that line's, not the first line's.
+TEST_F(PayEmployeeWindowTest, AClickOnARecordedPaychecksLinePicksItForLineDetailAndJobs) {
+  const std::int32_t first = RecordPaycheck();
+  ASSERT_NE(first, 0);
+  ASSERT_NE(Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first), nullptr);
+  Settle();
+  const window_test::KindWindowDriver person{kPayEmployeeWindowKind};
+  const struct {
+    const char* name;
+    std::int32_t button, kind;
+  } buttons[] = {{"Line Detail", kPayLineDetailButton, kLineDetailKind}, {"Jobs", kPayJobsButton, kJobAllocationKind}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    for (std::int32_t line : {2, 1}) {
+      CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+      person.ClickField(kGridFirstCellId + (line - 1) * kPayColumns + kPayColumnCategory);
+      person.ClickButton(b.button);
+      Settle();
+      ASSERT_NE(FindWindowSlot(b.kind), -1);
+      EXPECT_EQ(b.kind == kLineDetailKind ? StagedDetail().line : StagedJobs().line, line);
+      CurrentWindow = FindWindowSlot(b.kind);
+      if (b.kind == kLineDetailKind) {
+        dynamic_cast<LineDetailWindow*>(GetKindController(b.kind))->Cancel();
+      } else {
+        dynamic_cast<JobAllocationWindow*>(GetKindController(b.kind))->Ok();
+      }
+      Settle();
+    }
   }
 }
 
@@ -615,12 +666,39 @@ TEST_F(PayEmployeeWindowTest, ASalaryLinesDetailKeepsItsHoursAndItsAmount) {
   FreeTransaction(&none, &line.lines);
 }
 
+// A note shown while another field is edited reads from the top of its box,
+// as it does while typed, not halfway down it.
+TEST_F(PayEmployeeWindowTest, ALineDetailsNoteShowsFromTheTopOfItsBox) {
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenLineDetail(1));
+  Settle();
+  const std::int32_t slot = FindWindowSlot(kLineDetailKind);
+  ASSERT_NE(slot, -1);
+  std::snprintf(StagedDetail().detail.text, sizeof StagedDetail().detail.text, "%s", "Saturday stock count");
+  ASSERT_NE(AppWindows[slot].editFieldId, kDetailNoteField);
+  const int firstInkRow = FirstInkRow(slot, kDetailNoteField);
+  ASSERT_NE(firstInkRow, -1) << "the note shows";
+  EXPECT_LT(firstInkRow, 8) << "its first line starts at the top";
+  CurrentWindow = slot;
+  dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind))->Cancel();
+  Settle();
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
 TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
   InstallRecordListCases();
   const std::int32_t first = CreateJobFromNumber("100");
   const std::int32_t second = CreateJobFromNumber("200");
   ASSERT_NE(first, 0);
   ASSERT_NE(second, 0);
+  ASSERT_TRUE(BeginUpdate());
+  JobObject warehouse;
+  JobObject_Load(warehouse, second);
+  JobObject_SetName(warehouse, "Warehouse");
+  EndUpdate();
   PayRunLine line;
   PayEmployeeWindow* window = ShowRunLine(&line);
   ASSERT_NE(window, nullptr);
@@ -633,6 +711,9 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   JobAllocation& a = StagedJobs().allocation;
   ASSERT_EQ(a.rows.size(), 2u);
   EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "800.00") << "nothing allocated yet";
+  const auto cell = [](std::int32_t row, std::int32_t column) { return kGridFirstCellId + row * kJobColumns + column; };
+  EXPECT_STREQ(jobs->ShownText(cell(1, kJobColumnJob)).c_str(), "200");
+  EXPECT_STREQ(jobs->ShownText(cell(1, kJobColumnName)).c_str(), "Warehouse") << "each job shows its name";
   jobs->Tick(0, true);
   JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
   jobs->Tick(1, true);
@@ -648,7 +729,7 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   EXPECT_DOUBLE_EQ(wage.jobAllocations[0].debit, 480.00);
   EXPECT_DOUBLE_EQ(wage.jobAllocations[1].debit, 320.00);
   CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), GetIndString(20071, 175).c_str())
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), "(Several)")
       << "a line of several jobs says so";
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &line.lines);
