@@ -89,6 +89,10 @@ constexpr std::int16_t kVendorYearEndNames = 8201;
 constexpr int kEmployeeSummaryBit = 7;
 constexpr int kVendorSummaryBit = 15;
 constexpr int kAsOfLimitBit = 1;  // of the second options word
+// The statements' running balances: the options word's bit in print mode,
+// the second word's in e-mail mode.
+constexpr int kPrintRunningBalancesBit = 31;
+constexpr int kEmailRunningBalancesBit = 0;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kContactedBeforeLabelWidth = 138;
@@ -275,6 +279,34 @@ bool ChoosesCardType(std::int32_t group) {
   return group == kGroupMailingLabels || group == kGroupCardMerge || group == kGroupPaymentNotices;
 }
 
+// The boxes of one choice each, with the group they are shown for; the
+// statements' own two are for invoice statements only.
+struct ChoiceBox {
+  std::int32_t id, group;
+  bool invoiceStatementsOnly;
+};
+constexpr ChoiceBox kChoiceBoxes[] = {
+    {kBatchFilterZeroBalancesBox, kGroupStatements, false},
+    {kBatchFilterReportingVendorsBox, kGroupVendorYearEnd, false},
+    {kBatchFilterStartOnCopiesBox, kGroupReceipts, false},
+    {kBatchFilterAsOfLimitBox, kGroupStatements, true},
+    {kBatchFilterRunningBalancesBox, kGroupStatements, true},
+};
+
+bool IsChoiceBox(std::int32_t id) {
+  return std::any_of(std::begin(kChoiceBoxes), std::end(kChoiceBoxes), [id](const ChoiceBox& b) { return b.id == id; });
+}
+
+// The title a sales layout option's form type gives the window: invoices
+// (form types 1-4), packing slips (5-7), shipping labels (8-11); 0 keeps
+// the group's.
+std::int16_t SalesFormTitleItem(std::int32_t formType) {
+  if (formType >= 1 && formType <= 4) return kFilterInvoicesTitleItem;
+  if (formType >= 5 && formType <= 7) return kFilterPackingSlipsTitleItem;
+  if (formType >= 8 && formType <= 11) return kFilterShippingLabelsTitleItem;
+  return 0;
+}
+
 // Set while the window opened together with the batch window is open.
 bool openedWithBatch = false;
 // Set while the batch window that opened this window is open.
@@ -287,6 +319,7 @@ class BatchFilterWindow : public WindowController {
   std::int32_t OnOpen() override {
     if (ControllerWindowIndex() != -1) return 1;
     filter_ = CurrentBatchSelection();
+    titleItem_ = 0;
     // Opened with the batch window, the window starts on the selection
     // last confirmed for the group and mode.
     if (GetPreferenceFlag(kPrefFilterWithBatch) != 0) RestoreBatchSelection(&filter_, filter_.formGroup);
@@ -344,7 +377,10 @@ class BatchFilterWindow : public WindowController {
   }
 
   sys::CString FieldText(std::int32_t fieldId) override {
-    if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    if (fieldId == kBatchFilterCaptionField) {
+      if (titleItem_ != 0) return GetIndString(kFormsBatchCheckTexts, titleItem_);
+      return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    }
     if (fieldId == kBatchFilterLayoutField) return ChosenLayoutName().c_str();
     if (fieldId == kBatchFilterStatusField) return StatusText(StatusChoice());
     if (fieldId == kBatchFilterCardTypeField) return GetIndString(kCardTypeNames, static_cast<std::int16_t>(filter_.cardType));
@@ -523,8 +559,8 @@ class BatchFilterWindow : public WindowController {
       ChooseOneCard(id == choice_->oneRadio);
       return 1;
     }
-    if (id == kBatchFilterZeroBalancesBox || id == kBatchFilterReportingVendorsBox) {
-      ToggleCardBox(id);
+    if (IsChoiceBox(id)) {
+      ToggleChoiceBox(id);
       return 1;
     }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
@@ -691,7 +727,11 @@ class BatchFilterWindow : public WindowController {
         break;
       }
     }
-    if (FormTypeForGroup(filter_) != formType) SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
+    if (FormTypeForGroup(filter_) != formType) {
+      if (id == kBatchFilterLayoutOptionField && filter_.formGroup == kGroupSales)
+        titleItem_ = SalesFormTitleItem(FormTypeForGroup(filter_));
+      SelectBatchLayout(&filter_, FormTypeForGroup(filter_));
+    }
     InvalidateWindowClient(ControllerWindowIndex());
   }
 
@@ -996,18 +1036,41 @@ class BatchFilterWindow : public WindowController {
     if (id == ids_->numberRangeBox && filter_.useNumberRange) BeginEditField(ids_->fromNumberField);
   }
 
-  // The boxes of the cards listed: zero balances for statements, the
-  // reporting vendors for vendor year-end forms.
-  void ToggleCardBox(std::int32_t id) {
+  void ToggleChoiceBox(std::int32_t id) {
     if (CommitCurrentField(1) == 0) return;
-    if (id == kBatchFilterZeroBalancesBox) filter_.options ^= 1u << ZeroBalancesBit();
-    else filter_.group7Switch = !filter_.group7Switch;
+    switch (id) {
+      case kBatchFilterZeroBalancesBox: filter_.options ^= 1u << ZeroBalancesBit(); break;
+      case kBatchFilterReportingVendorsBox: filter_.group7Switch = !filter_.group7Switch; break;
+      case kBatchFilterStartOnCopiesBox: filter_.group8Switch = !filter_.group8Switch; break;
+      case kBatchFilterAsOfLimitBox: filter_.secondOptions ^= 1u << kAsOfLimitBit; break;
+      default: RunningBalancesWord() ^= 1u << RunningBalancesBit(); break;
+    }
     ShowChecks();
+  }
+
+  bool ChoiceBoxTicked(std::int32_t id) {
+    switch (id) {
+      case kBatchFilterZeroBalancesBox: return OptionBits(filter_.options, ZeroBalancesBit(), 1) != 0;
+      case kBatchFilterReportingVendorsBox: return filter_.group7Switch;
+      case kBatchFilterStartOnCopiesBox: return filter_.group8Switch;
+      case kBatchFilterAsOfLimitBox: return OptionBits(filter_.secondOptions, kAsOfLimitBit, 1) != 0;
+      default: return OptionBits(RunningBalancesWord(), RunningBalancesBit(), 1) != 0;
+    }
+  }
+
+  bool ShowsChoiceBox(const ChoiceBox& box) const {
+    return filter_.formGroup == box.group && (!box.invoiceStatementsOnly || !IsActivityStatementRun(filter_));
   }
 
   // The option word's bit that lists customers of zero balance in the
   // mode's statements.
   int ZeroBalancesBit() const { return filter_.mode == kBatchModeEmail ? 25 : 8; }
+  std::uint32_t& RunningBalancesWord() {
+    return filter_.mode == kBatchModeEmail ? filter_.secondOptions : filter_.options;
+  }
+  int RunningBalancesBit() const {
+    return filter_.mode == kBatchModeEmail ? kEmailRunningBalancesBit : kPrintRunningBalancesBit;
+  }
 
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
@@ -1086,8 +1149,7 @@ class BatchFilterWindow : public WindowController {
     SetItemVisible(kBatchFilterAccountListButton, ChoosesChequeSource(filter_.formGroup) ? 1 : 0);
     for (const std::int32_t field : {kBatchFilterActivityFromField, kBatchFilterActivityToField})
       SetFieldHiddenById(field, ShowsActivityPeriod() ? 0 : 1, 1, own);
-    SetItemVisible(kBatchFilterZeroBalancesBox, filter_.formGroup == kGroupStatements ? 1 : 0);
-    SetItemVisible(kBatchFilterReportingVendorsBox, filter_.formGroup == kGroupVendorYearEnd ? 1 : 0);
+    for (const ChoiceBox& box : kChoiceBoxes) SetItemVisible(box.id, ShowsChoiceBox(box) ? 1 : 0);
     SetItemVisible(kBatchFilterCardListButton, ListsCardsToChoose() ? 1 : 0);
     const bool layout = GroupUsesLayout(filter_.formGroup);
     SetFieldHiddenById(kBatchFilterLayoutField, layout ? 0 : 1, 1, own);
@@ -1116,8 +1178,7 @@ class BatchFilterWindow : public WindowController {
       SetItemCheck(choice_->allRadio, OneCardOnly(filter_) ? 0 : 1);
       SetItemCheck(choice_->oneRadio, OneCardOnly(filter_) ? 1 : 0);
     }
-    SetItemCheck(kBatchFilterZeroBalancesBox, static_cast<std::int32_t>(OptionBits(filter_.options, ZeroBalancesBit(), 1)));
-    SetItemCheck(kBatchFilterReportingVendorsBox, filter_.group7Switch ? 1 : 0);
+    for (const ChoiceBox& box : kChoiceBoxes) SetItemCheck(box.id, ChoiceBoxTicked(box.id) ? 1 : 0);
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);
@@ -1156,6 +1217,9 @@ class BatchFilterWindow : public WindowController {
   const CardFactFields* facts_ = nullptr;
   // The statement date kept aside while invoice statements are chosen.
   DayNumber keptStatementDate_ = 0;
+  // The title a sales layout option chose (an item of the window's
+  // messages); 0 while the group's own title stands.
+  std::int16_t titleItem_ = 0;
   bool accountsByName_ = false;
 };
 

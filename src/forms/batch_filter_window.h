@@ -133,6 +133,19 @@ constexpr std::int32_t kBatchFilterLayoutListButton = 7;
 // marked for year-end reporting are listed.
 constexpr std::int32_t kBatchFilterZeroBalancesBox = 50;
 constexpr std::int32_t kBatchFilterReportingVendorsBox = 92;
+// Receipts: the batch window starts on the copies rather than on the next
+// receipt number.
+constexpr std::int32_t kBatchFilterStartOnCopiesBox = 49;
+// Invoice statements: limited to their as-of date (the batch window's
+// box of the same meaning), and each line with the running balance (the
+// mode's own choice).
+constexpr std::int32_t kBatchFilterAsOfLimitBox = 90;
+constexpr std::int32_t kBatchFilterRunningBalancesBox = 96;
+// Sales re-title the window by the kind of form their layout option prints
+// (items of string list 4010): invoices, packing slips, shipping labels.
+constexpr std::int16_t kFilterInvoicesTitleItem = 44;
+constexpr std::int16_t kFilterPackingSlipsTitleItem = 45;
+constexpr std::int16_t kFilterShippingLabelsTitleItem = 46;
 
 // The ids one group's range filters take in the window.
 struct BatchFilterIds {

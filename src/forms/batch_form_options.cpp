@@ -44,10 +44,17 @@ constexpr KeptOption kKeptOptions[] = {
     {794, {0, 4}, {20, 2}},  {795, {4, 2}, {22, 2}},  {796, {6, 1}, {24, 1}},   {806, {27, 2}, {29, 2}},
     {797, {16, 2}, {16, 2}}, {798, {7, 1}, {7, 1}},   {799, {15, 1}, {15, 1}},  {800, {8, 1}, {8, 1}},
     {801, {9, 1}, {9, 1}},   {802, {10, 1}, {10, 1}}, {803, {11, 1}, {11, 1}},  {804, {12, 3}, {12, 3}},
-    {805, {18, 2}, {18, 2}},
+    {805, {18, 2}, {18, 2}}, {1037, {31, 1}, {31, 1}},
 };
+// Statements' running balances: option 1037 is print mode's; e-mail mode
+// keeps its own in the second word.
+constexpr std::int16_t kPrintRowBalancesOption = 1037;
 
 bool IsEmail(const BatchSelection& s) { return s.mode == kBatchModeEmail; }
+
+bool KeptInMode(const BatchSelection& s, const KeptOption& o) {
+  return o.number != kPrintRowBalancesOption || !IsEmail(s);
+}
 
 const KeptOption& OptionNumbered(std::int16_t number) {
   return *std::find_if(std::begin(kKeptOptions), std::end(kKeptOptions),
@@ -144,7 +151,7 @@ void LoadFormOptions(BatchSelection* selection) {
 bool FormOptionsChanged(const BatchSelection& selection) {
   if (GetUserSettingsRecord() == 0) return false;
   for (const KeptOption& o : kKeptOptions) {
-    if (OptionDiffers(selection, o)) return true;
+    if (KeptInMode(selection, o) && OptionDiffers(selection, o)) return true;
   }
   if (SecondWordDiffers(selection)) return true;
   for (std::int32_t t = 0; t < kBatchLayoutSourceCount; ++t) {
@@ -162,6 +169,7 @@ void SaveFormOptions(BatchSelection* selection, FormOptionsSaver saver, bool wit
   if (!FormOptionsChanged(*selection) || BeginUpdate() == 0) return;
   if (saver == FormOptionsSaver::kFilterWindow) {
     for (const KeptOption& o : kKeptOptions) {
+      if (!KeptInMode(*selection, o)) continue;
       if (o.number != kChequeSourceOption || !selection->paychequeBatch) WriteOption(*selection, o.number);
     }
     for (const std::int16_t number : SecondWordOptions(*selection)) WriteSecondWordOption(*selection, number);

@@ -370,7 +370,12 @@ class BatchWindow : public ListWindowController {
   BatchWindow() : ListWindowController(kFormsBatchWindowKind, kFormsRecordsList, -1) {}
 
   std::int32_t OnOpen() override {
-    if (opening_ || FindWindowSlot(kFormsBatchWindowKind) >= 0) return OpenBuiltList();
+    if (opening_) return OpenBuiltList();
+    if (FindWindowSlot(kFormsBatchWindowKind) >= 0) {
+      const std::int32_t opened = OpenBuiltList();
+      BeginOnFirstField();
+      return opened;
+    }
     ProgramFailureFlag = 0;
     State() = {};
     LoadFormOptions(&CurrentBatchSelection());
@@ -390,8 +395,23 @@ class BatchWindow : public ListWindowController {
     if (FindWindowSlot(kFormsBatchWindowKind) < 0) return opened;
     ShowOptionFields();
     ShowMode();
+    BeginOnFirstField();
     State().openingChoices = CurrentBatchSelection();
     return opened;
+  }
+
+  // Receipts start on the next receipt number, or on the copies while the
+  // selection's switch asks for them.
+  void BeginOnFirstField() {
+    const BatchSelection& selection = CurrentBatchSelection();
+    const std::int32_t own = FindWindowSlot(kFormsBatchWindowKind);
+    if (selection.formGroup != kGroupReceipts || own < 0) return;
+    const std::int32_t field = selection.group8Switch ? kFormsBatchCopiesField : kFormsBatchNextReceiptField;
+    if (!ShowsField(selection, field)) return;
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = own;
+    BeginEditField(field);
+    CurrentWindow = saved;
   }
 
   // The layout option, statement kind, year-end form and notice kind, the

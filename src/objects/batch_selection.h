@@ -88,6 +88,9 @@ struct BatchSelection {
   // Vendor year-end forms: only vendors that report (the card's flag at
   // 318).
   bool group7Switch = true;
+  // Receipts: the batch window starts on the copies instead of the next
+  // receipt number.
+  bool group8Switch = false;
   // Cheques: the number the first cheque printed takes (0 keeps theirs).
   std::int32_t nextChequeNumber = 0;
   // Receipts: the number the first receipt printed takes (0 keeps theirs).

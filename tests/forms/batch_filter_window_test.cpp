@@ -1658,3 +1658,134 @@ TEST_F(BatchFilterWindowTest, APaycheckBatchKeepsTheUsersCheckSource) {
 }
 
 }  // namespace
+
+// Receipts start the batch on the next receipt number; the filter's box
+// makes them start on the copies instead, when confirmed and the next
+// time the batch opens, and Cancel leaves the choice as it was. Other
+// groups have no such box.
+TEST_F(BatchFilterWindowTest, ReceiptsStartTheBatchOnTheNumberOrTheCopies) {
+  const auto editField = [&] { return AppWindows[batch_.Slot()].editFieldId; };
+  OpenBatchOf(kGroupReceipts);
+  EXPECT_EQ(editField(), kFormsBatchNextReceiptField);
+  OpenFilter();
+  const win::HWND box = FindChildWindowById(kBatchFilterStartOnCopiesBox, filter_.Slot());
+  EXPECT_TRUE(win::IsWindowVisible(box));
+  EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 0);
+  filter_.ClickButton(kBatchFilterStartOnCopiesBox);
+  filter_.Picture("forms_batch_filter_start_on_copies.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_TRUE(CurrentBatchSelection().group8Switch);
+  EXPECT_EQ(editField(), kFormsBatchCopiesField) << "the confirmed choice takes effect at once";
+
+  OpenFilter();
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(kBatchFilterStartOnCopiesBox, filter_.Slot()), win::BM_GETCHECK, 0, 0), 1);
+  filter_.ClickButton(kBatchFilterStartOnCopiesBox);
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_TRUE(CurrentBatchSelection().group8Switch) << "Cancel keeps the batch's choice";
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(editField(), kFormsBatchCopiesField);
+
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  OpenBatchOf(kGroupStatements);
+  OpenFilter();
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kBatchFilterStartOnCopiesBox, filter_.Slot())));
+}
+
+// Invoice statements take two boxes in the filter: the limit to the
+// as-of date (the batch window's own box follows it) and the running
+// balances, kept in the user's option of the mode once confirmed. Cancel
+// leaves both as they were; activity statements show neither.
+TEST_F(BatchFilterWindowTest, InvoiceStatementsTakeTheAsOfLimitAndRunningBalances) {
+  const struct {
+    std::int32_t mode;
+    std::int16_t balancesOption;
+  } cases[] = {{kFormsBatchPrintMode, 1037}, {kFormsBatchEmailMode, 1029}};
+  ASSERT_TRUE(BeginUpdate());
+  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  EndUpdate();
+  const auto ticked = [&](std::int32_t box) {
+    return win::SendMessage(FindChildWindowById(box, filter_.Slot()), win::BM_GETCHECK, 0, 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_TRUE(BeginUpdate());
+    SetUserDisplayOption(1041, 0, false);
+    EndUpdate();
+    OpenBatchOf(kGroupStatements);
+    batch_.ClickButton(c.mode);
+    OpenFilter();
+    for (const std::int32_t box : {kBatchFilterAsOfLimitBox, kBatchFilterRunningBalancesBox}) {
+      EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(box, filter_.Slot()))) << box;
+      EXPECT_EQ(ticked(box), 0) << box;
+      filter_.ClickButton(box);
+    }
+    if (c.mode == kFormsBatchPrintMode) filter_.Picture("forms_batch_filter_invoice_statements.png");
+    filter_.ClickButton(kOkButtonId);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(GetUserDisplayOption(1041, false), 1);
+    EXPECT_EQ(GetUserDisplayOption(c.balancesOption, false), 1);
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(kFormsBatchAsOfBox, batch_.Slot()), win::BM_GETCHECK, 0, 0), 1)
+        << "the batch window's box shows the limit";
+
+    OpenFilter();
+    EXPECT_EQ(ticked(kBatchFilterAsOfLimitBox), 1);
+    EXPECT_EQ(ticked(kBatchFilterRunningBalancesBox), 1);
+    filter_.ClickButton(kBatchFilterAsOfLimitBox);
+    filter_.ClickButton(kBatchFilterRunningBalancesBox);
+    datatest::AnswerNextPopupWith(2);
+    filter_.ClickField(kBatchFilterStatementKindField);
+    window_test::KindWindowDriver::Settle();
+    for (const std::int32_t box : {kBatchFilterAsOfLimitBox, kBatchFilterRunningBalancesBox})
+      EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(box, filter_.Slot()))) << "activity statements: " << box;
+    filter_.ClickButton(kCloseButtonId);
+    EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+    EXPECT_EQ(GetUserDisplayOption(1041, false), 1) << "Cancel keeps the user's options";
+    EXPECT_EQ(GetUserDisplayOption(c.balancesOption, false), 1);
+    OpenFilter();
+    EXPECT_EQ(ticked(kBatchFilterAsOfLimitBox), 1);
+    EXPECT_EQ(ticked(kBatchFilterRunningBalancesBox), 1);
+    filter_.ClickButton(kCloseButtonId);
+  }
+}
+
+// A sales layout option that prints another kind of form re-titles the
+// window by that kind; purchases keep their title, and the window opens
+// again on the group's title.
+TEST_F(BatchFilterWindowTest, TheSalesLayoutOptionTitlesTheWindowByItsForms) {
+  const auto title = [] {
+    return std::string(GetKindController(kFormsBatchFilterKind)->FieldText(kBatchFilterCaptionField).c_str());
+  };
+  OpenBatchOf(kGroupSales);
+  OpenFilter();
+  EXPECT_EQ(title(), "Sales");
+  const struct {
+    int entry;  // of the pop-up, from 1
+    const char* title;
+  } choices[] = {{5, "Packing Slips"}, {9, "Shipping Labels"}, {2, "Invoices"}};
+  for (const auto& c : choices) {
+    datatest::AnswerNextPopupWith(c.entry);
+    filter_.ClickField(kBatchFilterLayoutOptionField);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_EQ(title(), c.title) << c.entry;
+  }
+  filter_.ClickButton(kCloseButtonId);
+  OpenFilter();
+  EXPECT_EQ(title(), "Sales");
+  filter_.ClickButton(kCloseButtonId);
+
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  OpenBatchOf(kGroupPurchases);
+  OpenFilter();
+  datatest::AnswerNextPopupWith(2);
+  filter_.ClickField(kBatchFilterLayoutOptionField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(title(), "Purchases");
+}
