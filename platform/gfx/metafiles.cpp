@@ -3,8 +3,10 @@
 // order); playing runs the records on another context. Objects selected
 // while recording are recorded as creation records that fill the next slot
 // of the handle table, followed by a selection of that slot.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gfx/gdiInt.h"
 
@@ -153,24 +155,35 @@ void AddToTable(HANDLETABLE* table, UINT objects, HGDIOBJ object) {
   DeleteObject(object);
 }
 
-// A packed DIB inside a record: header and bits, all within the record.
-bool DibAt(Params& p, DWORD at, const BITMAPINFO*& info, const void*& bits) {
-  info = static_cast<const BITMAPINFO*>(p.Bytes(at, sizeof(BITMAPCOREHEADER)));
+// A packed DIB inside a record, header and bits, copied out of it: a
+// record's words are only two-byte aligned, the headers need four.
+struct RecordDib {
+  std::vector<std::uint32_t> words;
+  const BITMAPINFO* info = nullptr;
+  const void* bits = nullptr;
+};
+
+bool DibAt(Params& p, DWORD at, RecordDib& dib) {
+  const void* start = p.Bytes(at, sizeof(BITMAPCOREHEADER));
+  if (!start) return false;
+  const std::size_t available = (p.count - at) * 2;
+  dib.words.assign((available + 3) / 4, 0);
+  std::memcpy(dib.words.data(), start, available);
+  dib.info = reinterpret_cast<const BITMAPINFO*>(dib.words.data());
   std::size_t table, image;
-  if (!info) return false;
-  if (info->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER) && !p.Bytes(at, sizeof(BITMAPINFOHEADER))) return false;
-  if (!DibLayout(info, table, image)) return false;
-  const std::size_t offset = info->bmiHeader.biSize + table;
-  bits = p.Bytes(at, offset + image);
-  if (!bits) return false;
-  bits = reinterpret_cast<const BYTE*>(info) + offset;
+  if (dib.info->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER) && !p.Bytes(at, sizeof(BITMAPINFOHEADER))) return false;
+  if (!DibLayout(dib.info, table, image)) return false;
+  const std::size_t offset = dib.info->bmiHeader.biSize + table;
+  if (!p.Bytes(at, offset + image)) return false;
+  dib.bits = reinterpret_cast<const BYTE*>(dib.words.data()) + offset;
   return true;
 }
 
 HBRUSH PatternBrushFrom(Params& p) {
-  const BITMAPINFO* info;
-  const void* bits;
-  if (!DibAt(p, 2, info, bits)) return nullptr;
+  RecordDib dib;
+  if (!DibAt(p, 2, dib)) return nullptr;
+  const BITMAPINFO* info = dib.info;
+  const void* bits = dib.bits;
   const bool mono = info->bmiHeader.biBitCount == 1;
   HBITMAP bitmap = mono ? CreateBitmap(info->bmiHeader.biWidth, std::abs(info->bmiHeader.biHeight), 1, 1, nullptr)
                         : CreateDIBitmap(nullptr, &info->bmiHeader, 0, nullptr, nullptr, 0);
@@ -231,10 +244,10 @@ BOOL PlayDibBlt(HDC dc, Params& p, bool stretched) {
   const int ySrc = p.Short(at + 2), xSrc = p.Short(at + 3);
   const int height = p.Short(at + 4), width = p.Short(at + 5), y = p.Short(at + 6), x = p.Short(at + 7);
   const int srcHeight = stretched ? p.Short(2) : height, srcWidth = stretched ? p.Short(3) : width;
-  const BITMAPINFO* info;
-  const void* bits;
-  if (!p.ok || !DibAt(p, at + 8, info, bits)) return FALSE;
-  return StretchDIBits(dc, x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, bits, info, DIB_RGB_COLORS, rop) >
+  RecordDib dib;
+  if (!p.ok || !DibAt(p, at + 8, dib)) return FALSE;
+  return StretchDIBits(dc, x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, dib.bits, dib.info, DIB_RGB_COLORS,
+                       rop) >
          0;
 }
 

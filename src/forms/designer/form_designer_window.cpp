@@ -40,6 +40,7 @@
 #include "objects/context_menus.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
+#include "setup/default_fonts_window.h"
 #include "win/input.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -649,7 +650,9 @@ void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
     ResetDesignerUndo(&state);
     NewElementDefaults defaults;
     defaults.text = GetIndString(kDesignerMessageList, kNewTextItem).c_str();
-    defaults.fontSize = DataFont.pointSize;
+    const FontSetting formsFont = GetFormsFontSetting();
+    defaults.font = formsFont.fontIndex;
+    defaults.fontSize = formsFont.size;
     const std::int32_t tool = state.currentTool;
     if (tool == kDesignerToolPicture) defaults.picture = NewElementPicture();
     CreateElement(&state, tool, x, y, defaults);

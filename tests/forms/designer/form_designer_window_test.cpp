@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
+#include "core/font_names.h"
 #include "core/toolbox_windows.h"
 #include "core/memory.h"
 #include "data/preferences.h"
@@ -29,6 +30,7 @@
 #include "forms/form_file.h"
 #include "objects/context_menus.h"
 #include "services/packed_dib.h"
+#include "setup/default_fonts_window.h"
 #include "win/headless.h"
 #include "win/program_resources.h"
 #include "win/timers.h"
@@ -140,6 +142,23 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
   TempFolder data_;
   ScopedEnv dataHome_{"XDG_DATA_HOME", data_.Path().c_str()};
 };
+
+// A drawn text field is in the forms font: without a face the text format
+// dialog refused its OK ("There is no font with that name").
+TEST_F(FormDesignerWindowTest, ADrawnTextFieldTakesTheFormsFont) {
+  OpenKind(kFormDesignerKind);
+  ASSERT_GE(FindWindowSlot(kFormDesignerKind), 0);
+  DesignerState& state = TheDesigner();
+  ASSERT_TRUE(state.layout.has_value());
+  driver_.ClickField(4);  // the text tool
+  driver_.ClickField(1);
+  const FormElement& drawn = state.layout->elements[0];
+  ASSERT_EQ(FormElementKind(drawn), kFormElementText);
+  const FontSetting forms = GetFormsFontSetting();
+  EXPECT_EQ(drawn.font, forms.fontIndex);
+  EXPECT_EQ(drawn.fontSize, forms.size);
+  EXPECT_FALSE(FontNameByIndex(drawn.font).IsEmpty());
+}
 
 TEST_F(FormDesignerWindowTest, ADrawnTextFieldMovesByArrowAndDoneAsks) {
   OpenKind(kFormDesignerKind);

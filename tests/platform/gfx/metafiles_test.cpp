@@ -77,6 +77,32 @@ TEST(Metafiles, PlayingAtAnOriginDrawsTheRecordedPicture) {
   DeleteMetaFile(picture);
 }
 
+// A record's parameters are two-byte aligned only: a bitmap inside one
+// (a pattern brush, a copied bitmap) lands on either half of a four-byte
+// word, depending on the records before it.
+TEST(Metafiles, BitmapsInRecordsPlayAtEitherWordAlignment) {
+  for (const bool shifted : {false, true}) {
+    SCOPED_TRACE(shifted ? "after a record of an odd number of words" : "after records of even sizes");
+    TestCanvas tile(2, 2, RGB(0, 128, 255));
+    HBRUSH pattern = CreatePatternBrush(tile.bitmap());
+    HDC rec = CreateMetaFile(nullptr);
+    if (shifted) MoveToEx(rec, 0, 0, nullptr);
+    HGDIOBJ oldBrush = SelectObject(rec, pattern);
+    RECT area{0, 0, 6, 6};
+    FillRect(rec, &area, pattern);
+    SelectObject(rec, oldBrush);
+    TestCanvas green(4, 4, RGB(0, 255, 0));
+    BitBlt(rec, 8, 0, 4, 4, green.dc(), 0, 0, SRCCOPY);
+    HMETAFILE picture = CloseMetaFile(rec);
+    DeleteObject(pattern);
+    TestCanvas target(12, 6);
+    EXPECT_TRUE(PlayMetaFile(target.dc(), picture));
+    EXPECT_EQ(target.Count({0, 0, 6, 6}, RGB(0, 128, 255)), 36) << "the pattern brush's fill";
+    EXPECT_EQ(target.Count({8, 0, 12, 4}, RGB(0, 255, 0)), 16) << "the copied bitmap";
+    DeleteMetaFile(picture);
+  }
+}
+
 TEST(Metafiles, DamagedRecordsAreRefused) {
   TestCanvas target(4, 4);
   HANDLETABLE table{};
