@@ -1,6 +1,7 @@
 // The Pay Liabilities window; see pay_liabilities_window.h.
 #include "payroll/pay_liabilities_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/alerts.h"
@@ -13,6 +14,8 @@
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
 #include "objects/change_rules.h"
@@ -30,6 +33,8 @@
 #include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "objects/transaction_currency.h"
+#include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/recorded_paycheck.h"
@@ -41,6 +46,7 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -94,6 +100,20 @@ constexpr std::int16_t kAllChosenItem = 177;
 constexpr std::int16_t kElectronicOffItem = 40;
 constexpr std::int16_t kPayeeRequiredItem = 43;
 constexpr std::int16_t kPrefElectronicPayments = 958;
+constexpr std::int16_t kPrintBarredItem = 34;
+constexpr std::int16_t kNoCheckItem = 35;
+constexpr std::int16_t kRecordBeforePrintItem = 36;
+constexpr std::int16_t kNothingTickedItem = 44;
+constexpr std::int16_t kChangedElsewhereItem = 45;
+constexpr std::int16_t kPayeeCurrencyItem = 47;
+constexpr std::int16_t kPayeeUnusableItem = 49;
+// How the window's closing is explained: a record deleted (the reason of
+// an optional message), or changed (that of a conflict).
+constexpr std::int16_t kRecordDeletedReason = 1;
+constexpr std::int16_t kRecordChangedReason = 1;
+constexpr std::int32_t kPayrollMenu = 14;
+constexpr std::int32_t kPrintLiabilityCheckItem = 18;
+constexpr std::int32_t kChequeFormType = 0;
 constexpr std::int32_t kRefusedForCardField = 1;
 constexpr std::int32_t kRefusedForAccount = 2;
 
@@ -161,6 +181,14 @@ constexpr std::int16_t kAmountChangedItem = 48;
 std::int16_t OwedRefusalItem(std::int32_t refusal) {
   if (refusal == kOwedLineGone) return kLineGoneItem;
   return refusal == kOwedLinePaid ? kLinePaidItem : kAmountChangedItem;
+}
+
+bool IsVendorCard(std::int32_t card) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  if (r == nullptr) return false;
+  const bool vendor = GetField<std::int16_t>(r, card::kType) == card::kVendor;
+  ReleaseRecord(kRecordTypeCard, card);
+  return vendor;
 }
 
 DayNumber& LastPaymentDate() {
@@ -822,6 +850,7 @@ bool PayLiabilitiesWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   }
+  recorded_ = first;
   if (model_.mode == kPaycheckStateReversal) {
     Close();
     return true;
@@ -843,9 +872,11 @@ void PayLiabilitiesWindow::TogglePrinted() {
 // A stored payment whose entries changed is taken out and posted anew; a
 // new printed mark alone is written in place, the payment kept as it is.
 bool PayLiabilitiesWindow::RecordStored() {
+  recorded_ = model_.stored;
   if (model_.mode == kPaycheckStateChangeable && entriesChanged_) {
     if (!AccountChecksPass() || !RouteChecksPass() || !NumberCheckPasses()) return false;
-    if (LiabilityPayment_RecordChanges(&model_) == 0) {
+    recorded_ = LiabilityPayment_RecordChanges(&model_);
+    if (recorded_ == 0) {
       ProgramFailureFlag = 1;
       return false;
     }
@@ -905,6 +936,85 @@ bool PayLiabilitiesWindow::DeleteOrReverse() {
 }
 
 std::int32_t PayLiabilitiesWindow::Revert() { return DeleteOrReverse() ? 1 : 0; }
+
+// Other windows changed records: a stored payment that may now be changed
+// when it could not, or the other way round (or one removed), closes the
+// window; so does a payee that was removed or is no longer a vendor. A
+// vendor of another currency is taken off the payment.
+std::int32_t PayLiabilitiesWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr) return 0;
+  if (model_.mode >= kPaycheckStateChangeable) {
+    const bool gone = GetTransactionFirstLine(model_.stored) != model_.stored;
+    const bool changeable = !gone && IsTransactionChangeable(kRecordTypeJournal, model_.stored) != 0;
+    if (gone || changeable != (model_.mode == kPaycheckStateChangeable)) {
+      ReportWindowRecordConflict(kLiabilityTexts, kChangedElsewhereItem, kPayLiabilitiesKind, 0);
+      return 0;
+    }
+  }
+  if (model_.payee != 0) {
+    if (GetKey(kRecordTypeCard, model_.payee) == 0) {
+      ShowOptionalListMessage(kLiabilityTexts, kPayeeUnusableItem, kPayLiabilitiesKind, kRecordDeletedReason);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    if (!IsVendorCard(model_.payee)) {
+      ReportWindowRecordConflict(kLiabilityTexts, kPayeeUnusableItem, kPayLiabilitiesKind, kRecordChangedReason);
+      return 0;
+    }
+    if (!IsSameCurrency(GetCardCurrency(model_.payee), GetWindowCurrency(kPayLiabilitiesKind))) {
+      model_.payee = 0;
+      AlertFromStringList(kLiabilityTexts, kPayeeCurrencyItem);
+    }
+  }
+  RefreshAll();
+  return 1;
+}
+
+// Why the check may not be printed: the user may not print liability
+// checks, a new payment pays nothing ticked, or the payment is no check;
+// 0 when it may.
+std::int16_t PayLiabilitiesWindow::PrintRefusal() const {
+  if (IsCommandRestricted(kPayrollMenu, kPrintLiabilityCheckItem)) return kPrintBarredItem;
+  const bool ticked = std::find(rows_.ticked.begin(), rows_.ticked.end(), true) != rows_.ticked.end();
+  if (model_.mode == 0 && !ticked) return kNothingTickedItem;
+  if (LineCount(model_.liabilities) > 0 && !model_.cheque) return kNoCheckItem;
+  return 0;
+}
+
+// Prints the payment's check: a changed payment is recorded first (a new
+// one once the user agrees) and the window closes; a changed reversal has
+// no check to print.
+bool PayLiabilitiesWindow::Print() {
+  const std::int16_t refusal = PrintRefusal();
+  if (refusal != 0) AlertFromStringList(kLiabilityTexts, refusal);
+  CommitCurrentField(1);
+  if (refusal != 0 || ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  std::int32_t record = model_.mode == 0 ? 0 : model_.stored;
+  if (changed_) {
+    const bool fresh = model_.mode == 0;
+    const bool refused = model_.mode == kPaycheckStateReversal ||
+                         (model_.mode == 0 && !AskQuestionFromList(kLiabilityTexts, kRecordBeforePrintItem, 0, 1));
+    if (refused || !Record()) {
+      if (refused) AlertFromStringList(kLiabilityTexts, kNoCheckItem);
+      ProgramFailureFlag = 1;
+      return false;
+    }
+    record = recorded_;
+    if (fresh) Close();
+  }
+  if (record == 0) {
+    AlertFromStringList(kLiabilityTexts, kNoCheckItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  PrintFormThroughServices(kChequeFormType, record);
+  return true;
+}
+
+std::int32_t PayLiabilitiesWindow::OnPrint() { return Print() ? 1 : 0; }
 
 std::int32_t PayLiabilitiesWindow::OnRecap(std::int32_t query) {
   if (query != 0) return 1;

@@ -13,7 +13,8 @@
 // payments (radio 50) or paid from the account (51). Record (16385) pays the ticked rows; opened
 // with a recorded payment's journal line it shows that payment, which the
 // Edit menu deletes (changeable) or turns into its reversal, recorded by
-// Record. The recap shows the journal Record would post.
+// Record. The recap shows the journal Record would post; Print prints the
+// payment's check, recording a changed payment first.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnPrint() override;
   std::int32_t UpdateFieldEnable(std::int32_t, std::int32_t, std::int32_t) override { return 1; }
 
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -99,6 +102,9 @@ class PayLiabilitiesWindow : public WindowController {
   bool Record();
   // Deletes a changeable stored payment or prepares the reversal of one.
   bool DeleteOrReverse();
+  // Prints the payment's check, recording a changed payment first; false
+  // when nothing was printed.
+  bool Print();
   const LiabilityPaymentModel& Model() const { return model_; }
   const LiabilityRows& Rows() const { return rows_; }
 
@@ -125,6 +131,7 @@ class PayLiabilitiesWindow : public WindowController {
   bool OwedChecksPass();
   bool RecordStored();
   bool KeepPrintedMark();
+  std::int16_t PrintRefusal() const;
   void CommitDate(bool first, DayNumber day);
   std::int16_t DateCheck() const;
 
@@ -133,6 +140,7 @@ class PayLiabilitiesWindow : public WindowController {
   bool accountsByName_ = false;
   bool changed_ = false;
   bool entriesChanged_ = false;  // more than the printed mark changed
+  std::int32_t recorded_ = 0;     // the payment the last Record posted or kept
 };
 
 void RegisterPayLiabilitiesClass();

@@ -56,6 +56,7 @@
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/menu_command_list.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -2245,6 +2246,218 @@ TEST_F(PayEmployeeWindowTest, ALiabilityPaymentOfNothingIsAskedAboutAndOneOfLess
     ReleaseRecord(kRecordTypeJournal, id);
   }
   SetAlertResponder(nullptr);
+}
+
+// Records changed in other windows: a vendor payee in the company's
+// currency passes; one that took another currency is taken off the payment
+// with its message, the window kept. A stored payment whose changeability
+// turned over closes the window with its conflict, and so does a payee
+// that is no longer a vendor.
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentWindowChecksWhatOtherWindowsChanged) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  std::int32_t vendor = 0;
+  CreateCard(&vendor, 2, "Tax Office", "", false, false, false);
+  EndUpdate();
+  MakeTestCurrency("USD", 1);
+  const std::int32_t euro = MakeTestCurrency("EUR", 1.25);
+  auto setCard = [vendor](std::int32_t offset, std::int32_t value, bool wide) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, vendor, card::kRecordLength);
+    if (wide) PutField<std::int32_t>(r, offset, value);
+    else PutField<std::int16_t>(r, offset, static_cast<std::int16_t>(value));
+    ReleaseRecord(kRecordTypeCard, vendor);
+    EndUpdate();
+    FlushCurrencyCache();
+  };
+  RecordPaycheck();
+  static std::vector<std::string> said;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return 1;
+  });
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  TypeAndLeave(kind, kLiabDateField, FormatDate(DayNumberOf(kYear, 3, 31), 0).c_str());
+  auto choosePayee = [&window] {
+    CurrentWindow = window->ControllerWindowIndex();
+    ASSERT_TRUE(window->BeginEditField(kLiabPayeeField));
+    ASSERT_TRUE(TypeOverEdit(window, "Tax Office"));
+    CurrentWindow = window->ControllerWindowIndex();
+  };
+  choosePayee();
+  ASSERT_EQ(window->Model().payee, vendor);
+  said.clear();
+  EXPECT_EQ(window->OnRefresh(), 1);
+  EXPECT_TRUE(said.empty()) << "a vendor of the company's currency";
+
+  setCard(card::kCurrency, euro, true);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(window->OnRefresh(), 1);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{GetIndString(16500, 47).c_str()});
+  EXPECT_EQ(window->Model().payee, 0) << "taken off the payment";
+  Settle();
+  EXPECT_TRUE(IsKindOpen(kind));
+  setCard(card::kCurrency, 0, true);
+  choosePayee();
+  ASSERT_TRUE(window->Record());
+  Settle();
+  const std::int32_t payment = FirstLiabilityPayment();
+  ASSERT_NE(payment, 0);
+  PostAppEvent(kCloseKindQueue, kind);
+  Settle();
+
+  const struct {
+    const char* what;
+    bool changeableWhenShown;
+    bool vendorAfter;
+    std::int16_t item;
+    const char* why;
+  } cases[] = {
+      {"may no longer be changed", true, true, 45, ""},
+      {"may be changed now", false, true, 45, ""},
+      {"payee no longer a vendor", true, false, 49, "Another user has changed this record."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetChangeable(c.changeableWhenShown);
+    window = Show<PayLiabilitiesWindow>(kind, payment);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Model().payee, vendor);
+    SetChangeable(c.vendorAfter ? !c.changeableWhenShown : c.changeableWhenShown);
+    if (!c.vendorAfter) setCard(card::kType, card::kCustomer, false);
+    said.clear();
+    CurrentWindow = window->ControllerWindowIndex();
+    EXPECT_EQ(window->OnRefresh(), 0);
+    ProgramFailureFlag = 0;
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), std::string(GetIndString(16500, c.item).c_str()) +
+                                " The Pay Liabilities window will close. " + c.why);
+    Settle();
+    EXPECT_FALSE(IsKindOpen(kind)) << "closed";
+    setCard(card::kType, card::kVendor, false);
+  }
+  EXPECT_EQ(LiabilityPayments(), std::vector<std::int32_t>{payment}) << "the payment untouched";
+
+  window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  choosePayee();
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, vendor);
+  EndUpdate();
+  said.clear();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(window->OnRefresh(), 0);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{std::string(GetIndString(16500, 49).c_str()) +
+                                           " The Pay Liabilities window will close. Another user has deleted this record."});
+  Settle();
+  EXPECT_FALSE(IsKindOpen(kind)) << "closed: the payee was removed";
+  SetAlertResponder(nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
+  EndUpdate();
+  FlushCurrencyCache();
+}
+
+// The forms a window hands to the printed forms, as (form type, record).
+std::vector<std::pair<std::int32_t, std::int32_t>>& HandedForms() {
+  static std::vector<std::pair<std::int32_t, std::int32_t>> handed;
+  return handed;
+}
+
+// Print refuses a new payment with nothing ticked and a payment that is no
+// check. A new payment is recorded first when the user agrees, and the
+// window closes; a stored payment prints as it stands, or recorded anew
+// when it was changed. Each prints the check form of the payment recorded.
+TEST_F(PayEmployeeWindowTest, PrintingALiabilityCheckRecordsThePaymentFirst) {
+  SetChangeable(true);
+  RecordPaycheck();
+  PrintMenuServices services;
+  services.printFormForRecord = [](std::int32_t form, std::int32_t record) { HandedForms().emplace_back(form, record); };
+  SetPrintMenuServices(services);
+  HandedForms().clear();
+  static std::vector<std::string> said;
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    said.emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  auto text = [](std::int16_t item) { return std::string(GetIndString(16500, item).c_str()); };
+  const std::int32_t kind = kPayLiabilitiesKind;
+  auto* window = Show<PayLiabilitiesWindow>(kind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  TypeAndLeave(kind, kLiabDateField, FormatDate(DayNumberOf(kYear, 3, 31), 0).c_str());
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->Print());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{text(44)}) << "nothing ticked";
+
+  ASSERT_TRUE(window->Tick(0, true));
+  const struct {
+    const char* what;
+    std::int16_t answer;
+    std::vector<std::string> said;
+    bool prints;
+  } cases[] = {{"not recorded", 2, {text(36), text(35)}, false}, {"recorded", 1, {text(36)}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    said.clear();
+    answer = c.answer;
+    CurrentWindow = window->ControllerWindowIndex();
+    EXPECT_EQ(window->Print(), c.prints);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(LiabilityPayments().size(), c.prints ? 1u : 0u);
+  }
+  Settle();
+  EXPECT_FALSE(IsKindOpen(kind)) << "closed once recorded";
+  const std::int32_t payment = FirstLiabilityPayment();
+  using Handed = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  EXPECT_EQ(HandedForms(), (Handed{{0, payment}}));
+
+  HandedForms().clear();
+  said.clear();
+  window = Show<PayLiabilitiesWindow>(kind, payment);
+  ASSERT_NE(window, nullptr);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_TRUE(window->Print());
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(HandedForms(), (Handed{{0, payment}})) << "unchanged: as it is stored";
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->BeginEditField(kLiabMemoField));
+  ASSERT_TRUE(TypeOverEdit(window, "March taxes"));
+  HandedForms().clear();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_TRUE(window->Print());
+  Settle();
+  const std::vector<std::int32_t> payments = LiabilityPayments();
+  ASSERT_EQ(payments.size(), 1u);
+  EXPECT_EQ(HandedForms(), (Handed{{0, payments.front()}})) << "the payment posted anew";
+  EXPECT_FALSE(IsKindOpen(kind));
+
+  SetChangeable(false);
+  window = Show<PayLiabilitiesWindow>(kind, payments.front());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->DeleteOrReverse());
+  HandedForms().clear();
+  said.clear();
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->Print());
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(said, std::vector<std::string>{text(35)}) << "a reversal is no check";
+  EXPECT_TRUE(HandedForms().empty());
+  EXPECT_EQ(LiabilityPayments().size(), 1u) << "the reversal not recorded";
+  PostAppEvent(kCloseKindQueue, kind);
+  answer = 1;
+  Settle();
+  SetAlertResponder(nullptr);
+  SetPrintMenuServices(PrintMenuServices{});
 }
 
 }  // namespace
