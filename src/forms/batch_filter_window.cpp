@@ -88,11 +88,9 @@ constexpr std::int16_t kEmployeeYearEndNames = 8089;
 constexpr std::int16_t kVendorYearEndNames = 8201;
 constexpr int kEmployeeSummaryBit = 7;
 constexpr int kVendorSummaryBit = 15;
-constexpr int kAsOfLimitBit = 1;  // of the second options word
 // The statements' running balances: the options word's bit in print mode,
 // the second word's in e-mail mode.
 constexpr int kPrintRunningBalancesBit = 31;
-constexpr int kEmailRunningBalancesBit = 0;
 constexpr std::int16_t kCardTypeNames = 531;  // item n names card type n, the last all cards
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kContactedBeforeLabelWidth = 138;
@@ -1069,7 +1067,7 @@ class BatchFilterWindow : public WindowController {
     return filter_.mode == kBatchModeEmail ? filter_.secondOptions : filter_.options;
   }
   int RunningBalancesBit() const {
-    return filter_.mode == kBatchModeEmail ? kEmailRunningBalancesBit : kPrintRunningBalancesBit;
+    return filter_.mode == kBatchModeEmail ? kEmailRowBalancesBit : kPrintRunningBalancesBit;
   }
 
   // The field a refusal reopens.

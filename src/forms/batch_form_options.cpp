@@ -109,7 +109,7 @@ bool KeepsLayout(const BatchSelection& s, FormOptionsSaver saver) {
 }
 
 // The bit of the second word the option keeps.
-int SecondWordBit(std::int16_t number) { return number == kAsOfLimitOption ? 1 : 0; }
+int SecondWordBit(std::int16_t number) { return number == kAsOfLimitOption ? kAsOfLimitBit : kEmailRowBalancesBit; }
 
 // The second word's options the mode keeps: the as-of limit, and in e-mail
 // mode the running balances.

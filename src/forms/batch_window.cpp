@@ -214,7 +214,6 @@ bool IsDateField(std::int32_t field) {
 
 // The as-of limit of invoice statements, as the batch's working copy has it
 // until a run keeps it.
-constexpr int kAsOfLimitBit = 1;
 bool AsOfLimit() { return OptionBits(CurrentBatchSelection().secondOptions, kAsOfLimitBit, 1) != 0; }
 
 // The options word's choice of the W-3 summary form over one W-2 each.

@@ -36,6 +36,10 @@ constexpr std::int32_t kCardTypeAll = 5;
 // Form types 0 to 33 each keep the source of the layout last chosen.
 constexpr std::int32_t kBatchLayoutSourceCount = 34;
 
+// The bits of the second form options word.
+constexpr int kEmailRowBalancesBit = 0;
+constexpr int kAsOfLimitBit = 1;
+
 struct BatchSelection {
   std::int32_t formGroup = -1;
   std::int32_t mode = kBatchModePrint;
