@@ -75,14 +75,13 @@ class CategoryTest : public TransactionTest {
     EXPECT_TRUE(CurrencyRecordObject(euro).SetRate(1.1));
     return euro;
   }
-  // A sale under the category, in the local currency.
-  static std::int32_t NewSale(std::int32_t categoryId) {
-    constexpr std::int16_t kKindSale = 22;
+  // A sale (22) or purchase (23) under the category, in the local currency.
+  static std::int32_t NewDocument(std::int16_t kind, std::int32_t categoryId) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, kKindSale, &id);
+    NewRecord(kRecordTypeDocument, kind, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
-    PutField<std::int16_t>(r, 12, kKindSale);
+    PutField<std::int16_t>(r, 12, kind);
     PutField<std::int32_t>(r, 188, categoryId);
     MarkRecordChanged(kRecordTypeDocument * 525, id);
     ReleaseRecord(kRecordTypeDocument, id);
@@ -91,18 +90,12 @@ class CategoryTest : public TransactionTest {
   }
   // A purchase under the category, kept in euros at 1.1.
   static std::int32_t NewEuroPurchase(std::int32_t categoryId, std::int32_t euro) {
+    const std::int32_t id = NewDocument(kKindPurchase, categoryId);
     EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, kKindPurchase, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
-    PutField<std::int16_t>(r, 12, kKindPurchase);
-    PutField<std::int32_t>(r, 188, categoryId);
-    MarkRecordChanged(kRecordTypeDocument * 525, id);
-    ReleaseRecord(kRecordTypeDocument, id);
     TransactionCurrency currency;
     TransactionCurrency_SetCurrency(&currency, euro, true);
     const std::int32_t stored = TransactionCurrency_SaveFor(&currency, kRecordTypeDocument, id);
-    r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
     PutField<std::int32_t>(r, 172, stored);
     MarkRecordChanged(kRecordTypeDocument * 525, id);
     ReleaseRecord(kRecordTypeDocument, id);
@@ -216,7 +209,8 @@ TEST_F(CategoryTest, TrackingOffLeavesTheLinesAloneAndZeroEmptiesThem) {
 TEST_F(CategoryTest, ACategoryFromTheSourceIsEachLinesDocumentsOrTheFirstLinesForAll) {
   const std::int32_t x = NewCategory("X");
   const std::int32_t y = NewCategory("Y");
-  const std::int32_t saleX = NewSale(x), saleY = NewSale(y), plain = NewSale(0);
+  constexpr std::int16_t kSale = 22;
+  const std::int32_t saleX = NewDocument(kSale, x), saleY = NewDocument(kSale, y), plain = NewDocument(kSale, 0);
   using E = std::vector<std::tuple<std::int32_t, double, double>>;
   const struct {
     const char* what;
