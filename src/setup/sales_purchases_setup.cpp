@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/key_walks.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -47,7 +48,7 @@ constexpr std::int16_t kCardsOfSide = 17;  // + side
 constexpr int kCardCurrency = 212;
 constexpr int kCardBalance = 248;
 constexpr std::int16_t kTimeBillingLayout = 3;
-constexpr std::int16_t kDocumentsByKindStatus = 3;
+constexpr std::int16_t kDocumentsByCardStatus = 4;  // card, status
 
 SetupDocumentServices services;
 std::int32_t documentsCurrency[2] = {0, 0};
@@ -284,18 +285,19 @@ double SetupCardBalancesTotal(int side) {
 
 std::vector<std::int32_t> SetupDocuments(int side) {
   const bool byCurrency = GetPreferenceFlag(kPrefMultiCurrency) != 0;
-  std::uint8_t prefix[2];
-  PutField<std::int16_t>(prefix, 0, static_cast<std::int16_t>(kKindSale + side));
+  std::int32_t count = 0;
+  const std::int32_t* listed = SideCards(side, &count);
+  const std::vector<std::int32_t> cards(listed, listed + count);
   std::vector<std::int32_t> documents;
-  for (std::uint8_t* r = FindRecord(kRecordTypeDocument, kDocumentsByKindStatus, prefix, 2, kRelationEqual); r != nullptr;
-       r = NextMatchingRecord(kRecordTypeDocument, kDocumentsByKindStatus, prefix, 2, kRelationEqual)) {
-    const std::int32_t id = RecordImageId(r);
-    const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
-    ReleaseRecord(kRecordTypeDocument, id);
-    if (std::find(documents.begin(), documents.end(), id) != documents.end()) break;
-    if (status < kStatusOpen || status > kStatusClosed) continue;
-    if (byCurrency && !InDocumentsCurrency(side, GetDocumentCurrency(id))) continue;
-    documents.push_back(id);
+  for (const std::int32_t card : cards) {
+    if (byCurrency && !InDocumentsCurrency(side, GetCardCurrency(card))) continue;
+    for (const std::int16_t status : {kStatusOpen, kStatusCredit, kStatusClosed}) {
+      std::uint8_t key[6];
+      PutField<std::int32_t>(key, 0, card);
+      PutField<std::int16_t>(key, 4, status);
+      const std::vector<std::int32_t> ofStatus = KeyPrefixRecordIds(kRecordTypeDocument, kDocumentsByCardStatus, key, 6);
+      documents.insert(documents.end(), ofStatus.begin(), ofStatus.end());
+    }
   }
   return documents;
 }

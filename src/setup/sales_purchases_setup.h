@@ -89,8 +89,9 @@ double LinkedAccountBalance(int side);
 // The balances of the side's cards in the documents step's currency, with
 // the side's sign, rounded to cents after each.
 double SetupCardBalancesTotal(int side);
-// The documents of step 7: open, credit and closed documents of the side in
-// the documents step's currency.
+// The documents of step 7: for each card of the side in name order whose
+// currency is the documents step's, its open, then credit, then closed
+// documents.
 std::vector<std::int32_t> SetupDocuments(int side);
 // The documents against the account: alert 2100 + side when they agree,
 // 2102 + side when they exceed it; then the side's historical window opens.

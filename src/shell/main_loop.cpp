@@ -6,6 +6,7 @@
 #include "core/toolbox_windows.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "objects/currency_cache.h"
 #include "setup/setup_windows.h"
 #include "win/accelerators.h"
 #include "win/dialogs.h"
@@ -26,6 +27,30 @@ bool EndsAnInput(win::UINT message) {
          message == win::WM_RBUTTONUP;
 }
 
+// Translates and dispatches the message unless an accelerator, the set-up
+// dialog, the keyboard pre-translation or the front window's dialog
+// handling takes it.
+void HandleMessage(win::MSG* msg) {
+  if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, msg)) return;
+  if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, msg) != 0) return;
+  if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), msg)) return;
+  const std::int32_t result = PreTranslateAppMessage(msg);
+  if (result == kKeySwallow) return;
+  if (result == kKeyOfferToDialog) {
+    win::HWND front = FrontWindow();
+    const bool focusInside = FindWindowByHwnd(front) >= 0 && win::GetFocus() != nullptr && win::GetFocus() != front;
+    if (focusInside && win::IsDialogMessage(front, msg)) {
+      LastKey = 0;
+      return;
+    }
+    LastKey = 1;
+  }
+  win::TranslateMessage(msg);
+  if (msg->message == win::WM_CHAR && msg->wParam == '\t') msg->hwnd = win::GetParent(msg->hwnd);
+  win::DispatchMessage(msg);
+  if (EndsAnInput(msg->message)) UpdateMenuItemStates(IsProgramActive());
+}
+
 }  // namespace
 
 int RunMainLoop() {
@@ -38,25 +63,11 @@ int RunMainLoop() {
     ProcessAppEvents();
     if (QuitFlag != 0) break;
     if (current >= 0 && current < WindowCount) CurrentWindow = current;
-    if (win::GetMessage(&msg, nullptr, 0, 0) <= 0) break;
-    if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
-    if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
-    if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
-    const std::int32_t result = PreTranslateAppMessage(&msg);
-    if (result == kKeySwallow) continue;
-    if (result == kKeyOfferToDialog) {
-      win::HWND front = FrontWindow();
-      const bool focusInside = FindWindowByHwnd(front) >= 0 && win::GetFocus() != nullptr && win::GetFocus() != front;
-      if (focusInside && win::IsDialogMessage(front, &msg)) {
-        LastKey = 0;
-        continue;
-      }
-      LastKey = 1;
-    }
-    win::TranslateMessage(&msg);
-    if (msg.message == win::WM_CHAR && msg.wParam == '\t') msg.hwnd = win::GetParent(msg.hwnd);
-    win::DispatchMessage(&msg);
-    if (EndsAnInput(msg.message)) UpdateMenuItemStates(IsProgramActive());
+    const bool got = win::GetMessage(&msg, nullptr, 0, 0) > 0;
+    if (got) HandleMessage(&msg);
+    // The cached currency objects serve one pass of the loop.
+    FlushCurrencyCache();
+    if (!got) break;
   }
   // The frame's close posts the quit message with the exit code; take it
   // when the quit flag ended the loop first.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cards/cards_list.h"
+#include "cards/contact_log.h"
 #include "cards_fixture.h"
 #include "data/text_records.h"
 #include "objects/record_list_build.h"
@@ -118,6 +119,42 @@ TEST_F(CardsListTest, FiltersApplyToEveryTab) {
   EXPECT_EQ(Rows(), std::vector<std::int32_t>{brill_});
   CardsList.postcodeTo = "90209";
   EXPECT_TRUE(Rows().empty());
+}
+
+// The contact dates: the last contact is the card's newest entry and must
+// lie before the date; a follow-up date set on any entry, not after the
+// date, counts; a card with no entries passes neither.
+TEST_F(CardsListTest, TheContactDatesFilterOnTheNewestEntryAndAnyFollowUp) {
+  const auto log = [](std::int32_t card, std::int32_t date, std::int32_t recontact) {
+    ContactLogEntry entry;
+    entry.card = card;
+    entry.date = date;
+    entry.recontact = recontact;
+    entry.notes = "Called";
+    ASSERT_TRUE(ContactLog_Record(&entry, ContactLogEntry{}));
+  };
+  log(acme_, 2460000, 2460050);  // an older entry's follow-up
+  log(acme_, 2460030, 0);
+  log(brill_, 2460010, 2460020);
+  log(parts_, 2460040, 0);
+  struct Case {
+    std::int32_t before, by;
+    std::vector<std::int32_t> rows;
+  } cases[] = {
+      {2460031, 0, {acme_, brill_}},
+      {2460030, 0, {brill_}},
+      {2460041, 0, {parts_, acme_, brill_}},
+      {0, 2460020, {brill_}},
+      {0, 2460050, {acme_, brill_}},
+      {0, 2460019, {}},
+      {2460031, 2460050, {acme_, brill_}},
+      {2460020, 2460050, {brill_}},
+  };
+  for (const Case& c : cases) {
+    CardsList.lastContactBefore = c.before;
+    CardsList.recontactBy = c.by;
+    EXPECT_EQ(Rows(), c.rows) << c.before << " " << c.by;
+  }
 }
 
 }  // namespace

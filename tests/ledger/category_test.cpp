@@ -75,20 +75,27 @@ class CategoryTest : public TransactionTest {
     EXPECT_TRUE(CurrencyRecordObject(euro).SetRate(1.1));
     return euro;
   }
-  // A purchase under the category, kept in euros at 1.1.
-  static std::int32_t NewEuroPurchase(std::int32_t categoryId, std::int32_t euro) {
+  // A sale (22) or purchase (23) under the category, in the local currency.
+  static std::int32_t NewDocument(std::int16_t kind, std::int32_t categoryId) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, kKindPurchase, &id);
+    NewRecord(kRecordTypeDocument, kind, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
-    PutField<std::int16_t>(r, 12, kKindPurchase);
+    PutField<std::int16_t>(r, 12, kind);
     PutField<std::int32_t>(r, 188, categoryId);
     MarkRecordChanged(kRecordTypeDocument * 525, id);
     ReleaseRecord(kRecordTypeDocument, id);
+    EndUpdate();
+    return id;
+  }
+  // A purchase under the category, kept in euros at 1.1.
+  static std::int32_t NewEuroPurchase(std::int32_t categoryId, std::int32_t euro) {
+    const std::int32_t id = NewDocument(kKindPurchase, categoryId);
+    EXPECT_TRUE(BeginUpdate());
     TransactionCurrency currency;
     TransactionCurrency_SetCurrency(&currency, euro, true);
     const std::int32_t stored = TransactionCurrency_SaveFor(&currency, kRecordTypeDocument, id);
-    r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
     PutField<std::int32_t>(r, 172, stored);
     MarkRecordChanged(kRecordTypeDocument * 525, id);
     ReleaseRecord(kRecordTypeDocument, id);
@@ -194,6 +201,42 @@ TEST_F(CategoryTest, TrackingOffLeavesTheLinesAloneAndZeroEmptiesThem) {
   EXPECT_EQ(lines[0].categoryAllocations, nullptr);
   DisposeLineCategoryLists(lines);
   DisposeAndClear(&lines);
+}
+
+// Outside a payment or deposit a category from the source takes each
+// line's own document's (-1), or the first line's for every line (-2); a
+// first document without one leaves every line without.
+TEST_F(CategoryTest, ACategoryFromTheSourceIsEachLinesDocumentsOrTheFirstLinesForAll) {
+  const std::int32_t x = NewCategory("X");
+  const std::int32_t y = NewCategory("Y");
+  constexpr std::int16_t kSale = 22;
+  const std::int32_t saleX = NewDocument(kSale, x), saleY = NewDocument(kSale, y), plain = NewDocument(kSale, 0);
+  using E = std::vector<std::tuple<std::int32_t, double, double>>;
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> documents;
+    std::int32_t form;
+    std::vector<E> entries;
+  } cases[] = {
+      {"one line, its own document's", {saleX}, kCategoryFromSource, {E{{x, 10, 0}}}},
+      {"each line its own document's", {saleX, saleY}, kCategoryFromSource, {E{{x, 10, 0}}, E{{y, 0, 10}}}},
+      {"the first line's for every line", {saleY, saleX}, kCategoryFromFirstSource, {E{{y, 10, 0}}, E{{y, 0, 10}}}},
+      {"a first document without one", {plain, saleX}, kCategoryFromFirstSource, {E{}, E{}}},
+  };
+  for (const auto& c : cases) {
+    TransactionLine* lines = nullptr;
+    for (std::size_t i = 0; i < c.documents.size(); ++i) {
+      Lines_Insert(&lines, static_cast<std::int32_t>(i));
+      lines[i].document = c.documents[i];
+      (i == 0 ? lines[i].debit : lines[i].credit) = 10;
+    }
+    Transaction_AssignCategories(lines, c.form);
+    for (std::size_t i = 0; i < c.documents.size(); ++i) {
+      EXPECT_EQ(Entries(lines[i]), c.entries[i]) << c.what << " " << i;
+    }
+    DisposeLineCategoryLists(lines);
+    DisposeAndClear(&lines);
+  }
 }
 
 TEST_F(CategoryTest, ADepositOfReceiptsAllocatesTheirCategoriesOnOppositeSides) {

@@ -22,6 +22,8 @@ constexpr std::int16_t kLink = 25;
 constexpr std::int16_t kPayLine = 26;
 constexpr std::int16_t kTable = 31;
 constexpr std::int16_t kDetail = 45;
+// The repair that fills the employer expenses' links.
+constexpr int kExpenseLinksRepair = 0;
 
 std::int32_t New(std::int16_t type, std::int16_t kind, int size) {
   std::int32_t id = 0;
@@ -196,6 +198,44 @@ TEST_F(PayrollFileChecks, EachDamagedPayrollRecordGivesItsProblem) {
   for (const Case& c : cases) ExpectDamage(c.what, c.type, c.id, c.patches, c.code);
   ExpectDamage("line detail whose journal line is gone", kDetail, detail_,
                {{{16, 4, kMissing}}}, 0, 26);
+
+  // Once flag word 3 says the employer expenses need their links, an
+  // empty account or basis asks for the repair that fills them instead of
+  // a problem (the company then reports its own missing payroll set-up,
+  // which stays as it was).
+  const std::int32_t info = GetCompanyInfoRecord();
+  std::uint32_t companyWord = 0;
+  std::memcpy(&companyWord, UseRecord(1, info) + kPreferenceWordsOffset, 4);
+  ReleaseRecord(1, info);
+  ASSERT_TRUE(BeginUpdate());
+  Put<std::uint32_t>(1, info, kPreferenceWordsOffset, companyWord | (1u << 8));
+  EndUpdate();
+  ResetAnswers();
+  EXPECT_EQ(VerifyCompanyFile(), 1);
+  const std::string companyProblems = setuptest::AllReported();
+  EXPECT_FALSE(IsRepairRequested(kExpenseLinksRepair));
+  const struct {
+    const char* what;
+    FieldPatches patches;
+  } needingLinks[] = {
+      {"expenses without a liability account", {{{20, 4, 0}}}},
+      {"expenses without an expense account", {{{24, 4, 0}}}},
+      {"expenses without a basis", {{{100, 4, 0}}}},
+      {"expenses without a limit", {{{104, 4, 0}}}},
+  };
+  for (const auto& c : needingLinks) {
+    FieldPatches patches = c.patches;
+    const std::vector<std::uint8_t> before =
+        ChangeRecordInPlace(kCategory, expenses_, setuptest::ApplyFieldPatches, &patches);
+    ResetAnswers();
+    EXPECT_EQ(VerifyCompanyFile(), 1) << c.what;
+    EXPECT_EQ(setuptest::AllReported(), companyProblems) << c.what;
+    EXPECT_TRUE(IsRepairRequested(kExpenseLinksRepair)) << c.what;
+    RestoreRecordInPlace(kCategory, expenses_, before);
+  }
+  ASSERT_TRUE(BeginUpdate());
+  Put<std::uint32_t>(1, info, kPreferenceWordsOffset, companyWord);
+  EndUpdate();
 
   ExpectDamagedNewRecord("a second company tax", kTax, 43, 80, {}, 81);
   ExpectDamagedNewRecord("taxes on a table no tax names", kCategory, 40, 140, {{{64, 2, 1}, {20, 4, checking}}}, 91);

@@ -10,6 +10,8 @@
 #include "data/company_record.h"
 #include "data/fiscal_year_records.h"
 #include "data/record_navigation.h"
+#include "objects/currency_records.h"
+#include "objects/multi_currency.h"
 #include "setup/small_company.h"
 #include "setup/verify_fixture.h"
 
@@ -245,6 +247,26 @@ TEST_F(RecordLinkFileChecks, EachDamagedRecordGivesItsProblem) {
       {"payroll continuation without its memo", 8, 11, 192, {{{82, 2, 40}, {56, 4, 1}, {86, 2, 1}}}, 0, 20},
   };
   for (const NewCase& c : made) ExpectDamagedNewRecord(c.what, c.type, c.kind, c.size, c.patches, c.code, c.repair);
+}
+
+// A category where a job belongs, on a stored line or a job budget, and a
+// stored line's missing currency while multiple currencies are on.
+TEST_F(RecordLinkFileChecks, ACategoryInAJobsPlaceAndAMissingCurrencyAreReported) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t category = 0;
+  NewRecord(kRecordTypeJob, 128, &category);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJob, category, job::kSize);
+  PutFieldText(r, 788, "Travel", 16);
+  ReleaseRecord(kRecordTypeJob, category);
+  EndUpdate();
+  ResetAnswers();
+  EXPECT_EQ(VerifyCompanyFile(), 1);
+  EXPECT_EQ(setuptest::AllReported(), "") << "the category itself is sound";
+  ExpectDamage("stored line's job a category", 8, stored_, {{{44, 4, static_cast<double>(category)}}}, 147);
+  ExpectDamage("budget's job a category", 28, budget_, {{{268, 4, static_cast<double>(category)}}}, 147);
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true));
+  ExpectDamage("stored line's currency missing", 8, stored_, {{{120, 4, kMissing}}}, 117);
 }
 
 }  // namespace

@@ -331,6 +331,36 @@ TEST_F(SalesPurchasesSetupTest, HistoricalDocumentsAgreeWithTheAmountsEntered) {
   EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0);
 }
 
+// The documents step lists card by card in name order, each card's open
+// documents, then its credits, then its closed ones; documents entered
+// with the cards and statuses interleaved.
+TEST_F(SalesPurchasesSetupTest, TheDocumentsStepListsEachCardsDocumentsInNameOrderThenByStatus) {
+  const std::int32_t zephyr = NewCard(1, "Zephyr Cafe");
+  const std::int32_t anchor = NewCard(1, "Anchor Bakery");
+  struct Entry {
+    std::int32_t card;
+    double total;
+    std::int16_t status;
+  };
+  const Entry entries[] = {{zephyr, 120, kStatusOpen},  {anchor, 0, kStatusClosed}, {anchor, 75, kStatusOpen},
+                           {zephyr, -40, kStatusCredit}, {anchor, -15, kStatusCredit}, {anchor, 30, kStatusOpen}};
+  std::vector<std::int32_t> ids;
+  for (const Entry& e : entries) {
+    SalePurchaseDocument d = HistoricalDocument_New(0, e.card, GetEarliestEntryDate() - 1, 0);
+    HistoricalDocument_SetTotal(&d, e.total);
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(GetField<std::int16_t>(r, sale::kStatus), e.status) << e.total;
+    ReleaseRecord(kRecordTypeDocument, id);
+    ids.push_back(id);
+  }
+  const std::vector<std::int32_t> expected = {ids[2], ids[5], ids[4], ids[1], ids[0], ids[3]};
+  EXPECT_EQ(SetupDocuments(0), expected);
+  EXPECT_TRUE(SetupDocuments(1).empty());
+}
+
 // The cards' total of the documents step counts the cards of the currency
 // chosen there: random balances of customers and vendors kept in the local
 // currency (named or left 0) or in euros, against a model of each side's
