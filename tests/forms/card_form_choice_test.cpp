@@ -71,10 +71,10 @@ class CardFormChoiceTest : public formstest::FormsWindowTest {
     const std::string path = JoinPath(GetFormsFolder(false, false).c_str(), SetFormFileExtension(name).c_str()).c_str();
     ASSERT_TRUE(FormFile_Save(formType, &layout, path, name));
   }
-  static std::int32_t Customer(const char* name, std::int16_t layout) {
+  static std::int32_t Customer(const char* name, std::int16_t layout, std::int32_t typeNumber = 1) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t card = 0;
-    CreateCard(&card, 1, name, "", false, false, false);
+    CreateCard(&card, typeNumber, name, "", false, false, false);
     Card_SetLayout246(card, layout);
     EndUpdate();
     return card;
@@ -175,6 +175,26 @@ TEST_F(CardFormChoiceTest, AFormChosenOnTheCardIsStoredShownAgainAndPrintedWith)
   EXPECT_STREQ(Card_GetTextItem(card, 2).c_str(), "");
   EXPECT_EQ(ListedForms(), LayoutsOfType(kServiceInvoice));
   EXPECT_NE(std::find(ListedForms().begin(), ListedForms().end(), "Service Sheet"), ListedForms().end());
+}
+
+// A vendor's forms are the purchase forms its layout prints; its layouts
+// offer no time billing.
+TEST_F(CardFormChoiceTest, AVendorIsOfferedThePurchaseFormsOfItsLayout) {
+  constexpr std::int32_t kItemPurchase = 13;
+  SaveDroppedLayout(kItemPurchase, "Our Order");
+  const std::int32_t vendor = Customer("Bolt Supply", kItemLayout, 2);
+  OpenCard(vendor);
+  card_.ClickButton(kFirstPageTab + kSellingPage);
+  EXPECT_STREQ(Window()->FieldText(kLayoutField).c_str(), "Item");
+  EXPECT_EQ(ListedForms(), LayoutsOfType(kItemPurchase));
+  EXPECT_NE(std::find(ListedForms().begin(), ListedForms().end(), "Our Order"), ListedForms().end());
+  datatest::AnswerNextPopupWith(4);  // the fourth layout offered: Miscellaneous
+  card_.ClickField(kLayoutField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(Card_GetShort(vendor, card::kLayout), 4);
+  EXPECT_STREQ(Window()->FieldText(kLayoutField).c_str(), "Miscellaneous");
+  EXPECT_FALSE(IsFieldUsableById(kPrintedFormField, card_.Slot())) << "a miscellaneous purchase prints no form";
+  EXPECT_EQ(RecordListCount(kCardFormList), 0);
 }
 
 // The card's form prints only while the forms hold a layout of its name and
