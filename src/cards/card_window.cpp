@@ -46,6 +46,7 @@
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_card_forms.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "win/controls.h"
@@ -80,6 +81,12 @@ constexpr std::int32_t kLabelledFields[] = {kCardTypeField,    kDesignationField
                                             kCreditLimitField, kTaxCodeField,      kPaymentMethodField, kNotesField,
                                             kCardNumberField,  kCardExpiryField,   kNameOnCardField,   kBillingLineField,
                                             kBillingPostcodeField, kPaymentNotesField};
+// The labels of the selling (buying) details' layout and printed form.
+struct OwnLabel {
+  std::int32_t field;
+  std::int32_t item;
+};
+constexpr OwnLabel kOwnLabels[] = {{kLayoutField, 78}, {kPrintedFormField, 79}};
 constexpr std::int32_t kContactLogHeadings = 28;
 constexpr std::int32_t kJobHeadings = 32;
 constexpr std::int32_t kNoEntriesText = 35;
@@ -439,6 +446,7 @@ void CardWindow::Load(std::int32_t card) {
     card_ = 0;
     copy_ = CardCopy{};
   }
+  LoadFormChoice();
 }
 
 // A new card given another type shows that side's defaults, unless its
@@ -461,6 +469,7 @@ void CardWindow::ShowCopy() {
     SetFieldEnabledById(field, sides ? 1 : 0, 1, own);
   }
   SetFieldEnabledById(kPaymentMethodField, copy_.typeIndex != 2 ? 1 : 0, 1, own);
+  ShowFormChoiceStates(own);
   ShowPaymentDetailStates();
   SetFieldEnabledById(kFirstNameField, copy_.individual ? 1 : 0, 1, own);
   if (!IsCardPageOffered(page_, card_, copy_.typeIndex)) page_ = kProfilePage;
@@ -568,6 +577,8 @@ sys::CString CardWindow::FieldText(std::int32_t fieldId) {
     case kDesignationField: return GetIndString(kDesignationNames, copy_.individual ? 2 : 1);
     case kTermsRuleField: return GetIndString(kTermsRuleNames, copy_.rule + 1);
     case kAddressChoiceField: return GetIndString(kAddressNames, copy_.shownAddress + 1);
+    case kLayoutField:
+    case kPrintedFormField: return SellingFieldText(fieldId);
     default: {
       if (IsPayrollField(fieldId)) return PayrollFieldText(fieldId);
       const auto it = copy_.texts.find(fieldId);
@@ -581,6 +592,11 @@ std::int32_t CardWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   if (IsPayrollField(slot->editFieldId)) {
     if (!BeginPayrollEdit(slot->editFieldId)) return 0;
+    editing_ = 1;
+    return 1;
+  }
+  if (slot->editFieldId == kPrintedFormField) {
+    if (!BeginFormEdit()) return 0;
     editing_ = 1;
     return 1;
   }
@@ -609,6 +625,11 @@ std::int32_t CardWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t field = slot->editFieldId;
   if (IsPayrollField(field)) {
     if (!EndPayrollEdit(field)) return 0;
+    RedrawField(field);
+    return WindowController::OnFieldEditEnd(failed);
+  }
+  if (field == kPrintedFormField) {
+    if (!EndFormEdit()) return 0;
     RedrawField(field);
     return WindowController::OnFieldEditEnd(failed);
   }
@@ -653,6 +674,15 @@ std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
     if (CommitCurrentField(1) == 0) return 1;
     ShowAddress(PopupFieldSelectAt(fieldIndex, kAddressNames, copy_.shownAddress));
     BeginEditField(kStreetField);
+    return 1;
+  }
+  if (id == kLayoutField) {
+    ChooseLayout(fieldIndex);
+    return 1;
+  }
+  if (id == kPrintedFormArrow) {
+    // The arrow edits the form and asks for the list of forms.
+    if (IsFormChoiceOpen() && CommitCurrentField(1) != 0 && BeginEditField(kPrintedFormField) != 0) PostShowListCommand();
     return 1;
   }
   if (id == kCardTypeField || id == kDesignationField || id == kTermsRuleField) {
@@ -822,12 +852,14 @@ void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
     if (IsFieldHidden(i, ControllerWindowIndex())) continue;
+    const gdi::RECT rect = slot.fields[i].rect;
+    const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
+    const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
     for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
-      if (kLabelledFields[n] != field) continue;
-      const gdi::RECT rect = slot.fields[i].rect;
-      const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
-      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
-      DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+      if (kLabelledFields[n] == field) DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+    }
+    for (const OwnLabel& own : kOwnLabels) {
+      if (own.field == field) DrawTextJustified(GetIndString(kWindowTexts, own.item), 0, &label);
     }
   }
 }
@@ -882,6 +914,7 @@ void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKin
 
 void RegisterCardFileKinds() {
   InstallEmployeePayrollHooks();
+  InstallCardFormList();
   RegisterKindProc(kOpenTable, kCardWindowKind, [](std::int32_t) { OpenKindWithController(kCardWindowKind, 0); });
   RegisterKindProc(kOpenWithTable, kCardWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kCardWindowKind, card); });

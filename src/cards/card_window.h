@@ -42,6 +42,12 @@ enum CardWindowField : std::int32_t {
   kLateChargeField = 33,
   kCreditLimitField = 34,
   kTaxCodeField = 35,
+  // A customer's or vendor's sale (purchase) layout, and the printed form
+  // its sales (purchases) of that layout print with, typed by name or
+  // chosen from the list its arrow opens.
+  kLayoutField = 45,
+  kPrintedFormField = 46,
+  kPrintedFormArrow = 47,
   kPaymentMethodField = 36,
   kNotesField = 40,
   kCardNumberField = 157,
@@ -188,6 +194,8 @@ class CardWindow : public WindowController {
   // when the edit could not be closed or the page is not offered.
   bool SwitchPage(std::int32_t page);
   const CardCopy& Copy() const { return copy_; }
+  // The card catalogue's entry of the card's printed form; -1 for none.
+  std::int32_t FormIndex() const { return formIndex_; }
   // The employee's standard pay lines the standard pay sub-page edits (none
   // before it was shown), and whether they were changed since stored.
   const TransactionLine* PayLines() const { return payLines_; }
@@ -244,6 +252,15 @@ class CardWindow : public WindowController {
   // employee's pay slips or pay shares keep the card from being recorded.
   bool CheckEmployeeBeforeRecord();
 
+  // A customer's or vendor's layout and printed form (card_window_forms.cpp).
+  void LoadFormChoice();
+  sys::CString SellingFieldText(std::int32_t field) const;
+  bool IsFormChoiceOpen() const;
+  void ShowFormChoiceStates(std::int32_t own);
+  void ChooseLayout(std::int32_t fieldIndex);
+  bool BeginFormEdit();
+  bool EndFormEdit();
+
   // An employee's standard pay (card_window_standard_pay.cpp).
   void CardInfo_LoadEmployeePayrollRecord();
   void LoadStandardPay();
@@ -273,6 +290,10 @@ class CardWindow : public WindowController {
   std::int32_t payrollRecord_ = 0;    // the window's copy of the standard pay chain
   std::int32_t payrollCategory_ = 0;  // and of its tracking category
   std::int32_t payrollTop_ = 0;       // the payroll lists' first visible row
+  // The card's sale or purchase layout, and the card catalogue's entry of
+  // its printed form (-1 when the form it names is not listed).
+  std::int16_t layout_ = 0;
+  std::int32_t formIndex_ = -1;
   // The merge template list is open for this window's card.
   bool mergeAsked_ = false;
 };

@@ -148,6 +148,7 @@ std::int32_t CardPageOfField(std::int32_t field) {
   if (field >= kFirstHistoryField && field <= kSecondYearTotalField) return kHistoryPage;
   if (field >= kCardTypeField && field <= kWebField) return kProfilePage;
   if (field >= kTermsRuleField && field <= kTaxCodeField) return kSellingPage;
+  if (field >= kLayoutField && field <= kPrintedFormArrow) return kSellingPage;
   if (field == kPaymentMethodField || (field >= kCardNumberField && field <= kPaymentNotesField)) return kPaymentPage;
   if (field == kPaymentKindField || field == kBankCountField || BankAccountOfField(field) != -1 ||
       PayShareOfField(field) != -1) {

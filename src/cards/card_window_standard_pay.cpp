@@ -25,6 +25,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/pay_rates.h"
 #include "objects/payroll_standard_pay.h"
+#include "objects/record_list_card_forms.h"
 #include "win/controls.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -72,7 +73,10 @@ CardWindow::~CardWindow() { FreeStandardPay(); }
 
 std::int32_t CardWindow::OnClose() {
   const std::int32_t closed = WindowController::OnClose();
-  if (closed != 0) FreeStandardPay();
+  if (closed != 0) {
+    FreeStandardPay();
+    CardInfo_FreeFormList();
+  }
   return closed;
 }
 

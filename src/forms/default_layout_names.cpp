@@ -10,6 +10,8 @@
 #include "forms/form_catalogue.h"
 #include "forms/form_layout.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
@@ -95,4 +97,15 @@ ChosenLayout ChooseLayoutForPrinting(std::int32_t formType) {
     if (position > 0) return {MainFormCatalogue()[static_cast<std::size_t>(position)].source, position};
   }
   return {source == 1 ? 1 : 0, 0};
+}
+
+ChosenLayout ChooseTransactionLayout(std::int32_t record, std::int32_t formType) {
+  std::int32_t card = 0;
+  if (const std::uint8_t* r = record > 0 ? UseRecordAtLeast(kRecordTypeDocument, record, sale::kSize) : nullptr) {
+    card = GetField<std::int32_t>(r, sale::kCard);
+    ReleaseRecord(kRecordTypeDocument, record);
+  }
+  const std::int32_t position = card > 0 ? FindLayoutByName(Card_GetText2(card).c_str(), formType, false) : -1;
+  if (position > 0) return {MainFormCatalogue()[static_cast<std::size_t>(position)].source, position};
+  return ChooseLayoutForPrinting(formType);
 }

@@ -36,3 +36,8 @@ struct ChosenLayout {
   std::int32_t position = 0;
 };
 ChosenLayout ChooseLayoutForPrinting(std::int32_t formType);
+// The layout a stored sale or purchase of the form type prints with when
+// none is given: the one its card names as its printed form when the
+// catalogue holds a layout of that name and form type, else the one
+// ChooseLayoutForPrinting gives.
+ChosenLayout ChooseTransactionLayout(std::int32_t record, std::int32_t formType);

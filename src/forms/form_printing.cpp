@@ -512,6 +512,11 @@ void PrintFormForRecordFull(std::int32_t formType, std::int32_t record, std::int
   request.followOnCopies = followOnCopies;
   request.secondFollowOnCopies = secondFollowOnCopies;
   request.notify = notify;
+  if (record != 0 && layoutSource == kLayoutSourceUnchosen && IsSalesOrPurchaseFormType(formType)) {
+    const ChosenLayout chosen = ChooseTransactionLayout(record, formType);
+    request.layoutSource = chosen.source;
+    request.cataloguePosition = chosen.position;
+  }
   if (record != 0) State().printList = {record};
   else if (formType == kPeriodStatementFormType) State().printList = {0};
   FormPrint_Run(true);

@@ -3,6 +3,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "forms/card_form_catalogue.h"
 #include "forms/form_layout.h"
 #include "forms/form_preview_window.h"
 #include "forms/form_printing.h"
@@ -121,6 +122,7 @@ void InstallFormPrinting() {
   services.setUpPreview = SetUpPreview;
   services.sendDocumentBy = SendDocumentBy;
   SetPrintMenuServices(services);
+  InstallCardFormCatalogue();
   RegisterKindProc(kPrintProcedureTable, kSalesKind, [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kSalesKind)); });
   RegisterKindProc(kPrintProcedureTable, kPurchasesKind,
                    [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kPurchasesKind)); });

@@ -17,6 +17,7 @@
 #include "objects/document_numbers.h"
 #include "objects/lookup_field_resolver.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_card_forms.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
@@ -50,6 +51,9 @@ constexpr std::int16_t kJobList = 16;
 constexpr std::int32_t kJobLookup = 7;
 constexpr std::int16_t kInListAccounts = 209;
 constexpr std::int16_t kPrefItemListKind = 910;
+// The card catalogue's layouts by name.
+constexpr std::int32_t kCardFormLookup = 87;
+constexpr std::int32_t kFormNameLength = 50;
 
 // When an unchanged text puts the shown text back (step 4 of the commit).
 enum class Restore { kWhenShown, kWhenTyped, kNever };
@@ -412,6 +416,17 @@ void ListEntryField_HandleB(std::int32_t mode, std::int32_t current, std::int32_
 }
 void ListEntryField_HandleList284(std::int32_t mode, std::int32_t current, std::int32_t* out) {
   ListEntryField_HandleEx(mode, current, 284, out, false);
+}
+
+void FormListField_Handle(std::int32_t mode, std::int32_t current, const sys::CString& shown, std::int32_t* out) {
+  if (mode != 0) {
+    DisplayLookup(kFormNameLength, shown, kCardFormLookup);
+    return;
+  }
+  CommitRules rules{kCardFormList};
+  rules.keepCaseSensitive = false;
+  rules.emptyEndsOnKeys = true;
+  CommitLookup(rules, current, shown, out, NoPreparation, AcceptAny);
 }
 
 void ItemField_HandleEx(std::int32_t mode, std::int32_t current, std::int16_t list, std::int32_t* out, bool variant) {

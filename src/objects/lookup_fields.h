@@ -68,6 +68,12 @@ void ListEntryField_Handle(std::int32_t mode, std::int32_t current, std::int32_t
 void ListEntryField_HandleB(std::int32_t mode, std::int32_t current, std::int32_t* out);
 void ListEntryField_HandleList284(std::int32_t mode, std::int32_t current, std::int32_t* out);
 
+// The card window's printed-form field: an entry of the card catalogue (its
+// position, current) typed by name over record list 203, whose lookup list
+// is of type 87; shown is the text the field shows. An empty text gives no
+// entry (0) whichever key ended the edit.
+void FormListField_Handle(std::int32_t mode, std::int32_t current, const sys::CString& shown, std::int32_t* out);
+
 // The lookup list of the inventoried items, which the inventory windows'
 // item fields look up in (by name, or by number as the preferences say).
 constexpr std::int16_t kInventoriedItemsLookupList = 8;

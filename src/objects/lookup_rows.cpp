@@ -38,8 +38,11 @@ constexpr std::int32_t kDocumentCardOffset = document::kCard;
 // Lookup type 48 lists the merge templates (record list 127) by name.
 constexpr std::int32_t kMergeTemplateLookup = 48;
 constexpr std::int16_t kMergeTemplateNames = 127;
-// Lookup types 51 and 87 list the form layouts (record list 130) by name.
+// Lookup type 51 lists the form layouts of the main catalogue (record list
+// 130) by name, type 87 those of the card window's catalogue (list 203).
 constexpr std::int16_t kFormLayoutNames = 130;
+constexpr std::int32_t kCardFormLookup = 87;
+constexpr std::int16_t kCardFormNames = 203;
 
 enum class Family {
   kNone,
@@ -241,7 +244,9 @@ LookupRow LookupRowColumns(std::int32_t lookupType, std::int32_t id) {
     case Family::kCardWithId:
     case Family::kCardWithKind: CardColumns(family, id, &row); break;
     case Family::kMergeTemplate: Add(&row, LookupListText(kMergeTemplateNames, id), 0); break;
-    case Family::kFormLayout: Add(&row, LookupListText(kFormLayoutNames, id), 0); break;
+    case Family::kFormLayout:
+      Add(&row, LookupListText(lookupType == kCardFormLookup ? kCardFormNames : kFormLayoutNames, id), 0);
+      break;
   }
   return row;
 }
