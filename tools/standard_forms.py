@@ -205,6 +205,8 @@ FIELDS = [
     (27815, "Period Statement Due Date", "1/28/2027"),
     (27816, "Period Statement Refund Mark", "X"),
     (27817, "Period Statement Payable Mark", "X"),
+    # The name and address a payment is made out to, as its window gave them.
+    (3709, "Pay To Address", "Harbor Supply Co.\\r\\n1200 Market Street\\r\\nSpringfield, IL 62701-1234"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -482,6 +484,13 @@ def voucher(top, band):
     return elements
 
 
+# The payment's name and address block, four lines of the window's width
+# from its left edge, between the amount in words and the clear band: a
+# check on top of the sheet puts the clear band where a letter's address
+# lies, so the block stands above it.
+PAY_TO_ADDRESS = (875, 2000, 5375, CHECK_BOTTOM - MICR_BAND)
+
+
 def check_face():
     return [data("Company Name and Address", (500, 300, 4500, 1000)),
             data("Payment Number", (6600, 300, 8000, 500), just=RIGHT),
@@ -491,9 +500,9 @@ def check_face():
             data("Amount with Asterisks", (6600, 1300, 8000, 1500), just=RIGHT),
             data("Amount in Words", (500, 1700, 8000, 1900)),
             rule((500, 1950, 8000, 1950)),
-            data("Payee", (875, 2100, 4500, 2300)),
-            text("Memo:", (500, 2500, 1200, 2700)),
-            data("Payment Memo", (1300, 2500, 5000, 2700))]
+            data("Pay To Address", PAY_TO_ADDRESS),
+            text("Memo:", (5500, 2100, 6100, 2300)),
+            data("Payment Memo", (6150, 2100, 8000, 2300))]
 
 
 def check_with_vouchers():

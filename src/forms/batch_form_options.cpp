@@ -11,6 +11,7 @@
 #include "forms/default_layout_names.h"
 #include "forms/designer/form_chooser.h"
 #include "forms/form_catalogue.h"
+#include "forms/form_run_state.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr std::int16_t kPurchasesLayoutList = 528;
 constexpr std::int16_t kStatementKindOption = 796;
 constexpr std::int16_t kChequeSourceOption = 804;
 // The options of the second word: the e-mailed statements' running
-// balances (bit 0, e-mail mode only) and the as-of limit (bit 1).
-constexpr std::int16_t kEmailRowBalancesOption = 1029;
+// balances (bit 0, e-mail mode only, kEmailRowBalancesOption) and the
+// as-of limit (bit 1).
 constexpr std::int16_t kAsOfLimitOption = 1041;
 
 struct OptionPlace {
@@ -46,9 +47,8 @@ constexpr KeptOption kKeptOptions[] = {
     {801, {9, 1}, {9, 1}},   {802, {10, 1}, {10, 1}}, {803, {11, 1}, {11, 1}},  {804, {12, 3}, {12, 3}},
     {805, {18, 2}, {18, 2}}, {1037, {31, 1}, {31, 1}},
 };
-// Statements' running balances: option 1037 is print mode's; e-mail mode
-// keeps its own in the second word.
-constexpr std::int16_t kPrintRowBalancesOption = 1037;
+// Statements' running balances: kPrintRowBalancesOption is print mode's;
+// e-mail mode keeps its own in the second word.
 
 bool IsEmail(const BatchSelection& s) { return s.mode == kBatchModeEmail; }
 

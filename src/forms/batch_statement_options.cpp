@@ -77,5 +77,6 @@ FormRunState BatchRunRange(const BatchSelection& s) {
   range.rangeEnd = s.toDate;
   range.rangeEndYearEnd = s.toYearEnd;
   range.options = s.options;
+  range.rowBalancesOption = s.mode == kBatchModeEmail ? kEmailRowBalancesOption : kPrintRowBalancesOption;
   return range;
 }

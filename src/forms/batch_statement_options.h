@@ -41,5 +41,6 @@ void ChooseStatementKind(BatchSelection* s, std::int32_t choice, DayNumber today
 // period; 0 when it can be printed.
 std::int16_t StatementPeriodRefusal(const BatchSelection& s);
 // What the batch's print run hands its forms: the selection's date range
-// (only its end unless the range is on) and its option word.
+// (only its end unless the range is on), its option word and the mode's
+// option of running balances.
 FormRunState BatchRunRange(const BatchSelection& s);

@@ -15,6 +15,7 @@
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/batch_card_merge.h"
@@ -143,6 +144,8 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
     {kFormsBatchShippingLabelField, 3, 124}, {kFormsBatchNextChequeField, 4, 110},
     {kFormsBatchNextReceiptField, 15, 110},
+    {kFormsBatchEmployeeCopiesField, 1, 110}, {kFormsBatchSecondCopiesField, 17, 130},
+    {kFormsBatchGroup9TextField, 18, 74},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
@@ -174,8 +177,12 @@ bool IsPopupField(std::int32_t field) {
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
   const bool print = s.mode != kBatchModeEmail;
+  const bool employeeForms = s.formGroup == kGroupEmployeeForms26;
   switch (field) {
-    case kFormsBatchCopiesField: return print;
+    case kFormsBatchCopiesField: return print && !employeeForms;
+    case kFormsBatchEmployeeCopiesField: return print && employeeForms;
+    case kFormsBatchSecondCopiesField:
+    case kFormsBatchGroup9TextField: return employeeForms;
     case kFormsBatchPackingSlipField:
       return print && s.formGroup == kGroupSales && BatchLayoutOption(s) <= kLastPackingSlipOption;
     case kFormsBatchShippingLabelField:
@@ -206,6 +213,14 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
 const NextNumberRule* NextNumberFieldRule(std::int32_t field) {
   if (field == kFormsBatchNextChequeField) return NextNumberRuleOf(kGroupCheques);
   return field == kFormsBatchNextReceiptField ? NextNumberRuleOf(kGroupReceipts) : nullptr;
+}
+
+// The field the window starts on: receipts' next number (or their copies
+// while the selection's switch asks for them), the employee forms' text,
+// the copies otherwise.
+std::int32_t FirstFieldOf(const BatchSelection& s) {
+  if (s.formGroup == kGroupReceipts && !s.group8Switch) return kFormsBatchNextReceiptField;
+  return s.formGroup == kGroupEmployeeForms26 ? kFormsBatchGroup9TextField : kFormsBatchCopiesField;
 }
 
 bool IsDateField(std::int32_t field) {
@@ -388,6 +403,7 @@ class BatchWindow : public ListWindowController {
     }
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
+    if (CurrentBatchSelection().formGroup == kGroupEmployeeForms26) StartEmployeeForms();
     opening_ = true;
     const std::int32_t opened = OpenBuiltList();
     opening_ = false;
@@ -396,16 +412,26 @@ class BatchWindow : public ListWindowController {
     ShowMode();
     BeginOnFirstField();
     State().openingChoices = CurrentBatchSelection();
+    if (CurrentBatchSelection().formGroup == kGroupEmployeeForms26) MarkAllRecords(true);
     return opened;
   }
 
+  // The employee forms start at one copy of each part, with the company's
+  // name as their text unless one was typed.
+  static void StartEmployeeForms() {
+    BatchSelection& selection = CurrentBatchSelection();
+    selection.copies = selection.group9SecondCopies = 1;
+    if (selection.group9Text.empty()) selection.group9Text = GetCompanyName().c_str();
+  }
+
   // Receipts start on the next receipt number, or on the copies while the
-  // selection's switch asks for them.
+  // selection's switch asks for them; the employee forms on their text.
   void BeginOnFirstField() {
     const BatchSelection& selection = CurrentBatchSelection();
     const std::int32_t own = FindWindowSlot(kFormsBatchWindowKind);
-    if (selection.formGroup != kGroupReceipts || own < 0) return;
-    const std::int32_t field = selection.group8Switch ? kFormsBatchCopiesField : kFormsBatchNextReceiptField;
+    const std::int32_t group = selection.formGroup;
+    if ((group != kGroupReceipts && group != kGroupEmployeeForms26) || own < 0) return;
+    const std::int32_t field = FirstFieldOf(selection);
     if (!ShowsField(selection, field)) return;
     const std::int32_t saved = CurrentWindow;
     CurrentWindow = own;
@@ -491,7 +517,10 @@ class BatchWindow : public ListWindowController {
   sys::CString FieldText(std::int32_t fieldId) override {
     const BatchSelection& selection = CurrentBatchSelection();
     switch (fieldId) {
-      case kFormsBatchCopiesField: return std::to_string(selection.copies).c_str();
+      case kFormsBatchCopiesField:
+      case kFormsBatchEmployeeCopiesField: return std::to_string(selection.copies).c_str();
+      case kFormsBatchSecondCopiesField: return std::to_string(selection.group9SecondCopies).c_str();
+      case kFormsBatchGroup9TextField: return selection.group9Text.c_str();
       case kFormsBatchPackingSlipField: return std::to_string(selection.packingSlipCopies).c_str();
       case kFormsBatchShippingLabelField: return std::to_string(selection.shippingLabelCopies).c_str();
       case kFormsBatchNextChequeField: return NextNumberText(selection.nextChequeNumber).c_str();
@@ -530,8 +559,8 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t OnFieldEditBegin(sys::CString& text) override {
     const std::int32_t field = EditedField();
-    if (IsDateField(field)) {
-      AllowTextKeys(kDateDigits);
+    if (IsDateField(field) || field == kFormsBatchGroup9TextField) {
+      AllowTextKeys(field == kFormsBatchGroup9TextField ? kFormsBatchGroup9TextLength : kDateDigits);
       EditString = FieldText(field);
       text = EditString;
     } else if (IsEmailField(field)) {
@@ -702,7 +731,7 @@ class BatchWindow : public ListWindowController {
     if (slot != nullptr && slot->editFieldId != 0 && !ShowsField(selection, slot->editFieldId)) {
       CommitCurrentField(0);
       ProgramFailureFlag = 0;
-      BeginEditField(kFormsBatchCopiesField);
+      BeginEditField(FirstFieldOf(selection));
     }
   }
 
@@ -750,20 +779,28 @@ class BatchWindow : public ListWindowController {
     return AskQuestionFromList(kBatchMessageList, kLosingEmailTextsItem, kQuestionStyle, 1);
   }
 
-  // A typed copies count or next check number, refused with its message
-  // when out of range.
+  // A typed copies count, next check number or text of the employee
+  // forms, refused with its message when out of range. Of the employee
+  // forms' two parts one may be printed in no copy, not both.
   static bool TakeOption(std::int32_t field, const sys::CString& typed) {
     const std::string digits = typed.c_str();
     const std::int32_t value = digits.empty() ? 0 : std::atoi(digits.c_str());
     BatchSelection& selection = CurrentBatchSelection();
     switch (field) {
       case kFormsBatchCopiesField:
-        if (value == 0) {
+      case kFormsBatchEmployeeCopiesField:
+      case kFormsBatchSecondCopiesField: {
+        const bool employeeForms = field != kFormsBatchCopiesField;
+        const std::int32_t otherPart =
+            field == kFormsBatchEmployeeCopiesField ? selection.group9SecondCopies : selection.copies;
+        if (value == 0 && (!employeeForms || otherPart == 0)) {
           AlertFromStringList(kBatchMessageList, kCopiesZeroItem);
           return false;
         }
-        selection.copies = value;
+        (field == kFormsBatchSecondCopiesField ? selection.group9SecondCopies : selection.copies) = value;
         return true;
+      }
+      case kFormsBatchGroup9TextField: selection.group9Text = digits; return true;
       case kFormsBatchPackingSlipField: selection.packingSlipCopies = value; return true;
       case kFormsBatchShippingLabelField: selection.shippingLabelCopies = value; return true;
       case kFormsBatchNextChequeField:
@@ -968,8 +1005,14 @@ class BatchWindow : public ListWindowController {
       return;
     }
     if (CurrentBatchSelection().formGroup == kGroupEmployeeForms26) {
-      if (State().marked.empty()) AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
-      else PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
+      if (CurrentBatchSelection().group9Text.empty()) {
+        AlertFromStringList(kBatchMessageList, kGroup9NoTextItem);
+        BeginEditField(kFormsBatchGroup9TextField);
+      } else if (State().marked.empty()) {
+        AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
+      } else {
+        PostAppEvent(kOpenKindQueue, kPayFormsPrintCheckKind);
+      }
       return;
     }
     SaveFormOptions(&CurrentBatchSelection(), FormOptionsSaver::kBatchWindow, true);

@@ -29,8 +29,12 @@
 // while the list is built again; the pop-up beside the address (field 8,
 // not for pay stubs) takes another of the card's five addresses.
 //
-// For the employee forms of form type 26, Print opens the page that checks
-// the marked employees before it prints them (kind 226).
+// For the employee forms of form type 26 every employee listed starts
+// marked; above the list stand the copies of the form's two parts (fields
+// 53 and 52, one of them may be 0) and a text the run requires (51, at
+// first the company's name), which the window starts on. Print refuses an
+// empty text, then opens the page that checks the marked employees before
+// it prints them (kind 226).
 //
 // For the card merge, Print merges the marked cards into a word-processor
 // template chosen from the template list it opens (batch_card_merge.h); the
@@ -60,6 +64,13 @@ constexpr std::int32_t kFormsBatchShippingLabelField = 3;
 constexpr std::int32_t kFormsBatchNextChequeField = 27;
 constexpr std::int32_t kFormsBatchNextReceiptField = 16;
 constexpr std::int32_t kFormsBatchStatementKindField = 10;
+// Employee forms: the text the run requires, the copies of the form's
+// second part and the copies of its first, in place of field 1.
+constexpr std::int32_t kFormsBatchGroup9TextField = 51;
+constexpr std::int32_t kFormsBatchSecondCopiesField = 52;
+constexpr std::int32_t kFormsBatchEmployeeCopiesField = 53;
+constexpr std::int32_t kFormsBatchGroup9TextLength = 40;
+constexpr std::int16_t kGroup9NoTextItem = 117;
 // Vendor year-end forms: one form each or the summary form.
 constexpr std::int32_t kFormsBatchVendorYearEndField = 28;
 // Employee year-end forms: a W-2 for each employee or the W-3 summary.

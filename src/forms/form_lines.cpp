@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/dates.h"
 #include "data/record_access.h"
 #include "forms/activity_statement_lines.h"
 #include "forms/form_layout.h"
+#include "forms/form_run_state.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/document_snapshot.h"
@@ -102,6 +104,30 @@ std::vector<std::int32_t> CardSales(std::int32_t card, std::int16_t status) {
   return RecordsWithKey(kRecordTypeDocument, kIndexCardStatus, key, 6);
 }
 
+// Whether the statement's sale lies in the run's statement date range:
+// on or before the statement date and, when the range has a start, on or
+// after it. A run without a statement date takes every sale.
+bool InStatementRange(std::int32_t sale) {
+  const FormRunState& run = CurrentFormRun();
+  if (run.rangeEnd == 0) return true;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
+  if (r == nullptr) return false;
+  const DayNumber date = GetField<DayNumber>(r, sale::kDate);
+  const std::int32_t yearEnd = (GetField<std::uint32_t>(r, sale::kFlags) & sale::kFlagYearEnd) != 0 ? 1 : 0;
+  ReleaseRecord(kRecordTypeDocument, sale);
+  return FiscalDateInRange(date, yearEnd, run.rangeStart, run.rangeStartYearEnd, run.rangeEnd, run.rangeEndYearEnd) != 0;
+}
+
+// A customer's open sales, then its credits, in the statement date range.
+std::vector<std::int32_t> StatementSaleIds(std::int32_t card) {
+  std::vector<std::int32_t> sales;
+  for (const std::int16_t status : {kStatusOpen, kStatusCredit}) {
+    for (const std::int32_t sale : CardSales(card, status))
+      if (InStatementRange(sale)) sales.push_back(sale);
+  }
+  return sales;
+}
+
 // A sale's lines, then, for an item sale (layout 1) that is not an order,
 // the lines of the order it came from (the first sale of the same set id
 // and status 1) as negative ids.
@@ -138,11 +164,7 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
   if (record <= 0) return {};
   if (formType >= 1 && formType <= 4) return SaleLineIds(record);
   if (IsDocumentLineFormType(formType)) return DocumentLineIds(record);
-  if (formType == kInvoiceStatementType) {
-    std::vector<std::int32_t> sales = CardSales(record, kStatusOpen);
-    for (const std::int32_t credit : CardSales(record, kStatusCredit)) sales.push_back(credit);
-    return sales;
-  }
+  if (formType == kInvoiceStatementType) return StatementSaleIds(record);
   if (formType == kActivityStatementType) return ActivityStatementLineIds(record);
   if (formType == kW2Type) return W2LineNumbers(record);
   if (!IsPaymentLineFormType(formType)) return {};

@@ -33,7 +33,6 @@ constexpr std::int16_t kJournalByDocument = 7;
 constexpr double kMonthlyPercentToDaily = 3000;
 
 // The user's statement options: row balances, and statements of a period.
-constexpr std::int16_t kRowBalanceOption = 1037;
 constexpr std::int16_t kPeriodStatementOption = 1041;
 
 double Round2(double value) { return RoundToDecimals(2, value); }
@@ -181,7 +180,7 @@ void StatementAgeSaleField(std::int32_t id, char* out) {
   const FormRunState& run = CurrentFormRun();
   const double balance = id > 0 ? AgeSale(id, run) : 0;
   double value = balance;
-  if ((run.options & kStatementKindOption) != 0 || GetUserDisplayOption(kRowBalanceOption, false) == 0) {
+  if ((run.options & kStatementKindOption) != 0 || GetUserDisplayOption(run.rowBalancesOption, false) == 0) {
     Slot(kRowBalanceSlot) = balance;
   } else {
     Slot(kRowBalanceSlot) = RowBalance(id);

@@ -23,7 +23,6 @@ constexpr int kSecondSource = 108;
 constexpr int kSubKind = 100;
 constexpr std::uint32_t kRoleShift = 4;
 constexpr std::uint32_t kRoleMask = 0xF;
-constexpr std::int16_t kRowBalanceOption = 1037;
 constexpr std::int16_t kPeriodStatementOption = 1041;
 
 struct RowLine {
@@ -97,7 +96,8 @@ double RowAmount(std::int32_t id, const RowRule& rule) {
     return record.Exists() && rule.line(line) ? line.Shown() : 0;
   }
   const RecordImage sale(kRecordTypeDocument, id);
-  if (!sale.Exists() || (rule.noneWithRowBalances && GetUserDisplayOption(kRowBalanceOption, false) != 0)) return 0;
+  if (!sale.Exists() || (rule.noneWithRowBalances && GetUserDisplayOption(CurrentFormRun().rowBalancesOption, false) != 0))
+    return 0;
   if (GetUserDisplayOption(kPeriodStatementOption, false) != 0) return PeriodSum(id, rule.period);
   double sum = 0;
   for (const int offset : rule.kept) sum += sale.Get<double>(offset);

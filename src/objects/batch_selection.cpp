@@ -128,6 +128,7 @@ void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {
   s->oneCardOnly = false;
   s->batchCard = 0;
   s->copies = 1;
+  s->group9SecondCopies = 1;
 }
 
 // The cards a notice kind's payments are made to: vendors for vendor

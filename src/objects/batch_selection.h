@@ -110,6 +110,10 @@ struct BatchSelection {
   // when none is chosen.
   std::int32_t layoutIndex = 0;
   std::int32_t copies = 1;
+  // Employee forms: the text their run requires (at first the company's
+  // name, up to 40 characters) and the copies of the form's second part.
+  std::string group9Text;
+  std::int32_t group9SecondCopies = 1;
   // Sales: the packing slips and shipping labels printed with each sale.
   std::int32_t packingSlipCopies = 0;
   std::int32_t shippingLabelCopies = 0;
@@ -137,7 +141,7 @@ void SetPaymentNoticeKind(BatchSelection* selection, std::int32_t kind);
 std::int32_t CustomListCardType(const BatchSelection& selection);
 // Opening the batch for another group: the date and number ranges are
 // cleared and the group set; the employee forms of form type 26 start with
-// every employee, one copy each, and no cheque source; the group after
+// every employee, one copy of each part, and no cheque source; the group after
 // them lists only what is still to be delivered again. The same group
 // keeps the selection as it is.
 void ChangeBatchGroup(BatchSelection* selection, std::int32_t group);

@@ -672,9 +672,12 @@ TEST_F(BatchWindowTest, EmployeeFormsPrintFromAPageThatChecksTheMarkedCardsFirst
   const std::int32_t ada = formstest::NewEmployeeWithW2(), ben = formstest::NewEmployeeWithW2();
   const std::int32_t vendor = formstest::NewVendorFor1099(1, 0);
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeForms26);
+  CurrentBatchSelection().group9Text = "Staff records";  // the company has no name to start it
   Open(kFormsBatchWindowKind);
   ASSERT_GE(batch_.Slot(), 0) << Shown();
   ASSERT_EQ(ListOf(kFormsRecordsList), (std::vector<std::int32_t>{ada, ben}));
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{ada, ben})) << "every employee starts marked";
+  batch_.ClickButton(kFormsBatchMarkAllButton);
   Shown().clear();
   batch_.ClickButton(kFormsBatchPrintButton);
   EXPECT_LT(FindWindowSlot(kPayFormsPrintCheckKind), 0);
@@ -711,6 +714,73 @@ TEST_F(BatchWindowTest, EmployeeFormsPrintFromAPageThatChecksTheMarkedCardsFirst
     EXPECT_EQ(Shown(), std::string(GetIndString(kPayFormsCheckTexts, c.refusal).c_str()) + "\n");
     EXPECT_EQ(PayrollInformationOpenings(), c.refusal == kPayrollNotSetUpItem ? 1 : 0) << "Payroll Information";
   }
+}
+
+// The employee forms' batch starts on their text, the company's name,
+// with one copy of each of the form's two parts in place of the one
+// copies field. Either part may be set to no copy while the other has
+// one, not both. A text longer than 40 characters is cut; Print refuses an
+// empty text and goes back to it, and with a text opens the check page.
+TEST_F(BatchWindowTest, TheEmployeeFormsTakeTheirTextAndTheCopiesOfTheirTwoParts) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* company =
+      UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
+  std::strcpy(reinterpret_cast<char*>(company + kCompanyNameOffset), "Quillfeather Press");
+  MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
+  ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
+  EndUpdate();
+  formstest::NewEmployeeWithW2();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeForms26);
+  CurrentBatchSelection().copies = 4;
+  Open(kFormsBatchWindowKind);
+  const std::int32_t n = batch_.Slot();
+  ASSERT_GE(n, 0) << Shown();
+  EXPECT_EQ(AppWindows[n].editFieldId, kFormsBatchGroup9TextField);
+  EXPECT_EQ(CurrentBatchSelection().group9Text, "Quillfeather Press");
+  EXPECT_TRUE(IsFieldHiddenById(kFormsBatchCopiesField, n));
+  for (const std::int32_t field : {kFormsBatchGroup9TextField, kFormsBatchSecondCopiesField, kFormsBatchEmployeeCopiesField})
+    EXPECT_TRUE(IsFieldUsableById(field, n)) << "field " << field;
+  EXPECT_EQ(CurrentBatchSelection().copies, 1);
+  EXPECT_EQ(CurrentBatchSelection().group9SecondCopies, 1);
+  batch_.Picture("forms_batch_employee_forms.png");
+
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    bool refused;
+    std::int32_t copies, secondCopies;
+  } cases[] = {
+      {kFormsBatchEmployeeCopiesField, "0", false, 0, 1},
+      {kFormsBatchSecondCopiesField, "0", true, 0, 1},
+      {kFormsBatchEmployeeCopiesField, "2", false, 2, 1},
+      {kFormsBatchSecondCopiesField, "0", false, 2, 0},
+      {kFormsBatchEmployeeCopiesField, "0", true, 2, 0},
+      {kFormsBatchSecondCopiesField, "12", false, 2, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << " typed " << c.typed);
+    Shown().clear();
+    TypeOption(c.field, c.typed);
+    EXPECT_EQ(Shown().find(GetIndString(kBatchMessageList, kCopiesZeroItem).c_str()) != std::string::npos, c.refused)
+        << Shown();
+    window_test::KindWindowDriver::Settle();
+    EXPECT_EQ(CurrentBatchSelection().copies, c.copies);
+    EXPECT_EQ(CurrentBatchSelection().group9SecondCopies, c.secondCopies);
+  }
+
+  TypeOption(kFormsBatchGroup9TextField, "Employee details for the year 2026, please check");
+  EXPECT_EQ(CurrentBatchSelection().group9Text, "Employee details for the year 2026, plea");
+  TypeOption(kFormsBatchGroup9TextField, "");
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchPrintButton);
+  EXPECT_EQ(Shown(), std::string(GetIndString(kBatchMessageList, kGroup9NoTextItem).c_str()) + "\n");
+  EXPECT_EQ(AppWindows[n].editFieldId, kFormsBatchGroup9TextField);
+  EXPECT_LT(FindWindowSlot(kPayFormsPrintCheckKind), 0);
+  TypeOption(kFormsBatchGroup9TextField, "Staff records");
+  EXPECT_EQ(CurrentBatchSelection().group9Text, "Staff records");
+  batch_.ClickButton(kFormsBatchPrintButton);
+  EXPECT_GE(FindWindowSlot(kPayFormsPrintCheckKind), 0) << Shown();
 }
 
 // The year-end form the user chose (the W-2 set-up keeps the employees'

@@ -1,7 +1,7 @@
 // Forms printed to PDF from records this test writes, read back with
 // pdftotext: an item invoice shows its company, its lines' descriptions and
 // amounts and its total; an invoice statement shows its customer's open
-// sales aged on the run's statement date; the unit price and rate columns
+// sales of its date range aged on the run's statement date; the unit price and rate columns
 // show each line's amount with tax per unit; each form of a run starts its
 // working values afresh; a sale's status, freight and total land in their
 // boxes; and a taxed item line's unit price counts its tax once. The expected figures are worked out here from the
@@ -31,6 +31,7 @@
 #include "forms/form_render.h"
 #include "forms/standard_layouts.h"
 #include "inventory/item_locations.h"
+#include "objects/posted_cheques.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_code_records.h"
@@ -53,6 +54,8 @@ constexpr std::int16_t kRecordTypeLine = 16;
 // The one standard layout of a form type the catalogue offers only a
 // second for.
 constexpr std::int32_t kOnlyLayout = 1;
+// The record field of a payment's pay-to name and address.
+constexpr std::int32_t kPayToAddressField = 3709;
 
 class PrintedFormValues : public formstest::PrintedFormsTest {
  protected:
@@ -60,13 +63,14 @@ class PrintedFormValues : public formstest::PrintedFormsTest {
     PrintedFormsTest::SetUp();
     if (!IsSkipped()) NameTheCompany(kCompany);
   }
-  static std::int32_t Sale(std::int32_t card, DayNumber date, double total, const char* number) {
+  static std::int32_t Sale(std::int32_t card, DayNumber date, double total, const char* number,
+                           std::int16_t status = kStatusOpen) {
     return Make(kRecordTypeDocument, 20, sale::kSize, [=](std::uint8_t* r) {
       Put(r, sale::kCard, card);
       Put(r, sale::kBalanceDue, total);
       Put(r, sale::kDate, date);
       Put<std::int16_t>(r, sale::kLayout, kLayoutItem);
-      Put(r, sale::kStatus, kStatusOpen);
+      Put(r, sale::kStatus, status);
       std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number);
     });
   }
@@ -227,7 +231,9 @@ TEST_F(PrintedFormValues, AnInvoiceStatementAgesItsOpenSalesOnTheRunsDate) {
     buckets[overdue <= 0 ? 0 : overdue <= 30 ? 1 : overdue <= 60 ? 2 : 3] += total;
     due += total;
   }
-  SetFormPrintRange({DayNumberOf(2025, 6, 1), 0, statement, 0, 0, 0});
+  // An invoice statement's range has no start: it lists every open sale
+  // up to its date.
+  SetFormPrintRange({0, 0, statement, 0, 0, 0});
   const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(15, 0));
   const std::vector<PdfWord> words = Print(15, {card}, layout, LoadFormFieldIds());
   EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25820)), kCompany));
@@ -243,6 +249,48 @@ TEST_F(PrintedFormValues, AnInvoiceStatementAgesItsOpenSalesOnTheRunsDate) {
       EXPECT_TRUE(Has(shown, Figure(buckets[b]))) << "bucket " << b << " " << Figure(buckets[b]);
   }
   EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25568)), Figure(due))) << Figure(due);
+}
+
+// An invoice statement lists the customer's open sales and credits of the
+// run's statement date range only: none after the statement date, none
+// before the range's start when it has one; a run without a statement date
+// lists them all. Its total due is theirs alone.
+TEST_F(PrintedFormValues, AnInvoiceStatementListsOnlyTheSalesOfItsDateRange) {
+  const std::int32_t card = Make(kRecordTypeCard, 1, 600, [](std::uint8_t*) {});
+  const struct {
+    const char* number;
+    DayNumber date;
+    double total;
+    std::int16_t status;
+  } sales[] = {{"EARLY", DayNumberOf(2025, 5, 20), 125.00, kStatusOpen},
+               {"INSIDE", DayNumberOf(2025, 6, 10), 300.00, kStatusOpen},
+               {"CREDIT", DayNumberOf(2025, 6, 15), -40.00, kStatusCredit},
+               {"LASTDAY", DayNumberOf(2025, 6, 30), 75.50, kStatusOpen},
+               {"LATE", DayNumberOf(2025, 7, 5), 999.00, kStatusOpen}};
+  for (const auto& s : sales) Sale(card, s.date, s.total, s.number, s.status);
+  const struct {
+    const char* what;
+    DayNumber start, end;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"up to the statement date", 0, DayNumberOf(2025, 6, 30), {"EARLY", "INSIDE", "CREDIT", "LASTDAY"}},
+      {"within a range with a start", DayNumberOf(2025, 6, 1), DayNumberOf(2025, 6, 30), {"INSIDE", "CREDIT", "LASTDAY"}},
+      {"no statement date", 0, 0, {"EARLY", "INSIDE", "CREDIT", "LASTDAY", "LATE"}},
+  };
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(15, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFormPrintRange({c.start, 0, c.end, 0, 0, 0});
+    const std::vector<PdfWord> words = Print(15, {card}, layout, LoadFormFieldIds());
+    double due = 0;
+    for (const auto& s : sales) {
+      const bool listed = std::find(c.listed.begin(), c.listed.end(), s.number) != c.listed.end();
+      const bool printed = std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == s.number; });
+      EXPECT_EQ(printed, listed) << s.number;
+      if (listed) due += s.total;
+    }
+    EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25568)), Figure(due))) << Figure(due);
+  }
 }
 
 // Two packing forms in one run, each line taking its items from the
@@ -481,6 +529,37 @@ TEST_F(PrintedFormValues, ABillPaymentsCheckWordsItsAmountAndListsTheBillsItPays
   EXPECT_EQ(std::count_if(words.begin(), words.end(),
                           [](const std::string& w) { return w.find("732.34") != std::string::npos; }),
             1);
+}
+
+// A check prints the name and address it is made out to, as posted with
+// the payment, line under line in the block inside the envelope window's
+// width below the amount in words; a check without one leaves it empty.
+TEST_F(PrintedFormValues, ACheckPrintsItsPayToAddressInItsBlock) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t bank = objectstest::NewTestAccount(1, 11100, true);
+  const std::int32_t expense = objectstest::NewTestAccount(6, 61100, false);
+  const std::int32_t addressed = objectstest::PostTestCheque(bank, expense, DayNumberOf(2026, 12, 20), "1201",
+                                                             "Harbor Supply Co.\r\n1200 Market Street\r\nSpringfield, IL 62701");
+  const std::int32_t bare = objectstest::PostTestCheque(bank, expense, DayNumberOf(2026, 12, 21), "1202");
+  EndUpdate();
+  ASSERT_NE(addressed, 0);
+  ASSERT_NE(bare, 0);
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(0, 0));
+  const AppRect block = FieldRect(layout, kPayToAddressField);
+  const std::vector<PdfWord> words = PrintStandard(0, {addressed, bare});
+  const std::vector<std::string> lines[] = {{"Harbor", "Supply", "Co."}, {"1200", "Market", "Street"},
+                                            {"Springfield,", "IL", "62701"}};
+  double lastTop = block.top - 1;
+  for (const std::vector<std::string>& line : lines) {
+    const auto first = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
+      return w.page == 0 && w.text == line[0] && w.top >= block.top - 1 && w.bottom <= block.bottom + 1;
+    });
+    ASSERT_NE(first, words.end()) << line[0] << " in the block";
+    EXPECT_GT(first->top, lastTop) << line[0] << " under the line before";
+    lastTop = first->top;
+    for (const std::string& word : line) EXPECT_TRUE(Has(WordsIn(words, block), word)) << word;
+  }
+  EXPECT_TRUE(WordsIn(words, block, 1).empty()) << "the second check has no address";
 }
 
 }  // namespace

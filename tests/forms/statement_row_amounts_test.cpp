@@ -9,6 +9,8 @@
 #include "data/preferences.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/batch_statement_options.h"
+#include "objects/batch_selection.h"
 #include "objects/record_fields.h"
 #include "reports/computed_field_reading.h"
 #include "form_fields_fixture.h"
@@ -77,6 +79,39 @@ TEST_F(StatementRowAmounts, ASaleGivesItsKeptAmountsOrItsLinesInThePeriod) {
   } rows[] = {{27377, -payment, 40}, {27372, -payment, 40}, {27371, -payment, 0}, {27377, -deposit, -7},
               {27370, -deposit, 0}, {27377, 0, 0}};
   for (const auto& c : rows) EXPECT_DOUBLE_EQ(Of(c.field, c.row), c.value) << c.field << " of row " << c.row;
+}
+
+// A statement's rows take the running balance by the option of the run's
+// mode: a printed statement by the print option, an e-mailed one by the
+// e-mail option, whatever the other says.
+TEST_F(StatementRowAmounts, RowBalancesFollowTheOptionOfTheRunsMode) {
+  const std::int32_t sale = Sale();
+  const DayNumber march = DayNumberOf(2025, 3, 10);
+  Line(sale, 26, 0, 0, 100, false, march);
+  Line(sale, 30, 0, 0, 40, true, march);
+  SetOption(1041, 1);
+  const struct {
+    std::int32_t mode;
+    std::int32_t printOption, emailOption;
+    double charges;
+  } cases[] = {{kBatchModePrint, 1, 0, 0},
+               {kBatchModePrint, 0, 1, 40},
+               {kBatchModeEmail, 1, 0, 40},
+               {kBatchModeEmail, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", print " << c.printOption << ", e-mail "
+                                    << c.emailOption);
+    SetOption(1037, c.printOption);
+    SetOption(1029, c.emailOption);
+    BatchSelection selection;
+    selection.mode = c.mode;
+    selection.useDateRange = true;
+    selection.fromDate = DayNumberOf(2025, 3, 1);
+    selection.toDate = DayNumberOf(2025, 3, 31);
+    CurrentFormRun() = BatchRunRange(selection);
+    EXPECT_DOUBLE_EQ(Of(27377, sale), c.charges);
+  }
+  CurrentFormRun() = FormRunState{};
 }
 
 }  // namespace

@@ -28,12 +28,14 @@ inline std::int32_t NewTestAccount(std::int16_t classification, std::int32_t num
 }
 
 // A check of the bank account paying the expense account: its first line
-// carries flag F and the number; gives that line. Inside the caller's
-// update.
-inline std::int32_t PostTestCheque(std::int32_t bank, std::int32_t expense, DayNumber date, const char* number) {
+// carries flag F and the number, the check its pay-to name and address
+// when one is given; gives that line. Inside the caller's update.
+inline std::int32_t PostTestCheque(std::int32_t bank, std::int32_t expense, DayNumber date, const char* number,
+                                   const char* payTo = nullptr) {
   TransactionHeader* header = nullptr;
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   header->date = date;
+  if (payTo != nullptr) header->secondText = NewTextBlock(payTo);
   header->sourceKind = 22;
   header->secondKind = 22;
   std::memcpy(header->reference, number, std::strlen(number));
