@@ -35,6 +35,8 @@ ReportPrintOrder AnalysisPrint_PeriodsOrder(const AnalysisReport& report, std::i
   order.datesSet = true;
   order.fromDate = PeriodDay(first, yearsBack, true);
   order.toDate = PeriodDay(last, yearsBack, false);
+  order.fromYearEnd = first > kLastMonthPeriod;
+  order.toYearEnd = last > kLastMonthPeriod;
   order.asOfSet = true;
   order.asOfDate = order.toDate;
   order.fiscalYear = 1 - yearsBack;
@@ -77,6 +79,7 @@ ReportPrintOrder BalanceSheetAnalysis_PrintOrder(const BalanceSheetAnalysisState
   ReportPrintOrder order = AnalysisPrint_PeriodsOrder(BalanceSheetAnalysis_PrintedReport(state.view), state.period,
                                                       state.period, state.view == 1 ? 1 : 0, state.level);
   order.fromDate = order.toDate;
+  order.fromYearEnd = order.toYearEnd;
   return order;
 }
 

@@ -10,10 +10,11 @@
 #include "objects/report_print_order.h"
 
 // An order for the report (its number, catalogue group and sub-key, and
-// record list) over fiscal periods first to last (period 13 counts as 12)
-// of this year (yearsBack 0) or last year (1): from the first period's
-// first day to the last one's last day, with the as-of date on that last
-// day, listing accounts down to level (0: the report's own).
+// record list) over fiscal periods first to last of this year (yearsBack
+// 0) or last year (1): from the first period's first day to the last one's
+// last day (period 13, the year-end adjustments, on the year's last day as
+// a year-end date), with the as-of date on that last day, listing accounts
+// down to level (0: the report's own).
 //
 // The budgets read are this year's. A report that compares lists every
 // account, as the analysis does, and reads its comparison from its

@@ -60,6 +60,7 @@ struct Entry {
   const char* credit;
   double amount;
   DayNumber date;
+  bool yearEnd = false;
 };
 
 // Where the printed figures stand (from 0, as wide as their items): the
@@ -149,6 +150,7 @@ class AnalysisComparisonPrints : public reporttest::PrintedReportTest {
     TransactionLine* lines = nullptr;
     NewZeroedBlock(&header, sizeof(TransactionHeader));
     header->date = e.date;
+    header->yearEnd = e.yearEnd ? 1 : 0;
     header->sourceKind = 19;
     header->secondKind = 19;
     Lines_Insert(&lines, 0);
@@ -340,6 +342,24 @@ TEST_F(AnalysisComparisonPrints, EachProfitAndLossViewPrintsTheWindowsFigures) {
       }
     }
   }
+}
+
+// Period 13 prints the year-end adjustments as the window shows them: the
+// balances after them and the range that takes them in.
+TEST_F(AnalysisComparisonPrints, PeriodThirteenPrintsTheYearEndAdjustments) {
+  Post({"Rent", "Bank", 40, DayNumberOf(2025, 12, 31), true});
+  const BalanceSheetAnalysisState balanceSheet{2, 13, 4, 1};
+  const auto balances = PrintedRows(BalanceSheetAnalysis_PrintOrder(balanceSheet), false);
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 13);
+  ASSERT_EQ(balances.count("Bank"), 1u);
+  EXPECT_EQ(PrintedCents(balances.at("Bank")[0]), Cents(BalanceSheet_Row(ids_.at("Bank"), balanceSheet).balance));
+  EXPECT_EQ(PrintedCents(balances.at("Bank")[0]), Cents(1090));
+  const ProfitLossAnalysisState profitLoss{4, 1, 13, 4, 1};
+  const auto amounts = PrintedRows(ProfitLossAnalysis_PrintOrder(profitLoss), false);
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 13);
+  ASSERT_EQ(amounts.count("Rent"), 1u);
+  EXPECT_EQ(PrintedCents(amounts.at("Rent")[0]), Cents(ProfitLoss_Row(ids_.at("Rent"), profitLoss).figures.range));
+  EXPECT_EQ(PrintedCents(amounts.at("Rent")[0]), Cents(240));
 }
 
 }  // namespace
