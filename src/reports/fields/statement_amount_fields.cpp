@@ -256,8 +256,9 @@ bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
   }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
   const bool balanceSheet = !rangeMode && Request().listNumber == kBalanceSheetRows;
-  // The profit and loss shows each account on its own side (income and
-  // expenses positive), as its profit rows already are.
+  // Each statement leaves the row's amount on the side it shows it on: the
+  // profit and loss each account on its own (income and expenses positive,
+  // as its profit rows already are), the balance sheet by classification.
   if (balanceSheet || profitAndLoss) ReportWorkingValues[0] = OnStatementSide(rowId, amount);
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
