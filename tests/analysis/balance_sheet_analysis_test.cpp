@@ -473,6 +473,14 @@ TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheV
   OpenKind(kBalanceSheetAnalysisKind);
   auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
   ASSERT_NE(window, nullptr);
+  // Print is offered in every view.
+  for (std::int32_t view = 0; view <= 4; ++view) {
+    AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, view, 0};
+    window->ApplySelection();
+    win::HWND print = FindChildWindowById(0x401F, FindWindowSlot(kBalanceSheetAnalysisKind));
+    ASSERT_NE(print, nullptr);
+    EXPECT_NE(win::IsWindowEnabled(print), 0) << "view " << view;
+  }
   CapturePrintOrders();
   std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
