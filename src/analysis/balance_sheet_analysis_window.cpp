@@ -30,7 +30,6 @@ constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4019;  // + display - 1
 constexpr std::int32_t kFirstComparingButton = 0x401D;  // + display - 1
 constexpr std::int32_t kPrintButton = 0x401F;
-constexpr AnalysisReport kBalanceSheetReport{5, 1, 0, 339};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kColumns = 5;
@@ -61,9 +60,6 @@ const char* AccountLabel(std::int32_t account) {
   name = Account_GetName(account);
   return name.c_str();
 }
-
-// This year's and last year's balances are what the Balance Sheet prints.
-bool ViewPrints(const BalanceSheetAnalysisState& s) { return s.view == 0 || s.view == 1; }
 
 // The display a button chooses in the view; 0 for a button the view does
 // not show.
@@ -120,7 +116,6 @@ void BalanceSheetAnalysisWindow::ShowState() {
   const bool compares = BalanceSheetView_Compares(s.view);
   ShowDisplayButtons(own, kFirstDisplayButton, kBalanceSheetLastDisplay, !compares, s.display);
   ShowDisplayButtons(own, kFirstComparingButton, kBalanceSheetPercentDisplay, compares, s.display);
-  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
@@ -138,12 +133,7 @@ void BalanceSheetAnalysisWindow::BuildChart() {
 }
 
 std::int32_t BalanceSheetAnalysisWindow::OnPrint() {
-  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
-  if (!ViewPrints(s)) return 0;
-  ReportPrintOrder order =
-      AnalysisPrint_PeriodsOrder(kBalanceSheetReport, s.period, s.period, s.view, s.level);
-  order.fromDate = order.toDate;  // a balance sheet is as of one day
-  return RunReportPrintOrder(order) ? 1 : 0;
+  return RunReportPrintOrder(BalanceSheetAnalysis_PrintOrder(BalanceSheetAnalysisNow())) ? 1 : 0;
 }
 
 bool BalanceSheetAnalysisWindow::ChooseDisplay(std::int32_t display) {

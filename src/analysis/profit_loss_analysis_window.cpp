@@ -28,7 +28,6 @@ constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4016;  // + display - 1
 constexpr std::int32_t kPrintButton = 0x401F;
-constexpr AnalysisReport kProfitLossReport{8, 1, 0, 340};
 constexpr std::int32_t kListButton = 0x401D;
 constexpr std::int32_t kChartButton = 0x401E;
 constexpr std::int32_t kListDisplay = 0;
@@ -139,9 +138,6 @@ std::int32_t ProfitLossAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter
 
 namespace {
 
-// This year's and last year's amounts are what the Profit & Loss prints.
-bool ViewPrints(const ProfitLossAnalysisState& s) { return s.view == 0 || s.view == 1; }
-
 std::int32_t ChartDisplay(const ProfitLossAnalysisState& s) {
   return ProfitLossView_Compares(s.view) ? kProfitLossComparingChartDisplay : kProfitLossChartDisplay;
 }
@@ -175,14 +171,11 @@ void ProfitLossAnalysisWindow::ShowState() {
   }
   ShowDisplayButton(own, kListButton, !compares, s.display == kListDisplay);
   ShowDisplayButton(own, kChartButton, true, ProfitLoss_ChartShown(s));
-  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
 std::int32_t ProfitLossAnalysisWindow::OnPrint() {
-  const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
-  if (!ViewPrints(s)) return 0;
-  return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kProfitLossReport, s.first, s.last, s.view, s.level)) ? 1 : 0;
+  return RunReportPrintOrder(ProfitLossAnalysis_PrintOrder(ProfitLossAnalysisNow())) ? 1 : 0;
 }
 
 void ProfitLossAnalysisWindow::BuildChart() {

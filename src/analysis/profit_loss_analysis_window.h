@@ -29,7 +29,8 @@ class ProfitLossAnalysisWindow : public ChartAnalysisWindow {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  // False, printing nothing, in a view the catalogue has no report for.
+  // Prints the view's report (analysis_print.h); false when it did not
+  // start printing.
   std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }

@@ -57,6 +57,10 @@ struct ReportPrintOrder {
   std::int32_t includeZeroRows = -1;
   // The deepest account level listed (-1 leaves the report's choice).
   std::int32_t accountLevel = -1;
+  // The report's comparison variant (-1 leaves the report's), and whether
+  // its budgets are this year's rather than the report's choice.
+  std::int32_t variant = -1;
+  bool thisYearBudgets = false;
   // The cost the report's items are valued at: 0 average cost, 1 last
   // purchase cost (-1 leaves the report's choice).
   std::int32_t costChoice = -1;

@@ -464,36 +464,50 @@ TEST_F(BalanceSheetAnalysisTest, TheComparingViewsOfferTheDifferenceInMoneyAndIn
   EXPECT_FALSE(shown(kPercent));
 }
 
-// Print hands the report engine the Balance Sheet as of the period's last
-// day in the view's year, to the level shown; the budget and the comparing
-// views, which the report does not show, print nothing.
+// Print hands the report engine the view's report as of the period's last
+// day in the view's year, to the level shown: the Balance Sheet for this
+// year and last year, the comparison beside last year's balances or the
+// budget (this year's) for the comparing and budget views, which list
+// every account as the window does.
 TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheViewsYear) {
   OpenKind(kBalanceSheetAnalysisKind);
   auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
   ASSERT_NE(window, nullptr);
+  // Print is offered in every view.
+  for (std::int32_t view = 0; view <= 4; ++view) {
+    AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, view, 0};
+    window->ApplySelection();
+    win::HWND print = FindChildWindowById(0x401F, FindWindowSlot(kBalanceSheetAnalysisKind));
+    ASSERT_NE(print, nullptr);
+    EXPECT_NE(win::IsWindowEnabled(print), 0) << "view " << view;
+  }
   CapturePrintOrders();
   std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
     std::int32_t view, period, level;
-    bool prints;
+    std::int32_t report, group, subKey, variant;
     DayNumber day;
     std::int32_t year;
   } const cases[] = {
-      {0, 3, 4, true, DayNumberOf(2025, 3, 31), 1},
-      {1, 2, 2, true, DayNumberOf(2024, 2, 29), 0},
-      {0, 13, 3, true, DayNumberOf(2025, 12, 31), 1},
-      {2, 3, 4, false, 0, 0},
-      {3, 3, 4, false, 0, 0},
-      {4, 3, 4, false, 0, 0},
+      {0, 3, 4, 5, 1, 0, -1, DayNumberOf(2025, 3, 31), 1},
+      {1, 2, 2, 5, 1, 0, -1, DayNumberOf(2024, 2, 29), 0},
+      {0, 13, 3, 5, 1, 0, -1, DayNumberOf(2025, 12, 31), 1},
+      {2, 3, 4, 6, -1, 2, 2, DayNumberOf(2025, 3, 31), 1},
+      {3, 3, 4, 6, -1, 1, 1, DayNumberOf(2025, 3, 31), 1},
+      {4, 5, 2, 6, -1, 1, 1, DayNumberOf(2025, 5, 31), 1},
   };
   for (const Case& c : cases) {
     BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{c.view, c.period, c.level, 1};
     orders.clear();
-    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
-    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
-    if (!c.prints) continue;
+    EXPECT_EQ(window->OnPrint(), 1) << "view " << c.view;
+    ASSERT_EQ(orders.size(), 1u) << "view " << c.view;
     const ReportPrintOrder& o = orders[0];
-    EXPECT_EQ(o.reportId, 5);
+    EXPECT_EQ(o.reportId, c.report) << "view " << c.view;
+    EXPECT_EQ(o.group, c.group) << "view " << c.view;
+    EXPECT_EQ(o.subKey, c.subKey) << "view " << c.view;
+    EXPECT_EQ(o.variant, c.variant) << "view " << c.view;
+    EXPECT_EQ(o.includeZeroRows, c.variant > 0 ? 1 : -1) << "view " << c.view;
+    EXPECT_TRUE(o.thisYearBudgets);
     EXPECT_EQ(o.listNumber, 339);
     EXPECT_EQ(o.fromDate, c.day) << "view " << c.view << " period " << c.period;
     EXPECT_EQ(o.toDate, c.day) << "view " << c.view << " period " << c.period;

@@ -582,45 +582,65 @@ TEST_F(ProfitLossAnalysisTest, TheChartButtonShowsTheNetProfitOfEachPeriodInTheL
   EXPECT_EQ(chart(), nullptr);
 }
 
-// Print hands the report engine the Profit & Loss over the range's whole
-// periods of the view's year, to the level shown; the views the report does
-// not show print nothing.
+// Print hands the report engine the view's report over the range's whole
+// periods of the view's year, to the level shown: the Profit & Loss for
+// this year and last year; for the comparing views the comparison beside
+// last year's or the budget, or with the displayed shares of income, the
+// shares; for the budget view the comparison beside the budget, or while
+// its chart shows the budget of each month.
 TEST_F(ProfitLossAnalysisTest, PrintOrdersTheProfitAndLossOverTheRangesPeriodsOfTheViewsYear) {
   MakeChart(kChart);
   OpenKind(kProfitLossAnalysisKind);
   auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
   ASSERT_NE(window, nullptr);
+  // Print is offered in every view.
+  for (std::int32_t view = 0; view <= 4; ++view) {
+    AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, view, 0};
+    window->ApplySelection();
+    win::HWND print = FindChildWindowById(0x401F, FindWindowSlot(kProfitLossAnalysisKind));
+    ASSERT_NE(print, nullptr);
+    EXPECT_NE(win::IsWindowEnabled(print), 0) << "view " << view;
+  }
   CapturePrintOrders();
   std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
-    std::int32_t lastMonth, fiscalYear, view, first, last, level;
-    bool prints;
+    std::int32_t lastMonth, fiscalYear, view, first, last, level, display;
+    std::int32_t report, group;
     DayNumber from, to;
     std::int32_t year;
   } const cases[] = {
-      {12, 2025, 0, 2, 4, 4, true, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
-      {12, 2025, 1, 2, 2, 2, true, DayNumberOf(2024, 2, 1), DayNumberOf(2024, 2, 29), 0},
+      {12, 2025, 0, 2, 4, 4, 0, 8, 1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 1, 2, 2, 2, 0, 8, 1, DayNumberOf(2024, 2, 1), DayNumberOf(2024, 2, 29), 0},
       // A year ending in June: periods 6 and 7 are December and January.
-      {6, 2026, 0, 6, 7, 3, true, DayNumberOf(2025, 12, 1), DayNumberOf(2026, 1, 31), 1},
-      {6, 2026, 1, 1, 12, 1, true, DayNumberOf(2024, 7, 1), DayNumberOf(2025, 6, 30), 0},
-      {12, 2025, 2, 2, 4, 4, false, 0, 0, 0},
-      {12, 2025, 3, 2, 4, 4, false, 0, 0, 0},
+      {6, 2026, 0, 6, 7, 3, 0, 8, 1, DayNumberOf(2025, 12, 1), DayNumberOf(2026, 1, 31), 1},
+      {6, 2026, 1, 1, 12, 1, 0, 8, 1, DayNumberOf(2024, 7, 1), DayNumberOf(2025, 6, 30), 0},
+      {12, 2025, 2, 2, 4, 4, 1, 12, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 2, 2, 4, 4, 2, 12, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 2, 2, 4, 4, 3, 10, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 3, 2, 4, 4, 0, 9, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 3, 1, 12, 4, 1, 85, 1, DayNumberOf(2025, 1, 1), DayNumberOf(2025, 12, 31), 1},
+      {12, 2025, 4, 2, 4, 3, 1, 9, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 4, 2, 4, 3, 3, 13, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 4, 2, 4, 3, 4, 9, -1, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
   };
   const CompanyFiscalSettings kept = CompanyFiscal;
   for (const Case& c : cases) {
     CompanyFiscal.lastMonth = c.lastMonth;
     CompanyFiscal.currentYear = c.fiscalYear;
-    ProfitLossAnalysisNow() = ProfitLossAnalysisState{c.view, c.first, c.last, c.level, 0};
+    ProfitLossAnalysisNow() = ProfitLossAnalysisState{c.view, c.first, c.last, c.level, c.display};
     orders.clear();
-    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
-    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
-    if (!c.prints) continue;
+    const std::string where = "view " + std::to_string(c.view) + " display " + std::to_string(c.display);
+    EXPECT_EQ(window->OnPrint(), 1) << where;
+    ASSERT_EQ(orders.size(), 1u) << where;
     const ReportPrintOrder& o = orders[0];
-    EXPECT_EQ(o.reportId, 8);
+    EXPECT_EQ(o.reportId, c.report) << where;
+    EXPECT_EQ(o.group, c.group) << where;
+    EXPECT_EQ(o.includeZeroRows, c.group < 0 ? 1 : -1) << where;
+    EXPECT_TRUE(o.thisYearBudgets);
     EXPECT_EQ(o.listNumber, 340);
     EXPECT_TRUE(o.datesSet);
-    EXPECT_EQ(o.fromDate, c.from) << "view " << c.view << " periods " << c.first << "-" << c.last;
-    EXPECT_EQ(o.toDate, c.to) << "view " << c.view << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.fromDate, c.from) << where << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.toDate, c.to) << where << " periods " << c.first << "-" << c.last;
     EXPECT_EQ(o.fiscalYear, c.year);
     EXPECT_EQ(o.accountLevel, c.level);
   }

@@ -28,6 +28,8 @@ enum ReportDestination : std::int32_t {
   kDestinationPdf = 8,
 };
 
+constexpr std::int32_t kThisYearBudgets = 1;
+
 struct ReportRequest {
   std::int32_t destination = 0;
   std::int32_t reportId = 0;
@@ -100,7 +102,8 @@ struct ReportRequest {
   // 4 employees) and the chosen entry of each of the three (0 any).
   std::int32_t customListOwner = 0;
   std::int32_t customListEntries[3] = {};
-  // 1: previous-year period slots in statements; 2: headings a year on.
+  // The budgets the statements read: 1 (kThisYearBudgets) this year's,
+  // any other next year's; 2 also heads the budget reports a year on.
   std::int32_t groupingStyle = 0;
   std::int32_t showReferences = 0;
   std::int32_t asOfFlag = 0;

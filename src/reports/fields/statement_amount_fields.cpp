@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/period_balances.h"
+#include "core/dates.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -27,6 +29,10 @@ constexpr std::int32_t kProfitAndLossRows = 340;
 constexpr std::int16_t kFirstIncomeClass = 3;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
+
+// The request's budget year: grouping style 1 reads this year's budgets,
+// any other next year's.
+bool BudgetOfThisYear() { return Request().groupingStyle == kThisYearBudgets; }
 
 // Report mode 1, the cash basis, reads the prepared statement rows; a row
 // they do not hold counts 0.
@@ -70,15 +76,33 @@ std::int16_t FirstPeriod(bool yearStartFlag) {
   return static_cast<std::int16_t>(yearStartFlag ? 1 : Request().firstPeriod);
 }
 
+// A date of the request moved into fiscal year `year` when it lies in
+// another: the same day of the same month, a month's last day staying its
+// month's last, so that last year's column reads last year's periods.
+DayNumber MatchingDay(DayNumber day, std::int32_t year) {
+  if (day == 0) return day;
+  std::int32_t dayYear = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &dayYear, &period);
+  const std::int32_t years = year - dayYear;
+  if (years == 0) return day;
+  DateRec date{};
+  DayNumberToDateRec(day, &date);
+  const bool monthEnd = date.day == DaysInMonth(date.month, date.year);
+  AddMonths(&day, monthEnd ? 1 : 0, date.day, 12 * years);
+  return day;
+}
+
 // The periods' total of the account, adjusted to the report's dates.
 double RangeAmount(const UsedAccount& account, std::int32_t year, bool yearStartFlag) {
   const std::int16_t first = FirstPeriod(yearStartFlag);
   const auto last = static_cast<std::int16_t>(Request().lastPeriod);
   double amount = Account_PeriodsTotal(account.get(), static_cast<std::int16_t>(year), first, last);
-  const DayNumber from = yearStartFlag ? GetFiscalYearStartDate(static_cast<std::int16_t>(year)) : Request().fromDate;
+  const DayNumber from =
+      yearStartFlag ? GetFiscalYearStartDate(static_cast<std::int16_t>(year)) : MatchingDay(Request().fromDate, year);
   const std::int32_t fromFlag = yearStartFlag ? 0 : Request().fromAdjustment;
   SumAccountBalanceRange(&amount, account.get(), static_cast<std::int16_t>(year), first, last, from, fromFlag,
-                         Request().toDate, Request().toAdjustment);
+                         MatchingDay(Request().toDate, year), Request().toAdjustment);
   return amount;
 }
 
@@ -151,10 +175,11 @@ double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, b
     return ChildrenAmount(account.id(), year, yearStartFlag);
   }
   const auto period = static_cast<std::int16_t>(Request().firstPeriod);
+  const DayNumber day = MatchingDay(Request().fromDate, year);
   double amount = 0;
-  if (!EarningsRowAt(account.id(), Request().fromDate, Request().fromAdjustment, &amount)) {
+  if (!EarningsRowAt(account.id(), day, Request().fromAdjustment, &amount)) {
     amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
-    SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
+    SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, day,
                             Request().fromAdjustment);
   }
   return CashBasisBalanceSheet() ? AdjustBalanceForCashBasis(account.id(), amount, period) : amount;
@@ -182,14 +207,6 @@ double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag
 
 void Write(double value, char* out) { std::memcpy(out, &value, sizeof value); }
 
-double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRange) {
-  const UsedAccount top(GetAccountByClassKey(kFirstIncomeClass));
-  if (top.get() == nullptr) return 0;
-  if (!simpleRange) return RangeAmount(top, year, yearStartFlag);
-  return Account_PeriodsTotal(top.get(), 0, FirstPeriod(yearStartFlag),
-                              static_cast<std::int16_t>(Request().lastPeriod));
-}
-
 // The balance sheet's liabilities and equity, and their total, show credits
 // positive. The side is the classification's, not each account's, so a
 // contra account reads against its section and every section adds up.
@@ -197,6 +214,31 @@ bool OnCreditSideOfBalanceSheet(std::int32_t rowId) {
   if (rowId == LiabilitiesAndEquityRow) return true;
   const UsedAccount account(rowId);
   return account.get() != nullptr && GetField<std::int16_t>(account.get(), account::kClassification) > 0;
+}
+
+// A statement amount, debits positive, on the side its statement shows the
+// row on: the balance sheet's liabilities and equity and the profit and
+// loss's credit-side accounts turned. Other lists keep it debits positive.
+double OnStatementSide(std::int32_t rowId, double amount) {
+  if (Request().listNumber == kBalanceSheetRows) return OnCreditSideOfBalanceSheet(rowId) ? -amount : amount;
+  if (Request().listNumber != kProfitAndLossRows || IsSpecialRow(rowId)) return amount;
+  const UsedAccount account(rowId);
+  return account.get() != nullptr && account.CreditFlag() ? -amount : amount;
+}
+
+// The income top account's amount: with simpleRange this year's budget
+// over the request's periods on its own side, else its statement amount,
+// on the profit and loss on its own side too.
+double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRange) {
+  const std::int32_t id = GetAccountByClassKey(kFirstIncomeClass);
+  if (simpleRange) return Account_SumPeriodRange(id, FirstPeriod(yearStartFlag), Request().lastPeriod, true);
+  double amount = 0;
+  {
+    const UsedAccount top(id);
+    if (top.get() == nullptr) return 0;
+    amount = RangeAmount(top, year, yearStartFlag);
+  }
+  return Request().listNumber == kProfitAndLossRows ? OnStatementSide(id, amount) : amount;
 }
 
 // The row prints when it is a heading row (level 0 or 1), a special row
@@ -214,13 +256,13 @@ bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
   }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
   const bool balanceSheet = !rangeMode && Request().listNumber == kBalanceSheetRows;
-  if (balanceSheet && OnCreditSideOfBalanceSheet(rowId)) ReportWorkingValues[0] = -amount;
+  // Each statement leaves the row's amount on the side it shows it on: the
+  // profit and loss each account on its own (income and expenses positive,
+  // as its profit rows already are), the balance sheet by classification.
+  if (balanceSheet || profitAndLoss) ReportWorkingValues[0] = OnStatementSide(rowId, amount);
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
   const UsedAccount account(rowId);
-  // The profit and loss shows each account on its own side (income and
-  // expenses positive), as its profit rows already are.
-  if (profitAndLoss && account.get() != nullptr && account.CreditFlag()) ReportWorkingValues[0] = -amount;
   if (account.get() != nullptr && account.Level() < 2) return true;
   return amount != 0 || Request().includeZeroRows != 0;
 }
@@ -263,7 +305,7 @@ void StatementAmountCurrentSlot0Field(std::int32_t rowId, char* out) {
 }
 
 void StatementAmountPreviousBalanceField(std::int32_t rowId, char* out) {
-  Write(StatementAccountAmount(rowId, 0, -1, false, false), out);
+  Write(OnStatementSide(rowId, StatementAccountAmount(rowId, 0, -1, false, false)), out);
 }
 
 void StatementAmountFromYearStartField(std::int32_t rowId, char* out) {
@@ -272,7 +314,9 @@ void StatementAmountFromYearStartField(std::int32_t rowId, char* out) {
 }
 
 void StatementAmountPreviousRangeField(std::int32_t rowId, char* out) {
-  Write(PreparedRows() ? GetCashBasisPrior(rowId) : StatementAccountAmount(rowId, 0, -1, true, false), out);
+  Write(PreparedRows() ? GetCashBasisPrior(rowId)
+                       : OnStatementSide(rowId, StatementAccountAmount(rowId, 0, -1, true, false)),
+        out);
 }
 
 void StatementRowHasBalanceField(std::int32_t rowId, char* out) {
@@ -283,28 +327,32 @@ void StatementRowHasRangeAmountField(std::int32_t rowId, char* out) {
   out[0] = StatementRowHasAmount(rowId, true) ? 1 : 0;
 }
 
+namespace {
+
+// The account's credit flag; false for an account that cannot be read.
+bool CreditSide(std::int32_t accountId) {
+  const UsedAccount account(accountId);
+  return account.get() != nullptr && account.CreditFlag();
+}
+
+double RangeBudget(std::int32_t accountId) {
+  return Account_SumPeriodRange(accountId < 0 ? -accountId : accountId, Request().firstPeriod, Request().lastPeriod,
+                                BudgetOfThisYear());
+}
+
+}  // namespace
+
 double StatementPeriodAmount(std::int32_t rowId) {
-  const bool previous = Request().groupingStyle == 1;
-  const auto first = static_cast<std::int16_t>(Request().firstPeriod);
-  const auto last = static_cast<std::int16_t>(Request().lastPeriod);
-  const auto periodSum = [&](const UsedAccount& account) {
-    const double sum = Account_PeriodsTotal(account.get(), previous ? 0 : 1, first, last);
-    return RoundToDecimals(2, account.CreditFlag() ? -sum : sum);
-  };
-  double result = 0;
   if (PreparedRows()) {
-    result = Request().reportId == kPreparedRangeReport ? GetCashBasisCurrent(rowId) : GetCashBasisSecond(rowId);
-  } else if (IsSpecialRow(rowId)) {
-    for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
-      if (k == kUncountedClass) continue;
-      const UsedAccount top(GetAccountByClassKey(k));
-      if (top.get() == nullptr) continue;
-      const double amount = periodSum(top);
-      result = RoundToDecimals(2, result + (top.CreditFlag() ? amount : -amount));
-    }
-  } else {
-    const UsedAccount account(rowId);
-    if (account.get() != nullptr) result = periodSum(account);
+    return Request().reportId == kPreparedRangeReport ? GetCashBasisCurrent(rowId) : GetCashBasisSecond(rowId);
+  }
+  if (!IsSpecialRow(rowId)) return RangeBudget(rowId);
+  double result = 0;
+  for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
+    if (k == kUncountedClass) continue;
+    const std::int32_t top = GetAccountByClassKey(k);
+    const double amount = RangeBudget(top);
+    result = RoundToDecimals(2, result + (CreditSide(top) ? amount : -amount));
   }
   return result;
 }
@@ -320,17 +368,27 @@ void AccountPercentOfValue5Field(std::int32_t rowId, char* out) {
   WriteText(CompareText(amount, WorkingValue(5), false, false), out);
 }
 
-void PeriodEndBalanceField(std::int32_t rowId, char* out) {
-  const UsedAccount account(rowId);
-  double result = 0;
-  if (account.get() != nullptr) {
-    const bool previous = Request().groupingStyle == 1;
-    const double balance =
-        Account_PeriodEndBalance(account.get(), previous ? 0 : 1, static_cast<std::int16_t>(Request().firstPeriod));
-    result = RoundToDecimals(2, account.CreditFlag() ? -balance : balance);
+namespace {
+
+// The budgeted balance at the end of the request's first period on the
+// account's own side; on the balance sheet on its classification's side,
+// the liabilities-and-equity row the two classifications' together.
+double BudgetedBalance(std::int32_t rowId) {
+  const bool balanceSheet = Request().listNumber == kBalanceSheetRows;
+  if (balanceSheet && rowId == LiabilitiesAndEquityRow) {
+    constexpr std::int16_t kLiabilities = 1, kEquity = 2;
+    return RoundToDecimals(
+        2, BudgetedBalance(GetAccountByClassKey(kLiabilities)) + BudgetedBalance(GetAccountByClassKey(kEquity)));
   }
-  Write(result, out);
+  const std::int32_t id = rowId < 0 ? -rowId : rowId;
+  const double own = Account_SumPeriods(id, Request().firstPeriod, BudgetOfThisYear(), true);
+  if (!balanceSheet) return own;
+  return OnStatementSide(id, CreditSide(id) ? -own : own);
 }
+
+}  // namespace
+
+void PeriodEndBalanceField(std::int32_t rowId, char* out) { Write(BudgetedBalance(rowId), out); }
 
 void ReportAccountBalanceField(std::int32_t accountId, char* out) { Write(ReportAccountBalance(accountId), out); }
 

@@ -20,7 +20,15 @@
 // statements leave each row's amount on its own side in working value 0:
 // on the profit and loss an account's normal side, on the balance sheet
 // its classification's (assets debits positive, liabilities and equity
-// credits positive), so that a loss or a deficit reads negative.
+// credits positive), so that a loss or a deficit reads negative. On those
+// two lists last year's amounts (25252, 25269), the budgets (25246, 25271)
+// and the income top account's amounts come on the same side, so that a
+// layout compares them with this year's.
+//
+// The budgets are those of the request's budget year (grouping style 1
+// this year's, else next year's): the budgeted balance at the end of the
+// first period (25246) and the budget over the periods (25271); 25272 is
+// the income top account's budget of this year over the periods.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +46,8 @@ constexpr std::int32_t LiabilitiesAndEquityRow = 0x7FFFFFFF;
 // is 0 or more.
 double StatementAccountAmount(std::int32_t rowId, std::int32_t year, std::int32_t slot, bool rangeMode,
                               bool yearStartFlag);
-// The total of the row's stored period amounts over the report's periods
-// (of the previous year with grouping style 1), signed by the credit flag.
+// The row's budget over the report's periods in the request's budget
+// year, on the account's own side (a profit row's income positive).
 double StatementPeriodAmount(std::int32_t rowId);
 // The balance of the account at the report's as-of date (or its stored
 // balance), negated for credit accounts; remembers the credit flag.

@@ -68,6 +68,8 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   r.statusOnly = order.statementOnly ? 1 : 0;
   if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
   if (order.accountLevel >= 0) r.accountLevel = order.accountLevel;
+  if (order.variant >= 0) r.variant = order.variant;
+  if (order.thisYearBudgets) r.groupingStyle = kThisYearBudgets;
   if (order.costChoice >= 0) r.costChoice = order.costChoice;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
