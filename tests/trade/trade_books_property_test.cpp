@@ -14,12 +14,13 @@
 // paid (with finance charges), settled or all of a card's credits applied
 // at the day's rate, and payments and settlements posted again at a new
 // rate. Stock may go below zero, so sales beyond stock wait for the units
-// that fill them. After every step the books are compared with a model written for
-// this test alone: every account's journal and balance, the card balances,
-// each item's units on hand and value, its shortfalls waiting for units and
-// its received units not yet sold, the card, item and inventory histories,
-// and every document's balance and status; the stock valuation equals the
-// inventory asset accounts. At the end every record file verifies clean.
+// that fill them. After every step the books are compared with a model
+// written for this test alone: every account's journal and balance, the
+// card balances, each item's units on hand and value, its shortfalls
+// waiting for units and its received units not yet sold, the card, item
+// and inventory histories, and every document's balance and status; the
+// stock valuation equals the inventory asset accounts. At the end every
+// record file verifies clean.
 //
 // The model, in cents. Each item has a bill cost, a receipt cost half a
 // dollar below it and a standard cost. A sale costs its units at the
