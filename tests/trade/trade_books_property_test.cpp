@@ -571,6 +571,12 @@ class TradeBooksModel : public PaymentTest {
     }
     return ids.empty() ? 0 : ids[random_() % ids.size()];
   }
+  // The units sold short of the item that wait for units to fill them.
+  long WaitingUnits(int i) const {
+    long units = 0;
+    for (const MShortfall& s : items_model_[i].shortfalls) units += s.units;
+    return units;
+  }
   bool Waits(std::int32_t doc, std::size_t line) const {
     for (const MItem& it : items_model_) {
       for (const MShortfall& s : it.shortfalls) {
@@ -684,12 +690,19 @@ class TradeBooksModel : public PaymentTest {
   // back at the rate they were posted at, as a local one's do, and go out
   // or in again with their new units, price and rate: the sale's cost in
   // dollars as before, the bill's units at their local value, and what the
-  // euro trade account took at the new rate. One time in three only the
-  // rate changes (a bill's price with it, to the same cost). Each side
-  // is taken first half the time, as sales are changed less often.
+  // euro trade account took at the new rate; a bill of an item that units
+  // sold short wait for takes more, which fill them at their local cost.
+  // One time in three only the rate changes (a bill's price with it, to
+  // the same cost). Each side is taken first half the time, as sales are
+  // changed less often, and half the time a bill that units wait for, as
+  // those are few.
   void ChangeForeignItems() {
     const int first = static_cast<int>(random_() % 2);
     std::int32_t id = 0;
+    if (first == 1 && random_() % 2 == 0) {
+      id = PickDoc(
+          [this](std::int32_t, const MDoc& d) { return PlainBill(d, true) && WaitingUnits(d.lines[0].item) > 0; });
+    }
     for (int n = 0; n < 2 && id == 0; ++n) {
       const bool sale = (first + n) % 2 == 0;
       id = PickDoc([&](std::int32_t, const MDoc& d) { return sale ? PlainSale(d, true) : PlainBill(d, true); });
@@ -704,7 +717,8 @@ class TradeBooksModel : public PaymentTest {
     } else {
       PostBillLines(&m, -1);
     }
-    if (!rateOnly) l.units = Pick(1, 5);
+    const long waiting = m.side == 1 ? WaitingUnits(l.item) : 0;
+    if (!rateOnly) l.units = waiting > 0 ? before + Pick(1, 3) : Pick(1, 5);
     if (m.side == 0) {
       if (!rateOnly) l.price = Pick(1500, 3000);
       m.rate = RandomRate();
@@ -718,7 +732,9 @@ class TradeBooksModel : public PaymentTest {
       PostBillLines(&m, 1, {before});
     }
     m.owed = m.Total();
-    what_ = m.side == 0 ? "a foreign invoice of items changed" : "a foreign bill of items changed";
+    what_ = m.side == 0                          ? "a foreign invoice of items changed"
+            : WaitingUnits(l.item) < waiting ? "a foreign bill of items that filled shortfalls changed"
+                                             : "a foreign bill of items changed";
   }
 
   // An unpaid foreign invoice or bill of items reversed at its own rate.
@@ -1714,7 +1730,7 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {27u, 28u, 29u, 30u, 31u, 32u, 33u, 34u}) {
+  for (const unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 100 && !HasFailure(); ++step) {
@@ -1792,7 +1808,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a foreign bill of items", "a foreign document of items deleted", "a foreign payment with a finance charge",
         "a foreign credit applied with a finance charge",
         "a foreign settlement changed", "a foreign invoice of items changed", "a foreign bill of items changed",
-        "a foreign invoice of items reversed", "a foreign bill of items reversed"}) {
+        "a foreign invoice of items reversed", "a foreign bill of items reversed",
+        "a foreign bill of items that filled shortfalls changed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
