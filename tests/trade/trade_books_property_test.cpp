@@ -10,16 +10,17 @@
 // customer and a vendor who deal in euros, on the currency's own trade
 // accounts and bank, with invoices and bills (with early-payment terms),
 // invoices and bills of items at euro prices, and credits each at its own
-// rate, changed at a new one, deleted or reversed; paid (with finance
-// charges), settled or all of a card's credits applied at the day's rate,
-// and payments and settlements posted again at a new rate. Stock
-// may go below zero, so sales beyond stock wait for the units that fill
-// them. After every step the books are compared with a model written for
-// this test alone: every account's journal and balance, the card balances,
-// each item's units on hand and value, its shortfalls waiting for units and
-// its received units not yet sold, the card, item and inventory histories,
-// and every document's balance and status; the stock valuation equals the
-// inventory asset accounts. At the end every record file verifies clean.
+// rate, changed (units, price and rate) at a new one, deleted or reversed;
+// paid (with finance charges), settled or all of a card's credits applied
+// at the day's rate, and payments and settlements posted again at a new
+// rate. Stock may go below zero, so sales beyond stock wait for the units
+// that fill them. After every step the books are compared with a model
+// written for this test alone: every account's journal and balance, the
+// card balances, each item's units on hand and value, its shortfalls
+// waiting for units and its received units not yet sold, the card, item
+// and inventory histories, and every document's balance and status; the
+// stock valuation equals the inventory asset accounts. At the end every
+// record file verifies clean.
 //
 // The model, in cents. Each item has a bill cost, a receipt cost half a
 // dollar below it and a standard cost. A sale costs its units at the
@@ -49,14 +50,18 @@
 // posts all it posted the other way, at its rate. A discount taken on a
 // euro document is booked at the payment's rate on the discount account and
 // leaves the trade account at the document's rate, the exchange account
-// taking the difference. A finance charge on a euro payment or settlement
-// is booked at its rate in its own transaction, which stays as it was when
-// the payment or settlement goes or is posted again at a new rate. A euro
+// taking the difference (the discounts' total is converted once, so the
+// trade account's counterpart keeps the cents of its rounding). A finance
+// charge on a euro payment or settlement is booked at its rate in its own
+// transaction, which stays as it was when the payment or settlement goes
+// or is posted again at a new rate. A euro
 // document of items costs its units as a local one does, in dollars, its
-// bill bringing them in at the local value of its price; deleted, it
+// bill bringing them in at the local value of its price; changed, it
+// takes back what it posted at its old rate and posts its new units and
+// price at its new rate; deleted or reversed (the reversal at its rate), it
 // gives them back as a local one does. Only unpaid euro documents are
-// changed, deleted or reversed, and of those with items only deleted; a
-// recorded settlement keeps what it applied, in euros too.
+// changed, deleted or reversed, those of items as the local ones are (see
+// below); a recorded settlement keeps what it applied, in euros too.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
 // the model follows: no sale line costed by received units (a reversal may
@@ -493,10 +498,18 @@ class TradeBooksModel : public PaymentTest {
     return id;
   }
 
-  // Recorded over the stored document with the model's lines and stage.
+  // Recorded over the stored document with the model's lines and stage, a
+  // foreign one at the model's rate.
   void RecordOver(std::int32_t id, const MDoc& m, std::int32_t mode) {
     SalePurchaseDocument d;
-    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, nullptr));
+    TransactionCurrency currency;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, &currency));
+    if (m.foreign) {
+      ASSERT_EQ(currency.currency, eur_);
+      currency.rate = m.rate;
+    } else {
+      currency = TransactionCurrency{};
+    }
     const double sign = m.side == 0 ? 1 : -1;
     ASSERT_EQ(d.lines.size(), m.lines.size());
     double subtotal = 0;
@@ -509,7 +522,27 @@ class TradeBooksModel : public PaymentTest {
     d.header.DocumentStage = m.stage;
     d.header.Uninvoiced = m.stage != kStageInvoice ? 1 : 0;
     d.header.Subtotal = subtotal;
-    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, id, kStatusOrder, mode), kRecorded) << what_;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, currency, id, kStatusOrder, mode), kRecorded) << what_;
+  }
+
+  // The stored document's reversal recorded on the day, a foreign one at
+  // the document's rate; gives its id.
+  std::int32_t RecordReversal(std::int32_t id) {
+    SalePurchaseDocument shown;
+    TransactionCurrency currency;
+    EXPECT_TRUE(SalePurchase_LoadDocument(id, &shown, &currency));
+    SalePurchaseDocument d;
+    EXPECT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
+    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
+    d.header.Date = Date(day_);
+    TransactionCurrency reversed;
+    if (docs_[id].foreign) {
+      reversed.currency = currency.currency;
+      reversed.rate = currency.rate;
+    }
+    std::int32_t reversalId = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, reversed, &reversalId), kRecorded) << what_;
+    return reversalId;
   }
 
   // --- Choices ---------------------------------------------------------------------------
@@ -538,6 +571,12 @@ class TradeBooksModel : public PaymentTest {
     }
     return ids.empty() ? 0 : ids[random_() % ids.size()];
   }
+  // The units sold short of the item that wait for units to fill them.
+  long WaitingUnits(int i) const {
+    long units = 0;
+    for (const MShortfall& s : items_model_[i].shortfalls) units += s.units;
+    return units;
+  }
   bool Waits(std::int32_t doc, std::size_t line) const {
     for (const MItem& it : items_model_) {
       for (const MShortfall& s : it.shortfalls) {
@@ -552,25 +591,29 @@ class TradeBooksModel : public PaymentTest {
   static bool UnpaidForeign(const MDoc& d) {
     return d.foreign && d.lines.empty() && !d.frozen && d.applications == 0 && d.discountTaken == 0;
   }
-  // The sales and bills the mix may change, delete or reverse (see the
-  // head of the file); ReceivedSale, those it may reverse.
-  static bool PlainSale(const MDoc& d) {
-    if (d.side != 0 || d.foreign || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+  // The sales and bills of items, local or foreign, the mix may change,
+  // delete or reverse (see the head of the file); ReceivedSale, those it
+  // may reverse.
+  static bool OpenItems(const MDoc& d, int side, bool foreign) {
+    return d.side == side && d.foreign == foreign && !d.lines.empty() && d.stage == kStageInvoice && !d.frozen &&
+           d.applications == 0;
+  }
+  static bool PlainSale(const MDoc& d, bool foreign = false) {
+    if (!OpenItems(d, 0, foreign)) return false;
     for (const MLine& l : d.lines) {
       if (l.tracked != 0 || l.partial) return false;
     }
     return true;
   }
-  bool ReceivedSale(std::int32_t id, const MDoc& d) const {
-    if (d.side != 0 || d.foreign || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+  bool ReceivedSale(std::int32_t id, const MDoc& d, bool foreign = false) const {
+    if (!OpenItems(d, 0, foreign)) return false;
     for (std::size_t k = 0; k < d.lines.size(); ++k) {
       if (d.lines[k].partial || (d.lines[k].tracked != 0 && Waits(id, k))) return false;
     }
     return true;
   }
-  static bool PlainBill(const MDoc& d) {
-    return d.side == 1 && !d.foreign && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filledInPart &&
-           !d.received;
+  static bool PlainBill(const MDoc& d, bool foreign = false) {
+    return OpenItems(d, 1, foreign) && !d.filledInPart && !d.received;
   }
 
   // --- The steps -------------------------------------------------------------------------
@@ -613,12 +656,6 @@ class TradeBooksModel : public PaymentTest {
   // takes the total at that rate. A bill's price and rate come to the
   // item's bill cost (see the head of the file).
   void NewForeignItems(int side) {
-    struct PriceAndRate {
-      long price;
-      double rate;
-    };
-    static constexpr PriceAndRate kAtBillCost[kItems][4] = {{{1000, 1.2}, {800, 1.5}, {1500, 0.8}, {960, 1.25}},
-                                                            {{500, 1.4}, {875, 0.8}, {625, 1.12}, {560, 1.25}}};
     MDoc m;
     m.side = side;
     m.day = day_;
@@ -628,13 +665,86 @@ class TradeBooksModel : public PaymentTest {
     if (side == 0) {
       m.rate = RandomRate();
     } else {
-      const PriceAndRate& pick = kAtBillCost[m.lines[0].item][random_() % 4];
-      m.lines[0].price = pick.price;
-      m.rate = pick.rate;
-      tradetest::SetCurrencyRate(eur_, m.rate);
+      PriceAtBillCost(&m);
     }
     if (!RecordInvoice(m)) return;
     what_ = side == 0 ? "a foreign invoice of items" : "a foreign bill of items";
+  }
+
+  // A euro price and a rate that come to the item's bill cost, the rate
+  // made the day's.
+  void PriceAtBillCost(MDoc* m) {
+    struct PriceAndRate {
+      long price;
+      double rate;
+    };
+    static constexpr PriceAndRate kAtBillCost[kItems][4] = {{{1000, 1.2}, {800, 1.5}, {1500, 0.8}, {960, 1.25}},
+                                                            {{500, 1.4}, {875, 0.8}, {625, 1.12}, {560, 1.25}}};
+    const PriceAndRate& pick = kAtBillCost[m->lines[0].item][random_() % 4];
+    m->lines[0].price = pick.price;
+    m->rate = pick.rate;
+    tradetest::SetCurrencyRate(eur_, m->rate);
+  }
+
+  // An unpaid foreign invoice or bill of items changed: its lines come
+  // back at the rate they were posted at, as a local one's do, and go out
+  // or in again with their new units, price and rate: the sale's cost in
+  // dollars as before, the bill's units at their local value, and what the
+  // euro trade account took at the new rate; a bill of an item that units
+  // sold short wait for takes more, which fill them at their local cost.
+  // One time in three only the rate changes (a bill's price with it, to
+  // the same cost). Each side is taken first half the time, as sales are
+  // changed less often, and half the time a bill that units wait for, as
+  // those are few.
+  void ChangeForeignItems() {
+    const int first = static_cast<int>(random_() % 2);
+    std::int32_t id = 0;
+    if (first == 1 && random_() % 2 == 0) {
+      id = PickDoc(
+          [this](std::int32_t, const MDoc& d) { return PlainBill(d, true) && WaitingUnits(d.lines[0].item) > 0; });
+    }
+    for (int n = 0; n < 2 && id == 0; ++n) {
+      const bool sale = (first + n) % 2 == 0;
+      id = PickDoc([&](std::int32_t, const MDoc& d) { return sale ? PlainSale(d, true) : PlainBill(d, true); });
+    }
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    MLine& l = m.lines[0];
+    const bool rateOnly = random_() % 3 == 0;
+    const long before = l.units;
+    if (m.side == 0) {
+      UnpostSaleLines(id, &m);
+    } else {
+      PostBillLines(&m, -1);
+    }
+    const long waiting = m.side == 1 ? WaitingUnits(l.item) : 0;
+    if (!rateOnly) l.units = waiting > 0 ? before + Pick(1, 3) : Pick(1, 5);
+    if (m.side == 0) {
+      if (!rateOnly) l.price = Pick(1500, 3000);
+      m.rate = RandomRate();
+    } else {
+      PriceAtBillCost(&m);
+    }
+    RecordOver(id, m, 2);
+    if (m.side == 0) {
+      PostSaleLines(id, &m);
+    } else {
+      PostBillLines(&m, 1, {before});
+    }
+    m.owed = m.Total();
+    what_ = m.side == 0                          ? "a foreign invoice of items changed"
+            : WaitingUnits(l.item) < waiting ? "a foreign bill of items that filled shortfalls changed"
+                                             : "a foreign bill of items changed";
+  }
+
+  // An unpaid foreign invoice or bill of items reversed at its own rate.
+  void ReverseForeignItems() {
+    const std::int32_t id = PickDoc([this](std::int32_t doc, const MDoc& d) {
+      return PlainBill(d, true) || ReceivedSale(doc, d, true);
+    });
+    if (id == 0) return;
+    ReverseItems(id);
+    what_ = docs_[id].side == 0 ? "a foreign invoice of items reversed" : "a foreign bill of items reversed";
   }
 
   // An invoice or bill of the foreign card, or a credit, on one line at
@@ -714,18 +824,8 @@ class TradeBooksModel : public PaymentTest {
     const std::int32_t id =
         PickDoc([](std::int32_t, const MDoc& d) { return UnpaidForeign(d); });
     if (id == 0) return;
-    SalePurchaseDocument shown;
-    TransactionCurrency currency;
-    ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, &currency));
-    SalePurchaseDocument d;
-    ASSERT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
-    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
-    d.header.Date = Date(day_);
-    TransactionCurrency reversed;
-    reversed.currency = currency.currency;
-    reversed.rate = currency.rate;
-    std::int32_t reversalId = 0;
-    ASSERT_EQ(SalePurchase_Record(&d, reversed, &reversalId), kRecorded) << what_;
+    const std::int32_t reversalId = RecordReversal(id);
+    ASSERT_NE(reversalId, 0) << what_;
     MDoc& m = docs_[id];
     m.frozen = true;
     MDoc reversal = m;
@@ -890,20 +990,23 @@ class TradeBooksModel : public PaymentTest {
     if (random_() % 2 == 0) id = PickDoc([&](std::int32_t doc, const MDoc& d) { return d.filled && reversible(doc, d); });
     if (id == 0) id = PickDoc(reversible);
     if (id == 0) return;
+    ReverseItems(id);
+    what_ = docs_[id].filled ? "a bill that filled shortfalls reversed" : "a document reversed";
+  }
+
+  // A document of items reversed: the reversal, at the document's rate
+  // when foreign, takes its units back out or in as a new document would
+  // (a sale's units come back at what they cost now), and gives back the
+  // received units the sale took.
+  void ReverseItems(std::int32_t id) {
     MDoc reversal = docs_[id];
     reversal.frozen = true;
     reversal.reverses = id;
     reversal.day = day_;
     reversal.applications = 0;
     for (MLine& l : reversal.lines) l.units = -l.units;
-    SalePurchaseDocument shown;
-    ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, nullptr));
-    SalePurchaseDocument d;
-    ASSERT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
-    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
-    d.header.Date = Date(day_);
-    std::int32_t reversalId = 0;
-    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &reversalId), kRecorded) << what_;
+    const std::int32_t reversalId = RecordReversal(id);
+    ASSERT_NE(reversalId, 0) << what_;
     docs_[id].frozen = true;
     reversal.owed = reversal.Total();
     docs_[reversalId] = reversal;
@@ -912,7 +1015,6 @@ class TradeBooksModel : public PaymentTest {
     } else {
       PostBillLines(&docs_[reversalId], 1);
     }
-    what_ = docs_[id].filled ? "a bill that filled shortfalls reversed" : "a document reversed";
   }
 
   // A payment of one to two open documents of the side's local or foreign
@@ -988,13 +1090,15 @@ class TradeBooksModel : public PaymentTest {
   // payment's rate and at its own between the trade account's counterpart
   // and the exchange account.
   // The discounts taken go in a transaction of their own in the payment's
-  // currency: the discount account takes their local value at its rate, the
-  // euro trade account their euros at each document's rate, and the
-  // exchange account the difference; it stays when the payment goes.
+  // currency: the discount account takes the local value of their total at
+  // its rate, the euro trade account their euros at that value (each side's
+  // total is converted once), and the pair moves the difference of each
+  // document's discount at the payment's rate and at its own between the
+  // trade account's counterpart and the exchange account, leaving each at
+  // its document's rate; it stays when the payment goes.
   void PayForeign(PaymentEntry* e, double rate, MPayment* p) {
-    long amount = 0, discounts = 0;
+    long amount = 0, discounts = 0, difference = 0;
     const long sign = p->side == 0 ? 1 : -1;
-    std::map<std::int32_t, long> discounted;
     for (const MApplied& a : p->applied) {
       MDoc& d = docs_[a.doc];
       amount += a.amount;
@@ -1002,11 +1106,12 @@ class TradeBooksModel : public PaymentTest {
       d.discountTaken += a.discount;
       ++d.applications;
       discounts += a.discount;
-      if (a.discount == 0) continue;
-      const long difference = AtRate(a.discount, rate) - AtRate(a.discount, d.rate);
-      BookForeign(&discounted, euroTrade_[p->side], -sign * a.discount, -sign * AtRate(a.discount, d.rate));
-      discounted[exchange_] -= sign * difference;
+      difference += AtRate(a.discount, rate) - AtRate(a.discount, d.rate);
     }
+    std::map<std::int32_t, long> discounted;
+    BookForeign(&discounted, euroTrade_[p->side], -sign * discounts, -sign * AtRate(discounts, rate));
+    discounted[counterparts_.at(euroTrade_[p->side])] += sign * difference;
+    discounted[exchange_] -= sign * difference;
     discounted[accounts_[p->side == 0 ? tradetest::kSaleDiscounts : tradetest::kPurchaseDiscounts]] +=
         sign * AtRate(discounts, rate);
     PaymentEntry_SetAmount(e, (amount + p->finance) / 100.0, true);
@@ -1625,13 +1730,13 @@ class TradeBooksModel : public PaymentTest {
 TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
   std::map<std::string, int> done;
   int steps = 0;  // the days run on from one sequence to the next
-  for (const unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u}) {
+  for (const unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u}) {
     SCOPED_TRACE(seed);
     random_.seed(seed);
     for (int step = 0; step < 100 && !HasFailure(); ++step) {
       what_ = "nothing";
       day_ = ++steps / 2;
-      switch (random_() % 41) {
+      switch (random_() % 43) {
         case 0:
         case 1: NewInvoice(0); break;
         case 2:
@@ -1672,6 +1777,8 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         case 36: DeleteForeign(); break;
         case 37: ChangeForeign(); break;
         case 38: ReverseForeign(); break;
+        case 40: ChangeForeignItems(); break;
+        case 41: ReverseForeignItems(); break;
         default: DeletePayment(step); break;
       }
       ProgramFailureFlag = 0;
@@ -1700,7 +1807,9 @@ TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt
         "a foreign document reversed", "a foreign payment with a discount", "a foreign invoice of items",
         "a foreign bill of items", "a foreign document of items deleted", "a foreign payment with a finance charge",
         "a foreign credit applied with a finance charge",
-        "a foreign settlement changed"}) {
+        "a foreign settlement changed", "a foreign invoice of items changed", "a foreign bill of items changed",
+        "a foreign invoice of items reversed", "a foreign bill of items reversed",
+        "a foreign bill of items that filled shortfalls changed"}) {
     if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
   }
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
