@@ -61,16 +61,21 @@ bool AskOrRefuse(Questions q, std::int16_t alert, std::int16_t item) {
   return true;
 }
 
-// A transaction-line record of the card other than kind 40.
+// The kind of transaction a stored line makes (the window kind, 16-bit at
+// 82): an employee's standard pay (40) goes with the card.
+constexpr int kStoredLineKind = 82;
+constexpr std::int16_t kStandardPayKind = 40;
+
+// A transaction-line record of the card other than its standard pay.
 bool HasLineRecords(std::int32_t cardId) {
   const auto* key = reinterpret_cast<const std::uint8_t*>(&cardId);
   std::int32_t id = FindRecordId(8, 7, key, 4, kRelationEqual);
   std::int32_t previous = 0;
   while (id != 0 && id != previous) {
-    const std::uint8_t* record = UseRecord(8, id);
-    const std::int16_t kind = record != nullptr ? GetField<std::int16_t>(record, 12) : 40;
+    const std::uint8_t* record = UseRecordAtLeast(8, id, kStoredLineKind + 2);
+    const std::int16_t kind = record != nullptr ? GetField<std::int16_t>(record, kStoredLineKind) : kStandardPayKind;
     if (record != nullptr) ReleaseRecord(8, id);
-    if (kind != 40) return true;
+    if (kind != kStandardPayKind) return true;
     previous = id;
     id = NextMatchingRecordId(8, 7, key, 4, kRelationEqual);
   }

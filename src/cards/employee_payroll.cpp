@@ -52,6 +52,7 @@ constexpr int kAllowances = 256;  // + 8 x level
 constexpr int kExtra = 280;       // + 8 x level
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
 constexpr std::int32_t kWageExpenseRole = 22;  // the linked account of wages
+constexpr std::int16_t kResidentTaxLookup = 48;  // the taxes an employee's own state tax may be
 constexpr std::int16_t kStateTaxLookup = 49;
 
 // Card messages and the names the audit entries give the changed values.
@@ -164,15 +165,15 @@ void StoreDefaultFrequency(std::int32_t cardId) {
   ReleaseCard(cardId);
 }
 
-// The tax of the company's state: the only tax of list 49 whose name starts
-// with the first four characters of the company tax's name.
-std::int32_t CompanyStateTax(std::int32_t companyTax) {
+// The tax of the company's state: the only tax of the list (48 or 49) whose
+// name starts with the first four characters of the company tax's name.
+std::int32_t CompanyStateTax(std::int32_t companyTax, std::int16_t list) {
   std::string key = PayrollTax_GetName(companyTax).c_str();
   key.resize(4, ' ');
   std::int32_t id = 0;
   std::int32_t count = 0;
   bool exact = false;
-  LookupRecordByText(false, key.c_str(), kStateTaxLookup, &id, &count, &exact);
+  LookupRecordByText(false, key.c_str(), list, &id, &count, &exact);
   return count == 1 ? id : 0;
 }
 
@@ -360,8 +361,16 @@ void Employee_SetTaxDefaults(std::int32_t cardId) {
   const bool hourly = Card_GetFlagBit1(cardId) != 0;
   const bool hadAccount = Card_GetLong(cardId, card::kAccount) != 0;
   if (companyTax != 0 || wages != 0) StoreDefaultFrequency(cardId);
-  if (const std::int32_t state = companyTax != 0 ? CompanyStateTax(companyTax) : 0; state != 0) {
+  if (const std::int32_t state = companyTax != 0 ? CompanyStateTax(companyTax, kStateTaxLookup) : 0; state != 0) {
     Card_SetEmployeeStateTax(cardId, state);
+  }
+  // The employee's own state tax starts as the company's state too: an
+  // employee without both taxes has no payroll tax at all, so a card whose
+  // own state was left empty would be paid with nothing withheld.
+  if (companyTax != 0 && Card_GetLong(cardId, card::kTaxRef312) == 0) {
+    if (const std::int32_t own = CompanyStateTax(companyTax, kResidentTaxLookup); own != 0) {
+      Card_SetEmployeeTaxRef312(cardId, own);
+    }
   }
   if (wages != 0 && !hadAccount) Card_SetAccount(cardId, wages);
   // The base category of the pay basis is linked even in a company without

@@ -11,6 +11,7 @@
 #include "objects/sale_purchase_records.h"
 #include "services/print_output_mode.h"
 #include "services/printing_manager.h"
+#include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "windows/event_queues.h"
 #include "windows/menu_command_list.h"
@@ -56,7 +57,9 @@ std::int32_t PackingSlipCopies(const StoredDocument& document) {
   return allows ? GetUserDisplayOption(kPackingSlipOption, false) : 0;
 }
 
-std::int32_t WindowRecord(std::int32_t kind) { return SalesWindow_State(SalesWindow_SideOfKind(kind)).recordId; }
+// The window's transaction, recorded first when it is new or changed (a
+// new sale printed from the window used to print nothing, silently).
+std::int32_t WindowRecord(std::int32_t kind) { return SalesWindow_RecordBeforeAction(kind, kSendDocumentToPrinter); }
 
 std::int32_t TransactionToPrint(std::int32_t kind, bool, bool) {
   return kind == kSalesKind || kind == kPurchasesKind ? WindowRecord(kind) : 0;

@@ -343,6 +343,12 @@ sys::CString OneLineDescription(const std::string& description) {
 
 std::int16_t SalesWindow_TextList(std::int32_t side) { return side == 1 ? 2710 : 2610; }
 
+std::int32_t SalesWindow_RecordBeforeAction(std::int32_t kind, std::int32_t action) {
+  auto* window = dynamic_cast<SalesWindow*>(GetKindController(kind));
+  if (window == nullptr) return SalesWindow_State(SalesWindow_SideOfKind(kind)).recordId;
+  return window->RecordBeforeSending(action);
+}
+
 sys::CString SalesColumn_Title(std::int32_t column, std::int32_t side, std::int32_t layout) {
   if (column < 0 || column >= kSalesColumns) return {};
   std::int16_t item = kColumnTitle[column];

@@ -265,6 +265,12 @@ class SalesWindow : public WindowController {
 // names, titles and messages), one list per window.
 std::int16_t SalesWindow_TextList(std::int32_t side);
 
+// The sale or purchase a print, preview or send-to action (kSendDocument...)
+// of the window of the kind acts on: a new or changed transaction is
+// recorded first when the user agrees; 0 when there is none or the user
+// stopped. Without that window open, the record its side's state holds.
+std::int32_t SalesWindow_RecordBeforeAction(std::int32_t kind, std::int32_t action);
+
 // What other windows hand over, taken when they open the window of the
 // side for the value 0: back orders for the open sale (a sales window that
 // is not open drops them), items to order as a new purchase order.

@@ -16,6 +16,10 @@
 #include "data/text_records.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "data/text_records.h"
 #include "objects/card_updates.h"
 
@@ -109,10 +113,46 @@ TEST_F(CardDeletionTest, ATaxCodeNamingTheCardRefuses) {
   ProgramFailureFlag = 0;
 }
 
+// A stored line's kind is the transaction it makes (16-bit at 82): the
+// standard pay's (40) does not refuse, another's does.
 TEST_F(CardDeletionTest, APayLineOfKind40DoesNotRefuse) {
   const std::int32_t card = MakeCard(3, "Hopper");
-  MakeReferrer(8, 40, 36, card);
-  EXPECT_TRUE(CanDeleteCard(card, true));
+  const std::int32_t line = MakeReferrer(8, 11, 36, card);
+  for (const auto& [kind, deletable] : {std::pair<std::int16_t, bool>{40, true}, {22, false}}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecordAtLeast(8, line, 256), 82, kind);
+    ReleaseRecord(8, line);
+    EndUpdate();
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(CanDeleteCard(card, false), deletable);
+  }
+  ProgramFailureFlag = 0;
+}
+
+// A new employee of a company whose payroll is set up with standard pay
+// can be deleted: its standard pay goes with it (every such employee was
+// refused as having pay or time records).
+TEST_F(CardDeletionTest, ANewEmployeeWithItsStandardPayCanBeDeleted) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t salary = 0;
+  NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &salary);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, salary, payroll_category::kFullSize);
+  PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+  PutFieldText(r, payroll_category::kName, "Base Salary", payroll_category::kNameLength);
+  ReleaseRecord(kRecordTypePayrollCategory, salary);
+  SetCompanyLong(kCompanyPayrollIdCOffset, 647, salary);
+  SetCompanyFlagBit(kPrefPayrollYearSetUp, 1);
+  SetCompanyFlagBit(kPrefPayrollYearSetUp + 1, 1);
+  EndUpdate();
+  PayrollAvailable = true;
+  const std::int32_t hired = MakeCard(3, "Lee");
+  PayrollAvailable = false;
+  ASSERT_NE(Card_GetStandardPayChain(hired), 0);
+  messages.clear();
+  EXPECT_TRUE(CanDeleteCard(hired, true));
+  EXPECT_TRUE(messages.empty());
+  ProgramFailureFlag = 0;
 }
 
 TEST_F(CardDeletionTest, HistoryIsAskedAboutAndTheSecondAnswerKeepsTheCard) {

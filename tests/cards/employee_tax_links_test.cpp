@@ -433,5 +433,33 @@ TEST_F(EmployeeTaxLinksTest, AfterTheTablesLoadOnlyOfferedTaxesStay) {
   EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef308), 0) << "no longer a second tax";
 }
 
+// A new employee of a company whose payroll names its state takes that
+// state as its own state tax as well as its work state's, so everyone's
+// taxes apply from the first paycheck: with its own state left empty, as
+// the card showed it, nothing at all was withheld, the federal taxes
+// included.
+TEST_F(EmployeeTaxLinksTest, ANewEmployeeTakesTheCompanysStateAsBothItsTaxes) {
+  constexpr std::int32_t kFieldPayrollState = 642;
+  Tax("Federal Income Tax", "FED ");
+  Tax("Social Security", "FSOC");
+  Tax("Medicare", "FMED");
+  const std::int32_t pa = Tax("Pennsylvania Income Tax", "PA  ");
+  InstallRecordListServices();  // the lists of taxes a card may take
+  SetPayrollYearSetUp();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollTaxOffset, kFieldPayrollState, pa);
+  EndUpdate();
+  PayrollAvailable = true;
+  const std::int32_t hired = MakeCard(3, "Rivera");
+  PayrollAvailable = false;
+  EXPECT_EQ(Card_GetLong(hired, card::kTaxRef312), pa) << "her own state";
+  EXPECT_EQ(Card_GetLong(hired, card::kTaxRef308), pa) << "the state she works in";
+  std::vector<std::string> codes;
+  for (std::int32_t category : LoadEmployeeIdList75(hired)) {
+    codes.emplace_back(PayrollCategory_GetTaxCode(category).c_str());
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"FED ", "FMED", "FSOC", "PA  "}));
+}
+
 }  // namespace
 }  // namespace datatest

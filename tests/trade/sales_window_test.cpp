@@ -1199,6 +1199,35 @@ TEST_F(SalesWindowTest, SendToSendsTheTransactionOnceItIsRecorded) {
   SetPrintMenuServices(PrintMenuServices{});
 }
 
+// A print, preview or form chosen from the window's print pop-up acts on
+// its transaction as Send To does: a new one with nothing typed has
+// nothing to print (said), a typed one is recorded first and printed as
+// recorded (before, a typed new sale printed nothing, silently), a stored
+// one unchanged goes as it is, unasked.
+TEST_F(SalesWindowTest, APrintChosenFromTheWindowRecordsANewTransactionFirst) {
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    Alerts().clear();
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SalesWindow_RecordBeforeAction(kind, kSendDocumentToPrinter), 0);
+    EXPECT_EQ(Alerts().size(), 1u) << "nothing to print yet";
+    const std::size_t before = Documents().size();
+    ChooseCard(kind == kSalesWindowKind ? customer_ : vendor_);
+    TypeLine(w, "Repairs", kind == kSalesWindowKind ? income_ : expense_, "100");
+    const std::int32_t printed = SalesWindow_RecordBeforeAction(kind, kSendDocumentToPrinter);
+    ASSERT_EQ(Documents().size(), before + 1) << "recorded before it prints";
+    EXPECT_EQ(printed, Documents().back());
+    Alerts().clear();
+    w = OpenStored(kind, printed);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SalesWindow_RecordBeforeAction(kind, kSendDocumentToPrinter), printed);
+    EXPECT_TRUE(Alerts().empty()) << "a stored transaction prints unasked";
+    EXPECT_EQ(Documents().size(), before + 1);
+    ClickButton(11);
+  }
+}
+
 // The To Be Printed box shows and turns over the document's delivery
 // status: ticked for a new sale, and a sale recorded with it cleared is
 // stored as needing no print, its e-mailing kept.
