@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "banking/spend_money_payment.h"
+#include "banking/spend_money_window.h"
 #include "bin_folder.h"
 #include "cards/card_creation.h"
+#include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/combine_cards_window.h"
@@ -25,6 +28,9 @@
 #include "objects/restricted_kinds.h"
 #include "objects/user_restrictions.h"
 #include "program_script.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/preview/preview_links.h"
+#include "reports/preview/report_preview_window.h"
 #include "shell/command_centre.h"
 #include "scoped_env.h"
 #include "setup/preferences_window.h"
@@ -141,6 +147,96 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
   ClickItem(s, [] { return WindowOfKind(kCardsListWindowKind); }, kCombineButton);
   ExpectRefused(s, "Combine Cards", kCombineCardsWindowKind);
   Picture(s, "barred_user_cards_list");
+  s.Do("quit", [] { QuitFlag = 1; });
+  s.Run(SampleCompanyPath());
+  EXPECT_FALSE(HasFailure()) << s.Done();
+  SignOnUserName.clear();
+}
+
+// A click on the first linked figure the pointer finds in the report in
+// front, either view.
+void ClickALinkedFigure(Script& s) {
+  s.Do("click a linked figure", [] {
+    const std::int32_t slot = FindWindowSlot(kReportPreviewKind);
+    if (slot < 0 || ReportPreview_HotSpots().empty()) {
+      ADD_FAILURE() << "no linked figure to click";
+      return;
+    }
+    const std::int32_t kept = CurrentWindow;
+    CurrentWindow = slot;
+    win::RECT client{};
+    win::GetClientRect(AppWindows[slot].hwnd, &client);
+    win::POINT at{-1, -1};
+    for (std::int32_t y = client.top; y < client.bottom && at.x < 0; y += 2) {
+      for (std::int32_t x = client.left; x < client.right && at.x < 0; ++x) {
+        PreviewHotSpot spot;
+        if (ReportPreview_LinkAt({x, y}, &spot)) at = {x + 1, y};
+      }
+    }
+    CurrentWindow = kept;
+    if (at.x < 0) {
+      ADD_FAILURE() << "the pointer found no linked figure";
+      return;
+    }
+    win::ClientToScreen(AppWindows[slot].hwnd, &at);
+    win::headless::Click(at);
+  });
+}
+
+// The clerk barred from the accounts and the card information window is
+// refused them from the windows the clerk may use: a card's row of the
+// cards list, the payee's zoom arrow in Spend Money and an account's figure
+// in the account list report, each with the message and nothing opened.
+TEST_F(BarredUserTest, ABarredWindowIsRefusedFromAListRowAZoomArrowAndAReportsFigure) {
+  constexpr std::int32_t kAccountWindowKind = 16;
+  constexpr win::UINT kSpendMoneyCommand = 21002;
+  constexpr win::UINT kIndexToReportsCommand = 20701;
+  constexpr int kAccountListReportRow = 4;
+  constexpr std::int32_t kPayeeZoomArrow = 113;
+  constexpr std::int16_t kCloseWindowQuestion = 312;
+  SignOnUserName = kAdministratorName;
+  SignOnPassword.clear();
+  Script first;
+  AddTheClerk(first, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {});
+  first.Run("");
+  ASSERT_FALSE(HasFailure()) << first.Done();
+  win::headless::Reset();
+
+  SignOnUserName = kClerk;
+  Script s;
+  s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
+  WaitForFrontKind(s, 0);
+  // A card's row opened from the cards list.
+  ChooseMenuCommand(s, kCardsListCommand);
+  WaitForFrontKind(s, kCardsListWindowKind);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickListRow(s, kCardsListWindowKind, [] { return 0; }, 0, 2);
+  ExpectRefused(s, "a card's row", kCardWindowKind);
+  CloseFrontWindow(s, kCardsListWindowKind);
+  // An account's figure in the account list report.
+  ChooseMenuCommand(s, kIndexToReportsCommand);
+  WaitForFrontKind(s, kReportListKind);
+  ClickListRow(s, kReportListKind, [] { return kAccountListReportRow; }, 1, 2);
+  WaitForFrontKind(s, kReportPreviewKind);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickALinkedFigure(s);
+  ExpectRefused(s, "an account's figure", kAccountWindowKind);
+  Picture(s, "barred_user_report_figure");
+  CloseFrontWindow(s, kReportPreviewKind);
+  WaitForFrontKind(s, kReportListKind);
+  CloseFrontWindow(s, kReportListKind);
+  // The payee's zoom arrow.
+  ChooseMenuCommand(s, kSpendMoneyCommand);
+  WaitForFrontKind(s, kSpendMoneyWindowKind);
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendCardField, "Acme Tools");
+  Tab(s);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickField(s, kSpendMoneyWindowKind, [] { return kPayeeZoomArrow; }, 1);
+  ExpectRefused(s, "the payee's zoom arrow", kCardWindowKind);
+  s.ExpectAlert(kCloseWindowQuestion, 1);  // the payment unrecorded
   s.Do("quit", [] { QuitFlag = 1; });
   s.Run(SampleCompanyPath());
   EXPECT_FALSE(HasFailure()) << s.Done();
