@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banking/spend_money_payment.h"
@@ -107,22 +108,32 @@ void ExpectRefused(Script& s, const std::string& what, std::int32_t kind) {
   s.WaitUntil(what + " opened nothing", [kind] { return WindowOfKind(kind) == nullptr; });
 }
 
-TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
+// The administrator's run adding the clerk barred from those kinds and
+// reports, then the clerk's sign-on at the start of the clerk's script.
+// False when the administrator's run failed.
+bool AddTheClerkThenSignOn(Script& s, std::vector<std::int32_t> kinds, std::vector<std::int32_t> reports) {
   SignOnUserName = kAdministratorName;
   SignOnPassword.clear();
   Script first;
-  AddTheClerk(first, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {});
+  AddTheClerk(first, std::move(kinds), std::move(reports));
   first.Run("");
-  ASSERT_FALSE(HasFailure()) << first.Done();
+  if (::testing::Test::HasFailure()) {
+    ADD_FAILURE() << first.Done();
+    return false;
+  }
   win::headless::Reset();
-
   SignOnUserName = kClerk;
-  Script s;
   s.ExpectAlert(kNeverVerifiedReminder, kLater);
   WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   Press(s, win::VK_RETURN);
   s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
   WaitForFrontKind(s, 0);
+  return true;
+}
+
+TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
+  Script s;
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {}));
   s.Do("the clerk's bars are in force", [] { EXPECT_TRUE(IsRestrictionBitSet(UserRestrictions.barredKinds, 16)); });
   // The accounts list with its balances, from the menu and the centre.
   s.ExpectAlert(kMessageAlert, 1);
@@ -194,21 +205,8 @@ TEST_F(BarredUserTest, ABarredWindowIsRefusedFromAListRowAZoomArrowAndAReportsFi
   constexpr int kAccountListReportRow = 4;
   constexpr std::int32_t kPayeeZoomArrow = 113;
   constexpr std::int16_t kCloseWindowQuestion = 312;
-  SignOnUserName = kAdministratorName;
-  SignOnPassword.clear();
-  Script first;
-  AddTheClerk(first, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {});
-  first.Run("");
-  ASSERT_FALSE(HasFailure()) << first.Done();
-  win::headless::Reset();
-
-  SignOnUserName = kClerk;
   Script s;
-  s.ExpectAlert(kNeverVerifiedReminder, kLater);
-  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
-  Press(s, win::VK_RETURN);
-  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
-  WaitForFrontKind(s, 0);
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {}));
   // A card's row opened from the cards list.
   ChooseMenuCommand(s, kCardsListCommand);
   WaitForFrontKind(s, kCardsListWindowKind);
@@ -250,21 +248,8 @@ TEST_F(BarredUserTest, ABarredWindowIsRefusedFromAListRowAZoomArrowAndAReportsFi
 // and reports leave out the barred kinds' transactions.
 TEST_F(BarredUserTest, EachBarredWindowIsRefusedFromItsMenuAndItsTransactionsHidden) {
   constexpr std::int32_t kPreferences = 10, kSpendMoney = 22, kReceiveMoney = 23, kSales = 26;
-  SignOnUserName = kAdministratorName;
-  SignOnPassword.clear();
-  Script first;
-  AddTheClerk(first, {kPreferences, kSpendMoney, kSales}, {'B'});
-  first.Run("");
-  ASSERT_FALSE(HasFailure()) << first.Done();
-  win::headless::Reset();
-
-  SignOnUserName = kClerk;
   Script s;
-  s.ExpectAlert(kNeverVerifiedReminder, kLater);
-  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
-  Press(s, win::VK_RETURN);
-  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
-  WaitForFrontKind(s, 0);
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {kPreferences, kSpendMoney, kSales}, {'B'}));
   s.Do("the barred kinds' transactions are left out", [] {
     EXPECT_TRUE(IsKindRestricted(kSpendMoney));
     EXPECT_TRUE(IsKindRestricted(kSales));
