@@ -648,6 +648,42 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
   }
 }
 
+// Each ledger line shows its transaction's memo whole, clear of the
+// amounts (lines of one day in any order): the books' memos run to 30
+// characters, the ledger's memo column holds 34.
+TEST_F(AccountReportsBooks, EachLedgerLineShowsItsMemoWhole) {
+  const DayNumber from = books_.transactions.front().date;
+  const DayNumber to = from + 45;
+  Prepare(kGeneralLedger);
+  CurrentReportRequest.fromDate = from;
+  CurrentReportRequest.toDate = to;
+  CurrentReportRequest.includeZeroRows = 0;
+  std::map<std::string, std::multiset<std::string>> want;
+  std::size_t longest = 0;
+  for (const books::Transaction& t : books_.transactions) {
+    if (t.date < from || t.date > to) continue;
+    longest = std::max(longest, t.description.size());
+    for (const books::Split& s : t.splits) want[Leaf(s.account)].insert(t.description.substr(0, kLedgerCaptionWidth));
+  }
+  ASSERT_GT(longest, 21u) << "a memo longer than the ledger once showed";
+  std::map<std::string, std::multiset<std::string>> got;
+  std::string account;
+  for (const std::string& line : RenderReportBodyLines()) {
+    std::int64_t cents = 0;
+    const bool amount = ParseCents(From(line, kLedgerDebitColumn, kLedgerCreditColumn - kLedgerDebitColumn), &cents) ||
+                        ParseCents(From(line, kLedgerCreditColumn), &cents);
+    const std::string caption = From(line, kLedgerCaptionColumn, kLedgerCaptionWidth);
+    if (caption == "Opening Balance" || caption == "Closing Balance" || caption == "Total" || caption == "Grand Total")
+      continue;
+    if (!amount) {
+      if (!From(line, kNameColumn, kNameWidth).empty()) account = From(line, kNameColumn, kNameWidth);
+    } else {
+      got[account].insert(caption);
+    }
+  }
+  EXPECT_EQ(got, want);
+}
+
 // The bank register's report of one account over random ranges: only that
 // account's lines, in order, money out under Withdrawal and money in under
 // Deposit, with the account's totals of both, as the model of the books'

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "banking/spend_money_payment.h"
+#include "banking/spend_money_window.h"
 #include "bin_folder.h"
 #include "cards/card_creation.h"
+#include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "cards/cards_list_window.h"
 #include "cards/combine_cards_window.h"
@@ -25,6 +29,9 @@
 #include "objects/restricted_kinds.h"
 #include "objects/user_restrictions.h"
 #include "program_script.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/preview/preview_links.h"
+#include "reports/preview/report_preview_window.h"
 #include "shell/command_centre.h"
 #include "scoped_env.h"
 #include "setup/preferences_window.h"
@@ -101,22 +108,32 @@ void ExpectRefused(Script& s, const std::string& what, std::int32_t kind) {
   s.WaitUntil(what + " opened nothing", [kind] { return WindowOfKind(kind) == nullptr; });
 }
 
-TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
+// The administrator's run adding the clerk barred from those kinds and
+// reports, then the clerk's sign-on at the start of the clerk's script.
+// False when the administrator's run failed.
+bool AddTheClerkThenSignOn(Script& s, std::vector<std::int32_t> kinds, std::vector<std::int32_t> reports) {
   SignOnUserName = kAdministratorName;
   SignOnPassword.clear();
   Script first;
-  AddTheClerk(first, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {});
+  AddTheClerk(first, std::move(kinds), std::move(reports));
   first.Run("");
-  ASSERT_FALSE(HasFailure()) << first.Done();
+  if (::testing::Test::HasFailure()) {
+    ADD_FAILURE() << first.Done();
+    return false;
+  }
   win::headless::Reset();
-
   SignOnUserName = kClerk;
-  Script s;
   s.ExpectAlert(kNeverVerifiedReminder, kLater);
   WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   Press(s, win::VK_RETURN);
   s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
   WaitForFrontKind(s, 0);
+  return true;
+}
+
+TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
+  Script s;
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {}));
   s.Do("the clerk's bars are in force", [] { EXPECT_TRUE(IsRestrictionBitSet(UserRestrictions.barredKinds, 16)); });
   // The accounts list with its balances, from the menu and the centre.
   s.ExpectAlert(kMessageAlert, 1);
@@ -147,6 +164,83 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
   SignOnUserName.clear();
 }
 
+// A click on the first linked figure the pointer finds in the report in
+// front, either view.
+void ClickALinkedFigure(Script& s) {
+  s.Do("click a linked figure", [] {
+    const std::int32_t slot = FindWindowSlot(kReportPreviewKind);
+    if (slot < 0 || ReportPreview_HotSpots().empty()) {
+      ADD_FAILURE() << "no linked figure to click";
+      return;
+    }
+    const std::int32_t kept = CurrentWindow;
+    CurrentWindow = slot;
+    win::RECT client{};
+    win::GetClientRect(AppWindows[slot].hwnd, &client);
+    win::POINT at{-1, -1};
+    for (std::int32_t y = client.top; y < client.bottom && at.x < 0; y += 2) {
+      for (std::int32_t x = client.left; x < client.right && at.x < 0; ++x) {
+        PreviewHotSpot spot;
+        if (ReportPreview_LinkAt({x, y}, &spot)) at = {x + 1, y};
+      }
+    }
+    CurrentWindow = kept;
+    if (at.x < 0) {
+      ADD_FAILURE() << "the pointer found no linked figure";
+      return;
+    }
+    win::ClientToScreen(AppWindows[slot].hwnd, &at);
+    win::headless::Click(at);
+  });
+}
+
+// The clerk barred from the accounts and the card information window is
+// refused them from the windows the clerk may use: a card's row of the
+// cards list, the payee's zoom arrow in Spend Money and an account's figure
+// in the account list report, each with the message and nothing opened.
+TEST_F(BarredUserTest, ABarredWindowIsRefusedFromAListRowAZoomArrowAndAReportsFigure) {
+  constexpr std::int32_t kAccountWindowKind = 16;
+  constexpr win::UINT kSpendMoneyCommand = 21002;
+  constexpr win::UINT kIndexToReportsCommand = 20701;
+  constexpr int kAccountListReportRow = 4;
+  constexpr std::int32_t kPayeeZoomArrow = 113;
+  constexpr std::int16_t kCloseWindowQuestion = 312;
+  Script s;
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {}));
+  // A card's row opened from the cards list.
+  ChooseMenuCommand(s, kCardsListCommand);
+  WaitForFrontKind(s, kCardsListWindowKind);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickListRow(s, kCardsListWindowKind, [] { return 0; }, 0, 2);
+  ExpectRefused(s, "a card's row", kCardWindowKind);
+  CloseFrontWindow(s, kCardsListWindowKind);
+  // An account's figure in the account list report.
+  ChooseMenuCommand(s, kIndexToReportsCommand);
+  WaitForFrontKind(s, kReportListKind);
+  ClickListRow(s, kReportListKind, [] { return kAccountListReportRow; }, 1, 2);
+  WaitForFrontKind(s, kReportPreviewKind);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickALinkedFigure(s);
+  ExpectRefused(s, "an account's figure", kAccountWindowKind);
+  Picture(s, "barred_user_report_figure");
+  CloseFrontWindow(s, kReportPreviewKind);
+  WaitForFrontKind(s, kReportListKind);
+  CloseFrontWindow(s, kReportListKind);
+  // The payee's zoom arrow.
+  ChooseMenuCommand(s, kSpendMoneyCommand);
+  WaitForFrontKind(s, kSpendMoneyWindowKind);
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendCardField, "Acme Tools");
+  Tab(s);
+  s.ExpectAlert(kMessageAlert, 1);
+  ClickField(s, kSpendMoneyWindowKind, [] { return kPayeeZoomArrow; }, 1);
+  ExpectRefused(s, "the payee's zoom arrow", kCardWindowKind);
+  s.ExpectAlert(kCloseWindowQuestion, 1);  // the payment unrecorded
+  s.Do("quit", [] { QuitFlag = 1; });
+  s.Run(SampleCompanyPath());
+  EXPECT_FALSE(HasFailure()) << s.Done();
+  SignOnUserName.clear();
+}
+
 // A clerk barred from Preferences, Spend Money and Enter Sales (and the
 // balance sheets): each window is refused from its menu command and its
 // command centre's button with the message and nothing opens, Preferences
@@ -154,21 +248,8 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
 // and reports leave out the barred kinds' transactions.
 TEST_F(BarredUserTest, EachBarredWindowIsRefusedFromItsMenuAndItsTransactionsHidden) {
   constexpr std::int32_t kPreferences = 10, kSpendMoney = 22, kReceiveMoney = 23, kSales = 26;
-  SignOnUserName = kAdministratorName;
-  SignOnPassword.clear();
-  Script first;
-  AddTheClerk(first, {kPreferences, kSpendMoney, kSales}, {'B'});
-  first.Run("");
-  ASSERT_FALSE(HasFailure()) << first.Done();
-  win::headless::Reset();
-
-  SignOnUserName = kClerk;
   Script s;
-  s.ExpectAlert(kNeverVerifiedReminder, kLater);
-  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
-  Press(s, win::VK_RETURN);
-  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
-  WaitForFrontKind(s, 0);
+  ASSERT_TRUE(AddTheClerkThenSignOn(s, {kPreferences, kSpendMoney, kSales}, {'B'}));
   s.Do("the barred kinds' transactions are left out", [] {
     EXPECT_TRUE(IsKindRestricted(kSpendMoney));
     EXPECT_TRUE(IsKindRestricted(kSales));
