@@ -435,9 +435,11 @@ void SetBodiesAhead(Db& db, int type, int index, std::vector<std::pair<std::int3
 }  // namespace
 
 Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids) {
+  // An id of 0 or less names no record: nothing to read for it (a posting
+  // asks for the accounts it protects, which a company may not have).
   std::vector<std::int32_t> unused;
   for (const std::int32_t id : ids) {
-    if (FindEntry(db, type, id) == nullptr && !HoldsBody(db, type, id)) unused.push_back(id);
+    if (id > 0 && FindEntry(db, type, id) == nullptr && !HoldsBody(db, type, id)) unused.push_back(id);
   }
   std::vector<std::pair<std::int32_t, StoredRecord>> read;
   if (!db.store->GetRecords(type, unused, &read)) return StoreFailure(db);
