@@ -13,10 +13,10 @@
 #include "cards/card_fields.h"
 #include "cards/card_type_change.h"
 #include "core/memory.h"
-#include "data/path_text.h"
 #include "forms/form_catalogue.h"
 #include "forms/batch_email_run.h"
 #include "forms/form_file.h"
+#include "forms/dropped_layout.h"
 #include "forms/forms_window_fixture.h"
 #include "forms/transaction_form_printing.h"
 #include "objects/lookup_list_window.h"
@@ -56,24 +56,12 @@ class SalePrintMenuTest : public formstest::FormsWindowTest {
     MakeMemoryReserve();
     CreateCompanyAndUser();
     GetFormsFolder(true, false);
-    SaveDroppedLayout(kServiceInvoice, "Counter Invoice");
+    formstest::SaveDroppedLayout(kServiceInvoice, "Counter Invoice", kDrop);
   }
   void TearDown() override {
     SalesWindow_State(0) = SalesWindowState{};
     DisposePrintMenu();
     FormsWindowTest::TearDown();
-  }
-  // The standard layout of the form type saved under the name with every
-  // element two inches lower.
-  static void SaveDroppedLayout(std::int32_t formType, const std::string& name) {
-    FormLayout layout;
-    ASSERT_TRUE(LoadChosenLayout(formType, &layout));
-    for (FormElement& element : layout.elements) {
-      element.rect.top += kDrop;
-      element.rect.bottom += kDrop;
-    }
-    const std::string path = JoinPath(GetFormsFolder(false, false).c_str(), SetFormFileExtension(name).c_str()).c_str();
-    ASSERT_TRUE(FormFile_Save(formType, &layout, path, name));
   }
   // A stored service sale of a new customer whose printed form is named.
   static std::int32_t SaleOfCustomer(const char* form, const char* number) {
