@@ -112,7 +112,7 @@ FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, cons
 
 bool EmailDocumentForm(std::int32_t record, const FormMailEntry& entry) {
   const std::int32_t formType = GetTransactionFormType(record);
-  if (formType < 0 || !LoadChosenLayout(formType, &CurrentMailForm().layout)) return false;
+  if (formType < 0 || !LoadTransactionLayout(record, formType, &CurrentMailForm().layout)) return false;
   CurrentMailForm().formType = formType;
   FormMailBatch batch;
   batch.documents = {record};

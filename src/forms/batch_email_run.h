@@ -23,9 +23,9 @@ std::string FormAttachmentName(std::int32_t group, std::int32_t formType);
 // leading and trailing blanks, is not empty.
 bool AllMarkedHaveEmailAddress(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries);
 // Sends one sale or purchase to the entry's address with its form, drawn on
-// the layout its form type prints with, attached under its side's name;
-// its delivery status is written back either way. False when it was not
-// sent (the user told why).
+// the layout it prints with (its card's form when the card names one),
+// attached under its side's name; its delivery status is written back
+// either way. False when it was not sent (the user told why).
 bool EmailDocumentForm(std::int32_t record, const FormMailEntry& entry);
 // Sends the marked records' forms for the current batch selection; with a
 // record without an address, or nothing marked, says so and sends none.

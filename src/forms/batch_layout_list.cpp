@@ -50,11 +50,15 @@ void InstallBatchLayoutList() {
   SetListEntryText(kBatchLayoutsList, LayoutNameOfEntry);
 }
 
-void SelectBatchLayout(BatchSelection* selection, std::int32_t formType) {
+void PrepareLayoutList(std::int32_t formType) {
   listedFormType = formType;
   if (formType >= 0) FormCatalogue_Rebuild(FormGroupOfType(formType));
   FreeRecordList(kBatchLayoutsList);
   BuildRecordList(kBatchLayoutsList);
+}
+
+void SelectBatchLayout(BatchSelection* selection, std::int32_t formType) {
+  PrepareLayoutList(formType);
   selection->layoutIndex = FirstListedLayout([](const FormLayoutEntry&) { return true; });
   if (formType < 0 || formType >= kBatchLayoutSourceCount) return;
   const std::int16_t source = selection->layoutSources[static_cast<std::size_t>(formType)];

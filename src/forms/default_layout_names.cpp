@@ -105,7 +105,11 @@ ChosenLayout ChooseTransactionLayout(std::int32_t record, std::int32_t formType)
     card = GetField<std::int32_t>(r, sale::kCard);
     ReleaseRecord(kRecordTypeDocument, record);
   }
-  const std::int32_t position = card > 0 ? FindLayoutByName(Card_GetText2(card).c_str(), formType, false) : -1;
+  const std::int32_t position = CardLayoutPosition(card, formType);
   if (position > 0) return {MainFormCatalogue()[static_cast<std::size_t>(position)].source, position};
   return ChooseLayoutForPrinting(formType);
+}
+
+std::int32_t CardLayoutPosition(std::int32_t card, std::int32_t formType) {
+  return card > 0 ? FindLayoutByName(Card_GetText2(card).c_str(), formType, false) : -1;
 }

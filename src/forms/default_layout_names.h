@@ -41,3 +41,7 @@ ChosenLayout ChooseLayoutForPrinting(std::int32_t formType);
 // catalogue holds a layout of that name and form type, else the one
 // ChooseLayoutForPrinting gives.
 ChosenLayout ChooseTransactionLayout(std::int32_t record, std::int32_t formType);
+// The position in the main catalogue of the layout of the form type that
+// the card names as its printed form; -1 when it names none the catalogue
+// holds.
+std::int32_t CardLayoutPosition(std::int32_t card, std::int32_t formType);

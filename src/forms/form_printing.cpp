@@ -431,6 +431,17 @@ bool LoadChosenLayout(std::int32_t formType, FormLayout* layout) {
   return false;
 }
 
+bool LoadTransactionLayout(std::int32_t record, std::int32_t formType, FormLayout* layout) {
+  const ChosenLayout chosen = ChooseTransactionLayout(record, formType);
+  FormPrintRequest request;
+  request.formType = formType;
+  request.layoutSource = chosen.source;
+  request.cataloguePosition = chosen.position;
+  if (LoadRequestLayout(request, layout)) return true;
+  ReportUnloadableLayout(request);
+  return false;
+}
+
 bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout& layout, const std::string& path) {
   FormPdfJob job;
   job.formType = formType;

@@ -67,6 +67,9 @@ bool FormPrint_Run(bool withProgress);
 // user remembered or the user's standard one. False, with the printing
 // error shown and the failure flag set, when it cannot be loaded.
 bool LoadChosenLayout(std::int32_t formType, FormLayout* layout);
+// The layout a stored sale or purchase of the form type prints with when
+// none is given: the form its card names, else as LoadChosenLayout.
+bool LoadTransactionLayout(std::int32_t record, std::int32_t formType, FormLayout* layout);
 
 // Prints the form type for one record with the layout into a PDF file at
 // path (an e-mail attachment or a form saved as PDF); false, with the

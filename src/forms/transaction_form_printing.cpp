@@ -1,12 +1,15 @@
 #include "forms/transaction_form_printing.h"
 
-#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "forms/batch_layout_list.h"
 #include "forms/card_form_catalogue.h"
+#include "forms/default_layout_names.h"
+#include "forms/form_catalogue.h"
 #include "forms/form_layout.h"
 #include "forms/form_preview_window.h"
 #include "forms/form_printing.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "services/print_output_mode.h"
@@ -21,7 +24,6 @@ namespace {
 
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr std::int16_t kLayoutTimeBillingWord = 3;
-constexpr std::int16_t kFormTypeNamesList = 4014;
 constexpr std::int16_t kPackingSlipOption = 802;
 constexpr std::int16_t kShippingLabelOption = 803;
 constexpr std::int16_t kFollowOnStatusOption = 805;
@@ -57,6 +59,10 @@ std::int32_t PackingSlipCopies(const StoredDocument& document) {
   return allows ? GetUserDisplayOption(kPackingSlipOption, false) : 0;
 }
 
+std::int32_t ShippingLabelCopies(const StoredDocument& document) {
+  return document.kind == kPurchaseKind ? 0 : GetUserDisplayOption(kShippingLabelOption, false);
+}
+
 // The window's transaction, recorded first when it is new or changed (a
 // new sale printed from the window used to print nothing, silently).
 std::int32_t WindowRecord(std::int32_t kind) { return SalesWindow_RecordBeforeAction(kind, kSendDocumentToPrinter); }
@@ -67,13 +73,80 @@ std::int32_t TransactionToPrint(std::int32_t kind, bool, bool) {
 
 void PrintForRecord(std::int32_t formType, std::int32_t record) { PrintFormForRecord(formType, record, 1, 0); }
 
-sys::CString DefaultFormName(std::int32_t kind) {
-  const std::int32_t formType =
-      FormTypeForLayout(kind == kPurchasesKind, SalesWindow_State(SalesWindow_SideOfKind(kind)).layout);
-  return formType < 0 ? sys::CString() : GetIndString(kFormTypeNamesList, formType + 1);
+// The form type the window's layout prints; -1 for none.
+std::int32_t WindowFormType(std::int32_t kind) {
+  return FormTypeForLayout(kind == kPurchasesKind, SalesWindow_State(SalesWindow_SideOfKind(kind)).layout);
 }
 
-void PrintWindowSalePurchase(std::int32_t kind, bool) { SalePurchase_PrintStored(WindowRecord(kind)); }
+bool IsFormOfType(std::int32_t form, std::int32_t formType) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  return form > 0 && static_cast<std::size_t>(form) < catalogue.size() &&
+         catalogue[static_cast<std::size_t>(form)].formType == formType;
+}
+
+// The catalogue entry of the layout the form type prints with when none is
+// named: a custom layout by its position, a standard one as the first entry
+// of its source (else of the form type).
+std::int32_t UsualForm(std::int32_t formType) {
+  const ChosenLayout usual = ChooseLayoutForPrinting(formType);
+  if (usual.position > 0) return usual.position;
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  std::int32_t first = -1;
+  for (std::size_t k = 1; k < catalogue.size(); ++k) {
+    if (catalogue[k].formType != formType) continue;
+    if (catalogue[k].source == usual.source) return static_cast<std::int32_t>(k);
+    if (first < 0) first = static_cast<std::int32_t>(k);
+  }
+  return first;
+}
+
+// The form of the print menu's first item: the one the window's card names,
+// else the one remembered from the last choice when it is of the window's
+// form type, else the usual layout.
+std::int32_t DefaultForm(std::int32_t kind, std::int32_t remembered) {
+  const std::int32_t formType = WindowFormType(kind);
+  if (formType < 0) return -1;
+  FormCatalogue_Rebuild(FormGroupOfType(formType));
+  const std::int32_t card = SalesWindow_State(SalesWindow_SideOfKind(kind)).document.header.CardId;
+  const std::int32_t named = CardLayoutPosition(card, formType);
+  if (named > 0) return named;
+  return IsFormOfType(remembered, formType) ? remembered : UsualForm(formType);
+}
+
+sys::CString FormName(std::int32_t form) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  if (form <= 0 || static_cast<std::size_t>(form) >= catalogue.size()) return {};
+  return catalogue[static_cast<std::size_t>(form)].name.c_str();
+}
+
+// The form lookup lists the layouts of the window's form type (list 130),
+// starting from the chosen form.
+bool PrepareFormLookup(std::int32_t kind, std::int32_t chosenForm) {
+  const std::int32_t formType = WindowFormType(kind);
+  if (formType < 0) return false;
+  PrepareLayoutList(formType);
+  SetPendingLookup(kFormLookupType, IsFormOfType(chosenForm, formType) ? FormName(chosenForm) : sys::CString());
+  return true;
+}
+
+// Prints the window's stored sale or purchase on the form, or opens the
+// preview of it; nothing when the form is not one of its form type.
+void PrintWindowSalePurchase(std::int32_t kind, std::int32_t form, bool preview) {
+  const std::int32_t record = WindowRecord(kind);
+  StoredDocument document;
+  if (!ReadStoredDocument(record, &document)) return;
+  const std::int32_t formType = FormTypeForLayout(document.kind == kPurchaseKind, document.layout);
+  if (!IsFormOfType(form, formType)) return;
+  const std::int32_t source = MainFormCatalogue()[static_cast<std::size_t>(form)].source;
+  const std::int32_t slips = PackingSlipCopies(document);
+  const std::int32_t labels = ShippingLabelCopies(document);
+  if (preview) {
+    FormPreview_SetRequest(formType, record, source, form, 1, slips, labels);
+    PostAppEvent(kOpenKindQueue, kPreviewWindowKind, 0);
+    return;
+  }
+  PrintFormForRecordFull(formType, record, source, form, 1, slips, labels, 0);
+}
 
 void SetUpPreview(std::int32_t formType, std::int32_t record) {
   FormPreview_SetRequest(formType, record, kLayoutSourceUnchosen, 0, 1, 0, 0);
@@ -92,8 +165,8 @@ void SalePurchase_PrintStored(std::int32_t record) {
   if (!ReadStoredDocument(record, &document)) return;
   const std::int32_t formType = FormTypeForLayout(document.kind == kPurchaseKind, document.layout);
   if (formType < 0) return;
-  const std::int32_t labels = document.kind == kPurchaseKind ? 0 : GetUserDisplayOption(kShippingLabelOption, false);
-  PrintFormForRecordFull(formType, record, kLayoutSourceUnchosen, 0, 1, PackingSlipCopies(document), labels, 0);
+  PrintFormForRecordFull(formType, record, kLayoutSourceUnchosen, 0, 1, PackingSlipCopies(document),
+                         ShippingLabelCopies(document), 0);
 }
 
 void OpenLookupTarget(std::int32_t action, std::int32_t record) {
@@ -120,12 +193,15 @@ void InstallFormPrinting() {
   PrintMenuServices services;
   services.transactionToPrint = TransactionToPrint;
   services.printFormForRecord = PrintForRecord;
-  services.defaultFormName = DefaultFormName;
+  services.defaultForm = DefaultForm;
+  services.formName = FormName;
+  services.prepareFormLookup = PrepareFormLookup;
   services.printSalePurchase = PrintWindowSalePurchase;
   services.setUpPreview = SetUpPreview;
   services.sendDocumentBy = SendDocumentBy;
   SetPrintMenuServices(services);
   InstallCardFormCatalogue();
+  InstallBatchLayoutList();
   RegisterKindProc(kPrintProcedureTable, kSalesKind, [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kSalesKind)); });
   RegisterKindProc(kPrintProcedureTable, kPurchasesKind,
                    [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kPurchasesKind)); });

@@ -20,6 +20,6 @@ void OpenLookupTarget(std::int32_t action, std::int32_t record);
 // for. Any other action, or no record, does nothing.
 void SendDocumentBy(std::int32_t action, std::int32_t record);
 // Registers the print procedures of the sales and purchases windows and
-// gives the print menu and the card window's form list their services
-// (start-up).
+// gives the print menu (its forms, the form lookup over list 130) and the
+// card window's form list their services (start-up).
 void InstallFormPrinting();

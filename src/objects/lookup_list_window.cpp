@@ -338,6 +338,12 @@ bool OpenLookupListOfKind(std::int32_t lookupType, std::int32_t sourceKind, cons
   return Controller(kind)->OpenFor(text) != 0;
 }
 
+void SetPendingLookup(std::int32_t lookupType, const sys::CString& text) {
+  FreeLookupCache();
+  State().type = lookupType;
+  State().searchText = text;
+}
+
 sys::CString TakeLookupNewText(std::int32_t kind) {
   if (pendingNew.kind != kind) return {};
   pendingNew.kind = 0;
@@ -828,6 +834,8 @@ void OpenLookupKindFor(std::int32_t sourceKind) {
 }  // namespace
 
 void RegisterLookupListProcedures() {
+  // Opened for a value, the value is the owner's window kind.
+  RegisterKindProc(1, kLookupListKind, OpenLookupKindFor<kLookupListKind>);
   RegisterKindProc(16, kLookupListKind, OpenLookupKindFor<kLookupListKind>);
   RegisterKindProc(16, kLookupListLaterKind, OpenLookupKindFor<kLookupListLaterKind>);
   RegisterKindProc(16, kLookupListMultiKind, OpenLookupKindFor<kLookupListMultiKind>);

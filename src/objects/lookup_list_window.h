@@ -114,6 +114,10 @@ sys::CString PendingLookupText();
 // Opens the lookup list of the type for the source window kind, searched
 // for the text; false when it could not open (no descriptor, an error).
 bool OpenLookupList(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text);
+// Sets the lookup type and the text searched that the next open of a lookup
+// list for an owner window kind (the open-for-value event of kind 71 or
+// 198) shows: for a lookup asked for without a field in edit.
+void SetPendingLookup(std::int32_t lookupType, const sys::CString& text);
 // As OpenLookupList, in the window kind given (71, 182 or 198).
 bool OpenLookupListOfKind(std::int32_t lookupType, std::int32_t sourceKind, const sys::CString& text,
                           std::int32_t kind);

@@ -1842,6 +1842,11 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     OfferOpenDocuments();
     return 1;
   }
+  // The form the print menu's form lookup handed back prints the sale.
+  if (CurrentLookupType() == kFormLookupType && ThePrintMenu().formChoicePending) {
+    PrintMenu_FormChosen(value);
+    return 1;
+  }
   // A quote or order picked from the card's list is shown; a new
   // transaction with nothing typed but its card gives way to it unasked.
   if (CurrentLookupType() == kTransactionsLookup + side_ && value != 0) {

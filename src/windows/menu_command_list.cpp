@@ -203,9 +203,8 @@ void PrintMenu_Build() {
     }
     case kSalesKind:
     case kPurchasesKind: {
-      const sys::CString form =
-          services.defaultFormName != nullptr ? services.defaultFormName(menu.windowKind) : sys::CString();
-      AddAction(menu, form, kActionPrint);
+      if (services.defaultForm != nullptr) menu.chosenForm = services.defaultForm(menu.windowKind, menu.chosenForm);
+      AddAction(menu, services.formName != nullptr ? services.formName(menu.chosenForm) : sys::CString(), kActionPrint);
       AddAction(menu, GetIndString(kPrintMenuTexts, kChooseFormText), kActionChooseForm);
       AddAction(menu, GetIndString(kPrintMenuTexts, kSalePreviewText), kActionPreview);
       break;
@@ -245,10 +244,11 @@ void PrintMenu_Choose(std::int32_t commandId) {
     case kSalesKind:
     case kPurchasesKind:
       if (action == kActionPrint) {
-        if (services.printSalePurchase != nullptr) services.printSalePurchase(menu.windowKind, false);
+        if (services.printSalePurchase != nullptr) services.printSalePurchase(menu.windowKind, menu.chosenForm, false);
       } else if (action == kActionChooseForm || action == kActionPreview) {
         if (services.transactionToPrint == nullptr ||
-            services.transactionToPrint(menu.windowKind, action != kActionPreview, action == kActionPreview) == 0) {
+            services.transactionToPrint(menu.windowKind, action != kActionPreview, action == kActionPreview) == 0 ||
+            services.prepareFormLookup == nullptr || !services.prepareFormLookup(menu.windowKind, menu.chosenForm)) {
           return;
         }
         char text[256] = {};
@@ -260,4 +260,11 @@ void PrintMenu_Choose(std::int32_t commandId) {
       break;
     default: break;
   }
+}
+
+void PrintMenu_FormChosen(std::int32_t form) {
+  PrintMenu& menu = ThePrintMenu();
+  menu.formChoicePending = false;
+  menu.chosenForm = form;
+  if (services.printSalePurchase != nullptr) services.printSalePurchase(menu.windowKind, form, PrintMenuPreviewMode);
 }

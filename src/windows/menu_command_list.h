@@ -79,6 +79,8 @@ constexpr std::int32_t kPayBillsKind = 31;
 constexpr std::int32_t kSettleCreditKind = 32;
 constexpr std::int32_t kPayEmployeeKind = 113;
 constexpr std::int32_t kFormLookupKind = 71;
+// The lookup type of the form lookup: the layouts of the form type printed.
+constexpr std::int32_t kFormLookupType = 51;
 constexpr std::int32_t kPreviewWindowKind = 83;
 
 // The send-to actions of a sale or purchase (the items of its window's
@@ -95,10 +97,17 @@ struct PrintMenuServices {
   std::int32_t (*transactionToPrint)(std::int32_t kind, bool print, bool preview) = nullptr;
   void (*printFormForRecord)(std::int32_t formType, std::int32_t record) = nullptr;
   void (*setUpPreview)(std::int32_t formType, std::int32_t record) = nullptr;
-  // The name of the form a sale or purchase prints with by default.
-  sys::CString (*defaultFormName)(std::int32_t kind) = nullptr;
-  // Prints or previews the window's sale or purchase with the remembered form.
-  void (*printSalePurchase)(std::int32_t kind, bool preview) = nullptr;
+  // The form (a form catalogue position, -1 for none) a sale or purchase
+  // window of the kind prints with by default, given the form remembered
+  // last, and the name of a form.
+  std::int32_t (*defaultForm)(std::int32_t kind, std::int32_t remembered) = nullptr;
+  sys::CString (*formName)(std::int32_t form) = nullptr;
+  // Sets up the form lookup for the sale or purchase window of the kind:
+  // the forms its transaction may print with, from the chosen form; false
+  // when it prints none.
+  bool (*prepareFormLookup)(std::int32_t kind, std::int32_t chosenForm) = nullptr;
+  // Prints or previews the window's sale or purchase with the form.
+  void (*printSalePurchase)(std::int32_t kind, std::int32_t form, bool preview) = nullptr;
   // Sends a stored sale or purchase by a send-to action.
   void (*sendDocumentBy)(std::int32_t action, std::int32_t record) = nullptr;
 };
@@ -121,6 +130,9 @@ class PrintMenu : public MenuCommandList {
   PrintMenu() : MenuCommandList(kPrintMenuIdBase) {}
   std::int32_t windowKind = -1;
   std::int32_t chosenAction = 0;
+  // The form a sale or purchase prints with: the default of the window's
+  // layout or the one chosen from the form lookup (-1 none).
+  std::int32_t chosenForm = -1;
   bool formChoicePending = false;
   sys::CString formChoiceText;
 };
@@ -133,3 +145,7 @@ void PrintMenu_Build();
 // Shows the menu under the print button and carries out the choice.
 void PrintMenu_Show(win::HWND button);
 void PrintMenu_Choose(std::int32_t commandId);
+// The form lookup hands back the form chosen for the pending choice: it is
+// remembered and the window's sale or purchase is printed with it, or
+// previewed when the choice was the preview.
+void PrintMenu_FormChosen(std::int32_t form);

@@ -18,6 +18,7 @@
 #include "data/path_text.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
+#include "forms/dropped_layout.h"
 #include "forms/forms_window_fixture.h"
 #include "forms/transaction_form_printing.h"
 #include "objects/display_list_lookups.h"
@@ -62,14 +63,7 @@ class CardFormChoiceTest : public formstest::FormsWindowTest {
   // The standard layout of the form type saved under the name with every
   // element two inches lower.
   static void SaveDroppedLayout(std::int32_t formType, const std::string& name) {
-    FormLayout layout;
-    ASSERT_TRUE(LoadChosenLayout(formType, &layout));
-    for (FormElement& element : layout.elements) {
-      element.rect.top += kDrop;
-      element.rect.bottom += kDrop;
-    }
-    const std::string path = JoinPath(GetFormsFolder(false, false).c_str(), SetFormFileExtension(name).c_str()).c_str();
-    ASSERT_TRUE(FormFile_Save(formType, &layout, path, name));
+    formstest::SaveDroppedLayout(formType, name, kDrop);
   }
   static std::int32_t Customer(const char* name, std::int16_t layout, std::int32_t typeNumber = 1) {
     EXPECT_TRUE(BeginUpdate());

@@ -24,7 +24,13 @@ namespace {
 
 constexpr std::int32_t kRecordButton = 16385;
 std::vector<std::pair<std::int32_t, std::int32_t>> previews, prints;
-std::vector<std::int32_t> salePrints;
+struct SalePrint {
+  std::int32_t kind, form;
+  bool preview;
+  bool operator==(const SalePrint&) const = default;
+};
+std::vector<SalePrint> salePrints;
+std::vector<std::pair<std::int32_t, std::int32_t>> formLookups;
 
 class PrintMenuTest : public WindowTest {
  protected:
@@ -35,12 +41,21 @@ class PrintMenuTest : public WindowTest {
     previews.clear();
     prints.clear();
     salePrints.clear();
+    formLookups.clear();
     PrintMenuServices services;
     services.transactionToPrint = [](std::int32_t, bool, bool) { return 77; };
     services.setUpPreview = [](std::int32_t type, std::int32_t record) { previews.emplace_back(type, record); };
     services.printFormForRecord = [](std::int32_t type, std::int32_t record) { prints.emplace_back(type, record); };
-    services.defaultFormName = [](std::int32_t) { return sys::CString("Service Invoice"); };
-    services.printSalePurchase = [](std::int32_t kind, bool) { salePrints.push_back(kind); };
+    // Form 4 is the default; a form chosen before stays the default.
+    services.defaultForm = [](std::int32_t, std::int32_t remembered) { return remembered > 0 ? remembered : 4; };
+    services.formName = [](std::int32_t form) { return sys::CString(form == 4 ? "Service Invoice" : "Counter Invoice"); };
+    services.prepareFormLookup = [](std::int32_t kind, std::int32_t chosen) {
+      formLookups.emplace_back(kind, chosen);
+      return true;
+    };
+    services.printSalePurchase = [](std::int32_t kind, std::int32_t form, bool preview) {
+      salePrints.push_back({kind, form, preview});
+    };
     SetPrintMenuServices(services);
   }
   void TearDown() override {
@@ -98,12 +113,24 @@ TEST_F(PrintMenuTest, ASaleListsItsDefaultFormAndOpensTheFormLookupForAChoice) {
   PrintMenu_Build();
   EXPECT_EQ(Items(), (std::vector<std::string>{"Service Invoice", "Choose Form...", "Preview"}));
   PressPrintButton({win::VK_DOWN, win::VK_RETURN});
-  EXPECT_EQ(salePrints, std::vector<std::int32_t>{kSalesKind});
+  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{kSalesKind, 4, false}})) << "printed on the form the item names";
   PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
   EXPECT_TRUE(ThePrintMenu().formChoicePending);
+  EXPECT_EQ(formLookups, (std::vector<std::pair<std::int32_t, std::int32_t>>{{kSalesKind, 4}}));
   ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kFormLookupKind);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, kSalesKind);
+
+  // The form handed back for the choice prints the sale and becomes the
+  // first item; for the preview it is previewed.
+  PrintMenu_FormChosen(9);
+  EXPECT_FALSE(ThePrintMenu().formChoicePending);
+  EXPECT_EQ(salePrints.back(), (SalePrint{kSalesKind, 9, false}));
+  PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
+  EXPECT_EQ(Items().front(), "Counter Invoice");
+  EXPECT_EQ(formLookups.back(), std::make_pair(kSalesKind, 9));
+  PrintMenu_FormChosen(4);
+  EXPECT_EQ(salePrints.back(), (SalePrint{kSalesKind, 4, true}));
 
   ASSERT_EQ(OpenAppWindow(kGeneralJournalKind, kTestWindow), 1);
   PrintMenu_Build();
@@ -122,7 +149,7 @@ TEST_F(PrintMenuTest, ThePrintAndHelpButtonsOfAnyControllerOpenTheirPopUps) {
   win::headless::PressKey(win::VK_DOWN);
   win::headless::PressKey(win::VK_RETURN);
   sale.OnItemHit(button);
-  EXPECT_EQ(salePrints, std::vector<std::int32_t>{kSalesKind});
+  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{kSalesKind, 4, false}}));
   EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 0);
 
   AppWindows[CurrentWindow].kind = kGeneralJournalKind;
