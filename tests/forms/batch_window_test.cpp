@@ -134,6 +134,16 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     return block == nullptr ? std::vector<std::int32_t>{}
                             : std::vector<std::int32_t>(block, block + RecordListCount(list));
   }
+  // The field clicked into edit, then the whole window painted again as a
+  // display would; the window's handle.
+  win::HWND EditAndRepaint(std::int32_t field) const {
+    batch_.ClickField(field);
+    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
+    win::InvalidateRect(hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(hwnd);
+    window_test::KindWindowDriver::Settle();
+    return hwnd;
+  }
   std::vector<std::int32_t> sales_;
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
 };
@@ -486,11 +496,7 @@ TEST_F(BatchWindowTest, NoCopiesLabelReachesIntoTheFieldBeforeIt) {
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "label of field " << c.labelled);
-    batch_.ClickField(c.edited);
-    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
-    win::InvalidateRect(hwnd, nullptr, win::TRUE);
-    win::UpdateWindow(hwnd);
-    window_test::KindWindowDriver::Settle();
+    const win::HWND hwnd = EditAndRepaint(c.edited);
     // The count is drawn at the field's left; its right half stays clear
     // but for the field's frame.
     const win::RECT before = GetFieldRectById(c.before, batch_.Slot());
@@ -521,11 +527,7 @@ TEST_F(BatchWindowTest, AnOptionTextFieldNotInEditKeepsItsBox) {
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "field " << c.left);
-    batch_.ClickField(c.edited);
-    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
-    win::InvalidateRect(hwnd, nullptr, win::TRUE);
-    win::UpdateWindow(hwnd);
-    window_test::KindWindowDriver::Settle();
+    const win::HWND hwnd = EditAndRepaint(c.edited);
     const win::RECT r = GetFieldRectById(c.left, batch_.Slot());
     const std::int32_t middle = (r.top + r.bottom) / 2, centre = (r.left + r.right) / 2;
     auto pixel = [&](std::int32_t x, std::int32_t y) { return win::headless::GetWindowPixel(hwnd, win::POINT{x, y}) & 0xFFFFFF; };
