@@ -2,6 +2,7 @@
 #include "banking/spend_money_window.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "banking/cash_services.h"
@@ -599,6 +600,12 @@ std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kSpendAddressField) {
+      // The pay-to block holds several lines: they run from its top down.
+      const sys::CString address = ShownText(field.id);
+      DrawTextBox(address.c_str(), static_cast<int>(std::strlen(address.c_str())), &rect, gdi::DT_NOPREFIX);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSpendColumns : -1;
     const bool right = column == kSpendColumnAmount || field.id == kSpendAmountField || field.id == kBalanceField ||
                        field.id == kTotalAllocatedField || field.id == kLeftToAllocateField;

@@ -450,9 +450,17 @@ void CardWindow::Load(std::int32_t card) {
 }
 
 // A new card given another type shows that side's defaults, unless its
-// terms were typed already.
+// terms were typed already. A stored card changes its type at once, so
+// that its pages show the new type's layout and forms from then on.
 void CardWindow::ChooseType(std::int32_t typeIndex) {
-  const bool defaulted = card_ == 0 && ShowsSideDefaults(copy_);
+  if (typeIndex == copy_.typeIndex) return;
+  if (card_ > 0) {
+    if (!ChangeCardType(card_, typeIndex)) return;
+    copy_.typeIndex = typeIndex;
+    LoadFormChoice();
+    return;
+  }
+  const bool defaulted = ShowsSideDefaults(copy_);
   copy_.typeIndex = typeIndex;
   if (defaulted) ShowSideDefaults(&copy_);
 }

@@ -47,9 +47,11 @@
 #include "setup/form_messages_window.h"
 #include "trade/sales_window_state.h"
 #include "win/painting.h"
+#include "win/sysmetrics.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -946,6 +948,21 @@ class BatchWindow : public ListWindowController {
     SetItemCheck(kFormsBatchAsOfBox, AsOfLimit() ? 1 : 0);
   }
 
+  // A text field's white box and frame, which erasing its row took away.
+  static void DrawTextFieldBox(const FieldEntry& field) {
+    gdi::RECT box = field.rect;
+    if (!IsFieldDrawnActive(field)) {
+      EraseRect(&box);
+      return;
+    }
+    {
+      PortColourSaver colours;
+      colours.SetColours(0x000000, win::GetSysColor(win::COLOR_WINDOW));
+      EraseRect(&box);
+    }
+    FrameRect(&box);
+  }
+
   void DrawOptionFields() {
     const AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr) return;
@@ -978,7 +995,7 @@ class BatchWindow : public ListWindowController {
         continue;
       }
       if (slot->editFieldId == option.id) continue;
-      EraseRect(&rect);
+      DrawTextFieldBox(slot->fields[index]);
       rect.left += 3;
       if (option.id == kFormsBatchMessageField) {
         const sys::CString message = FieldText(option.id);

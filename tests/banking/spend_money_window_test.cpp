@@ -391,6 +391,56 @@ TEST_F(SpendMoneyWindowTest, ALongAmountInWordsFitsItsField) {
   ASSERT_TRUE(w->EditCommand()) << "erase";
 }
 
+// The rows inside a field that hold ink, as runs of rows (first, last).
+std::vector<std::pair<int, int>> InkBands(std::int32_t n, std::int32_t fieldId) {
+  const win::RECT field = GetFieldRectById(fieldId, n);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = field.top + 1; y < field.bottom - 1; ++y) {
+    bool ink = false;
+    for (int x = field.left + 2; x < field.right - 2 && !ink; ++x) {
+      ink = (win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y}) & 0xFF) < 0x80;
+    }
+    if (!ink) continue;
+    if (!bands.empty() && bands.back().second == y - 1) {
+      bands.back().second = y;
+    } else {
+      bands.emplace_back(y, y);
+    }
+  }
+  return bands;
+}
+
+// The pay-to block typed line by line and left shows its three lines from
+// its top down: the first on the block's first line, each a line below it.
+TEST_F(SpendMoneyWindowTest, ThePayToBlockShowsItsLinesFromItsTop) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab(Number(bank_));
+  TypeAndTab("");  // card
+  ASSERT_EQ(EditField(), kSpendAddressField);
+  for (const char* line : {"Maria Alvarez", "42 Birch Lane"}) {
+    win::headless::TypeText(line);
+    win::headless::PressKey(win::VK_RETURN);
+  }
+  win::headless::TypeText("Harrisburg, PA 17101");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  ASSERT_EQ(ShownSpendMoneyPayment().address, "Maria Alvarez\r\n42 Birch Lane\r\nHarrisburg, PA 17101");
+  TypeAndTab(EditText());  // number
+  TypeAndTab("6/3/2025");
+  TypeAndTab(Money(125.5));
+  const std::int32_t n = FindWindowSlot(kSpendMoneyWindowKind);
+  win::UpdateWindow(AppWindows[n].hwnd);
+  const win::RECT field = GetFieldRectById(kSpendAddressField, n);
+  const std::vector<std::pair<int, int>> bands = InkBands(n, kSpendAddressField);
+  ASSERT_EQ(bands.size(), 3u) << "one band of ink a line";
+  const int line = bands[1].first - bands[0].first;
+  EXPECT_LT(bands[0].first - field.top, line) << "the first line stands at the top";
+  EXPECT_NEAR(bands[2].first - bands[1].first, line, 1) << "the lines stand a line apart";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd, window_test::PicturePath("spend_money_pay_to_block.png").c_str()));
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
 // The zoom arrow beside the paying account opens Find Transactions on the
 // account paying, the one typed last.
 TEST_F(SpendMoneyWindowTest, ThePayingAccountsZoomArrowOpensItsTransactions) {

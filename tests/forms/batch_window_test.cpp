@@ -134,6 +134,16 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     return block == nullptr ? std::vector<std::int32_t>{}
                             : std::vector<std::int32_t>(block, block + RecordListCount(list));
   }
+  // The field clicked into edit, then the whole window painted again as a
+  // display would; the window's handle.
+  win::HWND EditAndRepaint(std::int32_t field) const {
+    batch_.ClickField(field);
+    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
+    win::InvalidateRect(hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(hwnd);
+    window_test::KindWindowDriver::Settle();
+    return hwnd;
+  }
   std::vector<std::int32_t> sales_;
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
 };
@@ -486,15 +496,13 @@ TEST_F(BatchWindowTest, NoCopiesLabelReachesIntoTheFieldBeforeIt) {
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "label of field " << c.labelled);
-    batch_.ClickField(c.edited);
-    const win::HWND hwnd = AppWindows[batch_.Slot()].hwnd;
-    win::InvalidateRect(hwnd, nullptr, win::TRUE);
-    win::UpdateWindow(hwnd);
-    window_test::KindWindowDriver::Settle();
-    // The count is drawn at the field's left; its right half stays clear.
+    const win::HWND hwnd = EditAndRepaint(c.edited);
+    // The count is drawn at the field's left; its right half stays clear
+    // but for the field's frame.
     const win::RECT before = GetFieldRectById(c.before, batch_.Slot());
     std::int32_t inked = 0;
     for (std::int32_t x = (before.left + before.right) / 2; x < before.right + 2; ++x) {
+      if (x == before.right - 1) continue;
       for (std::int32_t y = before.top + 2; y < before.bottom - 2; ++y) {
         const win::DWORD pixel = win::headless::GetWindowPixel(hwnd, win::POINT{x, y});
         if ((pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && ((pixel >> 16) & 0xFF) < 0x80) ++inked;
@@ -503,6 +511,35 @@ TEST_F(BatchWindowTest, NoCopiesLabelReachesIntoTheFieldBeforeIt) {
     EXPECT_EQ(inked, 0);
   }
   batch_.Picture("forms_batch_copies_labels.png");
+}
+
+// A text field left shows its white box and its frame again, though its
+// row is erased under it: the next check number beside the copies being
+// typed, and the copies once the next number is.
+TEST_F(BatchWindowTest, AnOptionTextFieldNotInEditKeepsItsBox) {
+  struct Case {
+    std::int32_t edited, left;
+  };
+  const Case cases[] = {{kFormsBatchCopiesField, kFormsBatchNextChequeField},
+                        {kFormsBatchNextChequeField, kFormsBatchCopiesField}};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.left);
+    const win::HWND hwnd = EditAndRepaint(c.edited);
+    const win::RECT r = GetFieldRectById(c.left, batch_.Slot());
+    const std::int32_t middle = (r.top + r.bottom) / 2, centre = (r.left + r.right) / 2;
+    auto pixel = [&](std::int32_t x, std::int32_t y) { return win::headless::GetWindowPixel(hwnd, win::POINT{x, y}) & 0xFFFFFF; };
+    auto dark = [&](std::int32_t x, std::int32_t y) {
+      const win::DWORD p = pixel(x, y);
+      return (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && ((p >> 16) & 0xFF) < 0x80;
+    };
+    EXPECT_TRUE(dark(r.left, middle) && dark(r.right - 1, middle)) << "the frame's sides";
+    EXPECT_TRUE(dark(centre, r.top) && dark(centre, r.bottom - 1)) << "the frame's top and bottom";
+    EXPECT_EQ(pixel(r.right - 3, middle), 0xFFFFFFu) << "the box is white inside";
+  }
+  batch_.Picture("forms_batch_check_number_box.png");
 }
 
 // In e-mail mode the current record's subject and message start as the

@@ -191,6 +191,26 @@ TEST_F(CardFormChoiceTest, AVendorIsOfferedThePurchaseFormsOfItsLayout) {
   EXPECT_EQ(RecordListCount(kCardFormList), 0);
 }
 
+// A stored customer made a vendor on the profile page is a vendor at once:
+// its buying details show the company's purchases layout and list its
+// purchase forms, not the invoices it had, before OK.
+TEST_F(CardFormChoiceTest, AStoredCardGivenAnotherTypeOffersTheNewTypesFormsAtOnce) {
+  constexpr std::int32_t kServicePurchase = 12;
+  const std::int32_t card = Customer("Hill Farm", kItemLayout);
+  OpenCard(card);
+  ASSERT_GE(card_.Slot(), 0) << Shown();
+  datatest::AnswerNextPopupWith(2);  // Vendor
+  card_.ClickField(kCardTypeField);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(Card_GetType(card), card::kVendor) << Shown();
+  card_.ClickButton(kFirstPageTab + kSellingPage);
+  ASSERT_EQ(Window()->Page(), kSellingPage);
+  EXPECT_EQ(Card_GetShort(card, card::kLayout), kServiceLayout) << "the company's purchases layout";
+  EXPECT_STREQ(Window()->FieldText(kLayoutField).c_str(), "Service");
+  EXPECT_EQ(ListedForms(), LayoutsOfType(kServicePurchase));
+  card_.Picture("card_type_changed_forms.png");
+}
+
 // The card's form prints only while the forms hold a layout of its name and
 // of the sale's form type; otherwise the sale prints on its usual layout.
 TEST_F(CardFormChoiceTest, ASaleFallsBackToItsUsualLayoutWhenTheCardsFormIsNotThere) {
