@@ -104,7 +104,7 @@ struct StartOfPosting {
 };
 
 StartOfPosting TakeStart(const std::string& path, const std::string& copy) {
-  posting_floor::CopyFile(path, copy);
+  plain::CopyCompanyFile(path, copy);
   return {plain::LastIds(path), plain::ReadVersions(path), posting_floor::LastEvent(path), copy};
 }
 

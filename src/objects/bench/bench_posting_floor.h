@@ -74,16 +74,7 @@ inline std::int64_t LastEvent(const std::string& path) {
   return last;
 }
 
-// A compact copy of the company file at `copyPath`.
-inline void CopyFile(const std::string& path, const std::string& copyPath) {
-  std::filesystem::remove(copyPath);
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const std::string copy = "VACUUM INTO '" + copyPath + "'";
-  sqlite3_exec(db, copy.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_close_v2(db);
-}
-
+// What the posting wrote past `before` and `lastEvent` (see Written).
 inline Written ReadWritten(const std::string& path, const plain::Versions& before, std::int64_t lastEvent) {
   Written out;
   sqlite3* db = nullptr;
