@@ -27,6 +27,7 @@
 #include "objects/bench/bench_company.h"
 #include "objects/books.h"
 #include "objects/posting.h"
+#include "bench_posting_floor.h"
 #include "plain_sqlite_posting.h"
 #include "temp_folder.h"
 
@@ -60,17 +61,71 @@ double PeakMemoryMB() {
   return 0;
 }
 
-// Plain SQLite writing what the posting stored (see plain_sqlite_posting.h).
-double PlainSqliteSeconds(const books::Books& b, int perUpdate, const std::string& path,
-                          const std::map<int, std::int32_t>& before, const std::string& plainPath) {
-  std::size_t count = (b.transactions.size() + static_cast<std::size_t>(perUpdate) - 1) / static_cast<std::size_t>(perUpdate);
-  std::vector<plain::Update> updates = plain::ReadUpdates(path, before, count);
+// Each update's records and index rows as the posting stored them, and the
+// accounts its lines name; with headers, those whose balance a transaction
+// moves among its lines' accounts and the header accounts above them (a
+// header whose lines net to nothing keeps its balance, and the posting
+// leaves it as stored).
+std::vector<plain::Update> UpdatesOf(const books::Books& b, int perUpdate, const std::string& path,
+                                     const std::map<int, std::int32_t>& before, bool headers) {
+  const auto per = static_cast<std::size_t>(perUpdate);
+  std::vector<plain::Update> updates = plain::ReadUpdates(path, before, (b.transactions.size() + per - 1) / per);
   for (std::size_t i = 0; i < b.transactions.size(); ++i) {
+    std::map<std::string, std::int64_t> moved;
     for (const books::Split& s : b.transactions[i].splits) {
-      updates[i / static_cast<std::size_t>(perUpdate)].accounts.insert(b.ids.at(s.account));
+      if (!headers) {
+        updates[i / per].accounts.insert(b.ids.at(s.account));
+        continue;
+      }
+      for (std::string name = s.account; !name.empty(); name = books::ParentName(name)) moved[name] += s.cents;
+    }
+    for (const auto& [name, cents] : moved) {
+      if (cents != 0) updates[i / per].accounts.insert(b.ids.at(name));
     }
   }
+  return updates;
+}
+
+// Plain SQLite writing the posting's new records, the accounts its lines
+// name and its index rows (see plain_sqlite_posting.h).
+double PlainSqliteSeconds(const books::Books& b, int perUpdate, const std::string& path,
+                          const std::map<int, std::int32_t>& before, const std::string& plainPath) {
+  std::vector<plain::Update> updates = UpdatesOf(b, perUpdate, path, before, false);
   return plain::WriteSeconds(path, plainPath, kRecordTypeAccount, &updates, perUpdate == 1);
+}
+
+// The company file before the posting, for the floor that stores all the
+// posting stores: its records' versions, its last event and a copy.
+struct StartOfPosting {
+  std::map<int, std::int32_t> lastIds;
+  plain::Versions versions;
+  std::int64_t lastEvent = 0;
+  std::string copy;
+};
+
+StartOfPosting TakeStart(const std::string& path, const std::string& copy) {
+  plain::CopyCompanyFile(path, copy);
+  return {plain::LastIds(path), plain::ReadVersions(path), posting_floor::LastEvent(path), copy};
+}
+
+// Plain SQLite storing everything the posting stored (see
+// bench_posting_floor.h); sets how many records the posting and the floor
+// rewrote an update, and the floor's CPU.
+double SameWorkSeconds(benchmark::State& state, const books::Books& b, int perUpdate, const std::string& path,
+                       const StartOfPosting& start, const std::string& plainPath) {
+  std::vector<plain::Update> updates = UpdatesOf(b, perUpdate, path, start.lastIds, true);
+  const posting_floor::Written w = posting_floor::ReadWritten(path, start.versions, start.lastEvent);
+  const posting_floor::Timing t = posting_floor::WriteTiming(start.copy, plainPath, kRecordTypeAccount, &updates, w);
+  std::int64_t rewrites = 0, floorRewrites = 0;
+  for (const posting_floor::Rewrite& r : w.rewrites) {
+    rewrites += r.times;
+    if (r.record.type != kRecordTypeAccount) floorRewrites += r.times;
+  }
+  for (const plain::Update& u : updates) floorRewrites += static_cast<std::int64_t>(u.accounts.size());
+  state.counters["rewrites_per_update"] = static_cast<double>(rewrites) / static_cast<double>(updates.size());
+  state.counters["floor_rewrites_per_update"] = static_cast<double>(floorRewrites) / static_cast<double>(updates.size());
+  state.counters["same_work_floor_cpu_s"] = t.cpuSeconds;
+  return t.seconds;
 }
 
 void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
@@ -89,7 +144,7 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     const std::string path = file.Folder("company.zrv");
     const char* server = std::getenv("ZORV_SERVER_COMPANIES");
     const bool onServer = server != nullptr && *server != '\0';
-    const std::map<int, std::int32_t> before = onServer ? std::map<int, std::int32_t>() : plain::LastIds(path);
+    const StartOfPosting before = onServer ? StartOfPosting() : TakeStart(path, file.Folder("start.db"));
     RestartPeakMemory();
     state.ResumeTiming();
     double user0 = 0, system0 = 0;
@@ -117,10 +172,13 @@ void PostBooks(benchmark::State& state, int transactions, int perUpdate) {
     }
     state.counters["peak_MB"] = PeakMemoryMB();
     if (!onServer) {
-      double floor = PlainSqliteSeconds(b, perUpdate, path, before, file.Folder("plain.db"));
+      double floor = PlainSqliteSeconds(b, perUpdate, path, before.lastIds, file.Folder("plain.db"));
+      double sameWork = SameWorkSeconds(state, b, perUpdate, path, before, file.Folder("same_work.db"));
       state.counters["sqlite_floor_s"] = floor;
+      state.counters["same_work_floor_s"] = sameWork;
       state.counters["synced_commit_ms"] = plain::SyncedCommitMs(file.Folder("commit.db"), 1000);
       state.counters["ratio"] = seconds / floor;
+      state.counters["same_work_ratio"] = seconds / sameWork;
       state.counters["file_MB"] = static_cast<double>(file.FileSize()) / 1e6;
     }
     state.counters["seconds"] = seconds;

@@ -85,16 +85,21 @@ inline WrittenRows ReadWritten(const std::string& path, const Versions& before) 
   return out;
 }
 
-// Seconds for plain SQLite storing the written records and index rows in
-// one synced transaction, on a copy of the company file at `copyPath`
-// (removed after).
-inline double RewriteSeconds(const std::string& path, const std::string& copyPath, const WrittenRows& w) {
+// A compact copy of the company file at `copyPath`.
+inline void CopyCompanyFile(const std::string& path, const std::string& copyPath) {
   std::filesystem::remove(copyPath);
   sqlite3* source = nullptr;
   sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
   const std::string copy = "VACUUM INTO '" + copyPath + "'";
   sqlite3_exec(source, copy.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close_v2(source);
+}
+
+// Seconds for plain SQLite storing the written records and index rows in
+// one synced transaction, on a copy of the company file at `copyPath`
+// (removed after).
+inline double RewriteSeconds(const std::string& path, const std::string& copyPath, const WrittenRows& w) {
+  CopyCompanyFile(path, copyPath);
   sqlite3* db = nullptr;
   sqlite3_open_v2(copyPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(db,
