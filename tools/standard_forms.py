@@ -269,7 +269,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
     "Period Statement", "Due Date:", "Basis:", "Sales", "Purchases", "Sales at a zero rate", "Taxable sales",
     "Total sales", "Tax on sales", "First account", "Tax on sales and first account", "Taxable purchases",
     "Tax on purchases", "Second account", "Tax on purchases and second account", "Difference", "Amount payable",
-    "Refund due", "Payment due"] + ["Employee Form", "Social security number:"]
+    "Refund due", "Payment due"] + ["Employee Form", "Social security number:"] + ["Net Pay:"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -458,6 +458,10 @@ def voucher(top, band):
                 data("Payment Date", (5000, top + 100, 6500, top + 300)),
                 data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
     elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
+    # A paycheck's lines are what it pays and takes off; the net pay stands
+    # beside its title.
+    elements += [text("Net Pay:", (5000, top + 400, 6500, top + 600), just=RIGHT, variant=PAYCHECK),
+                 data("Amount Paid Out", (6600, top + 400, 8000, top + 600), just=RIGHT, variant=PAYCHECK)]
     heads = (top + 700, top + 900)
     # A bill payment's voucher names each bill paid by its number and the
     # vendor's own reference for it.
@@ -655,8 +659,8 @@ def pay_stub():
             data("Pay Amount", (5000, 3900, 6400, 8800), band=LINES, just=RIGHT),
             data("Year to Date", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
             rule((500, 8900, 8000, 8900)),
-            text("Total:", (5000, 9000, 6400, 9200), just=RIGHT),
-            data("Payment Amount", (6500, 9000, 8000, 9200), just=RIGHT)]
+            text("Net Pay:", (5000, 9000, 6400, 9200), just=RIGHT),
+            data("Amount Paid Out", (6500, 9000, 8000, 9200), just=RIGHT)]
     return LETTER, body
 
 

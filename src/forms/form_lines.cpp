@@ -171,11 +171,11 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
   const std::int32_t first = GetTransactionFirstLine(record);
   const bool paycheque = (formType == 0 || formType == kPayStubType) && IsPaychequeLine(first);
   // The payment's own line is the form's face (its payee and total); its
-  // lines are what it pays. A paycheque lists its net pay among them.
-  const bool listsOwnLine = paycheque || (formType == 0 && variant == kChequeVariantPaycheque);
+  // lines are what it pays. A paycheque's own line is its net pay, which
+  // its stub would show as an unnamed deduction.
   std::vector<std::int32_t> lines;
   for (const std::int32_t line : TransactionLineIds(first)) {
-    if (line == first && !listsOwnLine) continue;
+    if (line == first) continue;
     if (!IsLeftOutLine(line, formType, variant) && (!paycheque || PaychequeLineShows(line))) lines.push_back(line);
   }
   return lines;

@@ -30,6 +30,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "objects/transaction_lines.h"
 #include "objects/transaction_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -147,9 +148,14 @@ constexpr std::int16_t kLastCardKind = 18;
 
 // What New opens the detail window with: lists 91 to 105 name a new card's
 // type by their number; a list of the cards of one kind names that kind's
-// type (customers -1, vendors -2, ...); a payee new to Spend Money's list of
-// every card is most likely paid as a vendor; any other list opens the
-// default.
+// type (customers -1, vendors -2, ...); a payee new to the list of every
+// card of Spend Money (most likely paid as a vendor) or of Pay Liabilities
+// (a tax agency or fund, always a vendor) opens as a vendor; any other list
+// opens the default.
+bool PaysNewCardsAsVendors(std::int32_t sourceKind) {
+  return sourceKind == kSpendMoneyKind || sourceKind == kSourcePayLiabilities;
+}
+
 std::int32_t NewRecordParameter(const LookupDescriptor& descriptor) {
   const std::int16_t list = descriptor.SearchList();
   if (list >= 91 && list <= 105) return 90 - list;
@@ -158,7 +164,7 @@ std::int32_t NewRecordParameter(const LookupDescriptor& descriptor) {
   if (group.groupWords == 1 && group.group[0] >= kFirstCardKind && group.group[0] <= kLastCardKind) {
     return -(group.group[0] - kFirstCardKind + 1);
   }
-  return descriptor.SourceKind() == kSpendMoneyKind ? -(kVendorCardKind - kFirstCardKind + 1) : 0;
+  return PaysNewCardsAsVendors(descriptor.SourceKind()) ? -(kVendorCardKind - kFirstCardKind + 1) : 0;
 }
 
 std::int32_t LookupKindOfType(std::int32_t type, bool multiple) {

@@ -9,6 +9,7 @@
 #include "data/record_navigation.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
 #include "objects/payroll_standard_pay.h"
@@ -181,6 +182,7 @@ std::unique_ptr<PayRunLine> BuildPaycheck(const PayRun& run, std::int32_t employ
   PaycheckModel& p = line->paycheck;
   const EmployeeCard card = ReadEmployee(employee);
   p.employee = employee;
+  p.payeeAddress = Card_FormatAddressBlock(1, employee).c_str();
   p.baseWageCategory = CompanyBaseWageCategory(card.hourly);
   p.chequeFlag = true;
   p.frequency = run.runCode;

@@ -39,6 +39,7 @@ constexpr std::int32_t kFieldDepositSplit = 3772;
 constexpr std::int32_t kFieldDetailText = 23630;
 constexpr std::int32_t kFieldDetailValueP = 23631;
 constexpr std::int32_t kFieldDetailValueQ = 23632;
+constexpr std::int16_t kDeliveredStatus = 3;
 
 bool HasPlaceholderNumber(const PaycheckModel& model) { return model.reference == ChequeNumberPlaceholder(); }
 
@@ -69,15 +70,26 @@ bool ReadStoredHeader(std::int32_t firstLine, StoredHeader* stored) {
   return true;
 }
 
+void StoreDeliveryStatusInPlace(std::int32_t firstLine, std::int16_t status) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLine, journal::kSize);
+  if (r == nullptr) return;
+  if (GetField<std::int16_t>(r, journal::kValueR) != status) {
+    PutField<std::int16_t>(r, journal::kValueR, status);
+    MarkRecordChanged(kFieldDeliveryStatus, firstLine);
+  }
+  ReleaseRecord(kRecordTypeJournal, firstLine);
+}
+
+// A reversed paycheck pays nothing: neither its check nor its stub waits to
+// be printed or sent any more.
+void MarkReversedPaycheckDelivered(std::int32_t firstLine) {
+  StorePrintedMarkInPlace(firstLine, true);
+  StoreDeliveryStatusInPlace(firstLine, kDeliveredStatus);
+}
+
 void WriteHeaderInPlace(const PaycheckModel& model, const StoredHeader& stored) {
   if (stored.printed != model.printed) StorePrintedMarkInPlace(model.recordedId, model.printed);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, model.recordedId, journal::kSize);
-  if (r == nullptr) return;
-  if (stored.deliveryStatus != model.deliveryStatus) {
-    PutField<std::int16_t>(r, journal::kValueR, model.deliveryStatus);
-    MarkRecordChanged(kFieldDeliveryStatus, model.recordedId);
-  }
-  ReleaseRecord(kRecordTypeJournal, model.recordedId);
+  if (stored.deliveryStatus != model.deliveryStatus) StoreDeliveryStatusInPlace(model.recordedId, model.deliveryStatus);
 }
 
 void WritePayPeriodInPlace(const PaycheckModel& model) {
@@ -220,6 +232,7 @@ void RecordedPaycheck_PrepareReversal(PaycheckModel* model, TransactionLine* lin
   model->chequeFlag = false;
   model->depositFlag = model->payFromAccount != 0;
   model->printed = false;
+  model->deliveryStatus = kDeliveredStatus;
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     TransactionLine& line = lines[i];
     SwapSides(&line.debit, &line.credit);
@@ -292,6 +305,8 @@ std::int32_t RecordedPaycheck_RecordReversal(PaycheckModel* model, const Transac
   if (first == 0 || ProgramFailureFlag != 0) {
     ProgramFailureFlag = 1;
     MarkUpdateForAbort();
+  } else {
+    MarkReversedPaycheckDelivered(model->recordedId);
   }
   EndUpdate();
   if (ProgramFailureFlag != 0) {

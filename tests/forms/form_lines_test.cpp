@@ -94,9 +94,9 @@ class FormLinesTest : public datatest::DataTest {
 };
 
 TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
-  // Lines: 0 the payment's own line, which only a paycheque lists among
-  // its lines, 1 marked left out, 2 empty of bit 14, 3 bit 14 tied to an
-  // applied payment.
+  // Lines: 0 the payment's own line, the form's face, which no form lists
+  // among its lines, 1 marked left out, 2 empty of bit 14, 3 bit 14 tied to
+  // an applied payment.
   const std::vector<Line> lines = {{0, 0}, {0x8000, 0}, {0x4000, 0}, {0x4000, 7}};
   const std::vector<std::int32_t> ids = Payment(501, 22, lines);
   struct Case {
@@ -104,7 +104,7 @@ TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
     std::int16_t variant;
     std::vector<std::size_t> kept;
   };
-  const Case cases[] = {{0, 1, {3}},  {0, 2, {3}},  {0, 3, {3}}, {0, 4, {0, 2, 3}}, {24, 0, {3}},
+  const Case cases[] = {{0, 1, {3}},  {0, 2, {3}},  {0, 3, {3}}, {0, 4, {2, 3}}, {24, 0, {3}},
                         {29, 0, {3}}, {31, 4, {3}}, {28, 0, {3}}, {17, 0, {}},        {15, 0, {}}};
   for (const Case& c : cases) {
     std::vector<std::int32_t> expected;
@@ -114,8 +114,9 @@ TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
   EXPECT_TRUE(FormLineIds(0, 0, 1).empty());
 }
 
-// A paycheque's cheque and pay stub show each payroll category once: the
-// net pay's line, a wage, a deduction and a tax; an employer's expense by
+// A paycheque's cheque and pay stub show each payroll category once, and
+// not the net pay's own line, the check's face: a wage, a deduction and a
+// tax; an employer's expense by
 // its line that counts toward the pay, a contribution the employer pays by
 // its first line, and those and accruals only when their category prints
 // on pay stubs. Another payment's lines of the same categories all show
@@ -136,7 +137,7 @@ TEST_F(FormLinesTest, APaychequeShowsEachPayrollCategoryOnce) {
   const std::int32_t printedAccrual = Category(payroll_category::kAccruals, kPrinted);
   const std::int32_t accrual = Category(payroll_category::kAccruals, 0);
   const std::vector<Line> lines = {
-      {0, 0, 0},                        // 0 the net pay
+      {0, 0, 0},                        // 0 the net pay: the face, left out
       {0, 0, wage},                     // 1
       {kCounts, 0, wage},               // 2 a wage's line counting toward the pay: left out
       {kCounts, 0, deduction},          // 3
@@ -152,7 +153,7 @@ TEST_F(FormLinesTest, APaychequeShowsEachPayrollCategoryOnce) {
       {0, 0, printedAccrual},           // 13
       {0, 0, accrual},                  // 14 not printed
   };
-  const std::vector<std::size_t> shown = {0, 1, 3, 4, 6, 9, 11, 13};
+  const std::vector<std::size_t> shown = {1, 3, 4, 6, 9, 11, 13};
   struct Case {
     std::int16_t source;
     std::int32_t formType;

@@ -131,17 +131,16 @@ def line_height(job, variant, band):
     return max(heights, default=0)
 
 
-def record_lines(job, number, variant):
+def record_lines(job, number):
     """The texts of the record's lines: a document's lines; a payment's
-    lines but those marked left out, after its own line on a paycheck's
-    check; a statement's open sales, then its credits."""
+    lines but those marked left out (its own line is the form's face, a
+    paycheck's too); a statement's open sales, then its credits."""
     lines = job["records"][number]
     walk = job["walk"]
     if walk == "document":
         return [l["text"] for l in lines]
     if walk == "payment":
-        own = [job["numbers"][number]] if job["vouchers"] and variant == 4 else []
-        return own + [l["text"] for l in lines if not l["leftOut"]]
+        return [l["text"] for l in lines if not l["leftOut"]]
     if walk == "statement":
         return ([l["text"] for l in lines if l["status"] == OPEN] +
                 [l["text"] for l in lines if l["status"] == CREDIT])
@@ -213,7 +212,7 @@ def run(job):
     records = job["records"]
     for number in range(len(records)):
         variant = variant_of(job, number)
-        lines = record_lines(job, number, variant)
+        lines = record_lines(job, number)
         for copy in range(job["copies"]):
             if copy > 0:
                 sheet.next_cell()

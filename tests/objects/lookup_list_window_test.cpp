@@ -34,6 +34,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_list_build.h"
 #include "objects/test_list_window.h"
+#include "objects/transaction_lines.h"
 #include "objects/transaction_windows.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -474,13 +475,13 @@ TEST_F(LookupListWindowTest, ClosingTheListWhileItsSearchFieldIsEditedChoosesThe
 
 // New in the list of every card opens a new vendor card for Spend Money's
 // payee; asked from another window it opens the card window's default.
-TEST_F(LookupListWindowTest, NewFromSpendMoneysPayeeListOpensAVendorCard) {
+TEST_F(LookupListWindowTest, NewFromSpendMoneysAndPayLiabilitiesPayeeListsOpensAVendorCard) {
   constexpr std::int32_t kCardWindowKind = 40;
   constexpr std::int32_t kEveryCardLookup = 130;  // Spend Money's payee: the cards of list 177
   const struct {
     std::int32_t source;
     std::int32_t parameter;
-  } cases[] = {{kSpendMoneyKind, -2}, {kReceiveMoneyKind, 0}};
+  } cases[] = {{kSpendMoneyKind, -2}, {kSourcePayLiabilities, -2}, {kReceiveMoneyKind, 0}};
   for (const auto& c : cases) {
     ASSERT_TRUE(OpenLookupList(kEveryCardLookup, c.source, "Zed"));
     Pump();

@@ -16,8 +16,10 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "engine/engine.h"
+#include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_categories.h"
@@ -340,6 +342,29 @@ TEST_F(PayRunBuildingTest, ARunOfEveryEmployeeStartsEmptyAndUnticked) {
       EXPECT_EQ(line->lines[i].debit, 0) << i;
       EXPECT_EQ(line->lines[i].credit, 0) << i;
     }
+  }
+}
+
+// A paycheck is made out to the employee at the card's first address; an
+// employee without one gets an empty address.
+TEST_F(PayRunBuildingTest, APaycheckTakesTheEmployeesFirstAddress) {
+  const std::int32_t housed = Employee({.frequency = 1});
+  const std::int32_t homeless = Employee({.frequency = 1});
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t address = SetType18Text(1, kRecordTypeCard, housed, 0, "40 Pine Road");
+  address = SetType18Text(2, kRecordTypeCard, housed, address, "Harrisburg");
+  address = SetType18Text(3, kRecordTypeCard, housed, address, "PA");
+  address = SetType18Text(4, kRecordTypeCard, housed, address, "17101");
+  std::uint8_t* card = UseRecord(kRecordTypeCard, housed);
+  PutField<std::int32_t>(card, card_text::kAddressIds, address);
+  ReleaseRecord(kRecordTypeCard, housed);
+  EndUpdate();
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  for (const auto& line : run_.lines) {
+    const bool isHoused = line->paycheck.employee == housed;
+    EXPECT_TRUE(isHoused || line->paycheck.employee == homeless);
+    EXPECT_EQ(line->paycheck.payeeAddress, isHoused ? "40 Pine Road\r\nHarrisburg, PA  17101" : "");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -841,6 +842,21 @@ TEST_F(PaycheckPrintingTest, TheRecordedPaychecksPrintWithTheirNetPayAndCheckNum
       return digits == net;
     });
     EXPECT_TRUE(hasNet) << "net pay " << net << " on the paycheck numbered " << *number;
+    // The vouchers name the net pay, and list it nowhere as a line taken off.
+    std::vector<std::string> netPays;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+      if (words[i - 2] != "Net" || words[i - 1] != "Pay:") continue;
+      std::string shown;
+      for (const char ch : words[i]) if (ch != ',') shown += ch;
+      netPays.push_back(shown);
+    }
+    EXPECT_EQ(netPays, std::vector<std::string>(2, "$" + net)) << "both vouchers of " << *number;
+    const bool netTakenOff = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+      std::string digits;
+      for (const char ch : w) if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') digits += ch;
+      return (w.front() == '(' || w.front() == '-') && digits == net;
+    });
+    EXPECT_FALSE(netTakenOff) << "the net pay listed as a negative line on " << *number;
     printed.insert(*number);
   }
   EXPECT_EQ(printed.size(), 3u) << "every paycheck printed once";

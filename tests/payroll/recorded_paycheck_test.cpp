@@ -207,6 +207,28 @@ TEST_F(RecordedPaycheckTest, AReversalTurnsEveryLineAndRecordsTheBooksBack) {
   EXPECT_EQ(std::llround(paytest::StoredMonth(employee, wage_, 1, 5) * 1000), 0) << "the hours are taken back";
 }
 
+// The check batch leaves out a payment whose flag bit 10 is set and the
+// stub batch lists delivery statuses 0 to 2: a reversed paycheck and its
+// reversal wait in neither.
+TEST_F(RecordedPaycheckTest, AReversedPaycheckAndItsReversalNoLongerWaitToBePrintedOrSent) {
+  const std::int32_t employee = Employee({wage_, tax_});
+  const std::int32_t first = RecordAndLoad(employee, 6, 1406.00, 0, 196.51);
+  model_.mode = kPaycheckStateFixed;
+  RecordedPaycheck_PrepareReversal(&model_, loaded_);
+  EXPECT_EQ(model_.deliveryStatus, 3) << "the reversal window shows it already printed or sent";
+  std::int32_t failed = -1;
+  const std::int32_t reversal = RecordedPaycheck_RecordReversal(&model_, loaded_, &failed);
+  ASSERT_NE(reversal, 0) << "check " << failed;
+  for (const auto& [id, name] : {std::pair{first, "the paycheck"}, {reversal, "its reversal"}}) {
+    SCOPED_TRACE(name);
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(GetField<std::int16_t>(r, journal::kValueR), 3);
+    if (id == first) EXPECT_NE(journal::Flags(r) & journal::kFlagH, 0u) << "its check counts as printed";
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+}
+
 TEST_F(RecordedPaycheckTest, AReversalThatFailsItsChecksRecordsNothingAndKeepsItsNumber) {
   const std::int32_t employee = Employee({wage_, tax_});
   RecordAndLoad(employee, 7, 800.00, 0, 80.00);

@@ -825,8 +825,9 @@ std::string Dollars(double amount) {
   return amount < 0 ? "(" + text + ")" : text;
 }
 
-// The lines each of a paycheck's two stubs lists: each payroll category
-// paid by name with its amount and the model's year to date.
+// The lines each of a paycheck's two stubs lists: its net pay beside its
+// title, then each payroll category paid by name with its amount and the
+// model's year to date.
 std::vector<std::string> StubLines(const Employee& employee, const PaycheckFigures& f, const PaycheckFigures& year) {
   const std::tuple<const char*, double, double> deducted[] = {
       {"Federal Income Tax", f.federal, year.federal},
@@ -834,8 +835,9 @@ std::vector<std::string> StubLines(const Employee& employee, const PaycheckFigur
       {"Medicare", f.medicare, year.medicare},
       {"Pennsylvania Income Tax", f.state, year.state},
       {kUnionDuesCategory, f.dues, year.dues}};
-  std::vector<std::string> lines{std::string(employee.hourly ? "Base Hourly" : "Base Salary") + " " +
-                                 Dollars(f.gross) + " " + Dollars(year.gross)};
+  std::vector<std::string> lines{"Pay Net Pay: " + Dollars(f.net),
+                                 std::string(employee.hourly ? "Base Hourly" : "Base Salary") + " " +
+                                     Dollars(f.gross) + " " + Dollars(year.gross)};
   for (const auto& [category, amount, sum] : deducted) {
     if (amount != 0) lines.push_back(std::string(category) + " " + Dollars(-amount) + " " + Dollars(-sum));
   }
@@ -863,6 +865,9 @@ void ExpectTheStubs(const Quarter& quarter, const PayRun& run, int page,
     EXPECT_EQ(count, 2) << "the paychecks of " << run.payDate << ", " << employee->name << "'s stubs: \"" << line
                         << "\" once each; they show:" << stubs;
   }
+  const std::string netTakenOff = Dollars(-f.net);
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [&](const auto& l) { return l.second.rfind(netTakenOff, 0) == 0; }))
+      << "the paychecks of " << run.payDate << ", " << employee->name << ": the net pay as a line taken off;" << stubs;
 }
 
 // The recorded run's Print Paychecks: the forms batch lists the run's
