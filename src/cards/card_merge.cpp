@@ -16,11 +16,11 @@ bool CardMerge_Available() {
 bool CardMerge_Start(std::int32_t card, std::int32_t window) {
   if (CheckFeatureRestricted(kMailMergeFeature, true)) return false;
   if (card <= 0 || !IsValidWindowNumber(window) || !CardMerge_Available()) return false;
-  const bool opened = OpenMergeTemplateChooser(AppWindows[window].kind);
   // The asking window waits on its default button, no field in edit, for
-  // the template to be handed back.
+  // the template to be handed back; moved while the window is still in
+  // front, the keyboard comes back to that button when the list closes.
   FocusChildWindow(AppWindows[window].defaultButton, 1, window);
-  return opened;
+  return OpenMergeTemplateChooser(AppWindows[window].kind);
 }
 
 bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber) { return RunCardMerge({card}, templateNumber, 1); }

@@ -422,12 +422,16 @@ TEST_F(CardWindowScreenTest, MailMergeRunsTheCardMergeReportOfTheOneCardIntoTheC
 
 // While the template list is open the asking window waits on its default
 // button with no field in edit, wherever its focus was when Mail Merge was
-// pressed: a field being typed into, or a row of the list.
+// pressed: a field being typed into, or a row of the list. The keyboard is
+// on that button before the list opens, so it comes back there when the
+// list closes.
 TEST_F(CardWindowScreenTest, MailMergeLeavesTheAskingWindowOnItsDefaultButton) {
   static std::int32_t asked;
+  static win::HWND keyboardWhenAsked;
   asked = 0;
   SetMergeTemplateChooser([](std::int32_t) {
     ++asked;
+    keyboardWhenAsked = win::GetFocus();
     return true;
   });
   TempFolder folder;
@@ -454,6 +458,7 @@ TEST_F(CardWindowScreenTest, MailMergeLeavesTheAskingWindowOnItsDefaultButton) {
     ASSERT_NE(slot.focusHwnd, slot.defaultButton) << "the focus starts elsewhere";
     ClickButton(c.kind, c.button);
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(keyboardWhenAsked, slot.defaultButton);
     EXPECT_EQ(GetFocusKind(Own(c.kind)), kFocusKindControl);
     EXPECT_EQ(GetFocusWindow(Own(c.kind)), slot.defaultButton);
     EXPECT_EQ(win::GetFocus(), slot.defaultButton);
