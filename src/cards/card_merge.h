@@ -10,10 +10,11 @@
 
 // Whether a word processor can merge (the Mail Merge buttons are offered).
 bool CardMerge_Available();
-// Opens the template list for the asking window kind; false, with nothing
-// open, for no card, for a user who may not merge (who is told) or while
-// no word processor can merge.
-bool CardMerge_Start(std::int32_t card, std::int32_t askingKind);
+// Moves the focus of the asking window (its number) to its default button
+// and opens the template list for its kind; false, with nothing open and
+// the focus where it was, for no card, for a user who may not merge (who
+// is told) or while no word processor can merge.
+bool CardMerge_Start(std::int32_t card, std::int32_t window);
 // The template chosen (its number in the template list): the report runs
 // for the card; false when it did not start.
 bool CardMerge_Run(std::int32_t card, std::int32_t templateNumber);

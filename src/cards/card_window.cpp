@@ -741,7 +741,7 @@ std::int32_t CardWindow::OnItemHit(win::HWND control) {
     case kCardMailMergeButton:
       // The edit closes: a value handed while no field is edited is the
       // template chosen.
-      if (CommitCurrentField(1) != 0) mergeAsked_ = CardMerge_Start(card_, kCardWindowKind);
+      if (CommitCurrentField(1) != 0) mergeAsked_ = CardMerge_Start(card_, ControllerWindowIndex());
       return 1;
     case kVisitButton:
       CommitCurrentField(1);

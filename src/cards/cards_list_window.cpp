@@ -109,11 +109,17 @@ void CardsListWindow::Rebuild() {
   OfferMailMerge();
 }
 
+bool CardsListWindow::SelectRecord(std::int32_t id) {
+  const bool selected = ListWindowController::SelectRecord(id);
+  OfferMailMerge();
+  return selected;
+}
+
 void CardsListWindow::OfferMailMerge() {
   const std::int32_t own = ControllerWindowIndex();
   win::HWND merge = own == -1 ? nullptr : FindChildWindowById(kCardsMailMergeButton, own);
   if (merge == nullptr) return;
-  const bool offered = RecordListCount(kCardsListRows) > 0 && CardMerge_Available();
+  const bool offered = SelectedRecord() != 0 && CardMerge_Available();
   win::EnableWindow(merge, offered ? win::TRUE : win::FALSE);
 }
 
@@ -215,7 +221,7 @@ std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
       return 1;
     case kCardsMailMergeButton:
       CommitCurrentField(1);
-      mergeAsked_ = CardMerge_Start(SelectedRecord(), kCardsListWindowKind);
+      mergeAsked_ = CardMerge_Start(SelectedRecord(), ControllerWindowIndex());
       return 1;
     default:
       return ListWindowController::OnItemHit(control);

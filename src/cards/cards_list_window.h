@@ -2,8 +2,9 @@
 // card ID and type, a tab pop-up (all cards or one card type), the search
 // text and its field, and New, Open, Combine, Filter (the filter window),
 // Print (the card list report of the cards shown), Mail Merge (the
-// selected card into a word-processor template, card_merge.h; offered
-// while the list holds a card and a word processor can merge) and Close.
+// selected card into a word-processor template, card_merge.h; offered,
+// as each selection changes, while a card is selected and a word
+// processor can merge) and Close.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ class CardsListWindow : public ListWindowController {
   ColumnRange SelectionBand() override { return {0, LastColumn()}; }
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  bool SelectRecord(std::int32_t id) override;
 
   // Takes the search text as typed so far and rebuilds the rows.
   void Search(const char* text);

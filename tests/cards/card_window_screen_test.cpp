@@ -3,6 +3,7 @@
 // list, reopened and deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include <string>
@@ -55,6 +56,7 @@
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_keys.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
 #include "windows/field_link_index.h"
 #include "windows/grid_cells.h"
@@ -416,6 +418,108 @@ TEST_F(CardWindowScreenTest, MailMergeRunsTheCardMergeReportOfTheOneCardIntoTheC
   EXPECT_TRUE(orders.empty()) << "a value handed to an edited field merged";
   SetReportPrintRunner(nullptr);
   SetMergeTemplateChooser(nullptr);
+}
+
+// While the template list is open the asking window waits on its default
+// button with no field in edit, wherever its focus was when Mail Merge was
+// pressed: a field being typed into, or a row of the list. The keyboard is
+// on that button before the list opens, so it comes back there when the
+// list closes.
+TEST_F(CardWindowScreenTest, MailMergeLeavesTheAskingWindowOnItsDefaultButton) {
+  static std::int32_t asked;
+  static win::HWND keyboardWhenAsked;
+  asked = 0;
+  SetMergeTemplateChooser([](std::int32_t) {
+    ++asked;
+    keyboardWhenAsked = win::GetFocus();
+    return true;
+  });
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  mergetest::AddMergeTargets({"ZORV.WORD"}, folder.Native("merge.sh"));
+  MakeCard(1, "Acme");
+  const std::int32_t bolt = MakeCard(2, "Bolt Supply");
+  struct Case {
+    std::int32_t kind;
+    std::int32_t value;
+    std::int32_t focusField;
+    std::int32_t button;
+  } cases[] = {{kCardWindowKind, bolt, kCardNameField, kCardMailMergeButton},
+               {kCardsListWindowKind, 0, 4001 + kCardsListColumns, kCardsMailMergeButton}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    asked = 0;
+    ProcTable_Dispatch(c.kind, c.value);
+    Pump();
+    ASSERT_NE(Own(c.kind), -1);
+    ClickField(c.kind, c.focusField);
+    const AppWindowSlot& slot = AppWindows[Own(c.kind)];
+    ASSERT_NE(slot.defaultButton, nullptr);
+    ASSERT_NE(slot.focusHwnd, slot.defaultButton) << "the focus starts elsewhere";
+    ClickButton(c.kind, c.button);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(keyboardWhenAsked, slot.defaultButton);
+    EXPECT_EQ(GetFocusKind(Own(c.kind)), kFocusKindControl);
+    EXPECT_EQ(GetFocusWindow(Own(c.kind)), slot.defaultButton);
+    EXPECT_EQ(win::GetFocus(), slot.defaultButton);
+    EXPECT_EQ(slot.editFieldId, 0);
+    DisposeAppWindow(Own(c.kind));
+    Pump();
+  }
+  SetMergeTemplateChooser(nullptr);
+}
+
+// The cards list's Mail Merge follows each change of the selection: a row
+// clicked or stepped to, or a search that leaves no card to select; and it
+// takes in a word processor taken away, or set up, while the list is open.
+TEST_F(CardWindowScreenTest, TheCardsListOffersMailMergeAsTheSelectionChanges) {
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  const auto canMerge = [&](const char* flag) {
+    mergetest::AddMergeTargets({"ZORV.WORD"}, folder.Native("merge.sh"));
+    ASSERT_TRUE(sys::WritePrivateProfileString("Target 1", "Can Merge", flag, kMergeTargetsFile));
+  };
+  canMerge("1");
+  const std::int32_t acme = MakeCard(1, "Acme");
+  const std::int32_t bolt = MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kCardsListWindowKind, 0);
+  Pump();
+  ASSERT_NE(Own(kCardsListWindowKind), -1);
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  const auto offered = [] {
+    return win::IsWindowEnabled(FindChildWindowById(kCardsMailMergeButton, Own(kCardsListWindowKind))) != 0;
+  };
+  EXPECT_TRUE(offered());
+  const auto search = [](const std::string& text) {
+    ClickField(kCardsListWindowKind, kCardsSearchField);
+    for (int i = 0; i < 10; ++i) win::headless::PressKey(win::VK_BACK);
+    Type(text);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::int32_t selected;
+    bool offered;
+  } steps[] = {
+      {"a search no card matches", [&] { search("zz"); }, 0, false},
+      {"the search cleared", [&] { search(""); }, acme, true},
+      {"the word processor taken away, then a row stepped to", [&] {
+         canMerge("0");
+         ClickField(kCardsListWindowKind, 4001);
+         win::headless::PressKey(win::VK_DOWN);
+         Pump();
+       }, bolt, false},
+      {"a word processor set up again, then a row clicked", [&] {
+         canMerge("1");
+         ClickField(kCardsListWindowKind, 4001);
+       }, acme, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(list->SelectedRecord(), step.selected);
+    EXPECT_EQ(offered(), step.offered);
+  }
 }
 
 TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {
