@@ -129,10 +129,9 @@ bool PrepareFormLookup(std::int32_t kind, std::int32_t chosenForm) {
   return true;
 }
 
-// Prints the window's stored sale or purchase on the form, or opens the
-// preview of it; nothing when the form is not one of its form type.
-void PrintWindowSalePurchase(std::int32_t kind, std::int32_t form, bool preview) {
-  const std::int32_t record = WindowRecord(kind);
+// Prints the stored sale or purchase on the form, or opens the preview of
+// it; nothing when the form is not one of its form type.
+void PrintStoredSalePurchase(std::int32_t record, std::int32_t form, bool preview) {
   StoredDocument document;
   if (!ReadStoredDocument(record, &document)) return;
   const std::int32_t formType = FormTypeForLayout(document.kind == kPurchaseKind, document.layout);
@@ -196,7 +195,7 @@ void InstallFormPrinting() {
   services.defaultForm = DefaultForm;
   services.formName = FormName;
   services.prepareFormLookup = PrepareFormLookup;
-  services.printSalePurchase = PrintWindowSalePurchase;
+  services.printSalePurchase = PrintStoredSalePurchase;
   services.setUpPreview = SetUpPreview;
   services.sendDocumentBy = SendDocumentBy;
   SetPrintMenuServices(services);

@@ -244,13 +244,18 @@ void PrintMenu_Choose(std::int32_t commandId) {
     case kSalesKind:
     case kPurchasesKind:
       if (action == kActionPrint) {
-        if (services.printSalePurchase != nullptr) services.printSalePurchase(menu.windowKind, menu.chosenForm, false);
+        const std::int32_t record =
+            services.transactionToPrint == nullptr ? 0 : services.transactionToPrint(menu.windowKind, true, false);
+        if (record > 0 && services.printSalePurchase != nullptr) services.printSalePurchase(record, menu.chosenForm, false);
       } else if (action == kActionChooseForm || action == kActionPreview) {
-        if (services.transactionToPrint == nullptr ||
-            services.transactionToPrint(menu.windowKind, action != kActionPreview, action == kActionPreview) == 0 ||
-            services.prepareFormLookup == nullptr || !services.prepareFormLookup(menu.windowKind, menu.chosenForm)) {
+        const std::int32_t record = services.transactionToPrint == nullptr ? 0
+                                    : services.transactionToPrint(menu.windowKind, action != kActionPreview,
+                                                                  action == kActionPreview);
+        if (record <= 0 || services.prepareFormLookup == nullptr ||
+            !services.prepareFormLookup(menu.windowKind, menu.chosenForm)) {
           return;
         }
+        menu.formChoiceRecord = record;
         char text[256] = {};
         win::GetMenuString(menu.menu(), static_cast<win::UINT>(commandId), text, sizeof text, win::MF_BYCOMMAND);
         menu.formChoiceText = text;
@@ -266,5 +271,6 @@ void PrintMenu_FormChosen(std::int32_t form) {
   PrintMenu& menu = ThePrintMenu();
   menu.formChoicePending = false;
   menu.chosenForm = form;
-  if (services.printSalePurchase != nullptr) services.printSalePurchase(menu.windowKind, form, PrintMenuPreviewMode);
+  if (menu.formChoiceRecord > 0 && services.printSalePurchase != nullptr)
+    services.printSalePurchase(menu.formChoiceRecord, form, PrintMenuPreviewMode);
 }

@@ -106,8 +106,8 @@ struct PrintMenuServices {
   // the forms its transaction may print with, from the chosen form; false
   // when it prints none.
   bool (*prepareFormLookup)(std::int32_t kind, std::int32_t chosenForm) = nullptr;
-  // Prints or previews the window's sale or purchase with the form.
-  void (*printSalePurchase)(std::int32_t kind, std::int32_t form, bool preview) = nullptr;
+  // Prints or previews the stored sale or purchase with the form.
+  void (*printSalePurchase)(std::int32_t record, std::int32_t form, bool preview) = nullptr;
   // Sends a stored sale or purchase by a send-to action.
   void (*sendDocumentBy)(std::int32_t action, std::int32_t record) = nullptr;
 };
@@ -134,6 +134,9 @@ class PrintMenu : public MenuCommandList {
   // layout or the one chosen from the form lookup (-1 none).
   std::int32_t chosenForm = -1;
   bool formChoicePending = false;
+  // The sale or purchase a pending form choice prints: taken (and recorded
+  // when new) as the choice began, since recording clears the window.
+  std::int32_t formChoiceRecord = 0;
   sys::CString formChoiceText;
 };
 

@@ -24,8 +24,11 @@ namespace {
 
 constexpr std::int32_t kRecordButton = 16385;
 std::vector<std::pair<std::int32_t, std::int32_t>> previews, prints;
+// The record the window's transaction gives (a new one recorded first);
+// 0 once recording has cleared the window.
+std::int32_t windowRecord = 77;
 struct SalePrint {
-  std::int32_t kind, form;
+  std::int32_t record, form;
   bool preview;
   bool operator==(const SalePrint&) const = default;
 };
@@ -43,7 +46,8 @@ class PrintMenuTest : public WindowTest {
     salePrints.clear();
     formLookups.clear();
     PrintMenuServices services;
-    services.transactionToPrint = [](std::int32_t, bool, bool) { return 77; };
+    windowRecord = 77;
+    services.transactionToPrint = [](std::int32_t, bool, bool) { return windowRecord; };
     services.setUpPreview = [](std::int32_t type, std::int32_t record) { previews.emplace_back(type, record); };
     services.printFormForRecord = [](std::int32_t type, std::int32_t record) { prints.emplace_back(type, record); };
     // Form 4 is the default; a form chosen before stays the default.
@@ -53,8 +57,8 @@ class PrintMenuTest : public WindowTest {
       formLookups.emplace_back(kind, chosen);
       return true;
     };
-    services.printSalePurchase = [](std::int32_t kind, std::int32_t form, bool preview) {
-      salePrints.push_back({kind, form, preview});
+    services.printSalePurchase = [](std::int32_t record, std::int32_t form, bool preview) {
+      salePrints.push_back({record, form, preview});
     };
     SetPrintMenuServices(services);
   }
@@ -113,7 +117,7 @@ TEST_F(PrintMenuTest, ASaleListsItsDefaultFormAndOpensTheFormLookupForAChoice) {
   PrintMenu_Build();
   EXPECT_EQ(Items(), (std::vector<std::string>{"Service Invoice", "Choose Form...", "Preview"}));
   PressPrintButton({win::VK_DOWN, win::VK_RETURN});
-  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{kSalesKind, 4, false}})) << "printed on the form the item names";
+  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{77, 4, false}})) << "printed on the form the item names";
   PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
   EXPECT_TRUE(ThePrintMenu().formChoicePending);
   EXPECT_EQ(formLookups, (std::vector<std::pair<std::int32_t, std::int32_t>>{{kSalesKind, 4}}));
@@ -125,12 +129,19 @@ TEST_F(PrintMenuTest, ASaleListsItsDefaultFormAndOpensTheFormLookupForAChoice) {
   // first item; for the preview it is previewed.
   PrintMenu_FormChosen(9);
   EXPECT_FALSE(ThePrintMenu().formChoicePending);
-  EXPECT_EQ(salePrints.back(), (SalePrint{kSalesKind, 9, false}));
+  EXPECT_EQ(salePrints.back(), (SalePrint{77, 9, false}));
   PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
   EXPECT_EQ(Items().front(), "Counter Invoice");
   EXPECT_EQ(formLookups.back(), std::make_pair(kSalesKind, 9));
   PrintMenu_FormChosen(4);
-  EXPECT_EQ(salePrints.back(), (SalePrint{kSalesKind, 4, true}));
+  EXPECT_EQ(salePrints.back(), (SalePrint{77, 4, true}));
+
+  // A new sale is recorded as the choice begins, which clears the window:
+  // the form chosen afterwards still prints the sale just recorded.
+  PressPrintButton({win::VK_DOWN, win::VK_DOWN, win::VK_RETURN});
+  windowRecord = 0;
+  PrintMenu_FormChosen(9);
+  EXPECT_EQ(salePrints.back(), (SalePrint{77, 9, false})) << "the recorded sale, not the cleared window";
 
   ASSERT_EQ(OpenAppWindow(kGeneralJournalKind, kTestWindow), 1);
   PrintMenu_Build();
@@ -149,7 +160,7 @@ TEST_F(PrintMenuTest, ThePrintAndHelpButtonsOfAnyControllerOpenTheirPopUps) {
   win::headless::PressKey(win::VK_DOWN);
   win::headless::PressKey(win::VK_RETURN);
   sale.OnItemHit(button);
-  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{kSalesKind, 4, false}}));
+  EXPECT_EQ(salePrints, (std::vector<SalePrint>{{77, 4, false}}));
   EXPECT_EQ(CountAppEvents(kMenuCommandQueue), 0);
 
   AppWindows[CurrentWindow].kind = kGeneralJournalKind;
