@@ -1351,24 +1351,16 @@ class SqliteStore final : public Store {
         index = &log_[{type, rows[i].index}];
         last = index->end();
       }
+      // An index's rows come sorted and many keys grow with the records'
+      // ids and dates, so the place after the last key is the hint: such a
+      // key goes in without a search of the tree.
       const std::size_t before = index->size();
-      last = MirrorKey(*index, last, std::move(key), LoggedKey{rows[i].id, seq});
+      last = index->insert_or_assign(last == index->end() ? last : std::next(last), std::move(key),
+                                     LoggedKey{rows[i].id, seq});
       if (index->size() != before) ++logRows_;
       logSeq_ = seq;
     }
     return true;
-  }
-  // Puts a logged key into an index's mirror, searching from where the
-  // key before it went (null: the end): an index's rows come sorted, and
-  // many indexes' keys grow with the records' ids and dates, so most keys
-  // go right after the last one and take no search of the tree.
-  static LoggedIndex::iterator MirrorKey(LoggedIndex& index, LoggedIndex::iterator last, Bytes key, LoggedKey value) {
-    const bool after = last == index.end() ? index.empty() || KeyBefore(index.rbegin()->first, key)
-                                           : KeyBefore(last->first, key);
-    if (!after) return index.insert_or_assign(std::move(key), value).first;
-    auto next = last == index.end() ? index.end() : std::next(last);
-    if (next != index.end() && !KeyBefore(key, next->first)) return index.insert_or_assign(std::move(key), value).first;
-    return index.emplace_hint(next, std::move(key), value);
   }
   // Removes a key from whichever table holds it.
   bool RemoveKeyNow(int type, int index, const std::uint8_t* key, std::size_t length) {

@@ -53,10 +53,15 @@ void AddAction(PrintMenu& menu, const char* text, std::int32_t action) {
   menu.set_nextId(id + 1);
 }
 
+// The record the window of the kind prints (0 for none).
+std::int32_t TransactionToPrint(std::int32_t kind, bool print, bool preview) {
+  return services.transactionToPrint != nullptr ? services.transactionToPrint(kind, print, preview) : 0;
+}
+
 void PrintTransaction(std::int32_t kind, std::int32_t action) {
   const bool preview = action == kActionPreview || action == kActionPreviewSecond;
   const bool print = action == kActionPrint || action == kActionPreview;
-  const std::int32_t record = services.transactionToPrint != nullptr ? services.transactionToPrint(kind, print, preview) : 0;
+  const std::int32_t record = TransactionToPrint(kind, print, preview);
   if (ProgramFailureFlag != 0 || record == 0) return;
   const std::int32_t formType = (action == kActionPrint || action == kActionPreview) ? 0 : SecondFormType(kind);
   if (!preview) {
@@ -244,13 +249,11 @@ void PrintMenu_Choose(std::int32_t commandId) {
     case kSalesKind:
     case kPurchasesKind:
       if (action == kActionPrint) {
-        const std::int32_t record =
-            services.transactionToPrint == nullptr ? 0 : services.transactionToPrint(menu.windowKind, true, false);
+        const std::int32_t record = TransactionToPrint(menu.windowKind, true, false);
         if (record > 0 && services.printSalePurchase != nullptr) services.printSalePurchase(record, menu.chosenForm, false);
       } else if (action == kActionChooseForm || action == kActionPreview) {
-        const std::int32_t record = services.transactionToPrint == nullptr ? 0
-                                    : services.transactionToPrint(menu.windowKind, action != kActionPreview,
-                                                                  action == kActionPreview);
+        const std::int32_t record =
+            TransactionToPrint(menu.windowKind, action != kActionPreview, action == kActionPreview);
         if (record <= 0 || services.prepareFormLookup == nullptr ||
             !services.prepareFormLookup(menu.windowKind, menu.chosenForm)) {
           return;
