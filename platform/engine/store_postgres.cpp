@@ -31,9 +31,10 @@
 //
 // Inside the write transaction a write whose answer is only its success
 // goes without waiting for it (libpq's pipeline mode); the answers are read
-// before the next statement that is waited for, or the commit, which then
-// fails with the first refused write's failure: the server skips every
-// statement after it. An update's new record and changed bodies go so too,
+// with the next statement that is waited for, sent after them in one round
+// trip, or before a savepoint's statement or the commit, which then fails
+// with the first refused write's failure: the server skips every statement
+// after it. An update's new record and changed bodies go so too,
 // each with the check of its answer the engine would make (one row
 // inserted, one body replaced); a failed check fails every call after it
 // with the engine's error until the level it was written in is rolled back.
@@ -169,8 +170,10 @@ Err MapError(const LastError& error, DMErrorDetail* detail) {
   return mapped;
 }
 
-// What a write sent ahead must have done, checked when its answer is read.
-enum class Expect { kDone, kInserted, kBodyReplaced };
+// What a write sent ahead must have done, checked when its answer is read;
+// kAnswer marks the statement sent last to be waited for, whose answer is
+// the caller's.
+enum class Expect { kDone, kInserted, kBodyReplaced, kAnswer };
 struct SentWrite {
   Expect expect = Expect::kDone;
   int type = 0;
@@ -711,11 +714,26 @@ class PostgresStore final : public Store {
     const char* name = Prepared(sql, p.Count());
     if (name == nullptr) return Result();
     Settle();
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return RunAfterSent(name, p);
     if (!Answered()) return Result();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
+  }
+  // A statement waited for after writes sent ahead joins them: one round
+  // trip answers them all and it. Its answer, when every write before it
+  // was taken as expected, is the caller's. (A savepoint's or the commit's
+  // statement never joins: it must not run after a failed check.)
+  Result RunAfterSent(const char* name, const Params& p) {
+    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+      Answered();
+      Keep(Result());
+      return Result();
+    }
+    sent_.push_back({Expect::kAnswer});
+    Result answer;
+    return Answered(&answer) ? std::move(answer) : Result();
   }
   // The parameters of kInsertRecordSql and kUpdateBodySql.
   static Params& InsertParams(Params&& p, int type, std::int32_t id, const StoredRecord& rec) {
@@ -740,11 +758,12 @@ class PostgresStore final : public Store {
     return true;
   }
   // Reads the answers of the writes sent without waiting and leaves
-  // pipeline mode. The first refused write, with the server's reason, or
-  // failed check is the failure kept; the writes after a refused one were
-  // skipped, not refused. After a failed check every call fails (see
-  // checkFailed_).
-  bool Answered() {
+  // pipeline mode; the answer of a statement sent last to be waited for
+  // goes to *last. The first refused statement, with the server's reason,
+  // or failed check is the failure kept; the statements after a refused
+  // one were skipped, not refused. After a failed check every call fails
+  // (see checkFailed_).
+  bool Answered(Result* last = nullptr) {
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return !checkFailed_;
     const std::vector<SentWrite> sent = std::move(sent_);
     sent_.clear();
@@ -765,6 +784,8 @@ class PostgresStore final : public Store {
         refused = true;
         Keep(r);
         NoteServerProblem(got);
+      } else if (write != nullptr && write->expect == Expect::kAnswer) {
+        if (last != nullptr) *last = std::move(r);
       } else if (r.Ok() && write != nullptr && write->expect != Expect::kDone && r.Affected() != 1) {
         refused = true;
         unexpected = write;
