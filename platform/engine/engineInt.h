@@ -165,6 +165,15 @@ class Store {
   // The seq up to which every event after seq is the slot's own: just before
   // the first event of another slot, else the last event (at least seq).
   virtual bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) = 0;
+  // EventsAfter, and when fewer than limit came, OwnEventsEnd of exceptSlot
+  // after the last of them (after seq when none came) in *ownEnd: read
+  // together where the back end reads both in one round trip.
+  virtual bool EventsWithOwnEnd(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows,
+                                std::int64_t* ownEnd) {
+    if (!EventsAfter(seq, exceptSlot, limit, rows)) return false;
+    if (rows->size() == static_cast<std::size_t>(limit)) return true;
+    return OwnEventsEnd(rows->empty() ? seq : rows->back().seq, exceptSlot, ownEnd);
+  }
   virtual bool LastEventSeq(std::int64_t* seq) = 0;  // numbers never go back, pruned or not
   virtual bool PruneEvents(std::int64_t upToSeq) = 0;  // keeps the last event
   virtual bool PutSession(const SessionRow& session) = 0;

@@ -186,15 +186,17 @@ Err OthersWaiting(Im& im, bool* waiting) {
 }
 
 // Queues the events other programs committed after the last one read, and
-// passes this program's own; *any says whether there were some.
+// passes this program's own; *any says whether there were some. The last
+// read, which comes short, tells where this program's own events after
+// the others' end.
 Err ReadEvents(Im& im, bool* any) {
   Db& db = *im.db;
   std::vector<EventRow> rows;
   std::vector<PendingEvent> packed;
+  std::int64_t ownEnd = im.lastSeq;
   *any = false;
-  for (;;) {
-    if (!db.store->EventsAfter(im.lastSeq, db.slot, kReadChunk, &rows)) return StoreFailure(im);
-    if (rows.empty()) break;
+  do {
+    if (!db.store->EventsWithOwnEnd(im.lastSeq, db.slot, kReadChunk, &rows, &ownEnd)) return StoreFailure(im);
     for (EventRow& e : rows) {
       im.lastSeq = e.seq;
       if (e.kind == kPacked && UnpackEvents(e, &packed)) {
@@ -205,8 +207,8 @@ Err ReadEvents(Im& im, bool* any) {
         *any = true;
       }
     }
-  }
-  if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &im.lastSeq)) return StoreFailure(im);
+  } while (rows.size() == static_cast<std::size_t>(kReadChunk));
+  im.lastSeq = ownEnd;
   return db.locks->WriteLastSeq(db.slot, im.lastSeq);
 }
 

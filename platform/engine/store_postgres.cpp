@@ -101,6 +101,17 @@ const char* const kKeysWithRecordsFromSql =
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
     " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
 const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
+const char* const kAllCountersSql = "SELECT type, nextid, nextset, count FROM counters";
+// Up to $3 events after $1 of every slot but $2, each with where the run of
+// $2's own events after the last of them ends (just before the next event
+// of another slot, else the newest event); one row with no event when
+// none came.
+const char* const kEventsWithOwnEndSql =
+    "WITH got AS (SELECT seq, slot, kind, a, b, params FROM event WHERE seq>$1 AND slot<>$2 ORDER BY seq LIMIT $3),"
+    " last AS (SELECT coalesce(max(seq), $1::bigint) AS seq FROM got)"
+    " SELECT g.seq, g.slot, g.kind, g.a, g.b, g.params, (SELECT greatest(l.seq, coalesce((SELECT seq FROM event"
+    " WHERE seq>l.seq AND slot<>$2 ORDER BY seq LIMIT 1) - 1, (SELECT max(seq) FROM event), l.seq)) FROM last l)"
+    " FROM (SELECT 1) one LEFT JOIN got g ON true ORDER BY g.seq";
 
 // Ends the transactions holding the writer lock whose lease's connection
 // is gone: named $3 (kLeasePrefix) and a token, with no connection named
@@ -188,25 +199,29 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock. The held read snapshot ends, the transaction begins
-  // and the writer lock is tried in one round trip.
+  // waits for the lock. The held read snapshot ends, the transaction
+  // begins, the writer lock is tried and every type's counters are read (see
+  // HoldCounters) in one round trip.
   bool Begin() override {
     Settle();
     pending_.clear();
     const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
-                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer; " +
+                              kAllCountersSql;
     reading_ = false;
+    countersHeld_ = false;
     NextEpoch();
-    Result got(PQexec(conn_, begin.c_str()));
-    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
-    if (!got.Ok()) {
-      Keep(got);
+    std::vector<Result> answers;
+    bool begun = Answers(begin.c_str(), &answers);
+    if (!begun && Rejoin()) begun = Answers(begin.substr(begin.find("BEGIN")).c_str(), &answers);
+    if (!begun) {
+      Keep(answers.empty() ? Result() : std::move(answers.back()));
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
     }
     writing_ = true;
     events_ = false;
-    if (got.Int(0, 0) != 0) return true;
+    if (answers[answers.size() - 2].Int(0, 0) != 0) return HoldCounters(answers.back());
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -259,6 +274,7 @@ class PostgresStore final : public Store {
   bool Savepoint() override { return FlushKeys() && Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE SAVEPOINT level"); }
   bool RollbackToSavepoint() override {
+    countersHeld_ = false;  // as they were when the level began: read again
     pending_.clear();  // each was written inside the level
     return Exec("ROLLBACK TO SAVEPOINT level") && Exec("RELEASE SAVEPOINT level");
   }
@@ -284,6 +300,12 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   bool GetCounters(int type, Counters* out, bool* found) override {
+    if (writing_ && countersHeld_) {
+      auto held = counters_.find(type);
+      *found = held != counters_.end();
+      if (*found) *out = held->second;
+      return true;
+    }
     Params p;
     p.Int(type);
     Result r = Read("SELECT nextid, nextset, count FROM counters WHERE type=$1", p);
@@ -295,6 +317,7 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   bool SetCounters(int type, const Counters& c) override {
+    if (writing_ && countersHeld_) counters_[type] = c;
     Params p;
     p.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count);
     return Send("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
@@ -465,12 +488,16 @@ class PostgresStore final : public Store {
     p.Int(seq).Int(exceptSlot).Int(limit);
     Result r = Read("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>$1 AND slot<>$2 ORDER BY seq LIMIT $3",
                     p);
-    rows->clear();
-    for (int i = 0; i < r.Rows(); ++i) {
-      rows->push_back({r.Int(i, 0), static_cast<std::int32_t>(r.Int(i, 1)), static_cast<std::int16_t>(r.Int(i, 2)),
-                       static_cast<std::int32_t>(r.Int(i, 3)), static_cast<std::int32_t>(r.Int(i, 4)),
-                       r.Blob(i, 5)});
-    }
+    EventRows(r, rows);
+    return r.Ok();
+  }
+  bool EventsWithOwnEnd(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows,
+                        std::int64_t* ownEnd) override {
+    Params p;
+    p.Int(seq).Int(exceptSlot).Int(limit);
+    Result r = Read(kEventsWithOwnEndSql, p);
+    EventRows(r, rows);
+    if (r.Ok() && r.Rows() > 0) *ownEnd = r.Int(0, 6);
     return r.Ok();
   }
   bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) override {
@@ -645,6 +672,31 @@ class PostgresStore final : public Store {
     writing_ = false;
     events_ = false;
     NextEpoch();
+  }
+  // Runs a string of statements, each answer in answers; false when one
+  // failed (its answer the last) or no answer came.
+  bool Answers(const char* sql, std::vector<Result>* answers) {
+    answers->clear();
+    if (PQsendQuery(conn_, sql) == 0) return false;
+    bool ok = true;
+    while (PGresult* got = PQgetResult(conn_)) {
+      answers->emplace_back(got);
+      ok = ok && answers->back().Ok();
+    }
+    return ok && !answers->empty();
+  }
+  // Every type's counters as the write transaction began, read with its
+  // begin once the writer lock was taken: nobody else writes them until it
+  // ends.
+  bool HoldCounters(const Result& r) {
+    counters_.clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      counters_[static_cast<int>(r.Int(i, 0))] = {static_cast<std::int32_t>(r.Int(i, 1)),
+                                                  static_cast<std::int32_t>(r.Int(i, 2)),
+                                                  static_cast<std::int32_t>(r.Int(i, 3))};
+    }
+    countersHeld_ = true;
+    return true;
   }
   bool Keep(const Result& r) {
     error_ = {r.State(), true};
@@ -946,6 +998,17 @@ class PostgresStore final : public Store {
     }
     return r.Ok();
   }
+  // The rows of a query of events (seq, slot, kind, a, b, params); a row
+  // without a seq stands for none.
+  static void EventRows(const Result& r, std::vector<EventRow>* rows) {
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 0)) continue;
+      rows->push_back({r.Int(i, 0), static_cast<std::int32_t>(r.Int(i, 1)), static_cast<std::int16_t>(r.Int(i, 2)),
+                       static_cast<std::int32_t>(r.Int(i, 3)), static_cast<std::int32_t>(r.Int(i, 4)),
+                       r.Blob(i, 5)});
+    }
+  }
   static bool NoKeys(std::vector<KeyRow>* rows) {
     rows->clear();
     return false;
@@ -1083,6 +1146,10 @@ class PostgresStore final : public Store {
   std::unordered_map<const char*, std::string> prepared_;
   std::vector<PendingKey> pending_;
   std::vector<std::int16_t> pendingTypes_;
+  // The counters of the write transaction (see HoldCounters), with its own
+  // changes, while countersHeld_.
+  std::map<int, Counters> counters_;
+  bool countersHeld_ = false;
 };
 
 // A database name for a new company: its file name's letters and digits,
