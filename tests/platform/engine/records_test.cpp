@@ -299,6 +299,34 @@ TEST_F(Records, AnUpdateSeesWhatAnotherProgramCommittedSinceTheLastOne) {
   DMExit(other);
 }
 
+// A level aborted inside an update takes back the count and the ids of
+// the records it added, those a level inside it added and stored too; the
+// update goes on from there and commits what is left.
+TEST_F(Records, ALevelAbortedInsideAnUpdateTakesBackItsCountAndIds) {
+  const std::int32_t first = Add({1, 1, 1, 1, "a", "a"});
+  std::int32_t kept = 0, undone = 0, inner = 0, after = 0;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &kept));
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &undone));
+  ASSERT_TRUE(DMBeginTransaction(db_));  // stores the counts as they stand
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &inner));
+  ASSERT_TRUE(DMCommitTransaction(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 4);
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &after));
+  EXPECT_EQ(after, undone);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(kept, first + 1);
+  EXPECT_EQ(inner, undone + 1);
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 3);
+  EXPECT_EQ(Add({2, 2, 2, 2, "b", "b"}), after + 1);
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
 TEST_F(Records, RefusalsCarryTheirCodes) {
   std::int32_t id = 0;
   // Each refused call answers 0 and sets its own code.
