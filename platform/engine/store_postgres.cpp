@@ -47,6 +47,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <map>
 #include <random>
 #include <system_error>
@@ -66,7 +67,8 @@ constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 // Writes sent before their answers are read: few enough that the server's
 // answers never fill the connection while it waits to be read.
 constexpr int kMostUnanswered = 256;
-constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
+constexpr int kServerKeysAhead = 4096;
+constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most  // keys a walk reads in one round trip, at most
 // A walk that has read this many keys at once is taken for a long one: its
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
@@ -210,6 +212,7 @@ class PostgresStore final : public Store {
                               kAllCountersSql;
     reading_ = false;
     countersHeld_ = false;
+    written_.clear();
     NextEpoch();
     std::vector<Result> answers;
     bool begun = Answers(begin.c_str(), &answers);
@@ -275,6 +278,7 @@ class PostgresStore final : public Store {
   bool ReleaseSavepoint() override { return Exec("RELEASE SAVEPOINT level"); }
   bool RollbackToSavepoint() override {
     countersHeld_ = false;  // as they were when the level began: read again
+    written_.clear();
     pending_.clear();  // each was written inside the level
     return Exec("ROLLBACK TO SAVEPOINT level") && Exec("RELEASE SAVEPOINT level");
   }
@@ -326,6 +330,8 @@ class PostgresStore final : public Store {
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    *found = FindWritten(type, id, out);
+    if (*found) return true;
     Params p;
     p.Int(type).Int(id);
     Result r = Read("SELECT kind, flags, body FROM rec WHERE type=$1 AND id=$2", p);
@@ -340,6 +346,7 @@ class PostgresStore final : public Store {
   bool PutRecord(int type, std::int32_t id, const StoredRecord& rec) override {
     Params p;
     p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
+    Wrote(type, id, &rec);
     return Send("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
                 " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
                 p);
@@ -351,6 +358,7 @@ class PostgresStore final : public Store {
                    " ON CONFLICT DO NOTHING",
                    p);
     *added = r.Ok() && r.Affected() == 1;
+    if (*added) Wrote(type, id, &rec);
     return r.Ok();
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
@@ -358,9 +366,11 @@ class PostgresStore final : public Store {
     p.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before);
     Result r = Run("UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5", p);
     *matched = r.Ok() && r.Affected() == 1;
+    if (*matched) WroteBody(type, id, after);
     return r.Ok();
   }
   bool DeleteRecord(int type, std::int32_t id) override {
+    Wrote(type, id, nullptr);
     Params p;
     p.Int(type).Int(id);
     return Send("DELETE FROM rec WHERE type=$1 AND id=$2", p);
@@ -392,12 +402,23 @@ class PostgresStore final : public Store {
   bool GetRecords(int type, const std::vector<std::int32_t>& ids,
                   std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
     out->clear();
-    if (ids.empty()) return true;
     std::string list = "{";
-    for (std::int32_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    StoredRecord r;
+    for (std::int32_t id : ids) {
+      if (FindWritten(type, id, &r)) {
+        out->push_back({id, std::move(r)});
+      } else {
+        list += (list.size() > 1 ? "," : "") + std::to_string(id);
+      }
+    }
+    if (list.size() == 1) return true;
     Params p;
     p.Int(type).Text(list + "}");
-    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), out);
+    std::vector<std::pair<std::int32_t, StoredRecord>> read;
+    const bool ok =
+        RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), &read);
+    std::move(read.begin(), read.end(), std::back_inserter(*out));
+    return ok;
   }
 
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
@@ -669,6 +690,7 @@ class PostgresStore final : public Store {
   }
   void Ended() {
     pending_.clear();
+    written_.clear();
     writing_ = false;
     events_ = false;
     NextEpoch();
@@ -684,6 +706,32 @@ class PostgresStore final : public Store {
       ok = ok && answers->back().Ok();
     }
     return ok && !answers->empty();
+  }
+  // ---- Records the write transaction wrote ----
+  // Nobody else writes while the writer lock is held: a record this
+  // transaction stored is read back from memory until it ends or rolls back
+  // to a savepoint. Null forgets it (deleted: the file answers).
+  void Wrote(int type, std::int32_t id, const StoredRecord* r) {
+    if (!writing_) return;
+    if (r == nullptr) {
+      written_.erase(PoolKey(type, id));
+      return;
+    }
+    if (written_.size() >= kMostWritten) written_.clear();
+    written_[PoolKey(type, id)] = *r;
+  }
+  // A new body of a record, kept when the rest of it (its flags) is.
+  void WroteBody(int type, std::int32_t id, const Bytes& body) {
+    auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
+    if (it == written_.end()) return;
+    it->second.kind = GetU16(&body[12]);
+    it->second.body = body;
+  }
+  bool FindWritten(int type, std::int32_t id, StoredRecord* out) const {
+    auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
+    if (it == written_.end()) return false;
+    *out = it->second;
+    return true;
   }
   // Every type's counters as the write transaction began, read with its
   // begin once the writer lock was taken: nobody else writes them until it
@@ -1150,6 +1198,7 @@ class PostgresStore final : public Store {
   // changes, while countersHeld_.
   std::map<int, Counters> counters_;
   bool countersHeld_ = false;
+  std::unordered_map<std::uint64_t, StoredRecord> written_;  // see Wrote
 };
 
 // A database name for a new company: its file name's letters and digits,
