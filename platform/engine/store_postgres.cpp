@@ -575,27 +575,24 @@ class PostgresStore final : public Store {
   // (no transaction on the server ended between them), both see the same
   // rows: what was read ahead in the first stays good and the read epoch is
   // kept, as the SQLite store keeps it while the file's version stays.
-  bool DataVersion(std::int64_t* version) override {
-    if (writing_ || !holdReads_) {
-      EndRead();
-      return LastEventSeq(version);
+  bool DataVersion(std::int64_t* version) override { return Look("", version, nullptr); }
+  // The look and, in the snapshot it begins, where the slot's own events
+  // after seq end and whether another slot's event follows them.
+  bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t seq, std::int32_t slot, bool* othersAfter,
+                            std::int64_t* ownEnd, bool* read) override {
+    const std::string after = std::to_string(seq);
+    const std::string then = "; SELECT greatest(" + after + "::bigint, coalesce(o.seq - 1, (SELECT max(seq) FROM event), " +
+                             after + "::bigint)), (o.seq IS NOT NULL)::integer FROM (SELECT 1) one LEFT JOIN" +
+                             " (SELECT seq FROM event WHERE seq>" + after + " AND slot<>" + std::to_string(slot) +
+                             " ORDER BY seq LIMIT 1) o ON true";
+    Result own;
+    if (!Look(then, version, &own)) return false;
+    *read = own.Ok() && own.Rows() == 1;
+    if (*read) {
+      *ownEnd = own.Int(0, 0);
+      *othersAfter = own.Int(0, 1) != 0;
     }
-    Settle();
-    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
-    Result r(PQexec(conn_, look.c_str()));
-    reading_ = r.Ok() && r.Rows() == 1;
-    if (reading_) {
-      *version = r.Int(0, 0);
-      std::string snapshot = r.Text(0, 1);
-      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
-      lookSnapshot_ = std::move(snapshot);
-      lookEpoch_ = epoch_;
-      return true;
-    }
-    NextEpoch();
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
-    return LastEventSeq(version);  // on a connection made again, when it was lost
+    return true;
   }
   // The server's own name of the shared snapshot: the transactions it
   // shows as ended, so the same name means the same rows.
@@ -694,6 +691,33 @@ class PostgresStore final : public Store {
     writing_ = false;
     events_ = false;
     NextEpoch();
+  }
+  // A look (see DataVersion); with a statement then of the new snapshot's,
+  // sent with it, its answer in *thenAnswer (none when the look failed).
+  bool Look(const std::string& then, std::int64_t* version, Result* thenAnswer) {
+    if (writing_ || !holdReads_) {
+      EndRead();
+      return LastEventSeq(version);
+    }
+    Settle();
+    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
+    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent + then;
+    std::vector<Result> answers;
+    reading_ = Answers(look.c_str(), &answers);
+    Result* newest = reading_ ? &answers[answers.size() - (then.empty() ? 1 : 2)] : nullptr;
+    reading_ = newest != nullptr && newest->Rows() == 1;
+    if (reading_) {
+      *version = newest->Int(0, 0);
+      std::string snapshot = newest->Text(0, 1);
+      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
+      lookSnapshot_ = std::move(snapshot);
+      lookEpoch_ = epoch_;
+      if (thenAnswer != nullptr) *thenAnswer = std::move(answers.back());
+      return true;
+    }
+    NextEpoch();
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
+    return LastEventSeq(version);  // on a connection made again, when it was lost
   }
   // Runs a string of statements, each answer in answers; false when one
   // failed (its answer the last) or no answer came.

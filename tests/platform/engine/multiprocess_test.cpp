@@ -210,12 +210,20 @@ TEST_F(MultiProcess, EventsPastOneReadArriveOnceAndInOrderAroundTheReadersOwn) {
 
 #ifdef ZORV_SERVER_STORE
 // On the server a program's read position goes without waiting for the
-// answer: it is there by the program's next word on the server, and a write
-// of it the server refused fails the program's next read of events, once.
+// answer: it is there by the program's next word on the server, past the
+// program's own events when the look for commits found no other's, and a
+// write of it the server refused fails the program's next read of events,
+// once.
 TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
   if (!OnServer()) GTEST_SKIP() << "the read position is a table row on the server only";
   EventUser sender(path_), receiver(path_);
   const char* kAtNewest = "SELECT count(*) FROM slotseq WHERE seq=(SELECT max(seq) FROM event)";
+  IMStatus status{};
+  receiver.SendInOneUpdate({4});
+  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
+  EXPECT_EQ(status.code, kIMNoNewEvents);
+  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
+  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
   sender.SendInOneUpdate({5});
   ASSERT_EQ(AskFile(path_, kAtNewest), 0);
   EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{5}));
@@ -228,7 +236,6 @@ TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
                                  " CREATE TRIGGER refuse_seq BEFORE UPDATE ON slotseq FOR EACH ROW"
                                  " EXECUTE FUNCTION refuse_seq()"),
             0);
-  IMStatus status{};
   sender.SendInOneUpdate({6});
   EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{6}));  // refused, on its way
   sender.SendInOneUpdate({7});
