@@ -16,6 +16,9 @@
 // transaction reads at READ COMMITTED: with the writer lock held nothing
 // else commits, so what it reads stays put. A transaction that added events
 // notifies kEventChannel as it commits; a rolled-back one sends nothing.
+// For the same reason every type's counters are read with the begin, and
+// the records the transaction stores are kept as stored, both read back
+// from memory until it ends or rolls back to a savepoint.
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
@@ -67,8 +70,8 @@ constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 // Writes sent before their answers are read: few enough that the server's
 // answers never fill the connection while it waits to be read.
 constexpr int kMostUnanswered = 256;
-constexpr int kServerKeysAhead = 4096;
-constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most  // keys a walk reads in one round trip, at most
+constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
+constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most
 // A walk that has read this many keys at once is taken for a long one: its
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
@@ -580,9 +583,9 @@ class PostgresStore final : public Store {
   // after seq end and whether another slot's event follows them.
   bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t seq, std::int32_t slot, bool* othersAfter,
                             std::int64_t* ownEnd, bool* read) override {
-    const std::string after = std::to_string(seq);
-    const std::string then = "; SELECT greatest(" + after + "::bigint, coalesce(o.seq - 1, (SELECT max(seq) FROM event), " +
-                             after + "::bigint)), (o.seq IS NOT NULL)::integer FROM (SELECT 1) one LEFT JOIN" +
+    const std::string after = std::to_string(seq) + "::bigint";
+    const std::string then = "; SELECT greatest(" + after + ", coalesce(o.seq - 1, (SELECT max(seq) FROM event), " +
+                             after + ")), (o.seq IS NOT NULL)::integer FROM (SELECT 1) one LEFT JOIN" +
                              " (SELECT seq FROM event WHERE seq>" + after + " AND slot<>" + std::to_string(slot) +
                              " ORDER BY seq LIMIT 1) o ON true";
     Result own;
@@ -703,8 +706,8 @@ class PostgresStore final : public Store {
     const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
     const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent + then;
     std::vector<Result> answers;
-    reading_ = Answers(look.c_str(), &answers);
-    Result* newest = reading_ ? &answers[answers.size() - (then.empty() ? 1 : 2)] : nullptr;
+    const bool looked = Answers(look.c_str(), &answers);
+    Result* newest = looked ? &answers[answers.size() - (then.empty() ? 1 : 2)] : nullptr;
     reading_ = newest != nullptr && newest->Rows() == 1;
     if (reading_) {
       *version = newest->Int(0, 0);
