@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "payroll/expense_category_edits.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/lookup_list_window.h"
 #include "payroll/load_tax_tables_window.h"
 #include "payroll/payroll_information.h"
@@ -85,6 +88,34 @@ TEST_F(PayrollInformationWindowTest, TheStateListOffersOnlyStatesAndTheChosenOne
   CurrentWindow = own;
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(LoadPayrollInformation().state, pennsylvania);
+}
+
+// The two identification texts are told apart by their labels: the state
+// unemployment ID typed in its field is the one the state's unemployment
+// expense shows as its state ID, the withholding ID the other.
+TEST_F(PayrollInformationWindowTest, TheStateUnemploymentIdTypedIsTheOneTheUnemploymentExpenseShows) {
+  constexpr std::int16_t kLabels = 8230;
+  const std::int32_t pennsylvania = State("PA", "Pennsylvania", "", "");
+  PayrollInformationWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  const struct {
+    std::int32_t field;
+    const char* typed;
+  } typing[] = {{kStateField, "PA"}, {kStateText1Field, "12345678"}, {kStateText2Field, "0123456"}, {kStateRateField, "3.5"}};
+  for (const auto& t : typing) {
+    CurrentWindow = own;
+    ASSERT_NE(window->BeginEditField(t.field), 0) << t.field;
+    SetEditControlTextAndCommit(t.typed, 1, own);
+    Settle();
+  }
+  CurrentWindow = own;
+  ASSERT_TRUE(window->Save());
+  const std::int32_t expense = StateRecord_GetCategory(pennsylvania, true);
+  ASSERT_NE(expense, 0) << "the state's unemployment expense is made";
+  EXPECT_STREQ(ExpenseCategory_StateText(expense).c_str(), "0123456");
+  EXPECT_STREQ(GetIndString(kLabels, kStateText2Field).c_str(), "State Unemployment ID");
+  EXPECT_STREQ(GetIndString(kLabels, kStateText1Field).c_str(), "State Withholding ID");
 }
 
 }  // namespace
