@@ -27,4 +27,6 @@ std::string EmployerNameAndAddress() {
   return block;
 }
 
-void DrawEmployerNameAndAddress(const gdi::RECT* rect) { DrawWrappedText(EmployerNameAndAddress().c_str(), rect, TextFormat{}, 0); }
+void DrawEmployerNameAndAddress(const gdi::RECT* rect) {
+  DrawWrappedText(EmployerNameAndAddress().c_str(), rect, TextFormat{}, 0);
+}

@@ -12,7 +12,12 @@ constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::int16_t kAccountLookup = 10;
 // The numbers of the accounts of each kind of liability (string list 582).
 constexpr std::int16_t kLiabilityAccountNumbers = 582;
-enum LiabilityKind : std::int16_t { kLinked = 0, kSocialSecurityAndMedicare = 1, kStateWithholding = 2, kUnemployment = 3 };
+enum LiabilityKind : std::int16_t {
+  kLinked = 0,
+  kSocialSecurityAndMedicare = 1,
+  kStateWithholding = 2,
+  kUnemployment = 3,
+};
 constexpr std::uint32_t kSocialSecurityAndMedicareMode = 0;
 constexpr std::uint32_t kFederalUnemploymentMode = 1;
 constexpr std::uint32_t kStateUnemploymentMode = 2;

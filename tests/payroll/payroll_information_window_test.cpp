@@ -102,7 +102,10 @@ TEST_F(PayrollInformationWindowTest, TheStateUnemploymentIdTypedIsTheOneTheUnemp
   const struct {
     std::int32_t field;
     const char* typed;
-  } typing[] = {{kStateField, "PA"}, {kStateText1Field, "12345678"}, {kStateText2Field, "0123456"}, {kStateRateField, "3.5"}};
+  } typing[] = {{kStateField, "PA"},
+                {kStateText1Field, "12345678"},
+                {kStateText2Field, "0123456"},
+                {kStateRateField, "3.5"}};
   for (const auto& t : typing) {
     CurrentWindow = own;
     ASSERT_NE(window->BeginEditField(t.field), 0) << t.field;
