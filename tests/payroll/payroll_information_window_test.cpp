@@ -1,7 +1,8 @@
 // The Payroll Information window's state field and its lookup list: a code
 // naming several states opens the list of the states alone, placed on the
 // first the code names; the state chosen there with Use comes back into
-// the field with its name beside it and is stored by OK.
+// the field with its name beside it and is stored by OK. The state's two
+// IDs are labelled for what uses them.
 #include "payroll/payroll_information_window.h"
 
 #include <gtest/gtest.h>
