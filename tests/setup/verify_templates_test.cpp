@@ -14,22 +14,21 @@
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
-#include "ledger/account_tree.h"
-#include "objects/currency_records.h"
-#include "objects/linked_accounts.h"
-#include "objects/multi_currency.h"
-#include "objects/display_names.h"
-#include "objects/payroll_categories.h"
-#include "objects/record_fields.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/account_tree.h"
+#include "objects/currency_records.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/multi_currency.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_information.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
-#include "payroll/payroll_tax_view.h"
 #include "payroll/tax_table_loading.h"
 #include "setup/company_creation.h"
 #include "setup/new_company_settings.h"
@@ -65,6 +64,29 @@ class VerifyTemplates : public VerifyTest {
     }
     return choices;
   }
+  // The company File > New makes from the choice's chart (with payroll's
+  // linked accounts when payroll is offered), opened as the administrator.
+  void CreateAndOpen(const std::string& target, const Choice& choice, std::int16_t year, const char* name,
+                     bool payroll) {
+    ResetNewCompanySettings(year, 1);
+    NewCompany.companyName = name;
+    NewCompany.accountsListChoice = choice.listChoice;
+    NewCompany.industryGroup = choice.group;
+    NewCompany.businessType = choice.type;
+    std::filesystem::remove(target);
+    std::filesystem::remove(target + ".lck");
+    const bool offered = PayrollAvailable;
+    PayrollAvailable = payroll;
+    const bool created = CreateCompanyFile(target);
+    PayrollAvailable = offered;
+    ASSERT_TRUE(created);
+    CompanyFileSpec.SetPath(target.c_str());
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_EQ(RegisterMultiUserSession(1), 0);
+    CompanyFile.userId = FindUserRecordByName("Administrator");
+    ReloadCompanySettings();
+    LoadLocalCurrencyId();
+  }
   std::string AllReported() const {
     std::string all;
     for (std::size_t i = 0; i < setuptest::problems.size(); ++i) {
@@ -79,24 +101,9 @@ TEST_F(VerifyTemplates, EveryChartTemplatesCompanyVerifiesCleanWithMultipleCurre
   const std::vector<Choice> choices = Choices();
   ASSERT_GT(choices.size(), 20u);
   for (const Choice& choice : choices) {
-    ResetNewCompanySettings(2024, 1);
-    NewCompany.companyName = "Harbor Lane Supply";
-    NewCompany.accountsListChoice = choice.listChoice;
-    NewCompany.industryGroup = choice.group;
-    NewCompany.businessType = choice.type;
-    SCOPED_TRACE(NewCompanyChartTemplate(NewCompany));
-    std::filesystem::remove(target);
-    std::filesystem::remove(target + ".lck");
-    PayrollAvailable = true;
-    const bool created = CreateCompanyFile(target);
-    PayrollAvailable = false;
-    ASSERT_TRUE(created);
-    CompanyFileSpec.SetPath(target.c_str());
-    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
-    ASSERT_EQ(RegisterMultiUserSession(1), 0);
-    CompanyFile.userId = FindUserRecordByName("Administrator");
-    ReloadCompanySettings();
-    LoadLocalCurrencyId();
+    SCOPED_TRACE(testing::Message() << "business " << choice.group << "/" << choice.type);
+    CreateAndOpen(target, choice, 2024, "Harbor Lane Supply", PayrollAvailable);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(SetMultiCurrencyEnabled(true));
     ASSERT_NE(LinkedAccounts_Get(LinkedAccounts_Construct(0), 5), 0) << "the exchange account";
     ResetAnswers();
@@ -154,25 +161,9 @@ TEST_F(VerifyTemplates, EveryChartOwesEachPayrollLiabilityOnItsOwnAccount) {
       {"Workers' Compensation", kWorkersCompensation},
   };
   for (const Choice& choice : Choices()) {
-    ResetNewCompanySettings(2026, 1);
-    NewCompany.companyName = "Maple Hair Studio";
-    NewCompany.accountsListChoice = choice.listChoice;
-    NewCompany.industryGroup = choice.group;
-    NewCompany.businessType = choice.type;
-    const std::int16_t chart = NewCompanyChartTemplate(NewCompany);
-    SCOPED_TRACE(chart);
-    std::filesystem::remove(target);
-    std::filesystem::remove(target + ".lck");
-    PayrollAvailable = true;
-    const bool created = CreateCompanyFile(target);
-    PayrollAvailable = false;
-    ASSERT_TRUE(created);
-    CompanyFileSpec.SetPath(target.c_str());
-    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
-    ASSERT_EQ(RegisterMultiUserSession(1), 0);
-    CompanyFile.userId = FindUserRecordByName("Administrator");
-    ReloadCompanySettings();
-    LoadLocalCurrencyId();
+    SCOPED_TRACE(testing::Message() << "business " << choice.group << "/" << choice.type);
+    CreateAndOpen(target, choice, 2026, "Maple Hair Studio", true);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(LoadPayrollTaxTables());
     const std::vector<std::int32_t> pennsylvania = FindStateRecords("PA");
     ASSERT_EQ(pennsylvania.size(), 1u);
