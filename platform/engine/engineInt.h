@@ -179,6 +179,15 @@ class Store {
   // The seq up to which every event after seq is the slot's own: just before
   // the first event of another slot, else the last event (at least seq).
   virtual bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) = 0;
+  // EventsAfter, and when fewer than limit came, OwnEventsEnd of exceptSlot
+  // after the last of them (after seq when none came) in *ownEnd: read
+  // together where the back end reads both in one round trip.
+  virtual bool EventsWithOwnEnd(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows,
+                                std::int64_t* ownEnd) {
+    if (!EventsAfter(seq, exceptSlot, limit, rows)) return false;
+    if (rows->size() == static_cast<std::size_t>(limit)) return true;
+    return OwnEventsEnd(rows->empty() ? seq : rows->back().seq, exceptSlot, ownEnd);
+  }
   virtual bool LastEventSeq(std::int64_t* seq) = 0;  // numbers never go back, pruned or not
   virtual bool PruneEvents(std::int64_t upToSeq) = 0;  // keeps the last event
   virtual bool PutSession(const SessionRow& session) = 0;
@@ -186,6 +195,14 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
+  // DataVersion and, where the back end reads them in the same round trip
+  // (*read), in the snapshot the version is read in: whether another slot
+  // than slot has an event after seq, and OwnEventsEnd of slot after seq.
+  virtual bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t /*seq*/, std::int32_t /*slot*/,
+                                    bool* /*othersAfter*/, std::int64_t* /*ownEnd*/, bool* read) {
+    *read = false;
+    return DataVersion(version);
+  }
   // Names the snapshot the reads share, beginning it when none is held and
   // ending nothing: two reads under one name see the same rows but for
   // this connection's own writes.

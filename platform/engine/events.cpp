@@ -66,8 +66,17 @@ constexpr std::size_t kPackedRowLimit = 256 * 1024;
 
 bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im.db->exclusive; }
 
+// What a look found after the last event read, when the store read it
+// with the look: whether another program's event follows, and where the run
+// of this program's own events after it ends.
+struct AfterLastRead {
+  bool read = false;
+  bool othersAfter = false;
+  std::int64_t ownEnd = 0;
+};
+
 // Whether another connection committed since the last look.
-Err NewCommits(Im& im, bool* changed) {
+Err NewCommits(Im& im, bool* changed, AfterLastRead* after) {
   // No other program commits while this one's update holds the write lock;
   // what they committed before it began is seen once it ends.
   // A held read snapshot is left alone until its hold ends.
@@ -76,7 +85,10 @@ Err NewCommits(Im& im, bool* changed) {
     return 0;
   }
   std::int64_t version = 0;
-  if (!im.db->store->DataVersion(&version)) return StoreFailure(im);
+  if (!im.db->store->DataVersionAndOwnEnd(&version, im.lastSeq, im.db->slot, &after->othersAfter, &after->ownEnd,
+                                          &after->read)) {
+    return StoreFailure(im);
+  }
   *changed = version != im.seenDataVersion;
   im.seenDataVersion = version;
   return 0;
@@ -185,16 +197,24 @@ Err OthersWaiting(Im& im, bool* waiting) {
   return 0;
 }
 
+// Moves the read position to seq, past this program's own events.
+Err PassTo(Im& im, std::int64_t seq) {
+  im.lastSeq = seq;
+  return im.db->locks->WriteLastSeq(im.db->slot, seq);
+}
+
 // Queues the events other programs committed after the last one read, and
-// passes this program's own; *any says whether there were some.
+// passes this program's own; *any says whether there were some. The last
+// read, which comes short, tells where this program's own events after
+// the others' end.
 Err ReadEvents(Im& im, bool* any) {
   Db& db = *im.db;
   std::vector<EventRow> rows;
   std::vector<PendingEvent> packed;
+  std::int64_t ownEnd = im.lastSeq;
   *any = false;
-  for (;;) {
-    if (!db.store->EventsAfter(im.lastSeq, db.slot, kReadChunk, &rows)) return StoreFailure(im);
-    if (rows.empty()) break;
+  do {
+    if (!db.store->EventsWithOwnEnd(im.lastSeq, db.slot, kReadChunk, &rows, &ownEnd)) return StoreFailure(im);
     for (EventRow& e : rows) {
       im.lastSeq = e.seq;
       if (e.kind == kPacked && UnpackEvents(e, &packed)) {
@@ -205,9 +225,15 @@ Err ReadEvents(Im& im, bool* any) {
         *any = true;
       }
     }
-  }
-  if (!db.store->OwnEventsEnd(im.lastSeq, db.slot, &im.lastSeq)) return StoreFailure(im);
-  return db.locks->WriteLastSeq(db.slot, im.lastSeq);
+  } while (rows.size() == static_cast<std::size_t>(kReadChunk));
+  return PassTo(im, ownEnd);
+}
+
+// Reads the events, or only passes this program's own when the look found
+// no event of another program to read.
+Err ReadOrPassEvents(Im& im, const AfterLastRead& after, bool* any) {
+  *any = false;
+  return after.read && !after.othersAfter ? PassTo(im, after.ownEnd) : ReadEvents(im, any);
 }
 
 // Without its connection the waker stops; the main loop still calls the
@@ -354,11 +380,12 @@ int DMBroadcastEvents(DMHandle handle) {
 int IMRProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
     bool changed = false, any = false;
+    AfterLastRead after;
     if (!Active(im)) return kIMInactive;
-    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
+    if (Err e = NewCommits(im, &changed, &after)) return ImFailed(im, e);
     if (!changed && !im.waiting) return kIMNoNewEvents;
     im.waiting = false;
-    if (Err e = ReadEvents(im, &any)) return ImFailed(im, e);
+    if (Err e = ReadOrPassEvents(im, after, &any)) return ImFailed(im, e);
     return any ? kIMOk : kIMNoNewEvents;
   });
 }
@@ -386,10 +413,14 @@ int IMRGetChkWindEvent(IMHandle im, std::int16_t* kind, std::uint8_t* params, st
 int IMRPreProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
     bool changed = false, others = false;
+    AfterLastRead after;
     if (!Active(im)) return kIMInactive;
-    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
+    if (Err e = NewCommits(im, &changed, &after)) return ImFailed(im, e);
     if (!changed) return kIMOk;
-    if (Err e = OthersWaiting(im, &others)) return ImFailed(im, e);
+    others = after.othersAfter;
+    if (!after.read) {
+      if (Err e = OthersWaiting(im, &others)) return ImFailed(im, e);
+    }
     if (others) {
       im.waiting = true;
       if (im.eventWindow && im.eventsWaitingMessage) win::PostMessage(im.eventWindow, im.eventsWaitingMessage, 0, 0);

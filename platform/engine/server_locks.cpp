@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "server_connection.h"
 
@@ -80,7 +81,8 @@ class ServerLocks final : public LockFile {
     dataHeld_ = e == 0 && *got;
     return e;
   }
-  // A lock lost with its connection is given back already.
+  // A lock lost with its connection is given back already. The answer is
+  // waited for: another program may try the lock the moment this returns.
   Err DataUnlock() override {
     bool done = false;
     dataHeld_ = false;
@@ -117,11 +119,17 @@ class ServerLocks final : public LockFile {
     *live = slot == slot_;
     return *live ? 0 : HeldByOther(kFirstSlotKey + slot, live);
   }
+  // The read position is a hint for pruning (an older one only keeps
+  // events longer): it goes without waiting, and a write the server refused
+  // fails the next one.
   Err WriteLastSeq(int slot, std::int64_t seq) override {
     Params p;
     p.Int(slot).Int(seq);
-    Result r = Exec("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p);
-    return r.Ok() ? 0 : Lost() ? kDMErrConnectionLost : kDMErrDiskFull;
+    std::lock_guard<std::mutex> turn(turn_);
+    if (!Post("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p)) {
+      return Lost() ? kDMErrConnectionLost : kDMErrDiskFull;
+    }
+    return std::exchange(refusedPost_, false) ? kDMErrDiskFull : 0;
   }
   std::int64_t ReadLastSeq(int slot) const override {
     Params p;
@@ -134,7 +142,10 @@ class ServerLocks final : public LockFile {
     beat_ = std::jthread();
     // Given back before the connection ends, so they are free on return; the
     // server drops them with the session anyway.
-    if (conn_ != nullptr) Result(PQexec(conn_, "SELECT pg_advisory_unlock_all()"));
+    if (conn_ != nullptr) {
+      TakePosted();
+      Result(PQexec(conn_, "SELECT pg_advisory_unlock_all()"));
+    }
     PQfinish(conn_);
     conn_ = nullptr;
     slot_ = -1;
@@ -176,6 +187,7 @@ class ServerLocks final : public LockFile {
     *got = false;
     Params p;
     p.Int(kLockClass).Int(key);
+    TakePosted();
     Result(PQexec(conn_, kOpenLockWait));
     Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
     const bool timedOut = r.State() == "55P03";
@@ -201,9 +213,35 @@ class ServerLocks final : public LockFile {
   // its turn; one that finds the connection gone runs again on a new one.
   Result Exec(const char* sql, const Params& p) const {
     std::lock_guard<std::mutex> turn(turn_);
+    return ExecInTurn(sql, p);
+  }
+  Result ExecInTurn(const char* sql, const Params& p) const {
+    TakePosted();
     Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
     if (r.Ok() || !Rejoin()) return r;
     return Result(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+  }
+  // Sends a statement whose answer the program does not wait for, in its
+  // turn: it is on its way to the server on return, and its answer is read
+  // before the connection's next statement. One that cannot be sent runs as
+  // any other.
+  bool Post(const char* sql, const Params& p) {
+    TakePosted();
+    if (PQsendQueryParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1) != 0) {
+      posted_ = true;
+      return true;
+    }
+    return ExecInTurn(sql, p).Ok();
+  }
+  // Reads the answer of the statement posted last, noting a refusal (a
+  // connection lost meanwhile is the next statement's to mend).
+  void TakePosted() const {
+    if (!posted_) return;
+    posted_ = false;
+    while (PGresult* got = PQgetResult(conn_)) {
+      Result r(got);
+      refusedPost_ = refusedPost_ || (!r.Ok() && !Lost());
+    }
   }
   void Beat(std::stop_token stop) {
     std::mutex m;
@@ -232,6 +270,8 @@ class ServerLocks final : public LockFile {
   bool openHeld_ = false;
   bool openExclusive_ = false;
   std::atomic<bool> dataHeld_{false};
+  mutable bool posted_ = false;       // a posted statement's answer is still to be read
+  mutable bool refusedPost_ = false;  // the server refused a posted statement
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 // transaction reads at READ COMMITTED: with the writer lock held nothing
 // else commits, so what it reads stays put. A transaction that added events
 // notifies kEventChannel as it commits; a rolled-back one sends nothing.
+// For the same reason every type's counters are read with the begin, and
+// the records the transaction stores are kept as stored, both read back
+// from memory until it ends or rolls back to a savepoint.
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
@@ -51,6 +54,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <map>
 #include <random>
 #include <system_error>
@@ -71,6 +75,7 @@ constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 // answers never fill the connection while it waits to be read.
 constexpr int kMostUnanswered = 256;
 constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
+constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most
 // A walk that has read this many keys at once is taken for a long one: its
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
@@ -108,6 +113,17 @@ const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on
 const char* const kInsertRecordSql =
     "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
 const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
+const char* const kAllCountersSql = "SELECT type, nextid, nextset, count FROM counters";
+// Up to $3 events after $1 of every slot but $2, each with where the run of
+// $2's own events after the last of them ends (just before the next event
+// of another slot, else the newest event); one row with no event when
+// none came.
+const char* const kEventsWithOwnEndSql =
+    "WITH got AS (SELECT seq, slot, kind, a, b, params FROM event WHERE seq>$1 AND slot<>$2 ORDER BY seq LIMIT $3),"
+    " last AS (SELECT coalesce(max(seq), $1::bigint) AS seq FROM got)"
+    " SELECT g.seq, g.slot, g.kind, g.a, g.b, g.params, (SELECT greatest(l.seq, coalesce((SELECT seq FROM event"
+    " WHERE seq>l.seq AND slot<>$2 ORDER BY seq LIMIT 1) - 1, (SELECT max(seq) FROM event), l.seq)) FROM last l)"
+    " FROM (SELECT 1) one LEFT JOIN got g ON true ORDER BY g.seq";
 
 // Ends the transactions holding the writer lock whose lease's connection
 // is gone: named $3 (kLeasePrefix) and a token, with no connection named
@@ -212,25 +228,30 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock. The held read snapshot ends, the transaction begins
-  // and the writer lock is tried in one round trip.
+  // waits for the lock. The held read snapshot ends, the transaction
+  // begins, the writer lock is tried and every type's counters are read (see
+  // HoldCounters) in one round trip.
   bool Begin() override {
     Settle();
     pending_.clear();
     const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
-                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer; " +
+                              kAllCountersSql;
     reading_ = false;
+    countersHeld_ = false;
+    written_.clear();
     NextEpoch();
-    Result got(PQexec(conn_, begin.c_str()));
-    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
-    if (!got.Ok()) {
-      Keep(got);
+    std::vector<Result> answers;
+    bool begun = Answers(begin.c_str(), &answers);
+    if (!begun && Rejoin()) begun = Answers(begin.substr(begin.find("BEGIN")).c_str(), &answers);
+    if (!begun) {
+      Keep(answers.empty() ? Result() : std::move(answers.back()));
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
     }
     writing_ = true;
     events_ = false;
-    if (got.Int(0, 0) != 0) return true;
+    if (answers[answers.size() - 2].Int(0, 0) != 0) return HoldCounters(answers.back());
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -286,6 +307,8 @@ class PostgresStore final : public Store {
   // (a savepoint's begin and end read the answers first): a failed check or
   // refused write among them goes with the level.
   bool RollbackToSavepoint() override {
+    countersHeld_ = false;  // as they were when the level began: read again
+    written_.clear();
     pending_.clear();  // each was written inside the level
     Answered();
     checkFailed_ = false;
@@ -313,6 +336,12 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   bool GetCounters(int type, Counters* out, bool* found) override {
+    if (writing_ && countersHeld_) {
+      auto held = counters_.find(type);
+      *found = held != counters_.end();
+      if (*found) *out = held->second;
+      return true;
+    }
     Params p;
     p.Int(type);
     Result r = Read("SELECT nextid, nextset, count FROM counters WHERE type=$1", p);
@@ -324,6 +353,7 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   bool SetCounters(int type, const Counters& c) override {
+    if (writing_ && countersHeld_) counters_[type] = c;
     Params p;
     p.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count);
     return Send("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
@@ -332,6 +362,8 @@ class PostgresStore final : public Store {
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    *found = FindWritten(type, id, out);
+    if (*found) return true;
     Params p;
     p.Int(type).Int(id);
     Result r = Read("SELECT kind, flags, body FROM rec WHERE type=$1 AND id=$2", p);
@@ -346,6 +378,7 @@ class PostgresStore final : public Store {
   bool PutRecord(int type, std::int32_t id, const StoredRecord& rec) override {
     Params p;
     p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
+    Wrote(type, id, &rec);
     return Send("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
                 " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
                 p);
@@ -353,25 +386,30 @@ class PostgresStore final : public Store {
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
     Result r = Run(kInsertRecordSql, InsertParams(Params(), type, id, rec));
     *added = r.Ok() && r.Affected() == 1;
+    if (*added) Wrote(type, id, &rec);
     return r.Ok();
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
     Result r = Run(kUpdateBodySql, BodyParams(Params(), type, id, before, after));
     *matched = r.Ok() && r.Affected() == 1;
+    if (*matched) WroteBody(type, id, after);
     return r.Ok();
   }
   bool InsertRecordInUpdate(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
     if (!writing_) return InsertRecord(type, id, rec, added);
     *added = true;
+    Wrote(type, id, &rec);
     return Send(kInsertRecordSql, InsertParams(Params(), type, id, rec), {Expect::kInserted, type, id});
   }
   bool UpdateBodyInUpdate(int type, std::int32_t id, const Bytes& before, const Bytes& after,
                           bool* matched) override {
     if (!writing_) return UpdateBody(type, id, before, after, matched);
     *matched = true;
+    WroteBody(type, id, after);
     return Send(kUpdateBodySql, BodyParams(Params(), type, id, before, after), {Expect::kBodyReplaced, type, id});
   }
   bool DeleteRecord(int type, std::int32_t id) override {
+    Wrote(type, id, nullptr);
     Params p;
     p.Int(type).Int(id);
     return Send("DELETE FROM rec WHERE type=$1 AND id=$2", p);
@@ -403,12 +441,23 @@ class PostgresStore final : public Store {
   bool GetRecords(int type, const std::vector<std::int32_t>& ids,
                   std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
     out->clear();
-    if (ids.empty()) return true;
     std::string list = "{";
-    for (std::int32_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    StoredRecord r;
+    for (std::int32_t id : ids) {
+      if (FindWritten(type, id, &r)) {
+        out->push_back({id, std::move(r)});
+      } else {
+        list += (list.size() > 1 ? "," : "") + std::to_string(id);
+      }
+    }
+    if (list.size() == 1) return true;
     Params p;
     p.Int(type).Text(list + "}");
-    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), out);
+    std::vector<std::pair<std::int32_t, StoredRecord>> read;
+    const bool ok =
+        RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), &read);
+    std::move(read.begin(), read.end(), std::back_inserter(*out));
+    return ok;
   }
 
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
@@ -499,12 +548,16 @@ class PostgresStore final : public Store {
     p.Int(seq).Int(exceptSlot).Int(limit);
     Result r = Read("SELECT seq, slot, kind, a, b, params FROM event WHERE seq>$1 AND slot<>$2 ORDER BY seq LIMIT $3",
                     p);
-    rows->clear();
-    for (int i = 0; i < r.Rows(); ++i) {
-      rows->push_back({r.Int(i, 0), static_cast<std::int32_t>(r.Int(i, 1)), static_cast<std::int16_t>(r.Int(i, 2)),
-                       static_cast<std::int32_t>(r.Int(i, 3)), static_cast<std::int32_t>(r.Int(i, 4)),
-                       r.Blob(i, 5)});
-    }
+    EventRows(r, rows);
+    return r.Ok();
+  }
+  bool EventsWithOwnEnd(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows,
+                        std::int64_t* ownEnd) override {
+    Params p;
+    p.Int(seq).Int(exceptSlot).Int(limit);
+    Result r = Read(kEventsWithOwnEndSql, p);
+    EventRows(r, rows);
+    if (r.Ok() && r.Rows() > 0) *ownEnd = r.Int(0, 6);
     return r.Ok();
   }
   bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) override {
@@ -561,27 +614,24 @@ class PostgresStore final : public Store {
   // (no transaction on the server ended between them), both see the same
   // rows: what was read ahead in the first stays good and the read epoch is
   // kept, as the SQLite store keeps it while the file's version stays.
-  bool DataVersion(std::int64_t* version) override {
-    if (writing_ || !holdReads_) {
-      EndRead();
-      return LastEventSeq(version);
+  bool DataVersion(std::int64_t* version) override { return Look("", version, nullptr); }
+  // The look and, in the snapshot it begins, where the slot's own events
+  // after seq end and whether another slot's event follows them.
+  bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t seq, std::int32_t slot, bool* othersAfter,
+                            std::int64_t* ownEnd, bool* read) override {
+    const std::string after = std::to_string(seq) + "::bigint";
+    const std::string then = "; SELECT greatest(" + after + ", coalesce(o.seq - 1, (SELECT max(seq) FROM event), " +
+                             after + ")), (o.seq IS NOT NULL)::integer FROM (SELECT 1) one LEFT JOIN" +
+                             " (SELECT seq FROM event WHERE seq>" + after + " AND slot<>" + std::to_string(slot) +
+                             " ORDER BY seq LIMIT 1) o ON true";
+    Result own;
+    if (!Look(then, version, &own)) return false;
+    *read = own.Ok() && own.Rows() == 1;
+    if (*read) {
+      *ownEnd = own.Int(0, 0);
+      *othersAfter = own.Int(0, 1) != 0;
     }
-    Settle();
-    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
-    Result r(PQexec(conn_, look.c_str()));
-    reading_ = r.Ok() && r.Rows() == 1;
-    if (reading_) {
-      *version = r.Int(0, 0);
-      std::string snapshot = r.Text(0, 1);
-      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
-      lookSnapshot_ = std::move(snapshot);
-      lookEpoch_ = epoch_;
-      return true;
-    }
-    NextEpoch();
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
-    return LastEventSeq(version);  // on a connection made again, when it was lost
+    return true;
   }
   // The server's own name of the shared snapshot: the transactions it
   // shows as ended, so the same name means the same rows.
@@ -677,9 +727,88 @@ class PostgresStore final : public Store {
   void Ended() {
     pending_.clear();
     checkFailed_ = false;
+    written_.clear();
     writing_ = false;
     events_ = false;
     NextEpoch();
+  }
+  // A look (see DataVersion); with a statement then of the new snapshot's,
+  // sent with it, its answer in *thenAnswer (none when the look failed).
+  bool Look(const std::string& then, std::int64_t* version, Result* thenAnswer) {
+    if (writing_ || !holdReads_) {
+      EndRead();
+      return LastEventSeq(version);
+    }
+    Settle();
+    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
+    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent + then;
+    std::vector<Result> answers;
+    const bool looked = Answers(look.c_str(), &answers);
+    Result* newest = looked ? &answers[answers.size() - (then.empty() ? 1 : 2)] : nullptr;
+    reading_ = newest != nullptr && newest->Rows() == 1;
+    if (reading_) {
+      *version = newest->Int(0, 0);
+      std::string snapshot = newest->Text(0, 1);
+      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
+      lookSnapshot_ = std::move(snapshot);
+      lookEpoch_ = epoch_;
+      if (thenAnswer != nullptr) *thenAnswer = std::move(answers.back());
+      return true;
+    }
+    NextEpoch();
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
+    return LastEventSeq(version);  // on a connection made again, when it was lost
+  }
+  // Runs a string of statements, each answer in answers; false when one
+  // failed (its answer the last) or no answer came.
+  bool Answers(const char* sql, std::vector<Result>* answers) {
+    answers->clear();
+    if (PQsendQuery(conn_, sql) == 0) return false;
+    bool ok = true;
+    while (PGresult* got = PQgetResult(conn_)) {
+      answers->emplace_back(got);
+      ok = ok && answers->back().Ok();
+    }
+    return ok && !answers->empty();
+  }
+  // ---- Records the write transaction wrote ----
+  // Nobody else writes while the writer lock is held: a record this
+  // transaction stored is read back from memory until it ends or rolls back
+  // to a savepoint. Null forgets it (deleted: the file answers).
+  void Wrote(int type, std::int32_t id, const StoredRecord* r) {
+    if (!writing_) return;
+    if (r == nullptr) {
+      written_.erase(PoolKey(type, id));
+      return;
+    }
+    if (written_.size() >= kMostWritten) written_.clear();
+    written_[PoolKey(type, id)] = *r;
+  }
+  // A new body of a record, kept when the rest of it (its flags) is.
+  void WroteBody(int type, std::int32_t id, const Bytes& body) {
+    auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
+    if (it == written_.end()) return;
+    it->second.kind = GetU16(&body[12]);
+    it->second.body = body;
+  }
+  bool FindWritten(int type, std::int32_t id, StoredRecord* out) const {
+    auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
+    if (it == written_.end()) return false;
+    *out = it->second;
+    return true;
+  }
+  // Every type's counters as the write transaction began, read with its
+  // begin once the writer lock was taken: nobody else writes them until it
+  // ends.
+  bool HoldCounters(const Result& r) {
+    counters_.clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      counters_[static_cast<int>(r.Int(i, 0))] = {static_cast<std::int32_t>(r.Int(i, 1)),
+                                                  static_cast<std::int32_t>(r.Int(i, 2)),
+                                                  static_cast<std::int32_t>(r.Int(i, 3))};
+    }
+    countersHeld_ = true;
+    return true;
   }
   bool Keep(const Result& r) {
     error_ = {r.State(), true};
@@ -1037,6 +1166,17 @@ class PostgresStore final : public Store {
     }
     return r.Ok();
   }
+  // The rows of a query of events (seq, slot, kind, a, b, params); a row
+  // without a seq stands for none.
+  static void EventRows(const Result& r, std::vector<EventRow>* rows) {
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 0)) continue;
+      rows->push_back({r.Int(i, 0), static_cast<std::int32_t>(r.Int(i, 1)), static_cast<std::int16_t>(r.Int(i, 2)),
+                       static_cast<std::int32_t>(r.Int(i, 3)), static_cast<std::int32_t>(r.Int(i, 4)),
+                       r.Blob(i, 5)});
+    }
+  }
   static bool NoKeys(std::vector<KeyRow>* rows) {
     rows->clear();
     return false;
@@ -1180,6 +1320,11 @@ class PostgresStore final : public Store {
   std::unordered_map<const char*, std::string> prepared_;
   std::vector<PendingKey> pending_;
   std::vector<std::int16_t> pendingTypes_;
+  // The counters of the write transaction (see HoldCounters), with its own
+  // changes, while countersHeld_.
+  std::map<int, Counters> counters_;
+  bool countersHeld_ = false;
+  std::unordered_map<std::uint64_t, StoredRecord> written_;  // see Wrote
 };
 
 // A database name for a new company: its file name's letters and digits,

@@ -191,6 +191,69 @@ TEST_F(MultiProcess, EventNumbersGoOnAfterEveryEventIsPrunedAndAfterAReopen) {
   EXPECT_EQ(AskFile(path_, "SELECT max(seq) FROM event"), last + 1);
 }
 
+// More events than one read takes, the reader's own among them, all reach
+// it once and in order; the next look finds only what came after.
+TEST_F(MultiProcess, EventsPastOneReadArriveOnceAndInOrderAroundTheReadersOwn) {
+  EventUser sender(path_), receiver(path_);
+  constexpr int kSent = 300;
+  std::vector<std::int16_t> sent;
+  for (int i = 0; i < kSent; ++i) {
+    sent.push_back(static_cast<std::int16_t>(i));
+    sender.SendInOneUpdate({sent.back()});
+    if (i == 100 || i == kSent - 1) receiver.SendInOneUpdate({-1});
+  }
+  EXPECT_EQ(receiver.Received(), sent);
+  sender.SendInOneUpdate({7});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7}));
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{}));
+}
+
+#ifdef ZORV_SERVER_STORE
+// On the server a program's read position goes without waiting for the
+// answer: it is there by the program's next word on the server, past the
+// program's own events when the look for commits found no other's, and a
+// write of it the server refused fails the program's next read of events,
+// once.
+TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
+  if (!OnServer()) GTEST_SKIP() << "the read position is a table row on the server only";
+  EventUser sender(path_), receiver(path_);
+  const char* kAtNewest = "SELECT count(*) FROM slotseq WHERE seq=(SELECT max(seq) FROM event)";
+  IMStatus status{};
+  receiver.SendInOneUpdate({4});
+  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
+  EXPECT_EQ(status.code, kIMNoNewEvents);
+  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
+  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
+  sender.SendInOneUpdate({5});
+  ASSERT_EQ(AskFile(path_, kAtNewest), 0);
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{5}));
+  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
+  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
+
+  const std::string company = ServerCompany(path_);
+  ASSERT_EQ(RunOnServer(company, "CREATE FUNCTION refuse_seq() RETURNS trigger LANGUAGE plpgsql AS"
+                                 " $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+                                 " CREATE TRIGGER refuse_seq BEFORE UPDATE ON slotseq FOR EACH ROW"
+                                 " EXECUTE FUNCTION refuse_seq()"),
+            0);
+  sender.SendInOneUpdate({6});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{6}));  // refused, on its way
+  sender.SendInOneUpdate({7});
+  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
+  EXPECT_EQ(status.code, kIMFailed);
+  EXPECT_EQ(status.value1, kDMErrDiskFull);
+  ASSERT_EQ(RunOnServer(company, "DROP TRIGGER refuse_seq ON slotseq"), 0);
+  sender.SendInOneUpdate({8});
+  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));  // the second refusal
+  EXPECT_EQ(status.value1, kDMErrDiskFull);
+  sender.SendInOneUpdate({9});
+  EXPECT_TRUE(IMRProcessEvents(receiver.im, &status)) << status.value1;
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7, 8, 9}));
+  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
+  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
+}
+#endif
+
 // Each record released looks for other programs' commits; the keys a batch
 // walk read ahead are kept while none came, and read again once one is
 // seen, so the rest of the walk meets the keys it added.

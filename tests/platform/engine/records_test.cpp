@@ -426,6 +426,34 @@ TEST_F(Records, ANewRecordUnderAnIdAlreadyHeldFailsTheUpdateAsDamage) {
   DMExit(other);
 }
 
+// A level aborted inside an update takes back the count and the ids of
+// the records it added, those a level inside it added and stored too; the
+// update goes on from there and commits what is left.
+TEST_F(Records, ALevelAbortedInsideAnUpdateTakesBackItsCountAndIds) {
+  const std::int32_t first = Add({1, 1, 1, 1, "a", "a"});
+  std::int32_t kept = 0, undone = 0, inner = 0, after = 0;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &kept));
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &undone));
+  ASSERT_TRUE(DMBeginTransaction(db_));  // stores the counts as they stand
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &inner));
+  ASSERT_TRUE(DMCommitTransaction(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 4);
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &after));
+  EXPECT_EQ(after, undone);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(kept, first + 1);
+  EXPECT_EQ(inner, undone + 1);
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 3);
+  EXPECT_EQ(Add({2, 2, 2, 2, "b", "b"}), after + 1);
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
 // A failed change written inside a nested level goes with that level,
 // whether its failure was read before the level's abort or only by it: the
 // outer level's own new record commits. Written in the outer level, it is
@@ -479,6 +507,53 @@ TEST_F(Records, AFailedChangeInsideANestedLevelGoesWithThatLevelOnly) {
     }
     EXPECT_TRUE(DMVerifyFile(db_, kType)) << where << ": " << DMGetError(db_);
   }
+  DMExit(other);
+}
+
+// A record an update stored is read back as stored; a level's rollback
+// takes back what the level stored, and the next update reads what
+// another program committed since.
+TEST_F(Records, ARecordStoredInAnUpdateReadsBackAsTheFileHoldsIt) {
+  DMHandle other = OpenSharedInAnother();
+  auto field = [&](DMHandle h, std::int32_t id) {
+    std::uint8_t r[kRecordSize] = {};
+    std::int32_t length = 0;
+    std::uint16_t u16 = 0;
+    EXPECT_TRUE(DMReadRecord(h, kType, id, r, sizeof r, &length)) << DMGetError(h);
+    std::memcpy(&u16, r + kU16, 2);
+    return u16;
+  };
+  auto change = [&](DMHandle h, std::int32_t id, std::uint16_t u16) {
+    std::uint8_t* r = DMUseRecord(h, kType, id, nullptr);
+    ASSERT_NE(r, nullptr) << DMGetError(h);
+    std::memcpy(r + kU16, &u16, 2);
+    EXPECT_TRUE(DMSetFldChanged(h, kType * 525, id));
+    EXPECT_TRUE(DMReleaseRecord(h, kType, id));
+  };
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t id = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+  change(db_, id, 1);
+  EXPECT_EQ(field(db_, id), 1);
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  change(db_, id, 2);
+  EXPECT_EQ(field(db_, id), 2);
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  EXPECT_EQ(field(db_, id), 1);
+  ASSERT_TRUE(DMSetRecordFlag(db_, kType, id, 3));
+  change(db_, id, 4);
+  EXPECT_EQ(field(db_, id), 4);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 3), 1);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+
+  ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other));
+  change(other, id, 5);
+  ASSERT_TRUE(DMClearRecordFlag(other, kType, id, 3));
+  ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  EXPECT_EQ(field(db_, id), 5);
+  EXPECT_EQ(DMGetRecordFlag(db_, kType, id, 3), 0);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
   DMExit(other);
 }
 
