@@ -135,6 +135,20 @@ class Store {
   virtual bool InsertRecord(int type, std::int32_t id, const StoredRecord& record, bool* added) = 0;
   // Replaces the body (and kind) only while the file still holds before.
   virtual bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) = 0;
+  // The same two inside an update, which a wrong answer fails: an id taken
+  // (kDMErrDamagedRecordFile: the counters are wrong), a body changed
+  // meanwhile (kDMErrLocked, kDMErrNotFound when the record is gone). A
+  // back end that sends writes ahead may check the answer when it arrives
+  // instead: *added or *matched is then true, and a failed check fails the
+  // next call that reaches the store, with that error as LastFailure, until
+  // the level it was written in is rolled back; nothing commits after it.
+  virtual bool InsertRecordInUpdate(int type, std::int32_t id, const StoredRecord& record, bool* added) {
+    return InsertRecord(type, id, record, added);
+  }
+  virtual bool UpdateBodyInUpdate(int type, std::int32_t id, const Bytes& before, const Bytes& after,
+                                  bool* matched) {
+    return UpdateBody(type, id, before, after, matched);
+  }
   virtual bool DeleteRecord(int type, std::int32_t id) = 0;
   virtual bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) = 0;
   // The records after afterId in id order, up to limit.

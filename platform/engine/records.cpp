@@ -205,14 +205,15 @@ Err ChangeFlag(Db& db, int type, std::int32_t id, int flag, bool on) {
   });
 }
 
-// A waiting new record enters the file once, with its body and keys.
+// A waiting new record, made in the open update, enters the file once, with
+// its body and keys.
 Err StoreNew(Db& db, int type, std::int32_t id, PoolEntry& e) {
   StoredRecord r;
   bool added = false;
   SealBody(e.body, id);
   r.kind = GetU16(&e.body[12]);
   r.body = e.body;
-  if (!db.store->InsertRecord(type, id, r, &added)) return StoreFailure(db);
+  if (!db.store->InsertRecordInUpdate(type, id, r, &added)) return StoreFailure(db);
   if (!added) return kDMErrDamagedRecordFile;  // a record under a counted id: the counters are wrong
   if (Err err = InsertKeys(db, type, id, e.body)) return err;
   e.original = std::move(r.body);
@@ -264,7 +265,9 @@ std::uint64_t PoolKey(int type, std::int32_t id) {
 // overwritten with older bytes.
 Err WriteRecord(Db& db, int type, std::int32_t id, const Bytes& before, const Bytes& after) {
   bool matched = false;
-  if (!db.store->UpdateBody(type, id, before, after, &matched)) return StoreFailure(db);
+  const bool sent = db.txnLevel > 0 ? db.store->UpdateBodyInUpdate(type, id, before, after, &matched)
+                                    : db.store->UpdateBody(type, id, before, after, &matched);
+  if (!sent) return StoreFailure(db);
   if (!matched) {
     StoredRecord r;
     Err e = Stored(db, type, id, &r);

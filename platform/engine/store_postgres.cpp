@@ -35,9 +35,13 @@
 //
 // Inside the write transaction a write whose answer is only its success
 // goes without waiting for it (libpq's pipeline mode); the answers are read
-// before the next statement that is waited for, or the commit, which then
-// fails with the first refused write's failure: the server skips every
-// statement after it.
+// with the next statement that is waited for, sent after them in one round
+// trip, or before a savepoint's statement or the commit, which then fails
+// with the first refused write's failure: the server skips every statement
+// after it. An update's new record and changed bodies go so too,
+// each with the check of its answer the engine would make (one row
+// inserted, one body replaced); a failed check fails every call after it
+// with the engine's error until the level it was written in is rolled back.
 //
 // Index rows written inside the write transaction wait in memory and reach
 // idx many to a statement, before any read of keys and before commit.
@@ -107,6 +111,9 @@ const char* const kKeysWithRecordsFromSql =
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
     " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
 const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
+const char* const kInsertRecordSql =
+    "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
+const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
 const char* const kAllCountersSql = "SELECT type, nextid, nextset, count FROM counters";
 // Up to $3 events after $1 of every slot but $2, each with where the run of
 // $2's own events after the last of them ends (just before the next event
@@ -148,12 +155,19 @@ const char* const kSchema[] = {
 
 // The last failure of a storage call: the statement's SQLSTATE, empty
 // when the connection itself failed.
+// A check of a write sent ahead that failed stands for the engine's own
+// error instead.
 struct LastError {
   std::string state;
   bool failed = false;
+  Err check = 0;
 };
 
 Err MapError(const LastError& error, DMErrorDetail* detail) {
+  if (error.check != 0) {
+    *detail = {};
+    return error.check;
+  }
   const std::string& s = error.state;
   std::int16_t mapped = kDMErrDiskFull;
   std::int16_t word = 36;
@@ -172,6 +186,16 @@ Err MapError(const LastError& error, DMErrorDetail* detail) {
   *detail = {kDMDetailStorage, s.empty() ? -1 : code, 0, word};
   return mapped;
 }
+
+// What a write sent ahead must have done, checked when its answer is read;
+// kAnswer marks the statement sent last to be waited for, whose answer is
+// the caller's.
+enum class Expect { kDone, kInserted, kBodyReplaced, kAnswer };
+struct SentWrite {
+  Expect expect = Expect::kDone;
+  int type = 0;
+  std::int32_t id = 0;
+};
 
 struct PendingKey {
   std::int16_t index;
@@ -266,7 +290,7 @@ class PostgresStore final : public Store {
     Ended();
   }
   bool WriteOpen() const override {
-    return writing_ && (unanswered_ > 0 || PQtransactionStatus(conn_) == PQTRANS_INTRANS);
+    return writing_ && (!sent_.empty() || PQtransactionStatus(conn_) == PQTRANS_INTRANS);
   }
   void EndRead() override {
     Settle();
@@ -277,10 +301,15 @@ class PostgresStore final : public Store {
   std::uint64_t ReadEpoch() const override { return epoch_; }
   bool Savepoint() override { return FlushKeys() && Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE SAVEPOINT level"); }
+  // Every write sent ahead and not answered yet was sent inside the level
+  // (a savepoint's begin and end read the answers first): a failed check or
+  // refused write among them goes with the level.
   bool RollbackToSavepoint() override {
     countersHeld_ = false;  // as they were when the level began: read again
     written_.clear();
     pending_.clear();  // each was written inside the level
+    Answered();
+    checkFailed_ = false;
     return Exec("ROLLBACK TO SAVEPOINT level") && Exec("RELEASE SAVEPOINT level");
   }
 
@@ -357,22 +386,29 @@ class PostgresStore final : public Store {
                 p);
   }
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
-    Params p;
-    p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
-    Result r = Run("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
-                   " ON CONFLICT DO NOTHING",
-                   p);
+    Result r = Run(kInsertRecordSql, InsertParams(Params(), type, id, rec));
     *added = r.Ok() && r.Affected() == 1;
     if (*added) Wrote(type, id, &rec);
     return r.Ok();
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
-    Params p;
-    p.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before);
-    Result r = Run("UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5", p);
+    Result r = Run(kUpdateBodySql, BodyParams(Params(), type, id, before, after));
     *matched = r.Ok() && r.Affected() == 1;
     if (*matched) WroteBody(type, id, after);
     return r.Ok();
+  }
+  bool InsertRecordInUpdate(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
+    if (!writing_) return InsertRecord(type, id, rec, added);
+    *added = true;
+    Wrote(type, id, &rec);
+    return Send(kInsertRecordSql, InsertParams(Params(), type, id, rec), {Expect::kInserted, type, id});
+  }
+  bool UpdateBodyInUpdate(int type, std::int32_t id, const Bytes& before, const Bytes& after,
+                          bool* matched) override {
+    if (!writing_) return UpdateBody(type, id, before, after, matched);
+    *matched = true;
+    WroteBody(type, id, after);
+    return Send(kUpdateBodySql, BodyParams(Params(), type, id, before, after), {Expect::kBodyReplaced, type, id});
   }
   bool DeleteRecord(int type, std::int32_t id) override {
     Wrote(type, id, nullptr);
@@ -695,6 +731,7 @@ class PostgresStore final : public Store {
   }
   void Ended() {
     pending_.clear();
+    checkFailed_ = false;
     written_.clear();
     writing_ = false;
     events_ = false;
@@ -772,17 +809,39 @@ class PostgresStore final : public Store {
     const char* name = Prepared(sql, p.Count());
     if (name == nullptr) return Result();
     Settle();
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return RunAfterSent(name, p);
     if (!Answered()) return Result();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
   }
-  // A write sent without waiting inside the write transaction; elsewhere
-  // it waits as any other.
-  bool Send(const char* sql, const Params& p) {
+  // A statement waited for after writes sent ahead joins them: one round
+  // trip answers them all and it. Its answer, when every write before it
+  // was taken as expected, is the caller's. (A savepoint's or the commit's
+  // statement never joins: it must not run after a failed check.)
+  Result RunAfterSent(const char* name, const Params& p) {
+    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+      Answered();
+      Keep(Result());
+      return Result();
+    }
+    sent_.push_back({Expect::kAnswer});
+    Result answer;
+    return Answered(&answer) ? std::move(answer) : Result();
+  }
+  // The parameters of kInsertRecordSql and kUpdateBodySql.
+  static Params& InsertParams(Params&& p, int type, std::int32_t id, const StoredRecord& rec) {
+    return p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
+  }
+  static Params& BodyParams(Params&& p, int type, std::int32_t id, const Bytes& before, const Bytes& after) {
+    return p.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before);
+  }
+  // A write sent without waiting inside the write transaction, its answer
+  // to be checked as expected; elsewhere it waits as any other.
+  bool Send(const char* sql, const Params& p, const SentWrite& expected = {}) {
     if (!writing_) return Run(sql, p).Ok();
-    if (unanswered_ >= kMostUnanswered && !Answered()) return false;
+    if (checkFailed_ || (sent_.size() >= kMostUnanswered && !Answered())) return false;
     const char* name = Prepared(sql, p.Count());
     if (name == nullptr) return false;
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) == 0) return Keep(Result());
@@ -790,15 +849,21 @@ class PostgresStore final : public Store {
       Answered();
       return Keep(Result());
     }
-    ++unanswered_;
+    sent_.push_back(expected);
     return true;
   }
   // Reads the answers of the writes sent without waiting and leaves
-  // pipeline mode. The first refused write is the failure kept, with the
-  // server's reason; the writes after it were skipped, not refused.
-  bool Answered() {
-    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return true;
-    unanswered_ = 0;
+  // pipeline mode; the answer of a statement sent last to be waited for
+  // goes to *last. The first refused statement, with the server's reason,
+  // or failed check is the failure kept; the statements after a refused
+  // one were skipped, not refused. After a failed check every call fails
+  // (see checkFailed_).
+  bool Answered(Result* last = nullptr) {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return !checkFailed_;
+    const std::vector<SentWrite> sent = std::move(sent_);
+    sent_.clear();
+    std::size_t answers = 0;
+    const SentWrite* unexpected = nullptr;
     bool refused = false;
     bool ok = PQpipelineSync(conn_) != 0 || Keep(Result());
     while (ok && !Lost()) {
@@ -807,15 +872,43 @@ class PostgresStore final : public Store {
       Result r(got);
       const ExecStatusType status = PQresultStatus(got);
       if (status == PGRES_PIPELINE_SYNC) break;
-      if (!r.Ok() && status != PGRES_PIPELINE_ABORTED && !refused) {
+      const SentWrite* write = answers < sent.size() ? &sent[answers] : nullptr;
+      ++answers;
+      if (refused) continue;
+      if (!r.Ok() && status != PGRES_PIPELINE_ABORTED) {
         refused = true;
         Keep(r);
         NoteServerProblem(got);
+      } else if (write != nullptr && write->expect == Expect::kAnswer) {
+        if (last != nullptr) *last = std::move(r);
+      } else if (r.Ok() && write != nullptr && write->expect != Expect::kDone && r.Affected() != 1) {
+        refused = true;
+        unexpected = write;
       }
     }
     if (ok && Lost()) ok = Keep(Result());
     PQexitPipelineMode(conn_);
+    if (ok && unexpected != nullptr) return CheckFailed(*unexpected);
     return ok && !refused;
+  }
+  // A write sent ahead that did not do what the engine counts on fails the
+  // update with the error the engine gives when it waits for the answer. A
+  // body not replaced was changed meanwhile, or the record is gone: looked
+  // up now, as no later write of the update touched it (the engine reads a
+  // record before it deletes it or sets its flags). A transaction a later
+  // refused write ended cannot look: the change is taken for the cause.
+  bool CheckFailed(const SentWrite& write) {
+    error_ = {"", true, write.expect == Expect::kInserted ? kDMErrDamagedRecordFile : kDMErrLocked};
+    if (write.expect == Expect::kBodyReplaced && PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+      Params p;
+      p.Int(write.type).Int(write.id);
+      Result there(PQexecParams(conn_, "SELECT 1 FROM rec WHERE type=$1 AND id=$2", p.Count(), nullptr, p.Values(),
+                                p.Lengths(), p.Formats(), 1));
+      if (!there.Ok()) return Keep(there);
+      if (there.Rows() == 0) error_.check = kDMErrNotFound;
+    }
+    checkFailed_ = true;
+    return false;
   }
   bool Lost() const { return PQstatus(conn_) == CONNECTION_BAD; }
   // A connection the server ended (a restart, a stop, a timeout) is made
@@ -1182,7 +1275,13 @@ class PostgresStore final : public Store {
   std::string lookSnapshot_;
   std::uint64_t lookEpoch_ = 0;
   std::uint64_t seq_ = 0;
-  int unanswered_ = 0;
+  // The writes sent without waiting, in order, each with what its answer
+  // must show.
+  std::vector<SentWrite> sent_;
+  // A write's check failed: it was sent in the innermost level, and every
+  // call fails until that level is rolled back, so nothing after it is
+  // read as stored or committed.
+  bool checkFailed_ = false;
   LastError error_;
   std::unordered_map<const char*, std::string> prepared_;
   std::vector<PendingKey> pending_;

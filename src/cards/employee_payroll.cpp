@@ -364,14 +364,15 @@ void Employee_SetTaxDefaults(std::int32_t cardId) {
   if (const std::int32_t state = companyTax != 0 ? CompanyStateTax(companyTax, kStateTaxLookup) : 0; state != 0) {
     Card_SetEmployeeStateTax(cardId, state);
   }
-  // The employee's own state tax starts as the company's state too: an
-  // employee without both taxes has no payroll tax at all, so a card whose
-  // own state was left empty would be paid with nothing withheld.
+  // The employee's own state tax starts as the company's state too, so the
+  // state's income tax is withheld from the first paycheck.
   if (companyTax != 0 && Card_GetLong(cardId, card::kTaxRef312) == 0) {
     if (const std::int32_t own = CompanyStateTax(companyTax, kResidentTaxLookup); own != 0) {
       Card_SetEmployeeTaxRef312(cardId, own);
     }
   }
+  // The federal taxes apply whether or not a state is named.
+  Employee_RebuildTaxCategories(cardId);
   if (wages != 0 && !hadAccount) Card_SetAccount(cardId, wages);
   // The base category of the pay basis is linked even in a company without
   // a payroll tax or wage account, as the pay lines rely on it.

@@ -101,6 +101,9 @@ std::string FourCharacters(const sys::CString& code) {
   return text;
 }
 
+// The blank-padded code of a card's tax; empty when the card names none.
+std::string TaxCodeOf(std::int32_t tax) { return tax != 0 ? FourCharacters(PayrollTax_GetName(tax)) : std::string(); }
+
 // The code made from a state's two letters and two more.
 std::string StateFundCode(const std::string& code, const char* ending) { return code.substr(0, 2) + ending; }
 
@@ -108,16 +111,18 @@ std::string StateFundCode(const std::string& code, const char* ending) { return 
 // once: everyone's; the companion of the first tax (and, for a local
 // companion, its state's tax); the companion of the second tax when its
 // code names more than a state; and the state's funds of the second tax.
+// A tax left unnamed (an empty code) brings nothing of its own.
 std::vector<std::int32_t> TaxesOf(const std::string& first, const std::string& second) {
   std::vector<std::int32_t> taxes;
   auto collect = [&taxes](const std::string& code) { AddId(&taxes, PayrollTax_FindByCode(code.c_str())); };
   for (const char* code : kEveryonesTaxes) collect(code);
-  if (const std::int32_t own = FindFirstTaxByCode(first.c_str()); own != 0) {
+  if (const std::int32_t own = first.empty() ? 0 : FindFirstTaxByCode(first.c_str()); own != 0) {
     const std::string companion = FourCharacters(PayrollTax_GetCompanionCode(own));
     const std::int32_t tax = PayrollTax_FindByCode(companion.c_str());
     AddId(&taxes, tax);
     if ((PayrollTax_GetFlagWord(tax) & kAreaBits) == kLocalArea) collect(StateFundCode(companion, "  "));
   }
+  if (second.empty()) return taxes;
   if (second[2] != ' ') {
     if (const std::int32_t own = FindSecondTaxByCode(second.c_str()); own != 0) {
       collect(FourCharacters(PayrollTax_GetCompanionCode(own)));
@@ -251,12 +256,11 @@ std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::
 }
 
 void Employee_RebuildTaxCategories(std::int32_t card) {
-  const std::int32_t first = card > 0 ? Card_GetLong(card, card::kTaxRef312) : 0;
-  const std::int32_t second = card > 0 ? Card_GetLong(card, card::kTaxRef308) : 0;
-  if (first == 0 || second == 0) return;
+  if (card <= 0) return;
   const std::vector<std::int32_t> before = LoadEmployeeIdList75(card);
-  const std::vector<std::int32_t> after = CategoriesOf(
-      TaxesOf(FourCharacters(PayrollTax_GetName(first)), FourCharacters(PayrollTax_GetName(second))));
+  const std::string first = TaxCodeOf(Card_GetLong(card, card::kTaxRef312));
+  const std::string second = TaxCodeOf(Card_GetLong(card, card::kTaxRef308));
+  const std::vector<std::int32_t> after = CategoriesOf(TaxesOf(first, second));
   bool changed = false;
   for (std::int32_t category : before) {
     if (Holds(after, category)) continue;

@@ -22,9 +22,9 @@ void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax);
 // Inside the caller's update; the caller tells of a made category after it.
 std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::int32_t* created = nullptr);
 // Rebuilds the employee's tax categories (list 75) from the card's two
-// taxes, once both are set: everyone's taxes, the companions of the two
-// and the second tax's state funds (an unemployment or disability fund
-// that charges nothing left out). A category that comes on goes on the
+// taxes: everyone's taxes whatever the state, the companions of the taxes
+// named and the second tax's state funds (an unemployment or disability
+// fund that charges nothing left out). A category that comes on goes on the
 // paychecks (the earned income credit only in the list) with the
 // employer's share of social security and Medicare; one that no longer
 // applies comes off them, and is deleted when unused. Each category's list

@@ -10,6 +10,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "payroll/employer_block.h"
 #include "payroll/payer_contact.h"
 #include "payroll/payroll_readiness.h"
 #include "windows/event_queues.h"
@@ -136,9 +137,7 @@ std::int32_t PayerDetailsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std:
 sys::CString PayerDetailsWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kPayerDetailsChoiceField) return GetIndString(kChoiceNames, static_cast<std::int16_t>(choice_ + 1));
   if (fieldId == kPayerDetailsFederalIdField) return GetCompanyText(kFederalIdText);
-  if (fieldId == kPayerDetailsCompanyField) {
-    return (std::string(GetCompanyName().c_str()) + "\r" + GetCompanyText(1).c_str()).c_str();
-  }
+  if (fieldId == kPayerDetailsCompanyField) return EmployerNameAndAddress().c_str();
   if (IsContactField(fieldId) && choice_ == kPayerDetails1096) return PayerContactText(ContactOfField(fieldId)).c_str();
   return sys::CString();
 }
@@ -209,7 +208,7 @@ std::int32_t PayerDetailsWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT rect = GetFieldRect(i, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     if (id == kPayerDetailsCompanyField) {
-      DrawTextInLines(FieldText(id).c_str(), &inset, 0, false);
+      DrawEmployerNameAndAddress(&inset);
       continue;
     }
     DrawTextJustified(FieldText(id).c_str(), 0, &inset);

@@ -15,6 +15,7 @@
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_liability_accounts.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ std::int32_t CreatePayrollCategory(const char* name, std::uint32_t mode, const C
       NewCategory(payroll_category::kExpenses, name, kCalculationBits | kLimitBits | kModeBits, bits,
                   [&](std::uint8_t* r) { PutCalculation(r, calculation); });
   if (id == 0) return 0;
-  PayrollCategory_SetPayableAccount(id, GetLinkedAccount(kLiabilityRole, 0));
+  PayrollCategory_SetPayableAccount(id, ExpensePayableAccount(mode));
   PayrollCategory_SetExpenseAccount(id, GetLinkedAccount(kExpenseRole, 0));
   SetBases(id, calculation);
   Announce(kExpenseLists, kExpenseTab);
@@ -263,7 +264,7 @@ std::int32_t CreateTaxCategory(std::int32_t tax) {
     MarkRecordChanged(kFieldTaxCategory, tax);
     ReleaseRecord(payroll_tax::kRecordType, tax);
   }
-  PayrollCategory_SetPayableAccount(id, GetLinkedAccount(kLiabilityRole, 0));
+  PayrollCategory_SetPayableAccount(id, TaxPayableAccount(code));
   for (std::int16_t list : kTaxLists) NotifyListUpdate(list, nullptr, false);
   return id;
 }

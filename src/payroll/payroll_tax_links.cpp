@@ -9,11 +9,11 @@
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "objects/record_fields.h"
+#include "payroll/payroll_liability_accounts.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ constexpr std::int32_t kFieldTaxCategory = 12080;
 constexpr std::int32_t kFieldStateFirst = 12088;
 constexpr std::int32_t kFieldFirstAccount = 12615;
 constexpr std::int32_t kFieldLinkedState = 12632;
-constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::int16_t kTaxCategoryLists[] = {68, 70, 87};
 
 // Records that name a category first in one of their keys.
@@ -127,13 +126,16 @@ void PayrollCategory_SetLinkedTax(std::int32_t category, std::int32_t state) {
 }
 
 void DeleteUnusedTaxCategory(std::int32_t category) {
+  // A category still on the account it was made with, which its tax's code
+  // gives.
+  const std::int32_t madeWith = TaxPayableAccount(PayrollCategory_GetTaxCode(category).c_str());
   const std::uint8_t* r =
       category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kTaxCode) : nullptr;
   if (r == nullptr) return;
   const bool candidate = GetField<std::int16_t>(r, payroll_category::kTypeCode) == payroll_category::kTaxes &&
                          (GetField<std::uint32_t>(r, payroll_category::kFlags) & payroll_category::kBasisRecordBit) == 0 &&
                          GetField<std::int32_t>(r, payroll_category::kUseCount) == 0 &&
-                         GetField<std::int32_t>(r, payroll_category::kFirstAccount) == GetLinkedAccount(kLiabilityRole, 0);
+                         GetField<std::int32_t>(r, payroll_category::kFirstAccount) == madeWith;
   ReleaseRecord(kRecordTypePayrollCategory, category);
   if (!candidate || IsUsedAnywhere(category)) return;
   PutLong(kRecordTypePayrollCategory, category, payroll_category::kFirstAccount, 0, kFieldFirstAccount);

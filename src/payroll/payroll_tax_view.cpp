@@ -6,18 +6,17 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
-#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "payroll/filing_status.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_liability_accounts.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/tax_table_rows.h"
 
 namespace {
 
-constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::uint32_t kEveryPeriodBit = 1u << 6;
 constexpr std::int16_t kMonthly = 4;
 constexpr std::int16_t kYearly = 7;
@@ -122,7 +121,7 @@ std::int16_t TaxRowPeriod(std::int32_t row) { return RowField<std::int16_t>(row,
 
 std::int32_t PayrollTax_LiabilityAccount(std::int32_t tax) {
   const std::int32_t category = PayrollTax_GetCategory(tax);
-  if (category == 0) return GetLinkedAccount(kLiabilityRole, 0);
+  if (category == 0) return TaxPayableAccount(PayrollTax_GetName(tax).c_str());
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
   if (r == nullptr) return 0;
   const auto account = GetField<std::int32_t>(r, payroll_category::kFirstAccount);

@@ -282,7 +282,9 @@ std::int32_t ProcessPayrollWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 // The pay date must lie in the payroll year and pass the date rules; a new
-// period end moves the period's start back by the run's frequency.
+// period end moves the period's start back by the run's frequency. A period
+// that ends on the pay date, as it does when the window opens, moves with a
+// new pay date.
 std::int32_t ProcessPayrollWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
@@ -290,12 +292,15 @@ std::int32_t ProcessPayrollWindow::OnFieldEditEnd(std::int32_t failed) {
   DayNumber* day = DateOfField(field);
   if (failed == 0 && ProgramFailureFlag == 0 && day != nullptr) {
     std::int32_t yearEnd = 0;
+    const DayNumber payDate = run_.payDate;
     if (field == kRunPayDateField) {
       PayrollDateField_Handle(0, day, &yearEnd, 0);
     } else {
       *day = ParsedDayNumber;
     }
-    if (field == kRunPeriodEndField) StartPeriodFromEnd();
+    const bool periodMoves = field == kRunPayDateField && run_.periodEnd == payDate && run_.payDate != payDate;
+    if (periodMoves) run_.periodEnd = run_.payDate;
+    if (field == kRunPeriodEndField || periodMoves) StartPeriodFromEnd();
     Redraw();
   }
   return ListWindowController::OnFieldEditEnd(failed);

@@ -12,6 +12,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
+#include "payroll/employer_block.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
 #include "windows/event_queues.h"
@@ -198,9 +199,7 @@ sys::CString W2SetupWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kW2SetupFederalIdField) return GetCompanyText(kFederalIdText);
   if (IsDefaultField(fieldId)) return W2Setup_Default(SlotOfField(fieldId)).c_str();
   if (IsW3Field(fieldId)) return W3_Text(fieldId - kW2SetupFirstW3Field + 1).c_str();
-  if (fieldId == kW2SetupCompanyField) {
-    return (std::string(GetCompanyName().c_str()) + "\r" + GetCompanyText(1).c_str()).c_str();
-  }
+  if (fieldId == kW2SetupCompanyField) return EmployerNameAndAddress().c_str();
   if (IsSelectorField(fieldId)) {
     return GetIndString(kTexts, static_cast<std::int16_t>(kFirstSelectorItem + fieldId - kW2SetupFirstSelectorField));
   }
@@ -315,7 +314,7 @@ std::int32_t W2SetupWindow::OnPaintExtra(std::int32_t queryOnly) {
       continue;
     }
     if (id == kW2SetupCompanyField) {
-      DrawTextInLines(FieldText(id).c_str(), &inset, 0, false);
+      DrawEmployerNameAndAddress(&inset);
       continue;
     }
     DrawTextJustified(FieldText(id).c_str(), 0, &inset);

@@ -15,6 +15,7 @@
 #include "data/record_cache.h"
 #include "data/updates.h"
 #include "objects/record_lists.h"
+#include "payroll/employer_block.h"
 #include "payroll/w2_box_amounts.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
@@ -231,10 +232,7 @@ std::int32_t W3TotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
     rect.right -= 3;
     if (field == kW3TotalsEmployerTextField) DrawTextJustified(W2Setup_EmployerText().c_str(), 0, &rect);
     if (field == kW3TotalsFederalIdField) DrawTextJustified(GetCompanyText(kFederalIdText).c_str(), 0, &rect);
-    if (field == kW3TotalsCompanyField) {
-      const std::string block = std::string(GetCompanyName().c_str()) + "\r" + GetCompanyText(1).c_str();
-      DrawTextInLines(block.c_str(), &rect, 0, false);
-    }
+    if (field == kW3TotalsCompanyField) DrawEmployerNameAndAddress(&rect);
   }
   // Each row reads every chosen employee's records: the cells are drawn
   // from one snapshot and copies kept for the paint.

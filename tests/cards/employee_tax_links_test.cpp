@@ -225,8 +225,8 @@ TEST_F(EmployeeTaxLinksTest, TheTaxesListFollowsATaxChange) {
 // The card's two taxes give the taxes list in order: everyone's taxes, the
 // first tax's companion (a local one with its state's tax), the second
 // tax's companion when its code names more than a state, then the second
-// tax's state funds; a fund whose rows charge nothing is left out, and
-// nothing happens before both taxes are set.
+// tax's state funds; a fund whose rows charge nothing is left out. A card
+// that names one tax or none still takes everyone's taxes.
 TEST_F(EmployeeTaxLinksTest, TheTwoTaxesOfTheCardGiveTheTaxesListInOrder) {
   const std::int32_t socialExpense = Category(payroll_category::kExpenses, "Employer Social Security");
   ASSERT_TRUE(BeginUpdate());
@@ -271,11 +271,18 @@ TEST_F(EmployeeTaxLinksTest, TheTwoTaxesOfTheCardGiveTheTaxesListInOrder) {
       {pa, pa, {"FED ", "FSOC", "EIC ", "FUTA", "PA  "}},
       {local, nj, {"FED ", "FSOC", "EIC ", "FUTA", "PAPH", "PA  ", "NJUI", "NJDB", "NJHC", "NJWF", "NJFL"}},
       {pa, njWork, {"FED ", "FSOC", "EIC ", "FUTA", "PA  ", "NJ  ", "NJUI", "NJDB", "NJHC", "NJWF", "NJFL"}},
-      {pa, 0, {}},
+      {pa, 0, {"FED ", "FSOC", "EIC ", "FUTA", "PA  "}},
+      {0, nj, {"FED ", "FSOC", "EIC ", "FUTA", "NJUI", "NJDB", "NJHC", "NJWF", "NJFL"}},
+      {0, 0, {"FED ", "FSOC", "EIC ", "FUTA"}},
   };
   for (const auto& c : cases) {
     const std::int32_t card = MakeCard(3, "Case");
     SetTaxes(card, c.first, c.second);
+    if (c.first == 0 && c.second == 0) {  // nothing set: the rebuild as a new card runs it
+      ASSERT_TRUE(BeginUpdate());
+      Employee_RebuildTaxCategories(card);
+      EndUpdate();
+    }
     std::vector<std::string> codes;
     Ids paid = {socialExpense};
     for (std::int32_t category : LoadEmployeeIdList75(card)) {
@@ -286,12 +293,8 @@ TEST_F(EmployeeTaxLinksTest, TheTwoTaxesOfTheCardGiveTheTaxesListInOrder) {
     const std::string label = PayrollTax_GetName(c.first).c_str() + std::string("/") +
                               PayrollTax_GetName(c.second).c_str();
     EXPECT_EQ(codes, c.codes) << label;
-    if (c.codes.empty()) {
-      EXPECT_TRUE(Employee_GetCategories(card).empty()) << label;
-    } else {
-      EXPECT_EQ(Sorted(Employee_GetCategories(card)), Sorted(paid))
-          << label << ": the paychecks carry all but the credit, and the employer's social security";
-    }
+    EXPECT_EQ(Sorted(Employee_GetCategories(card)), Sorted(paid))
+        << label << ": the paychecks carry all but the credit, and the employer's social security";
     ASSERT_TRUE(BeginUpdate());
     DeleteCard(card);
     EndUpdate();

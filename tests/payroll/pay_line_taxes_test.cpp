@@ -3,9 +3,12 @@
 // category's lines, the mirrored lines and the net pay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
 #include "core/memory.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
@@ -47,8 +50,8 @@ class PayLineTaxesTest : public PayCalcTablesTest {
       PutField<double>(r, 256 + 8 * level, f.allowances[level]);
       PutField<double>(r, 280 + 8 * level, f.extra[level]);
     }
-    PutField<std::int32_t>(r, card::kTaxRef312, PayrollTax_FindByCode(f.firstTax));
-    PutField<std::int32_t>(r, card::kTaxRef308, PayrollTax_FindByCode(f.secondTax));
+    PutField<std::int32_t>(r, card::kTaxRef312, *f.firstTax != '\0' ? PayrollTax_FindByCode(f.firstTax) : 0);
+    PutField<std::int32_t>(r, card::kTaxRef308, *f.secondTax != '\0' ? PayrollTax_FindByCode(f.secondTax) : 0);
     ReleaseRecord(kRecordTypeCard, card);
     EndUpdate();
     return card;
@@ -102,6 +105,34 @@ TEST_F(PayLineTaxesTest, AWeeklyCaliforniaPayWithholdsEachTaxAndNetsTheRest) {
   for (const auto& t : taxes) EXPECT_DOUBLE_EQ(Credit(t.code), t.credit) << t.code;
   EXPECT_DOUBLE_EQ(lines_[0].credit, 793.26) << "the net pay";
   EXPECT_DOUBLE_EQ(lines_[0].debit, 0);
+}
+
+// An employee whose card names no state, in a company whose payroll names
+// none either, still pays the federal taxes: the card's taxes bring them
+// onto the paycheck, and nothing of a state's.
+TEST_F(PayLineTaxesTest, AnEmployeeWithoutAStateIsWithheldTheFederalTaxes) {
+  const std::int32_t employee = Employee({.firstTax = "", .secondTax = ""});
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee, {wage_});
+  Employee_RebuildTaxCategories(employee);
+  EndUpdate();
+  const std::vector<std::int32_t> own = Employee_GetCategories(employee);
+  for (const char* code : {"FED ", "FMED", "FSOC"}) {
+    ASSERT_NE(std::find(own.begin(), own.end(), categories_[code]), own.end()) << code << " is on the paychecks";
+  }
+  for (const char* code : {"CA  ", "CADI"}) {
+    EXPECT_EQ(std::find(own.begin(), own.end(), categories_[code]), own.end()) << code;
+  }
+  Paycheck p = Build(employee, own, {1000.00});
+  BuildPayrollTaxLines(p, ComputeWageBases(p));
+  UpdateMirrorsAndNet(p);
+  // The week's federal tax as in California's, 1.45% and 6.2% of 1,000.00.
+  const struct {
+    const char* code;
+    double credit;
+  } taxes[] = {{"FED ", 90.72}, {"FMED", 14.50}, {"FSOC", 62.00}};
+  for (const auto& t : taxes) EXPECT_DOUBLE_EQ(Credit(t.code), t.credit) << t.code;
+  EXPECT_DOUBLE_EQ(lines_[0].credit, 1000.00 - 90.72 - 14.50 - 62.00) << "the net pay";
 }
 
 TEST_F(PayLineTaxesTest, ANegativeOrEmptyPayWithholdsNothingAndANegativeNetIsRefused) {

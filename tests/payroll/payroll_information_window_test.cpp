@@ -1,7 +1,8 @@
 // The Payroll Information window's state field and its lookup list: a code
 // naming several states opens the list of the states alone, placed on the
 // first the code names; the state chosen there with Use comes back into
-// the field with its name beside it and is stored by OK.
+// the field with its name beside it and is stored by OK. The state's two
+// IDs are labelled for what uses them.
 #include "payroll/payroll_information_window.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "payroll/expense_category_edits.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/lookup_list_window.h"
 #include "payroll/load_tax_tables_window.h"
 #include "payroll/payroll_information.h"
@@ -85,6 +89,37 @@ TEST_F(PayrollInformationWindowTest, TheStateListOffersOnlyStatesAndTheChosenOne
   CurrentWindow = own;
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(LoadPayrollInformation().state, pennsylvania);
+}
+
+// The two identification texts are told apart by their labels: the state
+// unemployment ID typed in its field is the one the state's unemployment
+// expense shows as its state ID, the withholding ID the other.
+TEST_F(PayrollInformationWindowTest, TheStateUnemploymentIdTypedIsTheOneTheUnemploymentExpenseShows) {
+  constexpr std::int16_t kLabels = 8230;
+  const std::int32_t pennsylvania = State("PA", "Pennsylvania", "", "");
+  PayrollInformationWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  const struct {
+    std::int32_t field;
+    const char* typed;
+  } typing[] = {{kStateField, "PA"},
+                {kStateText1Field, "12345678"},
+                {kStateText2Field, "0123456"},
+                {kStateRateField, "3.5"}};
+  for (const auto& t : typing) {
+    CurrentWindow = own;
+    ASSERT_NE(window->BeginEditField(t.field), 0) << t.field;
+    SetEditControlTextAndCommit(t.typed, 1, own);
+    Settle();
+  }
+  CurrentWindow = own;
+  ASSERT_TRUE(window->Save());
+  const std::int32_t expense = StateRecord_GetCategory(pennsylvania, true);
+  ASSERT_NE(expense, 0) << "the state's unemployment expense is made";
+  EXPECT_STREQ(ExpenseCategory_StateText(expense).c_str(), "0123456");
+  EXPECT_STREQ(GetIndString(kLabels, kStateText2Field).c_str(), "State Unemployment ID");
+  EXPECT_STREQ(GetIndString(kLabels, kStateText1Field).c_str(), "State Withholding ID");
 }
 
 }  // namespace

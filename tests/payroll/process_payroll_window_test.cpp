@@ -492,6 +492,37 @@ TEST_F(ProcessPayrollWindowTest, ThePeriodStartGoesBackAsManyWholePeriodsAsTheRu
   EXPECT_EQ(run->Run().lines.at(0)->paycheck.periodEnd, end);
 }
 
+// The pay period ends on the pay date when the window opens, and moves with
+// a typed pay date while it does; a period end typed apart stays.
+TEST_F(ProcessPayrollWindowTest, ATypedPayDateMovesAPeriodThatEndsOnIt) {
+  Employee("Avery", 2, 52000);
+  auto* run = Open();
+  ASSERT_NE(run, nullptr);
+  run->ChooseFrequency(2);
+  auto type = [run](std::int32_t field, const char* date) {
+    CurrentWindow = run->ControllerWindowIndex();
+    ASSERT_NE(run->BeginEditField(field), 0) << field;
+    EXPECT_TRUE(TypeOverEdit(run, date)) << date;
+  };
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    DayNumber end;
+    DayNumber start;
+  } steps[] = {
+      {kRunPayDateField, "3/11/2005", DayNumberOf(kYear, 3, 11), DayNumberOf(kYear, 2, 26)},
+      {kRunPeriodEndField, "3/6/2005", DayNumberOf(kYear, 3, 6), DayNumberOf(kYear, 2, 21)},
+      {kRunPayDateField, "3/10/2005", DayNumberOf(kYear, 3, 6), DayNumberOf(kYear, 2, 21)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "field " << step.field << ": " << step.typed);
+    type(step.field, step.typed);
+    EXPECT_EQ(run->Run().periodEnd, step.end);
+    EXPECT_EQ(run->Run().periodStart, step.start) << "two weeks back from the end";
+  }
+  EXPECT_EQ(run->Run().payDate, DayNumberOf(kYear, 3, 10));
+}
+
 TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAskedFor) {
   Employee("Avery", 1, 52000);
   const struct {

@@ -2,7 +2,8 @@
 // them keep the page shown for next time, Next alone and through the two
 // steps, a typed box 12 default passed on to the employees holding the old
 // one while a refused code keeps the edit, a ticked category going into the
-// chosen box only, and the W-3 page's texts.
+// chosen box only, the W-3 page's texts, and the employer's name and
+// address shown line under line.
 #include "payroll/w2_setup_window.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "objects/record_fields.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
@@ -53,6 +57,37 @@ class W2SetupWindowTest : public PayrollWindowTest {
     return TypeOverEdit(window, text);
   }
 };
+
+// The employer block shows the company's name, then each line of its
+// address on a line of its own; before, it drew the name alone.
+TEST_F(W2SetupWindowTest, TheEmployerShowsItsNameAndEachLineOfItsAddress) {
+  const std::string name = "Maple Hair Studio";
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t company = GetCompanyInfoRecord();
+  PutFieldText(UseRecordAtLeast(kRecordTypeSystem, company, kCompanyNameOffset + kCompanyNameSize), kCompanyNameOffset,
+               name.c_str(), kCompanyNameSize);
+  ReleaseRecord(kRecordTypeSystem, company);
+  CompareCompanyText(1, 718, "40 Pine Road\r\nPittsburgh, PA 15222");
+  EndUpdate();
+  W2SetupWindow* window = Open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(std::string(window->FieldText(kW2SetupCompanyField).c_str()),
+            name + "\r\n40 Pine Road\r\nPittsburgh, PA 15222");
+  const std::int32_t own = window->ControllerWindowIndex();
+  win::UpdateWindow(AppWindows[own].hwnd);
+  Settle();
+  // The ink reaches the field's third line: the address's last.
+  const win::RECT field = GetFieldRectById(kW2SetupCompanyField, own);
+  const win::DWORD ground = win::headless::GetWindowPixel(AppWindows[own].hwnd, {field.left + 1, field.top + 1});
+  int lowest = 0;
+  for (int y = field.top + 1; y < field.bottom - 1; ++y) {
+    for (int x = field.left + 2; x < field.right - 2; ++x) {
+      if (win::headless::GetWindowPixel(AppWindows[own].hwnd, {x, y}) != ground) lowest = y - field.top;
+    }
+  }
+  // One line of text fills less than half the field's three.
+  EXPECT_GT(lowest, (field.bottom - field.top) / 2) << "the name and the address's two lines";
+}
 
 TEST_F(W2SetupWindowTest, EachOpeningGivesItsPageAndTitleAndOnlyTheLoneWindowKeepsThePage) {
   const struct {

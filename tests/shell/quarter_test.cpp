@@ -432,10 +432,24 @@ struct PaycheckFigures {
   double federalUnemployment = 0;
 };
 
-// The accounts the payroll posts to, by the names of the salon's chart.
+// The accounts the payroll posts to, by the names of the salon's chart;
+// each kind of liability is owed on an account of its own.
 constexpr const char* kPayrollChecking = "Payroll Checking Account";
-constexpr const char* kLiabilitiesAccount = "Federal Withholding Payable";
 constexpr const char* kEmployerExpenseAccount = "Payroll Taxes";
+constexpr const char* kFederalWithholdingAccount = "Federal Withholding Payable";
+constexpr const char* kFicaAccount = "FICA and Medicare Payable";
+constexpr const char* kStateWithholdingAccount = "State Withholding Payable";
+constexpr const char* kUnemploymentAccount = "Unemployment Taxes Payable";
+constexpr const char* kDeductionsAccount = "Payroll Deductions Payable";
+
+// What a paycheck leaves owed, by the account it is owed on.
+std::map<std::string, double> OwedOn(const PaycheckFigures& f) {
+  return {{kFederalWithholdingAccount, f.federal},
+          {kFicaAccount, f.socialSecurity + f.medicare + f.employerSocialSecurity + f.employerMedicare},
+          {kStateWithholdingAccount, f.state},
+          {kUnemploymentAccount, f.federalUnemployment},
+          {kDeductionsAccount, f.dues}};
+}
 // The accounts the time billed posts to.
 constexpr const char* kReceivablesAccount = "Accounts Receivable";
 constexpr const char* kServicesIncomeAccount = "Service Income";
@@ -469,8 +483,10 @@ struct Quarter {
     f.federalUnemployment = Cents(unemploymentWages * kFederalUnemploymentRate);
     return f;
   }
-  // What the paychecks of each month (1 January) leave owed.
+  // What the paychecks of each month (1 January) leave owed, in all and on
+  // each account.
   std::map<int, double> owedByMonth;
+  std::map<int, std::map<std::string, double>> owedOnByMonth;
   // The checks the payroll account has written, each numbered one on from
   // the one before, the first 1.
   int checksWritten = 0;
@@ -511,7 +527,9 @@ struct Quarter {
     balances[kWagesAccount] -= f.gross;
     balances[kEmployerExpenseAccount] -= employer;
     balances[kPayrollChecking] += f.net;
-    balances[kLiabilitiesAccount] -= f.gross - f.net + employer;
+    for (const auto& [account, owed] : OwedOn(f)) {
+      if (owed != 0) balances[account] -= owed;
+    }
   }
 
   void Post(const PaycheckFigures& f, int month) {
@@ -520,7 +538,11 @@ struct Quarter {
     balances[kWagesAccount] += f.gross;
     balances[kEmployerExpenseAccount] += employer;
     balances[kPayrollChecking] -= f.net;
-    balances[kLiabilitiesAccount] += f.gross - f.net + employer;
+    for (const auto& [account, owed] : OwedOn(f)) {
+      if (owed == 0) continue;
+      balances[account] += owed;
+      owedOnByMonth[month][account] = Cents(owedOnByMonth[month][account] + owed);
+    }
   }
 };
 
@@ -1046,10 +1068,9 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   });
   CloseFrontWindow(s, kPayLiabilitiesKind);
   s.Do("the model pays them", [&quarter] {
-    const double owed = quarter.owedByMonth[1];
     ++quarter.checksWritten;
-    quarter.balances[kLiabilitiesAccount] -= owed;
-    quarter.balances[kPayrollChecking] -= owed;
+    for (const auto& [account, owed] : quarter.owedOnByMonth[1]) quarter.balances[account] -= owed;
+    quarter.balances[kPayrollChecking] -= quarter.owedByMonth[1];
   });
 }
 

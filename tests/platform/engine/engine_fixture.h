@@ -61,6 +61,16 @@ class EngineTest : public ::testing::Test {
     return id;
   }
 
+  // A new record made in the open update filled with f and in use; 0 when none
+  // was made.
+  std::int32_t UseNew(const Fields& f) {
+    std::int32_t id = 0;
+    std::uint8_t* r = DMNewRecord(db_, kType, 7, &id) ? DMUseRecord(db_, kType, id, nullptr) : nullptr;
+    if (r == nullptr) return 0;
+    Fill(r, f);
+    return id;
+  }
+
   static void Fill(std::uint8_t* r, const Fields& f) {
     std::memcpy(r + kU16, &f.u16, 2);
     std::memcpy(r + kS16, &f.s16, 2);

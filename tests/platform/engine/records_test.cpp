@@ -2,15 +2,29 @@
 // engine gives, and the file-level calls.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "company_sql.h"
 #include "engine/engineInt.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
 namespace {
 
-using Records = EngineTest;
+class Records : public EngineTest {
+ protected:
+  // A copy of a stored record's row under another id, without its keys,
+  // as a damaged file may hold one.
+  bool CopyRow(std::int32_t from, std::int32_t to) {
+    return ChangeFile(path_, "INSERT INTO rec(type, id, kind, flags, ver, body) SELECT type, " + std::to_string(to) +
+                                 ", kind, flags, ver, body FROM rec WHERE type=4 AND id=" + std::to_string(from));
+  }
+  bool DeleteRow(std::int32_t id) {
+    return ChangeFile(path_, "DELETE FROM rec WHERE type=4 AND id=" + std::to_string(id));
+  }
+};
 
 TEST_F(Records, IdsFollowInSequenceAndADeletedIdIsNotGivenAgain) {
   std::int32_t a = Add({1, 1, 1, 1, "a", "a"}), b = Add({2, 2, 2, 2, "b", "b"});
@@ -299,6 +313,119 @@ TEST_F(Records, AnUpdateSeesWhatAnotherProgramCommittedSinceTheLastOne) {
   DMExit(other);
 }
 
+// Ends the program's read snapshot: its next read sees what others
+// committed since.
+void SeeNow(DMHandle db) {
+  DMHoldReads(db, 1);
+  DMHoldReads(db, 0);
+}
+
+// The 16-bit field of a record as the file holds it now; -1 when the
+// record is gone.
+int StoredU16(DMHandle db, std::int32_t id) {
+  SeeNow(db);
+  const std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+  std::uint16_t value = 0;
+  if (r != nullptr) std::memcpy(&value, r + kU16, 2);
+  if (r != nullptr) DMReleaseRecord(db, kType, id);
+  return r == nullptr ? -1 : value;
+}
+
+std::int32_t StoredCount(DMHandle db) {
+  SeeNow(db);
+  return DMGetRecordCount(db, kType);
+}
+
+// A change the engine acts on the answer of fails the update as when the
+// engine waits for that answer, wherever the answer is read: a body
+// another program changed since this one read it fails it locked, a record
+// another program deleted meanwhile not found. Nothing of the update is
+// stored (neither the change nor a new record written before it), and the
+// next update records.
+TEST_F(Records, AChangeToARecordChangedOrGoneMeanwhileFailsTheUpdateAndStoresNothing) {
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_FALSE(HasFailure());
+  const std::function<bool(std::int32_t)> change = [&](std::int32_t id) {
+    SeeNow(other);
+    std::uint8_t* r = DMUseRecord(other, kType, id, nullptr);
+    if (r != nullptr) r[kU16] = 50;
+    return r != nullptr && DMReleaseRecord(other, kType, id);
+  };
+  const std::function<bool(std::int32_t)> remove = [&](std::int32_t id) {
+    SeeNow(other);
+    return DMDeleteRecord(other, kType, id) != 0;
+  };
+  const struct {
+    const char* what;
+    const std::function<bool(std::int32_t)>& meanwhile;
+    std::int16_t error;
+    bool atCommit;  // else at a read of the keys the change moved
+  } cases[] = {
+      {"changed, found at commit", change, kDMErrLocked, true},
+      {"changed, found at a read of keys", change, kDMErrLocked, false},
+      {"deleted, found at commit", remove, kDMErrNotFound, true},
+      {"deleted, found at a read of keys", remove, kDMErrNotFound, false},
+  };
+  for (const auto& c : cases) {
+    const std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+    ASSERT_TRUE(DMLockFile(db_)) << c.what;
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr) << c.what;
+    ASSERT_TRUE(c.meanwhile(id)) << c.what;
+    const std::int32_t count = StoredCount(other);
+    const int left = StoredU16(other, id);
+    ASSERT_TRUE(DMBeginTransaction(db_)) << c.what;
+    const std::int32_t added = UseNew({2, 2, 2, 2, "b", "b"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, added)) << c.what;
+    r[kU16] = 60;
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id)) << c.what;
+    std::uint8_t key[6];
+    std::int32_t position = 0;
+    EXPECT_FALSE(c.atCommit ? DMCommitTransaction(db_) : DMFirstKey(db_, kType, 2, 0, key, 6, &position)) << c.what;
+    EXPECT_EQ(DMGetError(db_), c.error) << c.what;
+    EXPECT_TRUE(DMAbortTransaction(db_)) << c.what;
+    EXPECT_TRUE(DMUnlockFile(db_)) << c.what;
+
+    EXPECT_EQ(StoredCount(other), count) << c.what;
+    EXPECT_EQ(StoredU16(other, added), -1) << c.what;
+    EXPECT_EQ(StoredU16(other, id), left) << c.what;
+    EXPECT_EQ(Add({3, 3, 3, 3, "c", "c"}), added) << c.what;
+    EXPECT_EQ(StoredU16(other, added), 3) << c.what;
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << c.what << ": " << DMGetError(db_);
+  }
+  DMExit(other);
+}
+
+// A new record under the id its counters give, which a record already
+// holds (a damaged record file), fails the update as damage at the first
+// call that learns of it; nothing of the update is stored, and once the
+// stray record is gone the next update takes the id.
+TEST_F(Records, ANewRecordUnderAnIdAlreadyHeldFailsTheUpdateAsDamage) {
+  const std::int32_t kept = Add({1, 1, 1, 1, "a", "a"});
+  ASSERT_TRUE(CopyRow(kept, kept + 1));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::uint8_t* r = DMUseRecord(db_, kType, kept, nullptr);
+  ASSERT_NE(r, nullptr);
+  r[kU16] = 9;
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, kept));
+  const std::int32_t id = UseNew({2, 2, 2, 2, "b", "b"});
+  ASSERT_EQ(id, kept + 1);
+  EXPECT_FALSE(DMReleaseRecord(db_, kType, id) && DMCommitTransaction(db_));
+  EXPECT_EQ(DMGetError(db_), kDMErrDamagedRecordFile);
+  EXPECT_TRUE(DMAbortTransaction(db_));
+  EXPECT_TRUE(DMUnlockFile(db_));
+
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(StoredCount(other), 1);
+  EXPECT_EQ(StoredU16(other, kept), 1);
+  EXPECT_EQ(StoredU16(other, id), 1);  // the stray record, as it was
+  ASSERT_TRUE(DeleteRow(id));
+  EXPECT_EQ(Add({3, 3, 3, 3, "c", "c"}), id);
+  EXPECT_EQ(StoredU16(other, id), 3);
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
 // A level aborted inside an update takes back the count and the ids of
 // the records it added, those a level inside it added and stored too; the
 // update goes on from there and commits what is left.
@@ -324,6 +451,62 @@ TEST_F(Records, ALevelAbortedInsideAnUpdateTakesBackItsCountAndIds) {
   EXPECT_EQ(DMGetRecordCount(other, kType), 3);
   EXPECT_EQ(Add({2, 2, 2, 2, "b", "b"}), after + 1);
   EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
+// A failed change written inside a nested level goes with that level,
+// whether its failure was read before the level's abort or only by it: the
+// outer level's own new record commits. Written in the outer level, it is
+// found as the nested level begins, which fails, and the whole update goes.
+// Until the level is aborted, the failed call fails again when retried.
+TEST_F(Records, AFailedChangeInsideANestedLevelGoesWithThatLevelOnly) {
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_FALSE(HasFailure());
+  enum Where { kInnerFoundAtItsCommit, kInnerAbortedUnread, kOuterFoundAtInnerBegin };
+  for (Where where : {kInnerFoundAtItsCommit, kInnerAbortedUnread, kOuterFoundAtInnerBegin}) {
+    const std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+    ASSERT_TRUE(DMLockFile(db_)) << where;
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr) << where;
+    SeeNow(other);
+    std::uint8_t* theirs = DMUseRecord(other, kType, id, nullptr);
+    ASSERT_NE(theirs, nullptr) << where;
+    theirs[kU16] = 50;
+    ASSERT_TRUE(DMReleaseRecord(other, kType, id)) << where;
+    const std::int32_t stray = id + 2;  // the id the nested level's new record takes
+    if (where == kInnerAbortedUnread) ASSERT_TRUE(CopyRow(id, stray)) << where;
+    ASSERT_TRUE(DMBeginTransaction(db_)) << where;
+    const std::int32_t outer = UseNew({2, 2, 2, 2, "b", "b"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, outer)) << where;
+    if (where != kOuterFoundAtInnerBegin) ASSERT_TRUE(DMBeginTransaction(db_)) << where;
+    if (where == kInnerAbortedUnread) {
+      ASSERT_EQ(UseNew({4, 4, 4, 4, "d", "d"}), stray) << where;
+      // Refused here where the answer is waited for.
+      if (!DMReleaseRecord(db_, kType, stray)) EXPECT_EQ(DMGetError(db_), kDMErrDamagedRecordFile) << where;
+    } else {
+      r[kU16] = 60;
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, id)) << where;
+    }
+    // Tried again, the call fails again: nothing goes on past the failure.
+    for (int attempt = 0; attempt < 2 && where != kInnerAbortedUnread; ++attempt) {
+      EXPECT_FALSE(where == kInnerFoundAtItsCommit ? DMCommitTransaction(db_) : DMBeginTransaction(db_))
+          << where << attempt;
+      EXPECT_EQ(DMGetError(db_), kDMErrLocked) << where << attempt;
+    }
+    EXPECT_TRUE(DMAbortTransaction(db_)) << where;
+    // A release refused at once left the stray record held: it is let go.
+    if (where == kInnerAbortedUnread) DMReleaseRecord(db_, kType, stray);
+    if (where != kOuterFoundAtInnerBegin) EXPECT_TRUE(DMCommitTransaction(db_)) << where << ": " << DMGetError(db_);
+    EXPECT_TRUE(DMUnlockFile(db_)) << where;
+
+    EXPECT_EQ(StoredU16(other, outer), where == kOuterFoundAtInnerBegin ? -1 : 2) << where;
+    EXPECT_EQ(StoredU16(other, id), 50) << where;
+    if (where == kInnerAbortedUnread) {
+      EXPECT_EQ(StoredU16(other, stray), 50) << where;  // the stray record, as it was
+      ASSERT_TRUE(DeleteRow(stray)) << where;
+    }
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << where << ": " << DMGetError(db_);
+  }
   DMExit(other);
 }
 

@@ -33,6 +33,18 @@ class ServerCompanies : public EngineTest {
     const std::string server = ServerCompany(path_);
     return Locator("host=" + folder.Path() + " " + server.substr(server.find(" dbname=") + 1));
   }
+  // A trigger of that name on the company's records running body
+  // (PL/pgSQL) before each row of the events ("INSERT OR UPDATE") for
+  // which the condition holds.
+  bool TriggerOnRecords(const std::string& name, const std::string& events, const std::string& condition,
+                        const std::string& body) {
+    const std::string when = condition.empty() ? "" : " WHEN (" + condition + ")";
+    return RunOnServer(ServerCompany(path_), "CREATE FUNCTION " + name +
+                                                 "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN " + body +
+                                                 " END$$; CREATE TRIGGER " + name + " BEFORE " + events +
+                                                 " ON rec FOR EACH ROW" + when + " EXECUTE FUNCTION " + name + "()") ==
+           0;
+  }
   // The company opened again in db_ through such a relay.
   void ReopenThrough(const TempFolder& folder) {
     ASSERT_TRUE(DMCloseDataFile(db_, 0));
@@ -152,12 +164,8 @@ TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
 TEST_F(ServerCompanies, AFailedStatementInsideAnUpdateLeavesTheProgramAbleToWrite) {
   const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
   ASSERT_EQ(AskFile(path_, "SELECT 1 FROM pg_proc WHERE proname='refuse_77'"), -1);
-  ASSERT_EQ(RunOnServer(ServerCompany(path_),
-                        "CREATE FUNCTION refuse_77() RETURNS trigger LANGUAGE plpgsql AS"
-                        " $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
-                        " CREATE TRIGGER refuse_77 BEFORE INSERT OR UPDATE ON rec FOR EACH ROW"
-                        " WHEN (length(NEW.body) > 16 AND get_byte(NEW.body, 16) = 77) EXECUTE FUNCTION refuse_77()"),
-            0);
+  ASSERT_TRUE(TriggerOnRecords("refuse_77", "INSERT OR UPDATE",
+                               "length(NEW.body) > 16 AND get_byte(NEW.body, 16) = 77", "RAISE EXCEPTION 'refused';"));
   ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
   std::int32_t id = 0;
   ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
@@ -244,6 +252,24 @@ TEST_F(ServerCompanies, AWriteRefusedAmongWritesSentAheadFailsTheUpdateAndLeaves
   EXPECT_TRUE(DMVerifyFile(other, 0)) << DMGetError(other);
   EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
   DMExit(other);
+}
+
+// Inside an update a new record goes to the server without waiting for
+// its answer: its release returns while the server still takes it in
+// (slowed here by a second), and the commit reads the answer.
+TEST_F(ServerCompanies, ANewRecordOfAnUpdateGoesWithoutWaitingForTheServer) {
+  Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_TRUE(TriggerOnRecords("slow_insert", "INSERT", "", "PERFORM pg_sleep(1); RETURN NEW;"));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  const std::int32_t id = UseNew({2, 2, 2, 2.0, "b", "b"});
+  ASSERT_NE(id, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(DMReleaseRecord(db_, kType, id));
+  const auto released = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_LT(released, std::chrono::milliseconds(500));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
 }
 
 // A new company's database takes no login role but its maker's: another

@@ -1,0 +1,32 @@
+// The employer's name and address; see employer_block.h.
+#include "payroll/employer_block.h"
+
+#include "core/field_text.h"
+#include "data/company_record.h"
+
+namespace {
+
+constexpr std::int16_t kAddressText = 1;
+
+}  // namespace
+
+std::string EmployerNameAndAddress() {
+  std::string block = GetCompanyName().c_str();
+  std::string line;
+  // The address keeps its lines whichever break ends them.
+  const std::string address = GetCompanyText(kAddressText).c_str();
+  for (std::size_t i = 0; i <= address.size(); ++i) {
+    const bool breaks = i == address.size() || address[i] == '\r' || address[i] == '\n';
+    if (!breaks) {
+      line += address[i];
+      continue;
+    }
+    if (!line.empty()) block += (block.empty() ? "" : "\r\n") + line;
+    line.clear();
+  }
+  return block;
+}
+
+void DrawEmployerNameAndAddress(const gdi::RECT* rect) {
+  DrawWrappedText(EmployerNameAndAddress().c_str(), rect, TextFormat{}, 0);
+}

@@ -1,0 +1,13 @@
+// The employer as the year-end form windows show it beside their
+// identification numbers: the company's name, then its address from the
+// next line on.
+#pragma once
+
+#include <string>
+
+#include "gfx/gdi.h"
+
+// The name and the address, a line break before each address line.
+std::string EmployerNameAndAddress();
+// Draws them in the rectangle on the current port, a line for each.
+void DrawEmployerNameAndAddress(const gdi::RECT* rect);
