@@ -195,14 +195,6 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
-  // DataVersion and, where the back end reads them in the same round trip
-  // (*read), in the snapshot the version is read in: whether another slot
-  // than slot has an event after seq, and OwnEventsEnd of slot after seq.
-  virtual bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t /*seq*/, std::int32_t /*slot*/,
-                                    bool* /*othersAfter*/, std::int64_t* /*ownEnd*/, bool* read) {
-    *read = false;
-    return DataVersion(version);
-  }
   // Names the snapshot the reads share, beginning it when none is held and
   // ending nothing: two reads under one name see the same rows but for
   // this connection's own writes.

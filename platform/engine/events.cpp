@@ -66,17 +66,8 @@ constexpr std::size_t kPackedRowLimit = 256 * 1024;
 
 bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im.db->exclusive; }
 
-// What a look found after the last event read, when the store read it
-// with the look: whether another program's event follows, and where the run
-// of this program's own events after it ends.
-struct AfterLastRead {
-  bool read = false;
-  bool othersAfter = false;
-  std::int64_t ownEnd = 0;
-};
-
 // Whether another connection committed since the last look.
-Err NewCommits(Im& im, bool* changed, AfterLastRead* after) {
+Err NewCommits(Im& im, bool* changed) {
   // No other program commits while this one's update holds the write lock;
   // what they committed before it began is seen once it ends.
   // A held read snapshot is left alone until its hold ends.
@@ -85,10 +76,7 @@ Err NewCommits(Im& im, bool* changed, AfterLastRead* after) {
     return 0;
   }
   std::int64_t version = 0;
-  if (!im.db->store->DataVersionAndOwnEnd(&version, im.lastSeq, im.db->slot, &after->othersAfter, &after->ownEnd,
-                                          &after->read)) {
-    return StoreFailure(im);
-  }
+  if (!im.db->store->DataVersion(&version)) return StoreFailure(im);
   *changed = version != im.seenDataVersion;
   im.seenDataVersion = version;
   return 0;
@@ -197,12 +185,6 @@ Err OthersWaiting(Im& im, bool* waiting) {
   return 0;
 }
 
-// Moves the read position to seq, past this program's own events.
-Err PassTo(Im& im, std::int64_t seq) {
-  im.lastSeq = seq;
-  return im.db->locks->WriteLastSeq(im.db->slot, seq);
-}
-
 // Queues the events other programs committed after the last one read, and
 // passes this program's own; *any says whether there were some. The last
 // read, which comes short, tells where this program's own events after
@@ -226,14 +208,8 @@ Err ReadEvents(Im& im, bool* any) {
       }
     }
   } while (rows.size() == static_cast<std::size_t>(kReadChunk));
-  return PassTo(im, ownEnd);
-}
-
-// Reads the events, or only passes this program's own when the look found
-// no event of another program to read.
-Err ReadOrPassEvents(Im& im, const AfterLastRead& after, bool* any) {
-  *any = false;
-  return after.read && !after.othersAfter ? PassTo(im, after.ownEnd) : ReadEvents(im, any);
+  im.lastSeq = ownEnd;
+  return db.locks->WriteLastSeq(db.slot, im.lastSeq);
 }
 
 // Without its connection the waker stops; the main loop still calls the
@@ -380,12 +356,11 @@ int DMBroadcastEvents(DMHandle handle) {
 int IMRProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
     bool changed = false, any = false;
-    AfterLastRead after;
     if (!Active(im)) return kIMInactive;
-    if (Err e = NewCommits(im, &changed, &after)) return ImFailed(im, e);
+    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
     if (!changed && !im.waiting) return kIMNoNewEvents;
     im.waiting = false;
-    if (Err e = ReadOrPassEvents(im, after, &any)) return ImFailed(im, e);
+    if (Err e = ReadEvents(im, &any)) return ImFailed(im, e);
     return any ? kIMOk : kIMNoNewEvents;
   });
 }
@@ -413,14 +388,10 @@ int IMRGetChkWindEvent(IMHandle im, std::int16_t* kind, std::uint8_t* params, st
 int IMRPreProcessEvents(IMHandle handle, IMStatus* status) {
   return ImCall(handle, status, [&](Im& im) {
     bool changed = false, others = false;
-    AfterLastRead after;
     if (!Active(im)) return kIMInactive;
-    if (Err e = NewCommits(im, &changed, &after)) return ImFailed(im, e);
+    if (Err e = NewCommits(im, &changed)) return ImFailed(im, e);
     if (!changed) return kIMOk;
-    others = after.othersAfter;
-    if (!after.read) {
-      if (Err e = OthersWaiting(im, &others)) return ImFailed(im, e);
-    }
+    if (Err e = OthersWaiting(im, &others)) return ImFailed(im, e);
     if (others) {
       im.waiting = true;
       if (im.eventWindow && im.eventsWaitingMessage) win::PostMessage(im.eventWindow, im.eventsWaitingMessage, 0, 0);

@@ -16,9 +16,10 @@
 // transaction reads at READ COMMITTED: with the writer lock held nothing
 // else commits, so what it reads stays put. A transaction that added events
 // notifies kEventChannel as it commits; a rolled-back one sends nothing.
-// For the same reason every type's counters are read with the begin, and
-// the records the transaction stores are kept as stored, both read back
-// from memory until it ends or rolls back to a savepoint.
+// For the same reason every type's counters are read together at the
+// transaction's first counter read, and the records it stores are kept as
+// stored, both read back from memory until it ends or rolls back to a
+// savepoint.
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
@@ -228,30 +229,27 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock. The held read snapshot ends, the transaction
-  // begins, the writer lock is tried and every type's counters are read (see
-  // HoldCounters) in one round trip.
+  // waits for the lock. The held read snapshot ends, the transaction begins
+  // and the writer lock is tried in one round trip.
   bool Begin() override {
     Settle();
     pending_.clear();
     const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
-                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer; " +
-                              kAllCountersSql;
+                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
     reading_ = false;
     countersHeld_ = false;
     written_.clear();
     NextEpoch();
-    std::vector<Result> answers;
-    bool begun = Answers(begin.c_str(), &answers);
-    if (!begun && Rejoin()) begun = Answers(begin.substr(begin.find("BEGIN")).c_str(), &answers);
-    if (!begun) {
-      Keep(answers.empty() ? Result() : std::move(answers.back()));
+    Result got(PQexec(conn_, begin.c_str()));
+    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
+    if (!got.Ok()) {
+      Keep(got);
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
     }
     writing_ = true;
     events_ = false;
-    if (answers[answers.size() - 2].Int(0, 0) != 0) return HoldCounters(answers.back());
+    if (got.Int(0, 0) != 0) return true;
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -336,7 +334,11 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   bool GetCounters(int type, Counters* out, bool* found) override {
-    if (writing_ && countersHeld_) {
+    if (writing_ && !countersHeld_) {
+      Params none;
+      if (!HoldCounters(Read(kAllCountersSql, none))) return false;
+    }
+    if (writing_) {
       auto held = counters_.find(type);
       *found = held != counters_.end();
       if (*found) *out = held->second;
@@ -614,24 +616,27 @@ class PostgresStore final : public Store {
   // (no transaction on the server ended between them), both see the same
   // rows: what was read ahead in the first stays good and the read epoch is
   // kept, as the SQLite store keeps it while the file's version stays.
-  bool DataVersion(std::int64_t* version) override { return Look("", version, nullptr); }
-  // The look and, in the snapshot it begins, where the slot's own events
-  // after seq end and whether another slot's event follows them.
-  bool DataVersionAndOwnEnd(std::int64_t* version, std::int64_t seq, std::int32_t slot, bool* othersAfter,
-                            std::int64_t* ownEnd, bool* read) override {
-    const std::string after = std::to_string(seq) + "::bigint";
-    const std::string then = "; SELECT greatest(" + after + ", coalesce(o.seq - 1, (SELECT max(seq) FROM event), " +
-                             after + ")), (o.seq IS NOT NULL)::integer FROM (SELECT 1) one LEFT JOIN" +
-                             " (SELECT seq FROM event WHERE seq>" + after + " AND slot<>" + std::to_string(slot) +
-                             " ORDER BY seq LIMIT 1) o ON true";
-    Result own;
-    if (!Look(then, version, &own)) return false;
-    *read = own.Ok() && own.Rows() == 1;
-    if (*read) {
-      *ownEnd = own.Int(0, 0);
-      *othersAfter = own.Int(0, 1) != 0;
+  bool DataVersion(std::int64_t* version) override {
+    if (writing_ || !holdReads_) {
+      EndRead();
+      return LastEventSeq(version);
     }
-    return true;
+    Settle();
+    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
+    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
+    Result r(PQexec(conn_, look.c_str()));
+    reading_ = r.Ok() && r.Rows() == 1;
+    if (reading_) {
+      *version = r.Int(0, 0);
+      std::string snapshot = r.Text(0, 1);
+      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
+      lookSnapshot_ = std::move(snapshot);
+      lookEpoch_ = epoch_;
+      return true;
+    }
+    NextEpoch();
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
+    return LastEventSeq(version);  // on a connection made again, when it was lost
   }
   // The server's own name of the shared snapshot: the transactions it
   // shows as ended, so the same name means the same rows.
@@ -732,45 +737,6 @@ class PostgresStore final : public Store {
     events_ = false;
     NextEpoch();
   }
-  // A look (see DataVersion); with a statement then of the new snapshot's,
-  // sent with it, its answer in *thenAnswer (none when the look failed).
-  bool Look(const std::string& then, std::int64_t* version, Result* thenAnswer) {
-    if (writing_ || !holdReads_) {
-      EndRead();
-      return LastEventSeq(version);
-    }
-    Settle();
-    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent + then;
-    std::vector<Result> answers;
-    const bool looked = Answers(look.c_str(), &answers);
-    Result* newest = looked ? &answers[answers.size() - (then.empty() ? 1 : 2)] : nullptr;
-    reading_ = newest != nullptr && newest->Rows() == 1;
-    if (reading_) {
-      *version = newest->Int(0, 0);
-      std::string snapshot = newest->Text(0, 1);
-      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
-      lookSnapshot_ = std::move(snapshot);
-      lookEpoch_ = epoch_;
-      if (thenAnswer != nullptr) *thenAnswer = std::move(answers.back());
-      return true;
-    }
-    NextEpoch();
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
-    return LastEventSeq(version);  // on a connection made again, when it was lost
-  }
-  // Runs a string of statements, each answer in answers; false when one
-  // failed (its answer the last) or no answer came.
-  bool Answers(const char* sql, std::vector<Result>* answers) {
-    answers->clear();
-    if (PQsendQuery(conn_, sql) == 0) return false;
-    bool ok = true;
-    while (PGresult* got = PQgetResult(conn_)) {
-      answers->emplace_back(got);
-      ok = ok && answers->back().Ok();
-    }
-    return ok && !answers->empty();
-  }
   // ---- Records the write transaction wrote ----
   // Nobody else writes while the writer lock is held: a record this
   // transaction stored is read back from memory until it ends or rolls back
@@ -797,10 +763,10 @@ class PostgresStore final : public Store {
     *out = it->second;
     return true;
   }
-  // Every type's counters as the write transaction began, read with its
-  // begin once the writer lock was taken: nobody else writes them until it
-  // ends.
+  // Every type's counters, read at the first counter read of the write
+  // transaction: nobody else writes them until it ends.
   bool HoldCounters(const Result& r) {
+    if (!r.Ok()) return false;
     counters_.clear();
     for (int i = 0; i < r.Rows(); ++i) {
       counters_[static_cast<int>(r.Int(i, 0))] = {static_cast<std::int32_t>(r.Int(i, 1)),

@@ -210,10 +210,9 @@ TEST_F(MultiProcess, EventsPastOneReadArriveOnceAndInOrderAroundTheReadersOwn) {
 
 #ifdef ZORV_SERVER_STORE
 // On the server a program's read position goes without waiting for the
-// answer: it is there by the program's next word on the server, past the
-// program's own events when the look for commits found no other's, and a
-// write of it the server refused fails the program's next read of events,
-// once.
+// answer: it is there, past the program's own events, by the program's next
+// word on the server, and a write of it the server refused fails the
+// program's next read of events, once.
 TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
   if (!OnServer()) GTEST_SKIP() << "the read position is a table row on the server only";
   EventUser sender(path_), receiver(path_);
