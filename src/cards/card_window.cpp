@@ -62,6 +62,7 @@
 namespace {
 
 constexpr std::int32_t kEmployeeTypeIndex = 2;
+constexpr std::int32_t kPersonalTypeIndex = 3;
 
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
@@ -428,7 +429,10 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
-  if (card_ == 0) ShowSideDefaults(&copy_);
+  if (card_ == 0) {
+    copy_.individual = IsNewCardIndividual(copy_.typeIndex);
+    ShowSideDefaults(&copy_);
+  }
   // A new card asked for from a lookup list takes the name typed there.
   const sys::CString typed = TakeLookupNewText(kCardWindowKind);
   if (card_ == 0 && !typed.IsEmpty()) copy_.texts[kCardNameField] = typed.c_str();
@@ -463,6 +467,12 @@ void CardWindow::ChooseType(std::int32_t typeIndex) {
   const bool defaulted = ShowsSideDefaults(copy_);
   copy_.typeIndex = typeIndex;
   if (defaulted) ShowSideDefaults(&copy_);
+  // A card not yet named is a person when it is an employee or a personal
+  // contact, a company otherwise.
+  const auto name = copy_.texts.find(kCardNameField);
+  if (name == copy_.texts.end() || name->second.empty()) {
+    copy_.individual = typeIndex == kEmployeeTypeIndex || typeIndex == kPersonalTypeIndex;
+  }
 }
 
 void CardWindow::ShowCopy() {

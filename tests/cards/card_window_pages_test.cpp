@@ -263,6 +263,48 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
   EXPECT_STREQ(label, "Buying Details");
 }
 
+// A new user's employees and personal contacts are people, customers and
+// vendors companies; a card not yet named takes its new type's designation,
+// and one recorded from the window leaves its designation to the next new
+// card of its type.
+TEST_F(CardWindowPagesTest, ANewCardStartsWithItsTypesDesignation) {
+  const auto shown = [] { return std::string(Window()->FieldText(kDesignationField).c_str()); };
+  const auto openNew = [](std::int32_t typeIndex) {
+    ProcTable_Dispatch(kCardWindowKind, -(typeIndex + 1));
+    Pump();
+    ASSERT_NE(Own(), -1);
+  };
+  const auto chooseItem = [](std::int32_t field, int downs) {
+    win::RECT r = GetFieldRectById(field, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::PressKey(win::VK_HOME);
+    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Pump();
+  };
+  const bool person[] = {false, false, true, true};
+  for (std::int32_t type = 0; type < 4; ++type) {
+    openNew(type);
+    EXPECT_EQ(Window()->Copy().individual, person[type]) << "type " << type;
+    EXPECT_EQ(shown(), person[type] ? "Individual" : "Company") << "type " << type;
+    ClickButton(kCloseButtonId);
+  }
+  openNew(0);
+  chooseItem(kCardTypeField, 2);
+  ASSERT_EQ(Window()->Copy().typeIndex, 2);
+  EXPECT_EQ(shown(), "Individual") << "an unnamed card made an employee";
+  chooseItem(kCardTypeField, 0);
+  EXPECT_EQ(shown(), "Company") << "and made a customer again";
+  chooseItem(kDesignationField, 1);
+  ClickField(kCardNameField);
+  Type("Lin");
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  openNew(0);
+  EXPECT_EQ(shown(), "Individual") << "the customer recorded as a person";
+}
+
 TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameFields) {
   const std::int32_t card = StoredCard(0);
   ProcTable_Dispatch(kCardWindowKind, card);
