@@ -500,11 +500,14 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
     case kLiabToField: DateField_Display(model_.datedTo, 0, 0); break;
     case kLiabCategoryField: EditPayrollCategoryField(true, FilteredCategory(), kLiabilityCategoryList, &out); break;
     default:
-      // A tick reached by the keyboard shows its own mark, not the text
-      // of the field left.
-      if (!IsTickCell(slot->editFieldId)) return 0;
-      EditString = ShownText(slot->editFieldId);
-      break;
+      // A tick takes no entry; while it holds the edit it shows its own
+      // mark as plain text, not the text (nor the kind of entry) of the
+      // field left.
+      if (IsTickCell(slot->editFieldId)) {
+        EditString = ShownText(slot->editFieldId);
+        AllowTextKeys(1);
+      }
+      return 0;
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);

@@ -906,7 +906,8 @@ TEST_F(PayEmployeeWindowTest, TheAlreadyPrintedBoxDecidesWhetherAPayrollCheckWai
 // A reopened payment shows the liability type it paid, no longer to be
 // chosen.
 // A tick cell given the edit after a date was typed shows its row's mark
-// while it holds the edit, not the end of that date.
+// while it holds the edit, not the end of that date, and leaving it keeps
+// the row ticked.
 TEST_F(PayEmployeeWindowTest, ALiabilityTickCellInEditShowsItsOwnMark) {
   ASSERT_TRUE(BeginUpdate());
   SetCompanyLinkedAccount(20, bank_);
@@ -925,6 +926,9 @@ TEST_F(PayEmployeeWindowTest, ALiabilityTickCellInEditShowsItsOwnMark) {
   char shown[64] = {};
   win::GetWindowText(slot.editHwnd, shown, sizeof shown);
   EXPECT_STREQ(shown, "X");
+  ProgramFailureFlag = 0;
+  EXPECT_NE(window->CommitCurrentField(1), 0) << "the mark is left as the text it is, not checked as a date";
+  EXPECT_TRUE(window->Rows().ticked[0]);
   liabilities.Picture("pay_liabilities_tick_in_edit.png");
 }
 
