@@ -836,7 +836,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   const AppWindowSlot& slot = AppWindows[own];
   DrawPageTabMark(own);
-  DrawPageLabels(slot);
+  DrawPageLabels();
   DrawPageRows(slot);
   DrawPayrollPage(slot);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
@@ -865,21 +865,32 @@ void CardWindow::DrawPageTabMark(std::int32_t own) {
   PaintRectBlack(&bar);
 }
 
-void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
-  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+std::vector<CardLabel> CardWindow::ShownLabels() {
+  std::vector<CardLabel> labels;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return labels;
+  const AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
-    if (IsFieldHidden(i, ControllerWindowIndex())) continue;
+    if (IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
     const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
     const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
     for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
-      if (kLabelledFields[n] == field) DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+      if (kLabelledFields[n] == field) labels.push_back({GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), label});
     }
-    for (const OwnLabel& own : kOwnLabels) {
-      if (own.field == field) DrawTextJustified(GetIndString(kWindowTexts, own.item), 0, &label);
+    for (const OwnLabel& l : kOwnLabels) {
+      if (l.field == field) labels.push_back({GetIndString(kWindowTexts, l.item), label});
     }
   }
+  AddPayrollLabels(slot, &labels);
+  AddStandardPayLabels(slot, &labels);
+  return labels;
+}
+
+void CardWindow::DrawPageLabels() {
+  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+  for (CardLabel& label : ShownLabels()) DrawTextJustified(label.text, 0, &label.rect);
 }
 
 // The contact-log and jobs pages: a heading line and one row for each
