@@ -425,13 +425,15 @@ void MoveAccountsList(Script& s, Books& books) {
 void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
   program_script::PressWith(s, win::VK_CONTROL, 'Q');
-  if (!entriesRecorded) return;
-  // Return goes on without the report.
-  s.WaitUntil("the session report offered", [] {
-    win::HWND active = win::GetActiveWindow();
-    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
-  });
-  program_script::Press(s, win::VK_RETURN);
+  if (entriesRecorded) {
+    // Return goes on without the report.
+    s.WaitUntil("the session report offered", [] {
+      win::HWND active = win::GetActiveWindow();
+      return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+    });
+    program_script::Press(s, win::VK_RETURN);
+  }
+  program_script::PassTheBackupReminder(s);
 }
 
 // The second start, on the company file: the password signs on.
