@@ -119,6 +119,16 @@ class CardWindowPagesTest : public CardsTest {
     win::headless::TypeText(text);
     Pump();
   }
+  // A click on a pop-up field, then its item (from 0) by the keyboard.
+  static void ChoosePopupItem(std::int32_t field, int downs) {
+    win::RECT r = GetFieldRectById(field, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::PressKey(win::VK_HOME);
+    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    Pump();
+  }
   static bool TabEnabled(std::int32_t page) {
     return win::IsWindowEnabled(FindChildWindowById(kFirstPageTab + page, Own())) != 0;
   }
@@ -276,15 +286,6 @@ TEST_F(CardWindowPagesTest, ANewCardStartsWithItsTypesDesignation) {
     Pump();
     ASSERT_NE(Own(), -1);
   };
-  const auto chooseItem = [](std::int32_t field, int downs) {
-    win::RECT r = GetFieldRectById(field, Own());
-    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    win::headless::PressKey(win::VK_HOME);
-    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
-    win::headless::PressKey(win::VK_RETURN);
-    Pump();
-  };
   const bool person[] = {false, false, true, true};
   for (std::int32_t type = 0; type < 4; ++type) {
     openNew(type);
@@ -293,12 +294,12 @@ TEST_F(CardWindowPagesTest, ANewCardStartsWithItsTypesDesignation) {
     ClickButton(kCloseButtonId);
   }
   openNew(0);
-  chooseItem(kCardTypeField, 2);
+  ChoosePopupItem(kCardTypeField, 2);
   ASSERT_EQ(Window()->Copy().typeIndex, 2);
   EXPECT_EQ(shown(), "Individual") << "an unnamed card made an employee";
-  chooseItem(kCardTypeField, 0);
+  ChoosePopupItem(kCardTypeField, 0);
   EXPECT_EQ(shown(), "Company") << "and made a customer again";
-  chooseItem(kDesignationField, 1);
+  ChoosePopupItem(kDesignationField, 1);
   ClickField(kCardNameField);
   Type("Lin");
   ClickButton(kOkButtonId);
@@ -312,15 +313,7 @@ TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameF
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
   // The list opens on the address shown; Home goes to the first.
-  const auto chooseAddress = [](int downs) {
-    win::RECT r = GetFieldRectById(kAddressChoiceField, Own());
-    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    win::headless::PressKey(win::VK_HOME);
-    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
-    win::headless::PressKey(win::VK_RETURN);
-    Pump();
-  };
+  const auto chooseAddress = [](int downs) { ChoosePopupItem(kAddressChoiceField, downs); };
   ClickField(kStreetField);
   Type("1 Main Street");
   chooseAddress(1);
