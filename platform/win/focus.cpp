@@ -100,8 +100,13 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
   MoveToFront(hwnd);
   KeepOwnedInFront(hwnd);
   w->ncDirty = true;
-  if (w->owner != nullptr) {
-    if (Window* owner = TopLevelOwner(w); owner != w) owner->lastActivePopup = hwnd;
+  // The window last active among an owner and the windows it owns: an
+  // owner activated again is its own, though its owned windows stay in
+  // front of it.
+  if (Window* owner = TopLevelOwner(w); owner != w) {
+    owner->lastActivePopup = hwnd;
+  } else {
+    w->lastActivePopup = nullptr;
   }
   GetBackend().WindowChanged(w);
   SendMessage(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));

@@ -208,6 +208,11 @@ void Card_SetDefaults(std::uint8_t* card) {
   if (type == card::kEmployee) StoreEmployeeDefaults(card);
 }
 
+bool IsNewCardIndividual(std::int32_t typeIndex) {
+  if (typeIndex < 0 || typeIndex >= 4) return false;
+  return GetPreferenceFlag(kDesignationPreference[typeIndex]) != 0;
+}
+
 bool CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
                 bool individual, bool inactive, bool fromWindow) {
   *cardId = 0;

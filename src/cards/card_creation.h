@@ -13,6 +13,11 @@
 // has ended (CardIdReplacedMessage).
 bool CreateCard(std::int32_t* cardId, std::int32_t typeNumber, const char* name, const char* cardIdText,
                 bool individual, bool inactive, bool fromWindow);
+// Whether a new card of the type index (0 customer to 3 personal) starts as
+// an individual: the designation last given a card of that type in the
+// card window, which a new user starts with individual for employees and
+// personal cards and company for customers and vendors.
+bool IsNewCardIndividual(std::int32_t typeIndex);
 // Creates a card from a name typed into a lookup, in its own update: for an
 // individual "Last, First". 0 on failure.
 // The message for a card ID that CreateCard replaced.

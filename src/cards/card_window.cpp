@@ -62,6 +62,7 @@
 namespace {
 
 constexpr std::int32_t kEmployeeTypeIndex = 2;
+constexpr std::int32_t kPersonalTypeIndex = 3;
 
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kDesignationNames = 1713;
@@ -428,7 +429,10 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
-  if (card_ == 0) ShowSideDefaults(&copy_);
+  if (card_ == 0) {
+    copy_.individual = IsNewCardIndividual(copy_.typeIndex);
+    ShowSideDefaults(&copy_);
+  }
   // A new card asked for from a lookup list takes the name typed there.
   const sys::CString typed = TakeLookupNewText(kCardWindowKind);
   if (card_ == 0 && !typed.IsEmpty()) copy_.texts[kCardNameField] = typed.c_str();
@@ -463,6 +467,12 @@ void CardWindow::ChooseType(std::int32_t typeIndex) {
   const bool defaulted = ShowsSideDefaults(copy_);
   copy_.typeIndex = typeIndex;
   if (defaulted) ShowSideDefaults(&copy_);
+  // A card not yet named is a person when it is an employee or a personal
+  // contact, a company otherwise.
+  const auto name = copy_.texts.find(kCardNameField);
+  if (name == copy_.texts.end() || name->second.empty()) {
+    copy_.individual = typeIndex == kEmployeeTypeIndex || typeIndex == kPersonalTypeIndex;
+  }
 }
 
 void CardWindow::ShowCopy() {
@@ -826,7 +836,7 @@ std::int32_t CardWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   const AppWindowSlot& slot = AppWindows[own];
   DrawPageTabMark(own);
-  DrawPageLabels(slot);
+  DrawPageLabels();
   DrawPageRows(slot);
   DrawPayrollPage(slot);
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
@@ -855,21 +865,32 @@ void CardWindow::DrawPageTabMark(std::int32_t own) {
   PaintRectBlack(&bar);
 }
 
-void CardWindow::DrawPageLabels(const AppWindowSlot& slot) {
-  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+std::vector<CardLabel> CardWindow::ShownLabels() {
+  std::vector<CardLabel> labels;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return labels;
+  const AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
     const std::int32_t field = slot.fields[i].id;
-    if (IsFieldHidden(i, ControllerWindowIndex())) continue;
+    if (IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
     const int bottom = std::min(rect.bottom, rect.top + ScaleVertical(kRowHeight));
     const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, bottom - 1};
     for (std::size_t n = 0; n < std::size(kLabelledFields); ++n) {
-      if (kLabelledFields[n] == field) DrawTextJustified(GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), 0, &label);
+      if (kLabelledFields[n] == field) labels.push_back({GetIndString(kWindowTexts, static_cast<std::int32_t>(n) + 1), label});
     }
-    for (const OwnLabel& own : kOwnLabels) {
-      if (own.field == field) DrawTextJustified(GetIndString(kWindowTexts, own.item), 0, &label);
+    for (const OwnLabel& l : kOwnLabels) {
+      if (l.field == field) labels.push_back({GetIndString(kWindowTexts, l.item), label});
     }
   }
+  AddPayrollLabels(slot, &labels);
+  AddStandardPayLabels(slot, &labels);
+  return labels;
+}
+
+void CardWindow::DrawPageLabels() {
+  SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+  for (CardLabel& label : ShownLabels()) DrawTextJustified(label.text, 0, &label.rect);
 }
 
 // The contact-log and jobs pages: a heading line and one row for each

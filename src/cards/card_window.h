@@ -161,6 +161,14 @@ bool LoadCardCopy(std::int32_t card, CardCopy* copy);
 // questions before the update), then stores every field in one update.
 bool RecordCardCopy(std::int32_t* card, const CardCopy& copy);
 
+// A text drawn beside the fields of the shown page (a field's label, the
+// note after the hours per pay period, a history month), in the label
+// font within its rectangle.
+struct CardLabel {
+  sys::CString text;
+  gdi::RECT rect;
+};
+
 class CardWindow : public WindowController {
  public:
   CardWindow();
@@ -200,6 +208,8 @@ class CardWindow : public WindowController {
   // before it was shown), and whether they were changed since stored.
   const TransactionLine* PayLines() const { return payLines_; }
   bool PayLinesChanged() const { return payLinesChanged_; }
+  // The labels of the shown page, as they are drawn.
+  std::vector<CardLabel> ShownLabels();
 
  private:
   void Load(std::int32_t card);
@@ -213,7 +223,7 @@ class CardWindow : public WindowController {
   void ShowPaymentDetailStates();
   void ShowAddress(std::int32_t address);
   void DrawPageTabMark(std::int32_t own);
-  void DrawPageLabels(const AppWindowSlot& slot);
+  void DrawPageLabels();
   void DrawPageRows(const AppWindowSlot& slot);
 
   // The payroll sub-pages and the history page (card_window_payroll.cpp).
@@ -227,6 +237,7 @@ class CardWindow : public WindowController {
   bool HitPayrollControl(std::int32_t control);
   void ShowPayrollControls(std::int32_t own);
   void DrawPayrollPage(const AppWindowSlot& slot);
+  void AddPayrollLabels(const AppWindowSlot& slot, std::vector<CardLabel>* labels);
   void DrawSubPageTabMark(std::int32_t own);
   std::vector<std::int32_t> PayrollRows() const;
   // The row of the payroll lists that a row field or cell shows (cells
@@ -277,6 +288,7 @@ class CardWindow : public WindowController {
   bool BeginStandardPayCategoryEdit();
   bool EndStandardPayCategoryEdit();
   void DrawStandardPayRows(const AppWindowSlot& slot);
+  void AddStandardPayLabels(const AppWindowSlot& slot, std::vector<CardLabel>* labels);
 
   std::int32_t card_ = 0;
   std::int32_t page_ = 0;

@@ -663,6 +663,41 @@ sys::CString CardWindow::PayrollFieldLabel(std::int32_t field) {
   return sys::CString();
 }
 
+// The payroll fields' labels, the note naming the pay period after the
+// hours in it (kept clear of the category rows beside it), and the history
+// page's months.
+void CardWindow::AddPayrollLabels(const AppWindowSlot& slot, std::vector<CardLabel>* labels) {
+  const std::int32_t own = ControllerWindowIndex();
+  const bool payroll = page_ == kSellingPage && copy_.typeIndex == kEmployee;
+  const bool payDetails = page_ == kPaymentPage && copy_.typeIndex == kEmployee;
+  if (!payroll && !payDetails && page_ != kHistoryPage) return;
+  const std::int32_t rows = FindFieldIndexById(kFirstPayrollRowField, own);
+  const bool rowsShown = rows >= 0 && !IsFieldHidden(rows, own);
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    const std::int32_t field = slot.fields[i].id;
+    if (IsFieldHidden(i, own)) continue;
+    const gdi::RECT rect = slot.fields[i].rect;
+    const gdi::RECT before{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
+    if (const sys::CString text = PayrollFieldLabel(field); !text.IsEmpty()) labels->push_back({text, before});
+    if (field == kPeriodHoursField) {
+      EmployeePay pay;
+      LoadEmployeePay(card_, &pay);
+      sys::CString text = GetIndString(kCardMessages, kItemPeriodHours);
+      SubstituteParams(text, GetIndString(kPayFrequencyNames, pay.frequency), "", "", "");
+      const int right = rowsShown ? slot.fields[rows].rect.left - 8 : rect.right + ScaleHorizontal(260);
+      labels->push_back({text, gdi::RECT{rect.right + 8, rect.top + 1, right, rect.bottom - 1}});
+    }
+    if (page_ == kHistoryPage && field <= kCurrentYearTotalField) {
+      // The month's name (or "Total") to the left of the current year's field.
+      std::int32_t month = 0, year = 0;
+      FiscalMonth(HistoryYear(field, SecondYear()), HistoryMonth(field), &month, &year);
+      labels->push_back({IsHistoryTotal(field) ? GetIndString(kWindowTexts, kHistoryHeadings + 1)
+                                               : GetIndString(kMonthNames, month),
+                         before});
+    }
+  }
+}
+
 void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
   const std::int32_t own = ControllerWindowIndex();
   const bool payroll = page_ == kSellingPage && copy_.typeIndex == kEmployee;
@@ -674,29 +709,6 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
     const std::int32_t field = slot.fields[i].id;
     if (IsFieldHidden(i, own)) continue;
     const gdi::RECT rect = slot.fields[i].rect;
-    if (const sys::CString text = PayrollFieldLabel(field); !text.IsEmpty()) {
-      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
-      DrawTextJustified(text, 0, &label);
-    }
-    if (field == kPeriodHoursField) {
-      EmployeePay pay;
-      LoadEmployeePay(card_, &pay);
-      const std::string lower = GetIndString(kPayFrequencyNames, pay.frequency).c_str();
-      std::string text = GetIndString(kCardMessages, kItemPeriodHours).c_str();
-      if (const auto at = text.find("^0"); at != std::string::npos) text.replace(at, 2, lower);
-      const gdi::RECT note{rect.right + 8, rect.top + 1, rect.right + ScaleHorizontal(260), rect.bottom - 1};
-      DrawTextJustified(text.c_str(), 0, &note);
-    }
-    if (page_ == kHistoryPage && field <= kCurrentYearTotalField) {
-      // The month's name (or "Total") to the left of the current year's field.
-      const std::int32_t k = HistoryMonth(field);
-      std::int32_t month = 0, year = 0;
-      FiscalMonth(HistoryYear(field, SecondYear()), k, &month, &year);
-      const sys::CString name = IsHistoryTotal(field) ? GetIndString(kWindowTexts, kHistoryHeadings + 1)
-                                                      : GetIndString(kMonthNames, month);
-      const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
-      DrawTextJustified(name, 0, &label);
-    }
     if (page_ == kHistoryPage && (field == kFirstHistoryField || field == kCurrentYearTotalField + 1)) {
       SetTextStyle(LabelFont.fontNumber, 1, LabelFont.pointSize);
       const gdi::RECT heading{rect.left + 3, rect.top - ScaleVertical(20), rect.right - 3, rect.top - 2};
@@ -749,10 +761,11 @@ void CardWindow::DrawPayrollPage(const AppWindowSlot& slot) {
     const std::string kind = PayrollCategory_GetTypeCode(category) == payroll_category::kWages
                                  ? GetIndString(kPayBasisNames, IsHoursPayrollCategory(category) ? 2 : 1).c_str()
                                  : "";
-    const std::string cells[] = {PayrollCategory_GetName(category).c_str(), kind};
-    for (int c = 1; c < 3; ++c) {
-      const gdi::RECT cell{columns[c] + 3, rect.top + 1, columns[c + 1] - 3, rect.bottom - 1};
-      DrawTextJustified(cells[c - 1].c_str(), 0, &cell);
-    }
+    // A category of no kind gives its name the empty kind column too.
+    const int nameRight = kind.empty() ? columns[3] : columns[2];
+    const gdi::RECT nameCell{columns[1] + 3, rect.top + 1, nameRight - 3, rect.bottom - 1};
+    DrawTextJustified(PayrollCategory_GetName(category), 0, &nameCell);
+    const gdi::RECT kindCell{columns[2] + 3, rect.top + 1, columns[3] - 3, rect.bottom - 1};
+    DrawTextJustified(kind.c_str(), 0, &kindCell);
   }
 }

@@ -250,6 +250,19 @@ void CardWindow::ShowStandardPayControls(std::int32_t own) {
   }
 }
 
+void CardWindow::AddStandardPayLabels(const AppWindowSlot& slot, std::vector<CardLabel>* labels) {
+  const std::int32_t own = ControllerWindowIndex();
+  for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField, kStandardPayCategoryField}) {
+    const std::int32_t index = FindFieldIndexById(field, own);
+    if (index < 0 || !IsFieldOnShownPage(field) || IsFieldHidden(index, own)) continue;
+    const gdi::RECT rect = slot.fields[index].rect;
+    const sys::CString text = field == kStandardPayFrequencyField ? GetIndString(kWindowTexts, kFrequencyLabel)
+                              : field == kStandardPayHoursField   ? GetIndString(kWindowTexts, kHoursLabel)
+                                                                  : GetIndString(kCategoryMessageList, kCategoryItemLabel);
+    labels->push_back({text, gdi::RECT{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1}});
+  }
+}
+
 // The category of each row, with the headings of the four columns over
 // the first row; the hours, amounts and jobs are the cells' own texts.
 void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
@@ -259,17 +272,6 @@ void CardWindow::DrawStandardPayRows(const AppWindowSlot& slot) {
   const std::int32_t amount = FindFieldIndexById(kFirstPayLineAmountCell, own);
   const std::int32_t job = FindFieldIndexById(kFirstPayLineJobCell, own);
   if (first < 0 || hours < 0 || amount < 0 || job < 0) return;
-  for (const std::int32_t field : {kStandardPayFrequencyField, kStandardPayHoursField, kStandardPayCategoryField}) {
-    const std::int32_t index = FindFieldIndexById(field, own);
-    if (index < 0 || !IsFieldOnShownPage(field)) continue;
-    const gdi::RECT rect = slot.fields[index].rect;
-    const gdi::RECT label{rect.left - ScaleHorizontal(kLabelWidth), rect.top + 1, rect.left - 4, rect.bottom - 1};
-    SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
-    const sys::CString text = field == kStandardPayFrequencyField ? GetIndString(kWindowTexts, kFrequencyLabel)
-                              : field == kStandardPayHoursField   ? GetIndString(kWindowTexts, kHoursLabel)
-                                                                  : GetIndString(kCategoryMessageList, kCategoryItemLabel);
-    DrawTextJustified(text, 0, &label);
-  }
   const gdi::RECT top = slot.fields[first].rect;
   const int columns[] = {top.left, slot.fields[hours].rect.left, slot.fields[amount].rect.left,
                          slot.fields[job].rect.left, top.right};

@@ -167,6 +167,10 @@ void DrawAddressLines(const sys::CString& block, gdi::RECT rect) {
   }
 }
 
+bool IsTickCell(std::int32_t fieldId) {
+  return fieldId >= kGridFirstCellId && (fieldId - kGridFirstCellId) % kLiabColumns == kLiabColumnTick;
+}
+
 std::int16_t HeadingItemOf(std::int16_t kind) {
   if (kind == kCellEmployee) return kEmployeeHeadingItem;
   if (kind == kCellEntry) return kEntryHeadingItem;
@@ -334,7 +338,7 @@ void PayLiabilitiesWindow::SetFieldStates(const AppWindowSlot& slot) {
     if (id >= kGridFirstCellId) {
       const std::int32_t row = RowOfCell(id);
       const bool exists = row >= 0 && row < LineCount(rows_.rows);
-      const bool tick = (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick;
+      const bool tick = IsTickCell(id);
       SetFieldState(i, exists ? 1 : 0, exists && tick && model_.mode == 0 ? 1 : 0, 0, CurrentWindow);
       continue;
     }
@@ -495,7 +499,15 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
     case kLiabFromField: DateField_Display(model_.datedFrom, 0, 0); break;
     case kLiabToField: DateField_Display(model_.datedTo, 0, 0); break;
     case kLiabCategoryField: EditPayrollCategoryField(true, FilteredCategory(), kLiabilityCategoryList, &out); break;
-    default: return 0;
+    default:
+      // A tick takes no entry; while it holds the edit it shows its own
+      // mark as plain text, not the text (nor the kind of entry) of the
+      // field left.
+      if (IsTickCell(slot->editFieldId)) {
+        EditString = ShownText(slot->editFieldId);
+        AllowTextKeys(1);
+      }
+      return 0;
   }
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -719,7 +731,7 @@ std::int32_t PayLiabilitiesWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseAddressAt(fieldIndex);
     return 1;
   }
-  if (id >= kGridFirstCellId && (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick) {
+  if (IsTickCell(id)) {
     const std::int32_t row = RowOfCell(id);
     if (row >= 0 && row < LineCount(rows_.rows)) Tick(row, !rows_.ticked[static_cast<std::size_t>(row)]);
     return 1;

@@ -12,6 +12,7 @@
 #include "services/backup_command.h"
 #include "setup/purge_window.h"
 #include "setup/verification_pass.h"
+#include "shell/backup_reminder.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/program_entry.h"
@@ -184,4 +185,9 @@ void BackUpCommand() {
   ProgramFailureFlag = 0;
   if (FindWindowSlot(kCommandCentreKind) < 0) PostAppEvent(kOpenKindQueue, kCommandCentreKind);
   if (reopen != 0 && FindWindowSlot(reopen) < 0) PostAppEvent(kOpenKindQueue, reopen);
+}
+
+bool ChooseBackupBeforeClosing(BackupChoices* choices) {
+  if (!RemindToBackUp()) return false;
+  return BackupOptionsDialog(choices) && VerifiedWhenAsked(*choices) && ProgramFailureFlag == 0;
 }

@@ -29,3 +29,9 @@ struct BackupChoices {
 bool BackupOptionsDialog(BackupChoices* choices);
 // The Back Up command of the File menu.
 void BackUpCommand();
+// Before the company file closes: the backup reminder and, when backing up
+// was chosen there, the options dialog and the check asked for first; true
+// when the file is to be backed up once its windows are closed. Cancel in
+// the options, a user barred from the check or a damaged file leaves the
+// failure flag set, so that the file stays open.
+bool ChooseBackupBeforeClosing(BackupChoices* choices);

@@ -33,9 +33,11 @@
 #include "payroll/payroll_start_window.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/list/report_list_window.h"
+#include "services/backup_command.h"
 #include "services/restore_command.h"
 #include "services/spell_engine.h"
 #include "sys/paths.h"
+#include "shell/backup_options.h"
 #include "shell/menu_commands.h"
 #include "shell/command_centre.h"
 #include "shell/program_entry.h"
@@ -148,7 +150,12 @@ void ResetSessionGlobals() {
 }
 
 void CloseCompanyFileCommand() {
+  BackupChoices backup;
+  const bool backingUp = ChooseBackupBeforeClosing(&backup);
   CloseEveryWindow();
+  if (ProgramFailureFlag == 0 && backingUp) {
+    BackUpCompanyFile(BackupArchiveChoices{backup.withSharedFiles, backup.stored});
+  }
   if (ProgramFailureFlag == 0) {
     CloseCompanyFile();
     // The lists hold the closed file's record ids: the next file builds its

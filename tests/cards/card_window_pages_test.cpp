@@ -23,6 +23,8 @@
 #include "cards/payment_details.h"
 #include "cards_fixture.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
@@ -115,6 +117,16 @@ class CardWindowPagesTest : public CardsTest {
   }
   static void Type(const std::string& text) {
     win::headless::TypeText(text);
+    Pump();
+  }
+  // A click on a pop-up field, then its item (from 0) by the keyboard.
+  static void ChoosePopupItem(std::int32_t field, int downs) {
+    win::RECT r = GetFieldRectById(field, Own());
+    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::PressKey(win::VK_HOME);
+    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
     Pump();
   }
   static bool TabEnabled(std::int32_t page) {
@@ -263,20 +275,45 @@ TEST_F(CardWindowPagesTest, TheTabsFollowTheCardAndOtherPagesFieldsAreHidden) {
   EXPECT_STREQ(label, "Buying Details");
 }
 
+// A new user's employees and personal contacts are people, customers and
+// vendors companies; a card not yet named takes its new type's designation,
+// and one recorded from the window leaves its designation to the next new
+// card of its type.
+TEST_F(CardWindowPagesTest, ANewCardStartsWithItsTypesDesignation) {
+  const auto shown = [] { return std::string(Window()->FieldText(kDesignationField).c_str()); };
+  const auto openNew = [](std::int32_t typeIndex) {
+    ProcTable_Dispatch(kCardWindowKind, -(typeIndex + 1));
+    Pump();
+    ASSERT_NE(Own(), -1);
+  };
+  const bool person[] = {false, false, true, true};
+  for (std::int32_t type = 0; type < 4; ++type) {
+    openNew(type);
+    EXPECT_EQ(Window()->Copy().individual, person[type]) << "type " << type;
+    EXPECT_EQ(shown(), person[type] ? "Individual" : "Company") << "type " << type;
+    ClickButton(kCloseButtonId);
+  }
+  openNew(0);
+  ChoosePopupItem(kCardTypeField, 2);
+  ASSERT_EQ(Window()->Copy().typeIndex, 2);
+  EXPECT_EQ(shown(), "Individual") << "an unnamed card made an employee";
+  ChoosePopupItem(kCardTypeField, 0);
+  EXPECT_EQ(shown(), "Company") << "and made a customer again";
+  ChoosePopupItem(kDesignationField, 1);
+  ClickField(kCardNameField);
+  Type("Lin");
+  ClickButton(kOkButtonId);
+  ASSERT_EQ(Own(), -1);
+  openNew(0);
+  EXPECT_EQ(shown(), "Individual") << "the customer recorded as a person";
+}
+
 TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameFields) {
   const std::int32_t card = StoredCard(0);
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
   // The list opens on the address shown; Home goes to the first.
-  const auto chooseAddress = [](int downs) {
-    win::RECT r = GetFieldRectById(kAddressChoiceField, Own());
-    ClientRectToScreen(AppWindows[Own()].hwnd, &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    win::headless::PressKey(win::VK_HOME);
-    for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
-    win::headless::PressKey(win::VK_RETURN);
-    Pump();
-  };
+  const auto chooseAddress = [](int downs) { ChoosePopupItem(kAddressChoiceField, downs); };
   ClickField(kStreetField);
   Type("1 Main Street");
   chooseAddress(1);
@@ -414,6 +451,59 @@ class CardWindowPayrollTest : public CardWindowPagesTest {
   }
 };
 
+// On every page of every card type (each payroll sub-page of a salaried
+// and of an hourly employee paid every two weeks, the longest pay period's
+// name), each label's text, measured in the label font as it is drawn,
+// fits its rectangle, and no rectangle reaches into a field shown.
+TEST_F(CardWindowPayrollTest, NoCardLabelReachesPastItsRectangle) {
+  struct Case {
+    std::int32_t typeIndex;
+    bool hourly;
+  };
+  const Case cases[] = {{0, false}, {1, false}, {2, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    const std::int32_t card = StoredCard(c.typeIndex);
+    if (c.hourly) {
+      ASSERT_TRUE(Employee_SetPayBasis(card, true));
+      ASSERT_TRUE(Employee_SetPayFrequency(card, 2));
+    }
+    ProcTable_Dispatch(kCardWindowKind, card);
+    Pump();
+    ASSERT_NE(Own(), -1);
+    std::vector<std::pair<std::int32_t, std::int32_t>> shown;  // page, sub-page
+    for (std::int32_t page = 0; page < kCardPageCount; ++page) {
+      if (!TabEnabled(page)) continue;
+      if (page == kSellingPage && c.typeIndex == 2) {
+        for (const std::int32_t sub : kOfferedSubPages) shown.emplace_back(page, sub);
+      } else {
+        shown.emplace_back(page, 0);
+      }
+    }
+    for (const auto& [page, sub] : shown) {
+      SCOPED_TRACE(testing::Message() << "type " << c.typeIndex << (c.hourly ? " hourly" : "") << " page " << page
+                                      << " sub-page " << sub);
+      ASSERT_TRUE(Window()->SwitchPage(page));
+      if (sub != 0) ASSERT_TRUE(Window()->SwitchSubPage(sub));
+      Pump();
+      const AppWindowSlot& slot = AppWindows[Own()];
+      SetPort(slot.hwnd);
+      SetTextStyle(LabelFont.fontNumber, 0, LabelFont.pointSize);
+      for (const CardLabel& label : Window()->ShownLabels()) {
+        const std::string text = label.text.c_str();
+        EXPECT_LE(TextWidth(text.c_str(), false), label.rect.right - label.rect.left) << '"' << text << '"';
+        for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+          win::RECT overlap{};
+          if (IsFieldHidden(i, Own()) || (slot.fields[i].flags & kFieldFramed) == 0) continue;
+          EXPECT_FALSE(win::IntersectRect(&overlap, &label.rect, &slot.fields[i].rect))
+              << '"' << text << "\" reaches into field " << slot.fields[i].id;
+        }
+      }
+    }
+    ClickButton(kCloseButtonId);
+    ASSERT_EQ(Own(), -1);
+  }
+}
+
 // The pop-up choices of the sub-pages (pay basis, frequency, filing
 // status) are tried through their services and on the display.
 TEST_F(CardWindowPayrollTest, TheWagesSubPageStoresThePayAsEachFieldIsLeft) {
@@ -478,6 +568,29 @@ TEST_F(CardWindowPayrollTest, ACategoryRowsTickLinksTheCategoryToTheEmployee) {
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own()].hwnd, window_test::PicturePath("card_deductions.png").c_str()));
   ClickButton(kSelectAllButton);
   EXPECT_EQ(Employee_GetCategories(card), std::vector<std::int32_t>{overtime});
+}
+
+// A deduction has no kind: its long name runs on over the empty kind
+// column instead of being cut at its edge.
+TEST_F(CardWindowPayrollTest, ACategoryOfNoKindShowsItsWholeName) {
+  Category(payroll_category::kDeductions, "Retirement Plan (pre-tax)");
+  OpenEmployee();
+  ClickButton(kFirstSubPageTab + 3);
+  ASSERT_EQ(Window()->SubPage(), kDeductionsSubPage);
+  Pump();
+  const win::HWND hwnd = AppWindows[Own()].hwnd;
+  win::InvalidateRect(hwnd, nullptr, 0);
+  win::UpdateWindow(hwnd);
+  const win::RECT row = GetFieldRectById(kFirstPayrollRowField, Own());
+  const std::int32_t kindLeft = row.left + (row.right - row.left) * 9 / 20;
+  std::int32_t inked = 0;
+  for (std::int32_t x = kindLeft + 3; x < kindLeft + 40; ++x) {
+    for (std::int32_t y = row.top + 2; y < row.bottom - 2; ++y) {
+      if ((win::headless::GetWindowPixel(hwnd, win::POINT{x, y}) & 0xFFFFFF) < 0x808080) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the name's end is drawn over the empty kind column";
+  EXPECT_TRUE(win::headless::SaveWindowPNG(hwnd, window_test::PicturePath("card_deduction_long_name.png").c_str()));
 }
 
 TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {

@@ -905,6 +905,33 @@ TEST_F(PayEmployeeWindowTest, TheAlreadyPrintedBoxDecidesWhetherAPayrollCheckWai
 
 // A reopened payment shows the liability type it paid, no longer to be
 // chosen.
+// A tick cell given the edit after a date was typed shows its row's mark
+// while it holds the edit, not the end of that date, and leaving it keeps
+// the row ticked.
+TEST_F(PayEmployeeWindowTest, ALiabilityTickCellInEditShowsItsOwnMark) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  RecordPaycheck();
+  PayLiabilitiesWindow* window = ShowMarchTaxesTicked();
+  ASSERT_NE(window, nullptr);
+  const window_test::KindWindowDriver liabilities{kPayLiabilitiesKind};
+  liabilities.Type(kLiabToField, FormatDate(DayNumberOf(kYear, 3, 31), 0).c_str());
+  const std::int32_t tick = kGridFirstCellId + kLiabColumnTick;
+  CurrentWindow = liabilities.Slot();
+  window->BeginEditField(tick);
+  Settle();
+  const AppWindowSlot& slot = AppWindows[liabilities.Slot()];
+  ASSERT_EQ(slot.editFieldId, tick);
+  char shown[64] = {};
+  win::GetWindowText(slot.editHwnd, shown, sizeof shown);
+  EXPECT_STREQ(shown, "X");
+  ProgramFailureFlag = 0;
+  EXPECT_NE(window->CommitCurrentField(1), 0) << "the mark is left as the text it is, not checked as a date";
+  EXPECT_TRUE(window->Rows().ticked[0]);
+  liabilities.Picture("pay_liabilities_tick_in_edit.png");
+}
+
 TEST_F(PayEmployeeWindowTest, AReopenedLiabilityPaymentShowsTheTypeItPaid) {
   SetChangeable(true);
   ASSERT_TRUE(BeginUpdate());

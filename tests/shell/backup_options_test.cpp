@@ -4,6 +4,7 @@
 // files stored as they are reach the archive uncompressed, the check
 // chosen first runs before it, and the command centre opens again after.
 #include "shell/backup_options.h"
+#include "shell/backup_reminder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -14,10 +15,13 @@
 #include <string>
 
 #include "core/dates.h"
+#include "core/quit_flag.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/company_file.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/updates.h"
@@ -41,6 +45,8 @@
 namespace {
 
 constexpr int kContinue = 1, kCancel = 2, kStore = 3, kCompress = 4, kVerify = 5, kNoVerify = 6;
+// The reminder's items.
+constexpr int kBackUp = 1, kDontBackUp = 2, kStopReminding = 4;
 
 // What the person does, one step a timer tick while a dialog waits.
 std::deque<std::function<void(win::HWND)>> gSteps;
@@ -197,6 +203,70 @@ TEST_F(BackupOptionsTest, CancelBacksNothingUp) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     EXPECT_NE(entry.path().extension(), ".zip") << entry.path();
   }
+}
+
+// The reminder of closing the file says how long ago it was last backed
+// up: 617 within five days, 618 after longer, never, or an unreadable day.
+TEST_F(BackupOptionsTest, TheReminderSaysHowLongAgoTheFileWasBackedUp) {
+  const auto item = [](int n) { return std::string(GetIndString(20113, n).c_str()); };
+  const std::int64_t today = TodayDayNumber;
+  const struct Case {
+    std::int64_t last;
+    std::int16_t dialog;
+    std::string params[4];
+  } cases[] = {
+      {-1, kLongAgoBackupReminder, {item(5), item(7), item(3), item(11)}},
+      {0, kLongAgoBackupReminder, {item(4), "", "", ""}},
+      {today, kRecentBackupReminder, {item(1), item(2), "", ""}},
+      {today - 1, kRecentBackupReminder, {"1", item(12), "", ""}},
+      {today - 5, kRecentBackupReminder, {"5", item(3), "", ""}},
+      {today - 6, kLongAgoBackupReminder, {item(5), "6", item(3), item(6)}},
+      {today + 1, kLongAgoBackupReminder, {item(5), "4294967295", item(3), item(6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last - today);
+    const BackupReminder r = ChooseBackupReminder(c.last, TodayDayNumber);
+    EXPECT_EQ(r.dialog, c.dialog);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::string(r.params[i].c_str()), c.params[i]) << "^" << i;
+  }
+  EXPECT_EQ(item(4), "This company file has never been backed up.");
+}
+
+// Don't Back Up with the box ticked goes on and stops the reminder; it is
+// not shown again.
+TEST_F(BackupOptionsTest, TheReminderStopsWhenItsBoxIsTicked) {
+  ASSERT_NE(GetPreferenceFlag(kPrefBackupReminder), 0) << "a new user is reminded";
+  std::string said;
+  Run({[&said](win::HWND dialog) {
+         said = Title(dialog) + ": " + std::string(GetParamText(0).c_str());
+       },
+       Click(kStopReminding), Click(kDontBackUp)});
+  EXPECT_FALSE(RemindToBackUp());
+  EXPECT_EQ(said, "Back Up: This company file has never been backed up.");
+  EXPECT_EQ(GetPreferenceFlag(kPrefBackupReminder), 0);
+  EXPECT_FALSE(RemindToBackUp()) << "no reminder asked for, none shown";
+}
+
+// Closing the company file (as Exit does) with Back Up chosen at the
+// reminder backs the file up with the options chosen, then closes it.
+TEST_F(BackupOptionsTest, ClosingTheFileBacksItUpWhenTheReminderIsAnsweredBackUp) {
+  SetPreferences(false, false);
+  const std::string archive = folder_ + "/closing.zip";
+  Run({Click(kBackUp), Click(kStore), Click(kContinue), NameTheArchive(archive)});
+  CloseCompanyFileCommand();
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_TRUE(std::filesystem::exists(archive)) << "backed up before closing";
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_EQ(QuitFlag, 1);
+}
+
+// Cancel in the options keeps the file open: nothing is closed.
+TEST_F(BackupOptionsTest, CancelAfterTheReminderKeepsTheFileOpen) {
+  Run({Click(kBackUp), Click(kCancel)});
+  CloseCompanyFileCommand();
+  EXPECT_TRUE(IsCompanyFileOpen());
+  EXPECT_EQ(QuitFlag, 0);
+  ProgramFailureFlag = 0;
 }
 
 }  // namespace

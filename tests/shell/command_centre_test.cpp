@@ -91,10 +91,12 @@ win::LPARAM PointInField(std::int32_t field) {
   return static_cast<win::LPARAM>((y << 16) | (x & 0xFFFF));
 }
 
+// Ctrl+Q, and Escape at the backup reminder: no backup.
 void Exit() {
   win::headless::InjectKey(win::VK_CONTROL, true);
   win::headless::PressKey('Q');
   win::headless::InjectKey(win::VK_CONTROL, false);
+  win::headless::PressKey(win::VK_ESCAPE);
 }
 
 void WorkStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {

@@ -148,9 +148,15 @@ void SignOnAsStartedProgram(Script& s) {
   }, kUnbounded);
 }
 
+void PassTheBackupReminder(Script& s) {
+  s.WaitUntil("the backup reminder", [] { return ActiveDialogTitle() == "Back Up"; });
+  Press(s, win::VK_ESCAPE);
+}
+
 void Quit(Script& s) {
   PressWith(s, win::VK_CONTROL, 'Q');
   PassTheSessionReportOffer(s);
+  PassTheBackupReminder(s);
 }
 
 void VerifyTheFile(Script& s) {

@@ -43,7 +43,10 @@ void SignOnAsStartedProgram(Script& s);
 // Ctrl+Q, File > Restore and the like offer the session report first:
 // Return goes on without it.
 void PassTheSessionReportOffer(Script& s);
-// Ctrl+Q, past the session report's offer.
+// Closing the company file reminds a user who asks for it to back up:
+// Escape goes on without a backup.
+void PassTheBackupReminder(Script& s);
+// Ctrl+Q, past the session report's offer and the backup reminder.
 void Quit(Script& s);
 // File > Verify: a problem's alert would fail the test with its text.
 void VerifyTheFile(Script& s);

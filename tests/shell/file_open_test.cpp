@@ -13,6 +13,8 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
+#include "data/updates.h"
 #include "data/file_spec.h"
 #include "core/port_text_style.h"
 #include "objects/batch_selection.h"
@@ -27,6 +29,7 @@
 #include "reports/fields/report_request.h"
 #include "scoped_env.h"
 #include "services/spell_checker.h"
+#include "shell/backup_reminder.h"
 #include "shell/sign_on_window.h"
 #include "spelling_test_support.h"
 #include "temp_folder.h"
@@ -64,6 +67,11 @@ class FileOpenTest : public datatest::ObjectsTest {
   void SetUp() override {
     ObjectsTest::SetUp();
     CreateCompanyAndUser();
+    // The user asked not to be reminded to back up: closing the file for
+    // another goes straight on to the Open dialog.
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefBackupReminder, 0);
+    EndUpdate();
     win::headless::Reset();
     ResetWindowTable();
     ASSERT_TRUE(LoadWindowResourceTable());

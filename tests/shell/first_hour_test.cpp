@@ -182,10 +182,12 @@ void StartUp(Script& s) {
   s.StopClock(Script::kSinceStart, "start-up to sign-on");
 }
 
-// File > Open on the new file, then the sign-on window's Change Password:
-// the administrator's first password, with which the sign-on goes on.
+// File > Open on the new file (past the backup reminder), then the sign-on
+// window's Change Password: the administrator's first password, with which
+// the sign-on goes on.
 void SetAdministratorPassword(Script& s, const Books& books) {
   program_script::ChooseMenuCommand(s, kOpenCommand);
+  program_script::PassTheBackupReminder(s);
   s.WaitUntil("the open dialog", [] { return !IsCompanyFileOpen() && win::GetFocus() != nullptr; });
   program_script::Type(s, [&books] { return books.companyFile; });
   program_script::Press(s, win::VK_RETURN);
@@ -425,13 +427,15 @@ void MoveAccountsList(Script& s, Books& books) {
 void Quit(Script& s, Books& books, bool entriesRecorded) {
   s.Do("read the audit trail", [&books] { books.auditEntries = AuditEntries(); });
   program_script::PressWith(s, win::VK_CONTROL, 'Q');
-  if (!entriesRecorded) return;
-  // Return goes on without the report.
-  s.WaitUntil("the session report offered", [] {
-    win::HWND active = win::GetActiveWindow();
-    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
-  });
-  program_script::Press(s, win::VK_RETURN);
+  if (entriesRecorded) {
+    // Return goes on without the report.
+    s.WaitUntil("the session report offered", [] {
+      win::HWND active = win::GetActiveWindow();
+      return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
+    });
+    program_script::Press(s, win::VK_RETURN);
+  }
+  program_script::PassTheBackupReminder(s);
 }
 
 // The second start, on the company file: the password signs on.

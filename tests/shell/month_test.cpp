@@ -1560,6 +1560,7 @@ void RestoreTheBackup(Script& s, const Month& month) {
   });
   ps::ChooseMenuCommand(s, kRestoreCommand);
   PassTheSessionReportOffer(s);
+  ps::PassTheBackupReminder(s);
   s.WaitUntil("the archive asked for", [] { return ps::ActiveDialog() != nullptr && ps::FileNameShown().empty(); });
   ps::Type(s, [&month] { return month.backupArchive; });
   s.StartClock("restoring");

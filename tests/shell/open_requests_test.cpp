@@ -382,6 +382,9 @@ void DropStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::headless::InjectDropFiles(FrameMiddle(), {dropPath, "/ignored.zrv"});
       return;
     case 3:
+      win::headless::PressKey(win::VK_ESCAPE);  // the backup reminder: no backup
+      return;
+    case 4:
       dropped.closedForDrop = !IsCompanyFileOpen();
       dropped.pathAfterDrop = CompanyFileSpec.GetPathText();
       dropped.signOnAfterDrop = SignOnWindowHandle() != nullptr;

@@ -107,6 +107,12 @@ void PressWith(win::UINT modifier, win::UINT vk) {
   win::headless::InjectKey(modifier, false);
 }
 
+// Ctrl+Q with the company file open, and Escape at the backup reminder.
+void ExitWithoutBackup() {
+  PressWith(win::VK_CONTROL, 'Q');
+  win::headless::PressKey(win::VK_ESCAPE);
+}
+
 constexpr std::int32_t kAccountsListKind = 107;
 constexpr win::WPARAM kCloseWindowCommand = 20204;
 constexpr win::WPARAM kOpenCommand = 20202;
@@ -174,11 +180,14 @@ void ScriptStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::PostMessage(FrameWindow, win::WM_COMMAND, kOpenCommand, 0);  // File > Open
       break;
     case 7:
+      win::headless::PressKey(win::VK_ESCAPE);  // the backup reminder: no backup
+      break;
+    case 8:
       // The open dialog runs once the company file has closed; cancel it.
       seen.closedBeforeOpenDialog = !IsCompanyFileOpen() && CountUsedRecords() == 0 && WindowCount == 0;
       win::headless::PressKey(win::VK_ESCAPE);
       break;
-    case 8:
+    case 9:
       seen.closedClean = !IsCompanyFileOpen() && CountUsedRecords() == 0;
       win::KillTimer(nullptr, id);
       PressWith(win::VK_CONTROL, 'Q');  // Exit through its accelerator
@@ -216,7 +225,7 @@ void EscapeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       escapeClosedWindow = testWindowOpened && FindWindowSlot(kTestWindowKind) < 0 &&
                            FindWindowSlot(kCommandCentreKind) >= 0;
       win::KillTimer(nullptr, id);
-      PressWith(win::VK_CONTROL, 'Q');
+      ExitWithoutBackup();
       break;
   }
 }
@@ -285,7 +294,7 @@ void PaintStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
         win::UpdateWindow(AppWindows[centre].hwnd);
         painted.commandCentreBackground = win::headless::GetWindowPixel(AppWindows[centre].hwnd, win::POINT{20, 20});
       }
-      PressWith(win::VK_CONTROL, 'Q');
+      ExitWithoutBackup();
       break;
     }
   }
@@ -374,7 +383,7 @@ void StackingStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
         stacking.tiledCentreShowsItsPanel =
             panel.right > 0 && panel.right <= client.right && shown.right <= workspace.right;
       }
-      PressWith(win::VK_CONTROL, 'Q');
+      ExitWithoutBackup();
       break;
     }
   }

@@ -2837,6 +2837,7 @@ TEST_F(QuarterTest, APayRunKilledWhileRecordingLeavesNothingAndRecordsAgain) {
   EnterPayrollInformation(setUp);
   HireTheEmployees(setUp);
   ps::PressWith(setUp, win::VK_CONTROL, 'Q');  // no transaction yet: no session report offered
+  ps::PassTheBackupReminder(setUp);
   EXPECT_EQ(setUp.Run(""), 0);
   ASSERT_FALSE(HasFailure()) << setUp.Done();
 

@@ -218,7 +218,9 @@ TEST_F(SessionReportTest, ExitOffersTheReportAndItsPrintStopsTheExitToShowTheRep
   EXPECT_TRUE(IsCompanyFileOpen()) << "Print stopped the Exit";
   EXPECT_EQ(QuitFlag, 0);
   ProgramFailureFlag = 0;
+  Answer({Click(2)});  // the backup reminder: Don't Back Up
   DoMenuCommand(PackCommand(202, 23));
+  EXPECT_TRUE(steps.empty()) << "the backup reminder was shown";
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(QuitFlag, 1);
   EXPECT_EQ(orders.size(), 1u) << "no second offer";

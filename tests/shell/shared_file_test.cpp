@@ -218,6 +218,7 @@ void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::headless::InjectKey(win::VK_CONTROL, true);
     win::headless::PressKey('Q');
     win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::PressKey(win::VK_ESCAPE);  // the backup reminder: no backup
     return;
   }
   for (const std::vector<std::string>& row : program_script::ListRows(kAccountsListKind)) {
@@ -247,6 +248,7 @@ void WatchRegisterTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::headless::InjectKey(win::VK_CONTROL, true);
     win::headless::PressKey('Q');
     win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::PressKey(win::VK_ESCAPE);  // the backup reminder: no backup
     return;
   }
   const std::string rows = "register rows " + std::to_string(program_script::ListRows(kBankRegisterWindowKind).size());
@@ -485,8 +487,11 @@ TEST(SharedFileProgram, OneProgram) {
     for (int n = first; n < first + count; ++n) RecordAccount(s, log, n);
     s.WaitUntil("told to quit", [quit] { return fs::exists(quit); }, 1 << 30);
   }
-  if (name != kWatcher && name != kRegisterWatcher) program_script::PressWith(s, win::VK_CONTROL, 'Q');
-  if (name == kBookkeeper || IsSeller(name)) DeclineSessionReport(s);
+  if (name != kWatcher && name != kRegisterWatcher) {
+    program_script::PressWith(s, win::VK_CONTROL, 'Q');
+    if (name == kBookkeeper || IsSeller(name)) DeclineSessionReport(s);
+    program_script::PassTheBackupReminder(s);
+  }
   EXPECT_EQ(s.Run(""), 0);
   Say(log, "quit");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,31 @@ TEST_F(AlertTest, AnAlertShowsItsParametersIconAndButtons) {
       [](win::HWND dialog) { EXPECT_EQ(win::GetDlgItem(dialog, kAlertIconItem), nullptr); });
   EXPECT_EQ(ShowAlert(kMessageAlert, 4), 0);
   EXPECT_EQ(AlertKind0(999), 0);  // no such alert
+}
+
+// A plain message has no icon, so its text keeps no empty column for one:
+// it starts as far from the left edge as it ends from the right.
+TEST_F(AlertTest, AMessageWithoutAnIconStartsItsTextAtTheMargin) {
+  bool seen = false;
+  Run(
+      [] {
+        ShowMessage("The payroll tax tables dated 1/1/26 are now loaded into this company file.");
+        return std::int16_t{1};
+      },
+      [&](win::HWND dialog) {
+        seen = true;
+        ASSERT_EQ(win::GetDlgItem(dialog, kAlertIconItem), nullptr);
+        win::RECT client{}, text{};
+        win::GetClientRect(dialog, &client);
+        win::GetWindowRect(win::GetDlgItem(dialog, 2), &text);
+        win::POINT corner{text.left, text.top}, far{text.right, text.bottom};
+        win::ScreenToClient(dialog, &corner);
+        win::ScreenToClient(dialog, &far);
+        EXPECT_LE(std::abs((corner.x - client.left) - (client.right - far.x)), 2)
+            << "left margin " << corner.x - client.left << ", right margin " << client.right - far.x;
+        EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PicturePath("message_without_icon.png").c_str()));
+      });
+  EXPECT_TRUE(seen);
 }
 
 // Each button of the time-billing and timesheet alerts holds its whole

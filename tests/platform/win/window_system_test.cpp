@@ -249,6 +249,24 @@ TEST_F(WindowSystemTest, OwnedWindowsStayInFrontOfTheirActivatedOwner) {
   DestroyWindow(owned);
 }
 
+// The owner clicked while an owned window stays visible in front of it is
+// the last active of the two again, so that a click into the owner's
+// window is taken as a click into the front window.
+TEST_F(WindowSystemTest, AnOwnerClickedIsItsOwnLastActivePopupAgain) {
+  HWND owned = CreateWindow("TestClass", "Owned", WS_POPUP | WS_VISIBLE | WS_CAPTION, 150, 150, 200, 120, top, nullptr,
+                            nullptr, nullptr);
+  ASSERT_EQ(GetLastActivePopup(top), owned);
+  headless::Click(POINT{450, 350});
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_EQ(GetLastActivePopup(top), top);
+  headless::Click(OnScreen(owned, POINT{20, 40}));
+  Pump();
+  EXPECT_EQ(GetLastActivePopup(top), owned);
+  DestroyWindow(owned);
+}
+
 // The display hands its focus back to the owner when an owned window
 // closes; the owned window made active stays active and in front.
 TEST_F(WindowSystemTest, DisplayFocusOnAnOwnerKeepsItsActiveOwnedWindow) {
