@@ -8,6 +8,8 @@
 
 #include "cards/card_fields.h"
 #include "cards/card_notifications.h"
+#include "cards/card_window.h"
+#include "cards/card_window_pages.h"
 #include "cards/card_services.h"
 #include "cards/employee_payroll.h"
 #include "core/alerts.h"
@@ -21,6 +23,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
 #include "payroll/category_sub_lists.h"
+#include "payroll/pay_run_selection.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "objects/payroll_wage_bases.h"
@@ -31,6 +34,7 @@
 #include "payroll/standard_payroll_categories.h"
 #include "payroll/tax_table_loading.h"
 #include "payroll/tax_table_rows.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -356,10 +360,20 @@ void SetUpEmployeeBasics(std::int32_t card, bool startedNow, const std::vector<s
   for (std::int32_t category : categories) AddCategoryToEmployee(card, category);
 }
 
+// The card window on the employee's payroll details, whose first tab holds
+// both tax fields, the edit on the one a pay run found empty.
+void OpenEmployeeTaxChoice(std::int32_t card, bool stateTax) {
+  OpenCardWindow(card);
+  auto* window = dynamic_cast<CardWindow*>(GetKindController(kCardWindowKind));
+  if (window == nullptr || window->Card() != card || !window->SwitchPage(kSellingPage)) return;
+  window->BeginEditField(stateTax ? kResidentTaxField : kWorkTaxField);
+}
+
 }  // namespace
 
 void InstallEmployeePayrollHooks() {
   SetTaxTablesLoadedHook(CheckEmployeeTaxesAfterLoad);
   SetEmployeeBasicCategoriesHook(SetUpEmployeeBasics);
   SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
+  SetEmployeeTaxChoiceOpener(OpenEmployeeTaxChoice);
 }

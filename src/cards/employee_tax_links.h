@@ -37,8 +37,9 @@ void Employee_RemoveFromCategoryLists75(std::int32_t card);
 // set-up and the company's new basic expenses when payroll starts, and
 // after the tax tables load the tax references checked (a tax gone, or no
 // longer one an employee may have there, is cleared) and the tax
-// categories rebuilt; and the employee list of a payroll category links
-// through the card file's own link.
+// categories rebuilt; the employee list of a payroll category links
+// through the card file's own link; and a pay run that finds an employee
+// without a state or local tax opens the card on the empty tax field.
 void InstallEmployeePayrollHooks();
 
 // The category that goes with another: the employer Medicare expense with

@@ -3,6 +3,9 @@
 
 #include "core/field_text.h"
 #include "data/company_record.h"
+#include "windows/field_state.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -29,4 +32,14 @@ std::string EmployerNameAndAddress() {
 
 void DrawEmployerNameAndAddress(const gdi::RECT* rect) {
   DrawWrappedText(EmployerNameAndAddress().c_str(), rect, TextFormat{}, 0);
+}
+
+void ShowEmployerFieldsOfCompany(std::int32_t windowIndex, std::initializer_list<std::int32_t> fields) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return;
+  for (const std::int32_t field : fields) {
+    const std::int32_t i = FindFieldIndexById(field, windowIndex);
+    if (i < 0) continue;
+    const bool enabled = (AppWindows[windowIndex].fields[i].flags & kFieldEnabled) != 0;
+    SetFieldState(i, GetCompanyInfoRecord(), enabled ? 1 : 0, 0, windowIndex);
+  }
 }

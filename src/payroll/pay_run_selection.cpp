@@ -4,6 +4,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::int16_t kRunMessages = 16200;
 constexpr std::int16_t kFrequencyNames = 16201;
+constexpr std::int16_t kItemNoStateTax = 79;
+constexpr std::int16_t kItemNoLocalTax = 82;
 constexpr std::int32_t kCheckMode = 0;
 constexpr std::int16_t kPayDateAlert = 7050;
 constexpr std::int32_t kEntryStatusField = 16824;
@@ -27,7 +30,11 @@ struct CardFacts {
   bool employee = false;
   bool inactive = false;
   std::int16_t frequency = 0;
+  std::int32_t stateTax = 0;
+  std::int32_t localTax = 0;
 };
+
+EmployeeTaxChoiceOpener taxChoiceOpener = nullptr;
 
 CardFacts ReadCard(std::int32_t id) {
   CardFacts c;
@@ -37,6 +44,8 @@ CardFacts ReadCard(std::int32_t id) {
   c.employee = GetField<std::int16_t>(r, card::kType) == card::kEmployee && GetField<std::int32_t>(r, card::kCurrency) == 0;
   c.inactive = GetField<std::int16_t>(r, card::kInactive) != 0;
   c.frequency = GetField<std::int16_t>(r, card::kLayout);
+  c.stateTax = GetField<std::int32_t>(r, card::kTaxRef312);
+  c.localTax = GetField<std::int32_t>(r, card::kTaxRef308);
   ReleaseRecord(kRecordTypeCard, id);
   return c;
 }
@@ -47,9 +56,18 @@ std::int32_t NobodyToPay(const PayRun& run) {
   return run.timesheets ? 13 : 2;
 }
 
+// The first problem of an employee of the run's card: a pay frequency the
+// tax tables do not know, then a missing state or local tax.
+std::int32_t CheckEmployee(const CardFacts& c) {
+  if (c.frequency < 1 || c.frequency > 4) return 8;
+  if (c.stateTax == 0) return 6;
+  return c.localTax == 0 ? 7 : 0;
+}
+
 }  // namespace
 
-std::int32_t ProcessPayroll_CheckSelection(PayRun* run) {
+std::int32_t ProcessPayroll_CheckSelection(PayRun* run, std::int32_t* lacking) {
+  *lacking = 0;
   if (run->employee == 0 && run->runCode < 1) return 3;
   if (run->employee != 0) {
     const CardFacts c = ReadCard(run->employee);
@@ -61,18 +79,30 @@ std::int32_t ProcessPayroll_CheckSelection(PayRun* run) {
   if (RecordListCount(kPayRunEmployees) == 0) return NobodyToPay(*run);
   if (CheckPayrollDate(run->payDate, kCheckMode, false) != 0) return 11;
   for (std::int32_t i = 0; i < RecordListCount(kPayRunEmployees); ++i) {
-    const std::int16_t frequency = ReadCard(RecordListBlock(kPayRunEmployees)[i]).frequency;
-    if (frequency < 1 || frequency > 4) return 8;
+    const std::int32_t employee = RecordListBlock(kPayRunEmployees)[i];
+    if (const std::int32_t code = CheckEmployee(ReadCard(employee)); code != 0) {
+      *lacking = employee;
+      return code;
+    }
   }
   return 0;
 }
 
-void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code) {
+void SetEmployeeTaxChoiceOpener(EmployeeTaxChoiceOpener opener) { taxChoiceOpener = opener; }
+
+void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code, std::int32_t lacking) {
   const std::string frequency = GetIndString(kFrequencyNames, static_cast<std::int16_t>(run.runCode)).c_str();
   switch (code) {
     case 1: AlertFromStringList(kRunMessages, 118); return;
     case 2: AlertListStringParams(kRunMessages, 64, frequency.c_str(), "", "", ""); return;
     case 3: AlertFromStringList(kRunMessages, 105); return;
+    case 6:
+    case 7: {
+      const std::string name = Card_GetDisplayName(lacking).c_str();
+      AlertListStringParams(kRunMessages, code == 6 ? kItemNoStateTax : kItemNoLocalTax, name.c_str(), "", "", "");
+      if (taxChoiceOpener != nullptr) taxChoiceOpener(lacking, code == 6);
+      return;
+    }
     case 8: AlertFromStringList(kRunMessages, 123); return;
     case 9: AlertFromStringList(kRunMessages, 124); return;
     case 11:

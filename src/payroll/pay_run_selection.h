@@ -12,10 +12,18 @@
 // pay (one employee, every employee, timesheets without entries, a
 // frequency without employees); 11 a payment date the payroll year or the
 // date rules refuse; 8 an employee whose card frequency is not weekly,
-// every other week, twice a month or monthly. Builds record list 285.
-std::int32_t ProcessPayroll_CheckSelection(PayRun* run);
-// The message of a code of the check.
-void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code);
+// every other week, twice a month or monthly; 6 an employee without a state
+// tax, 7 one without a local tax (the employee through lacking). Builds
+// record list 285.
+std::int32_t ProcessPayroll_CheckSelection(PayRun* run, std::int32_t* lacking);
+// The message of a code of the check; for a missing tax the employee's card
+// is opened where the tax is chosen.
+void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code, std::int32_t lacking);
+
+// Opens the employee's card on the field of its state tax (or its local
+// tax); the card file installs it.
+using EmployeeTaxChoiceOpener = void (*)(std::int32_t card, bool stateTax);
+void SetEmployeeTaxChoiceOpener(EmployeeTaxChoiceOpener opener);
 
 // The run's timesheet entries chosen for it (status 1) are taken into it
 // (status 2), inside the caller's update; the windows showing entries are

@@ -81,6 +81,7 @@ std::int32_t PayerDetailsWindow::OnOpenWithRecord(std::int32_t parameter, std::i
     SetRecordKey(0, GetCompanyInfoRecord());
     OpenControllerWindow(kPayerDetailsKind);
     if (ProgramFailureFlag != 0 || ControllerWindowIndex() < 0) return 0;
+    ShowEmployerFieldsOfCompany(ControllerWindowIndex(), {kPayerDetailsFederalIdField, kPayerDetailsCompanyField});
   }
   ApplyChoice();
   BeginEditField(kPayerDetailsFederalIdField);

@@ -215,12 +215,15 @@ void ProcessPayrollWindow::Next() {
 // window at its first step.
 bool ProcessPayrollWindow::SelectionPasses() {
   if (BeginUpdate() == 0) return false;
-  const std::int32_t code = ProcessPayroll_CheckSelection(&run_);
+  std::int32_t lacking = 0;
+  const std::int32_t code = ProcessPayroll_CheckSelection(&run_, &lacking);
   if (code == 0) ProcessPayroll_TakeChosenTimeEntries();
   EndUpdate();
   if (code == 0) return true;
-  ProcessPayroll_ShowSelectionMessage(run_, code);
+  // The edit goes back to the payment date before the message, which may
+  // open the employee's card in front.
   BeginEditField(kRunPayDateField);
+  ProcessPayroll_ShowSelectionMessage(run_, code, lacking);
   return false;
 }
 

@@ -82,6 +82,7 @@ std::int32_t W3TotalsWindow::OnOpen() {
   OpenControllerWindow(kW3TotalsKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
   if (wasOpen) return 1;
+  ShowEmployerFieldsOfCompany(CurrentWindow, {kW3TotalsFederalIdField, kW3TotalsCompanyField});
   std::int32_t rows[kW3Rows];
   for (std::int32_t n = 0; n < kW3Rows; ++n) rows[n] = n + 1;
   SetRecordListFromArray(rows, kW3Rows, kRowsList);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_window.h"
+#include "cards/card_window_pages.h"
 #include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "core/memory.h"
@@ -95,6 +97,7 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
     wages_ = Account(4);
     EndUpdate();
     ReloadCompanySettings();
+    tax_ = Tax({"ZZ  ", "ZZ  "});
   }
   void TearDown() override {
     TodayDayNumber = today_;
@@ -121,6 +124,8 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
     PutField<std::int16_t>(r, card::kLayout, frequency);
     PutField<double>(r, card::kSalary, salary);
     PutField<std::int32_t>(r, card::kAccount, wages_);
+    PutField<std::int32_t>(r, card::kTaxRef312, tax_);
+    PutField<std::int32_t>(r, card::kTaxRef308, tax_);
     ReleaseRecord(kRecordTypeCard, card);
     StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, {salary_});
     EndUpdate();
@@ -131,7 +136,7 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
     return Show<ProcessPayrollWindow>(kProcessPayrollKind, 0);
   }
 
-  std::int32_t salary_ = 0, wages_ = 0;
+  std::int32_t salary_ = 0, wages_ = 0, tax_ = 0;
   DayNumber today_ = 0;
 };
 
@@ -645,14 +650,96 @@ TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBui
     ProcessPayroll_SetOpenRun(&run);
     window_test::Alerts().clear();
     ASSERT_TRUE(BeginUpdate());
-    const std::int32_t code = ProcessPayroll_CheckSelection(&run);
+    std::int32_t lacking = 0;
+    const std::int32_t code = ProcessPayroll_CheckSelection(&run, &lacking);
     EndUpdate();
     EXPECT_EQ(code, c.code);
-    ProcessPayroll_ShowSelectionMessage(run, code);
+    ProcessPayroll_ShowSelectionMessage(run, code, lacking);
     EXPECT_EQ(window_test::Alerts().size(), c.code == 0 ? 0u : 1u);
     ProcessPayroll_SetOpenRun(nullptr);
   }
   EXPECT_NE(older, 0);
+}
+
+// With the card file's windows, for the card a run opens on an employee
+// without a tax.
+class ProcessPayrollCardTest : public ProcessPayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    ProcessPayrollWindowTest::RegisterProcedures();
+    RegisterCardFileKinds();
+  }
+  void SetUp() override {
+    ProcessPayrollWindowTest::SetUp();
+    MakePayrollReady();
+  }
+  void TearDown() override {
+    PayrollAvailable = false;
+    ProcessPayrollWindowTest::TearDown();
+  }
+};
+
+// An employee of the run without a state tax or a work state tax stops it:
+// the message names that employee and the card opens on its payroll
+// details, the edit on the empty tax, while the run's window keeps its
+// first step with the edit on the payment date.
+TEST_F(ProcessPayrollCardTest, AnEmployeeWithoutAStateOrWorkStateTaxStopsTheRunAndOpensTheCard) {
+  Employee("Avery", 1, 52000);
+  const std::int32_t blake = Employee("Blake", 1, 26000);
+  const struct {
+    const char* name;
+    bool stateTax;
+    bool workTax;
+    std::int16_t item;  // 0: the run goes on
+    std::int32_t field;
+  } cases[] = {
+      {"no state tax", false, true, 79, kResidentTaxField},
+      {"neither tax", false, false, 79, kResidentTaxField},
+      {"no work state tax", true, false, 82, kWorkTaxField},
+      {"both taxes", true, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, blake, card::kRecordLength);
+    PutField<std::int32_t>(r, card::kTaxRef312, c.stateTax ? tax_ : 0);
+    PutField<std::int32_t>(r, card::kTaxRef308, c.workTax ? tax_ : 0);
+    ReleaseRecord(kRecordTypeCard, blake);
+    EndUpdate();
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    window_test::Alerts().clear();
+    window->Next();
+    Settle();
+    if (c.item == 0) {
+      EXPECT_EQ(window->Step(), 1);
+      EXPECT_TRUE(window_test::Alerts().empty());
+      EXPECT_EQ(FindWindowSlot(kCardWindowKind), -1);
+      window->PostClose();
+      Settle();
+      continue;
+    }
+    EXPECT_EQ(window->Step(), 0);
+    EXPECT_EQ(window_test::Alerts().size(), 1u);
+    EXPECT_EQ(std::string(GetParamText(0).c_str()),
+              std::string(NewListStringParams("Blake", "", "", "", 16200, c.item).c_str()));
+    EXPECT_NE(std::string(GetParamText(0).c_str()).find("Blake"), std::string::npos);
+    EXPECT_EQ(AppWindows[FindWindowSlot(kProcessPayrollKind)].editFieldId, kRunPayDateField);
+    auto* card = dynamic_cast<CardWindow*>(GetKindController(kCardWindowKind));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Card(), blake);
+    EXPECT_EQ(card->Page(), kSellingPage);
+    EXPECT_EQ(card->SubPage(), kPersonalSubPage);
+    EXPECT_EQ(AppWindows[FindWindowSlot(kCardWindowKind)].editFieldId, c.field);
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kCardWindowKind)].hwnd,
+                                             window_test::PicturePath("process_payroll_missing_tax.png").c_str()));
+    PostAppEvent(kCloseKindQueue, kCardWindowKind, 0);
+    window->PostClose();
+    Settle();
+    ASSERT_EQ(FindWindowSlot(kCardWindowKind), -1);
+    ASSERT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+  }
 }
 
 TEST_F(ProcessPayrollWindowTest, NextTakesTheChosenTimeEntriesIntoTheRun) {

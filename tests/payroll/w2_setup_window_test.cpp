@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -18,9 +19,12 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
+#include "payroll/payer_details_window.h"
 #include "payroll/w2_box_amounts.h"
 #include "payroll/w2_setup.h"
+#include "payroll/w3_totals_window.h"
 #include "payroll_window_fixture.h"
+#include "setup/company_information_window.h"
 #include "win/headless.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -87,6 +91,83 @@ TEST_F(W2SetupWindowTest, TheEmployerShowsItsNameAndEachLineOfItsAddress) {
   }
   // One line of text fills less than half the field's three.
   EXPECT_GT(lowest, (field.bottom - field.top) / 2) << "the name and the address's two lines";
+}
+
+// The three year-end windows that show the employer, for the change of
+// the company's information while they are open.
+class EmployerWindowsTest : public W2SetupWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterW2SetupWindow();
+    RegisterW3TotalsWindow();
+    RegisterPayerDetailsWindow();
+  }
+  void SetUp() override {
+    W2SetupWindowTest::SetUp();
+    MakePayrollReady();
+  }
+  void TearDown() override {
+    PayrollAvailable = false;
+    W2SetupWindowTest::TearDown();
+  }
+  // The painted pixels of a field.
+  static std::vector<win::DWORD> Pixels(std::int32_t own, std::int32_t field) {
+    win::UpdateWindow(AppWindows[own].hwnd);
+    const win::RECT r = GetFieldRectById(field, own);
+    std::vector<win::DWORD> pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(win::headless::GetWindowPixel(AppWindows[own].hwnd, {x, y}));
+    }
+    return pixels;
+  }
+};
+
+// The employer's name, address and federal ID typed in the company
+// information show at once in an open W-2 Setup, W-3 totals or 1099 payer
+// details window, as the window opened afresh shows them; before, only
+// after closing and opening it again.
+TEST_F(EmployerWindowsTest, TheEmployerShownFollowsTheCompanyInformation) {
+  const struct {
+    std::int32_t kind;
+    std::int16_t queue;
+    std::int32_t parameter;
+    std::int32_t federalId;
+    std::int32_t employer;
+  } windows[] = {
+      {kW2SetupKind, kOpenKindForValueQueue, 0, kW2SetupFederalIdField, kW2SetupCompanyField},
+      {kW3TotalsKind, kOpenKindQueue, 0, kW3TotalsFederalIdField, kW3TotalsCompanyField},
+      // The payer's ID is in edit there.
+      {kPayerDetailsKind, kOpenKindForValueQueue, 21, 0, kPayerDetailsCompanyField},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.kind);
+    ASSERT_TRUE(StoreCompanyField(1, "Old Name"));
+    ASSERT_TRUE(StoreCompanyField(2, ""));
+    ASSERT_TRUE(StoreCompanyField(6, ""));
+    auto open = [&] {
+      PostAppEvent(w.queue, w.kind, w.parameter);
+      Settle();
+      return FindWindowSlot(w.kind);
+    };
+    std::int32_t own = open();
+    ASSERT_NE(own, -1);
+    const std::vector<win::DWORD> before = Pixels(own, w.employer);
+    ASSERT_TRUE(StoreCompanyField(1, "Maple Hair Studio"));
+    ASSERT_TRUE(StoreCompanyField(2, "40 Pine Road\r\nPittsburgh, PA 15222"));
+    ASSERT_TRUE(StoreCompanyField(6, "12-3456789"));
+    Settle();
+    const std::vector<win::DWORD> employer = Pixels(own, w.employer);
+    const std::vector<win::DWORD> federalId = w.federalId != 0 ? Pixels(own, w.federalId) : std::vector<win::DWORD>();
+    EXPECT_NE(employer, before);
+    PostAppEvent(kCloseKindQueue, w.kind, 0);
+    Settle();
+    own = open();
+    ASSERT_NE(own, -1);
+    EXPECT_EQ(employer, Pixels(own, w.employer)) << "the name and address";
+    if (w.federalId != 0) EXPECT_EQ(federalId, Pixels(own, w.federalId)) << "the federal ID";
+    PostAppEvent(kCloseKindQueue, w.kind, 0);
+    Settle();
+  }
 }
 
 TEST_F(W2SetupWindowTest, EachOpeningGivesItsPageAndTitleAndOnlyTheLoneWindowKeepsThePage) {
