@@ -557,6 +557,29 @@ TEST_F(Records, ARecordStoredInAnUpdateReadsBackAsTheFileHoldsIt) {
   DMExit(other);
 }
 
+// A record whose flag was stored as a nested level began, then changed
+// and deleted inside that level, leaves none of its keys behind: the
+// deletion takes the keys of the body last written, not of the one stored
+// with the flag.
+TEST_F(Records, ARecordFlaggedThenChangedAndDeletedInOneUpdateLeavesNoKey) {
+  Add({2, 2, 2, 2, "b", "b"});
+  const std::int32_t id = Add({1, 1, 1, 1, "a", "a"});
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMSetRecordFlag(db_, kType, id, 3));
+  ASSERT_TRUE(DMBeginTransaction(db_));  // stores the flag
+  std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+  ASSERT_NE(r, nullptr);
+  std::strncpy(reinterpret_cast<char*>(r + kText), "moved", 8);
+  r[kU16] = 9;
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  ASSERT_TRUE(DMBeginTransaction(db_));  // stores the change
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, id)) << DMGetError(db_);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMCommitTransaction(db_));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_)) << DMGetError(db_);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 TEST_F(Records, RefusalsCarryTheirCodes) {
   std::int32_t id = 0;
   // Each refused call answers 0 and sets its own code.
