@@ -150,10 +150,9 @@ class Store {
   virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
   // The keys after key, up to limit, and the stored records they name, read
   // together where the back end reads both in one round trip; elsewhere the
-  // keys alone, their records left to be read as they are used. With
-  // onward the walk goes on past them: the next ones may be read meanwhile.
-  virtual bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool /*onward*/,
-                                    std::vector<KeyRow>* rows,
+  // keys alone, their records left to be read as they are used. The walk
+  // may go on past them: the next ones may be read meanwhile.
+  virtual bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows,
                                     std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
     records->clear();
     return KeysAfter(type, index, key, limit, rows);

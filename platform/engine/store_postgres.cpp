@@ -49,6 +49,7 @@
 #include <future>
 #include <map>
 #include <random>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -88,18 +89,36 @@ const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_sna
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
-// The keys of a walk with the records they name; a key without its record
-// (a damaged company) comes with none.
-const char* const kKeysWithRecordsAfterSql =
-    "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
-    " WHERE i.type=$1 AND i.ix=$2 AND i.key>$3 ORDER BY i.key LIMIT $4";
-// The same rows from the key $5 + 1 keys after $3 on, that key's own row
-// first: a round asked for before the last key of the round ahead of it has
-// arrived. Its first row is the key that round ends on, when nothing moved.
-const char* const kKeysWithRecordsFromSql =
-    "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
-    " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
-    " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
+// The keys of a round asked for before the last key of the round ahead of
+// it has arrived: from the key $5 + 1 keys after $3 on, that key's own row
+// first, which is the key the round ahead ends on when nothing moved.
+const char* const kKeysFromSql =
+    "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2"
+    " AND key>$3 ORDER BY key OFFSET $5 LIMIT 1) ORDER BY key LIMIT $4";
+// A round of keys k (rows with a key and its id, in key order) followed by
+// the records they name (rows without a key: id, kind, flags, body); a key
+// without its record (a damaged company) comes with none. Keys whose ids
+// lie close together (fewer than twice as many ids from the first to the
+// last as keys, as in a list by date or number of records written in that
+// order) have their records read as one range of ids, in the order rec
+// holds them, which costs the server a fraction of one look-up of its key
+// index a record. The range may hold records of other keys too; they come
+// as well, at most one for each key.
+const char* const kRecordsOfKeys =
+    ", b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close FROM k)"
+    " SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea FROM k"
+    " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1"
+    " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)"
+    " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM k JOIN rec r ON r.type=$1 AND r.id=k.id"
+    " WHERE NOT (SELECT close FROM b)";
+const std::string kKeysWithRecordsAfterText = std::string("WITH k AS MATERIALIZED (") + kKeysAfterSql + ")" +
+                                              kRecordsOfKeys;
+const std::string kKeysWithRecordsFromText = std::string("WITH k AS MATERIALIZED (") + kKeysFromSql + ")" +
+                                             kRecordsOfKeys;
+// A walk's keys with the records they name, from after $3 or from $5 + 1
+// keys after it, as above.
+const char* const kKeysWithRecordsAfterSql = kKeysWithRecordsAfterText.c_str();
+const char* const kKeysWithRecordsFromSql = kKeysWithRecordsFromText.c_str();
 const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
 
 // Ends the transactions holding the writer lock whose lease's connection
@@ -414,24 +433,16 @@ class PostgresStore final : public Store {
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
     int first = 0;
-    Result r = WalkRows(kKeysAfterSql, type, index, key, limit, true, &first);
+    Result r = WalkRows(kKeysAfterSql, type, index, key, limit, &first);
     return KeyRows(r, rows, first);
   }
-  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool onward, std::vector<KeyRow>* rows,
+  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows,
                             std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
     records->clear();
     if (!FlushKeys()) return NoKeys(rows);
     int first = 0;
-    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward, &first);
-    if (!KeyRows(r, rows, first)) return false;
-    records->reserve(static_cast<std::size_t>(r.Rows() - first));
-    for (int i = first; i < r.Rows(); ++i) {
-      if (r.Null(i, 4)) continue;
-      records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
-                          {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
-                           r.Blob(i, 4)}});
-    }
-    return true;
+    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, &first);
+    return KeysWithRecords(r, first, rows, records);
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
@@ -441,7 +452,7 @@ class PostgresStore final : public Store {
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
     int first = 0;
-    Result r = WalkRows(kKeysBeforeSql, type, index, *key, limit, true, &first);
+    Result r = WalkRows(kKeysBeforeSql, type, index, *key, limit, &first);
     return KeyRows(r, rows, first);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
@@ -759,13 +770,14 @@ class PostgresStore final : public Store {
     return Run(sql, p);
   }
   // A walk's rows (a key first, its id second) after key, from the result's
-  // row *first on (a row before it shows where rows asked for ahead begin).
+  // key *first on (a key before it shows where rows asked for ahead begin).
   // A long walk's next rows are asked for as soon as a full round of them
-  // arrives, unless it may stop there (askAhead): the server reads them
-  // while the engine steps through the rows it has. Any other statement
-  // first drops them (Settle), so a write of this program or the end of the
-  // read snapshot never leaves stale rows.
-  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead, int* first) {
+  // arrives: the server reads them while the engine steps through the rows
+  // it has. Any other statement first drops them (Settle), so a write of
+  // this program or the end of the read snapshot never leaves stale rows; a
+  // walk that stops before them (at the end of a prefix) leaves at most the
+  // two rounds after its last to be read and dropped.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, int* first) {
     Result r = AskedKeys(sql, type, index, key, limit, first);
     if (!r.Ok()) {
       *first = 0;
@@ -773,10 +785,9 @@ class PostgresStore final : public Store {
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() - *first == limit && !writing_) {
+    if (r.Ok() && limit >= kKeysAskedAheadFrom && !writing_) {
       Bytes last;
-      r.BlobInto(r.Rows() - 1, 0, &last);
-      AskAhead(sql, type, index, last, limit);
+      if (KeysIn(r, &last) - *first == limit) AskAhead(sql, type, index, last, limit);
     }
     return r;
   }
@@ -854,9 +865,10 @@ class PostgresStore final : public Store {
     const bool fromBoundary = a.skip > 0;
     Result r = TakeAsked();
     if (!fromBoundary || !r.Ok()) return r;
+    const int at = FirstKeyRow(r);
     Bytes boundary;
-    if (r.Rows() > 0) r.BlobInto(0, 0, &boundary);
-    if (r.Rows() == 0 || boundary != key) return Result();
+    if (at >= 0) r.BlobInto(at, 0, &boundary);
+    if (at < 0 || boundary != key) return Result();
     *first = 1;
     return r;
   }
@@ -933,6 +945,47 @@ class PostgresStore final : public Store {
     for (int i = first; i < r.Rows(); ++i) {
       r.BlobInto(i, 0, &(*rows)[i - first].key);
       (*rows)[i - first].id = static_cast<std::int32_t>(r.Int(i, 1));
+    }
+    return true;
+  }
+  // A walk's result holds its keys in the rows with a key, in key order;
+  // the records read with them come in rows without one.
+  static int FirstKeyRow(const Result& r) {
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (!r.Null(i, 0)) return i;
+    }
+    return -1;
+  }
+  // How many keys the result holds, the last of them into last when asked.
+  static int KeysIn(const Result& r, Bytes* last = nullptr) {
+    int keys = 0;
+    int lastRow = -1;
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 0)) continue;
+      ++keys;
+      lastRow = i;
+    }
+    if (last != nullptr && lastRow >= 0) r.BlobInto(lastRow, 0, last);
+    return keys;
+  }
+  // The keys of a walk's result read with their records into rows, from
+  // its key *first on, each into the buffer its row had from the last
+  // round, and the records into records.
+  static bool KeysWithRecords(const Result& r, int first, std::vector<KeyRow>* rows,
+                              std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
+    if (!r.Ok()) return NoKeys(rows);
+    rows->resize(static_cast<std::size_t>(std::max(KeysIn(r) - first, 0)));
+    int keys = 0;
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 0)) {
+        records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
+                            {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
+                             r.Blob(i, 4)}});
+      } else if (keys++ >= first) {
+        KeyRow& row = (*rows)[static_cast<std::size_t>(keys - 1 - first)];
+        r.BlobInto(i, 0, &row.key);
+        row.id = static_cast<std::int32_t>(r.Int(i, 1));
+      }
     }
     return true;
   }

@@ -25,20 +25,15 @@ int NextChunk(const Db& db, bool more, int last, int first) {
   return more ? std::min(2 * last, db.store->MostKeysAhead()) : first;
 }
 
-// How a walk reads its keys ahead: alone, with their records, or with their
-// records and the next chunk's asked for at once (a batch, which goes on to
-// the end; a plain walk often stops at the end of a prefix).
-enum class Ahead { kKeys, kRecords, kRecordsOnward };
-
 // The keys after from, with the records they name where the store reads
-// them in the same go (kept as the bodies read ahead for the index).
-Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, Ahead ahead, std::vector<KeyRow>* rows) {
-  if (ahead == Ahead::kKeys) {
-    return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
-  }
+// them in the same go (kept as the bodies read ahead for the index). A walk
+// of records, a batch or a plain one, has its next chunks asked for as it
+// goes on, where the store does so.
+Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, bool withRecords,
+              std::vector<KeyRow>* rows) {
+  if (!withRecords) return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
   std::vector<std::pair<std::int32_t, StoredRecord>> records;
-  const bool onward = ahead == Ahead::kRecordsOnward;
-  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, onward, rows, &records)) {
+  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, rows, &records)) {
     return StoreFailure(db);
   }
   KeepBodiesAhead(db, type, index, &records);
@@ -83,9 +78,14 @@ Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   return 0;
 }
 
+// The keys read ahead go on from the current position: they still hold
+// while this program wrote nothing and the read epoch stays. Past the last
+// of them, a read that gave fewer keys than it asked for has shown the end
+// of the index: there is nothing to read again.
 bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool forward) {
-  return cursor.set && a.forward == forward && a.next > 0 && a.next < a.rows.size() &&
-         a.writeStamp == db.writeStamp && a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
+  const bool more = a.next < a.rows.size() || a.rows.size() < static_cast<std::size_t>(a.chunk);
+  return cursor.set && a.forward == forward && a.next > 0 && more && a.writeStamp == db.writeStamp &&
+         a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
 }
 
 Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, const Cursor& cursor, ReadAhead& a) {
@@ -96,8 +96,7 @@ Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, c
   a.writeStamp = db.writeStamp;
   a.readEpoch = db.store->ReadEpoch();
   Bytes none;
-  const Ahead ahead = withRecords ? Ahead::kRecords : Ahead::kKeys;
-  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, ahead, &a.rows);
+  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, withRecords, &a.rows);
   if (db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk, &a.rows)) return 0;
   return StoreFailure(db);
 }
@@ -200,9 +199,19 @@ Err UseRowAhead(Db& db, int type, int index, const std::vector<KeyRow>& rows, st
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
 
+// The first record of a walk comes in the first chunk the walk reads ahead,
+// with the records after it: one read for both where the store reads
+// records with their keys.
+Err FirstWithRecord(Db& db, int type, int index, KeyRow* row) {
+  db.cursors[{type, index}] = {};
+  db.aheads[{type, index}].next = 0;
+  return StepOn(db, type, index, true, true, row);
+}
+
 Err WalkStep(Db& db, int type, int index, Walk walk, bool withRecords, KeyRow* row) {
   switch (walk) {
-    case Walk::kFirst: return Step(db, type, index, Seek::kFirst, {}, row);
+    case Walk::kFirst:
+      return withRecords ? FirstWithRecord(db, type, index, row) : Step(db, type, index, Seek::kFirst, {}, row);
     case Walk::kLast: return Step(db, type, index, Seek::kLast, {}, row);
     case Walk::kNext: return StepOn(db, type, index, true, withRecords, row);
     case Walk::kPrev: return StepOn(db, type, index, false, withRecords, row);
@@ -249,7 +258,7 @@ std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* len
     KeyRow row;
     if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = WalkStep(db, type, index, walk, true, &row)) return e;
-    if (walk == Walk::kNext || walk == Walk::kPrev) {
+    if (walk != Walk::kLast) {
       const ReadAhead& a = db.aheads[{type, index}];
       return UseRowAhead(db, type, index, a.rows, a.next - 1, length, body);
     }
@@ -290,7 +299,7 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
     if (Err e = FlushForKeys(db, type, index)) return e;
     batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk);
-    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kRecordsOnward, &batch->ahead)) return e;
+    if (Err e = KeysAhead(db, type, index, from, batch->chunk, true, &batch->ahead)) return e;
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;
