@@ -20,20 +20,28 @@ constexpr int kFirstPrefixChunk = 32;
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
 // How many keys the next read ahead takes: twice the last when the walk
-// went through all of them, else the first count.
-int NextChunk(const Db& db, bool more, int last, int first) {
-  return more ? std::min(2 * last, db.store->MostKeysAhead()) : first;
+// went through all of them, up to the store's most for keys (a plain walk's
+// with their records apart), else the first count.
+int NextChunk(const Db& db, bool more, int last, int first, bool plainRecords) {
+  const int most = plainRecords ? db.store->MostRecordsAhead() : db.store->MostKeysAhead();
+  return more ? std::min(2 * last, most) : first;
 }
+
+// How a walk reads its keys ahead: alone, with their records, or with
+// their records for a batch.
+enum class Ahead { kKeys, kRecords, kBatchRecords };
 
 // The keys after from, with the records they name where the store reads
 // them in the same go (kept as the bodies read ahead for the index). A walk
 // of records, a batch or a plain one, has its next chunks asked for as it
 // goes on, where the store does so.
-Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, bool withRecords,
-              std::vector<KeyRow>* rows) {
-  if (!withRecords) return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
+Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, Ahead ahead, std::vector<KeyRow>* rows) {
+  if (ahead == Ahead::kKeys) {
+    return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
+  }
   std::vector<std::pair<std::int32_t, StoredRecord>> records;
-  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, rows, &records)) {
+  const bool batch = ahead == Ahead::kBatchRecords;
+  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, batch, rows, &records)) {
     return StoreFailure(db);
   }
   KeepBodiesAhead(db, type, index, &records);
@@ -90,13 +98,15 @@ bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool for
 
 Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, const Cursor& cursor, ReadAhead& a) {
   if (Err e = FlushForKeys(db, type, index)) return e;
-  a.chunk = NextChunk(db, a.forward == forward && a.next > 0 && a.next == a.rows.size(), a.chunk, kFirstAhead);
+  a.chunk = NextChunk(db, a.forward == forward && a.next > 0 && a.next == a.rows.size(), a.chunk, kFirstAhead,
+                      withRecords && forward);
   a.forward = forward;
   a.next = 0;
   a.writeStamp = db.writeStamp;
   a.readEpoch = db.store->ReadEpoch();
   Bytes none;
-  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, withRecords, &a.rows);
+  const Ahead ahead = withRecords ? Ahead::kRecords : Ahead::kKeys;
+  if (forward) return KeysAhead(db, type, index, cursor.set ? cursor.key : none, a.chunk, ahead, &a.rows);
   if (db.store->KeysBefore(type, StorageIndex(index), cursor.set ? &cursor.key : nullptr, a.chunk, &a.rows)) return 0;
   return StoreFailure(db);
 }
@@ -298,8 +308,8 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   const bool follows = onward && batch->next < batch->ahead.size();
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
     if (Err e = FlushForKeys(db, type, index)) return e;
-    batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk);
-    if (Err e = KeysAhead(db, type, index, from, batch->chunk, true, &batch->ahead)) return e;
+    batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk, false);
+    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kBatchRecords, &batch->ahead)) return e;
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;
@@ -512,7 +522,7 @@ int DMKeyIdsWithPrefix(DMHandle handle, std::int16_t type, std::int16_t index, c
     Bytes from = stored;  // every key with the prefix sorts after the prefix alone
     std::vector<KeyRow> rows;
     // A few keys first, as most prefixes hold a few; twice as many each time.
-    for (int chunk = kFirstPrefixChunk;; chunk = NextChunk(db, true, chunk, kFirstPrefixChunk)) {
+    for (int chunk = kFirstPrefixChunk;; chunk = NextChunk(db, true, chunk, kFirstPrefixChunk, false)) {
       rows.clear();
       if (!db.store->KeysAfter(type, StorageIndex(index), from, chunk, &rows)) return StoreFailure(db);
       for (const KeyRow& row : rows) {
