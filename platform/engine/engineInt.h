@@ -164,9 +164,10 @@ class Store {
   virtual bool KeyCount(int type, int index, std::int64_t* count) = 0;
   // The keys after key, up to limit, and the stored records they name, read
   // together where the back end reads both in one round trip; elsewhere the
-  // keys alone, their records left to be read as they are used. With
-  // onward the walk goes on past them: the next ones may be read meanwhile.
-  virtual bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool /*onward*/,
+  // keys alone, their records left to be read as they are used. The walk
+  // may go on past them: the next ones may be read meanwhile. A batch (a
+  // list's build) may read them otherwise than a plain walk.
+  virtual bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool /*batch*/,
                                     std::vector<KeyRow>* rows,
                                     std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
     records->clear();
@@ -214,6 +215,9 @@ class Store {
   // The most keys a walk reads ahead at once: a back end whose every read is
   // a round trip reads further, so that a long walk makes few of them.
   virtual int MostKeysAhead() const { return 256; }
+  // ... and the most keys a plain walk of records reads at once with their
+  // records, where the back end reads both together.
+  virtual int MostRecordsAhead() const { return MostKeysAhead(); }
   // The stored records with ids from first to last that exist: a visit of
   // many close ids reads them as one range where the back end can.
   virtual bool GetRecordRange(int type, std::int32_t first, std::int32_t last,

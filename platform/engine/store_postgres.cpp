@@ -58,6 +58,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -77,6 +78,11 @@ constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 constexpr int kMostUnanswered = 256;
 constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
 constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most
+// Keys with their records: a round takes its records several times as long
+// to read, send and step through as its keys, and the last round the walk
+// steps through alone, once nothing more is on its way: a smaller round
+// keeps that short.
+constexpr int kServerRecordsAhead = 1024;
 // A walk that has read this many keys at once is taken for a long one: its
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
@@ -98,19 +104,54 @@ const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_sna
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
-// The keys of a walk with the records they name; a key without its record
-// (a damaged company) comes with none.
-const char* const kKeysWithRecordsAfterSql =
+// The keys of a round after $3, with their type: each record is looked up
+// by its key's type and id, as in the join of a batch below.
+const char* const kTypedKeysAfterSql =
+    "SELECT type, key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
+// ... and of a round asked for before the last key of the round ahead of
+// it has arrived: from the key $5 + 1 keys after $3 on, that key's own row
+// first, which is the key the round ahead ends on when nothing moved.
+const char* const kKeysFromSql =
+    "SELECT type, key, id FROM idx WHERE type=$1 AND ix=$2 AND key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2"
+    " AND key>$3 ORDER BY key OFFSET $5 LIMIT 1) ORDER BY key LIMIT $4";
+// A round of keys k with the records they name, in rows of key, id, kind,
+// flags and body; a key without its record (a damaged company) comes with
+// none. Keys whose ids lie close together (fewer than twice as many ids
+// from the first to the last as keys, as in a list by date or number of
+// records written in that order) come alone, in key order, and then their
+// records in rows without a key, read as one range of ids in the order rec
+// holds them: a fraction of the server's work of one look-up of rec's key
+// index a record. The range may hold records of other keys too; they come
+// as well, at most one for each key. Other keys come each with its record
+// in its row, in key order.
+const char* const kRecordsOfKeys =
+    ", b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close FROM k)"
+    " SELECT k.key, k.id, r.kind, r.flags, r.body FROM k LEFT JOIN rec r ON r.type=k.type AND r.id=k.id"
+    " WHERE NOT (SELECT close FROM b)"
+    " UNION ALL SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea FROM k WHERE (SELECT close FROM b)"
+    " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1"
+    " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)";
+const std::string kKeysWithRecordsAfterText = std::string("WITH k AS MATERIALIZED (") + kTypedKeysAfterSql + ")" +
+                                              kRecordsOfKeys;
+const std::string kKeysWithRecordsFromText = std::string("WITH k AS MATERIALIZED (") + kKeysFromSql + ")" +
+                                             kRecordsOfKeys;
+// A walk's keys with the records they name, from after $3 or from $5 + 1
+// keys after it, as above.
+const char* const kKeysWithRecordsAfterSql = kKeysWithRecordsAfterText.c_str();
+const char* const kKeysWithRecordsFromSql = kKeysWithRecordsFromText.c_str();
+const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
+// The keys of a batch walk (a list's build) each with the record it names
+// in its row, after $3 or from $5 + 1 keys after it, as above. The rounds
+// of a list whose keys' ids lie scattered (a card list by name) read this
+// way in less time than in the form above.
+const char* const kKeysJoinedAfterSql =
     "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>$3 ORDER BY i.key LIMIT $4";
-// The same rows from the key $5 + 1 keys after $3 on, that key's own row
-// first: a round asked for before the last key of the round ahead of it has
-// arrived. Its first row is the key that round ends on, when nothing moved.
-const char* const kKeysWithRecordsFromSql =
+const char* const kKeysJoinedFromSql =
     "SELECT i.key, i.id, r.kind, r.flags, r.body FROM idx i LEFT JOIN rec r ON r.type=i.type AND r.id=i.id"
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
     " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
-const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
+const char* const kSecondJoinedName = "j";  // kKeysJoinedFromSql prepared on the second connection
 const char* const kInsertRecordSql =
     "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
 const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
@@ -496,27 +537,20 @@ class PostgresStore final : public Store {
     return r.Ok();
   }
   int MostKeysAhead() const override { return kServerKeysAhead; }
+  int MostRecordsAhead() const override { return kServerRecordsAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
     int first = 0;
-    Result r = WalkRows(kKeysAfterSql, type, index, key, limit, true, &first);
+    Result r = WalkRows(kKeysAfterSql, type, index, key, limit, &first);
     return KeyRows(r, rows, first);
   }
-  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool onward, std::vector<KeyRow>* rows,
+  bool KeysWithRecordsAfter(int type, int index, const Bytes& key, int limit, bool batch, std::vector<KeyRow>* rows,
                             std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
     records->clear();
     if (!FlushKeys()) return NoKeys(rows);
     int first = 0;
-    Result r = WalkRows(kKeysWithRecordsAfterSql, type, index, key, limit, onward, &first);
-    if (!KeyRows(r, rows, first)) return false;
-    records->reserve(static_cast<std::size_t>(r.Rows() - first));
-    for (int i = first; i < r.Rows(); ++i) {
-      if (r.Null(i, 4)) continue;
-      records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
-                          {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
-                           r.Blob(i, 4)}});
-    }
-    return true;
+    Result r = WalkRows(batch ? kKeysJoinedAfterSql : kKeysWithRecordsAfterSql, type, index, key, limit, &first);
+    return KeysWithRecords(r, first, rows, records);
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     if (!FlushKeys()) return NoKeys(rows);
@@ -526,7 +560,7 @@ class PostgresStore final : public Store {
       return KeyRows(Read("SELECT key, id FROM idx WHERE type=$1 AND ix=$2 ORDER BY key DESC LIMIT $3", p), rows);
     }
     int first = 0;
-    Result r = WalkRows(kKeysBeforeSql, type, index, *key, limit, true, &first);
+    Result r = WalkRows(kKeysBeforeSql, type, index, *key, limit, &first);
     return KeyRows(r, rows, first);
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
@@ -945,13 +979,14 @@ class PostgresStore final : public Store {
     return Run(sql, p);
   }
   // A walk's rows (a key first, its id second) after key, from the result's
-  // row *first on (a row before it shows where rows asked for ahead begin).
+  // key *first on (a key before it shows where rows asked for ahead begin).
   // A long walk's next rows are asked for as soon as a full round of them
-  // arrives, unless it may stop there (askAhead): the server reads them
-  // while the engine steps through the rows it has. Any other statement
-  // first drops them (Settle), so a write of this program or the end of the
-  // read snapshot never leaves stale rows.
-  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, bool askAhead, int* first) {
+  // arrives: the server reads them while the engine steps through the rows
+  // it has. Any other statement first drops them (Settle), so a write of
+  // this program or the end of the read snapshot never leaves stale rows; a
+  // walk that stops before them (at the end of a prefix) leaves at most the
+  // two rounds after its last to be read and dropped.
+  Result WalkRows(const char* sql, int type, int index, const Bytes& key, int limit, int* first) {
     Result r = AskedKeys(sql, type, index, key, limit, first);
     if (!r.Ok()) {
       *first = 0;
@@ -959,10 +994,9 @@ class PostgresStore final : public Store {
       p.Int(type).Int(index).Blob(key).Int(limit);
       r = Read(sql, p);
     }
-    if (askAhead && r.Ok() && limit >= kKeysAskedAheadFrom && r.Rows() - *first == limit && !writing_) {
+    if (r.Ok() && limit >= kKeysAskedAheadFrom && !writing_) {
       Bytes last;
-      r.BlobInto(r.Rows() - 1, 0, &last);
-      AskAhead(sql, type, index, last, limit);
+      if (KeysIn(r, &last) - *first == limit) AskAhead(sql, type, index, last, limit);
     }
     return r;
   }
@@ -971,19 +1005,21 @@ class PostgresStore final : public Store {
   // connection, the one after it on the other, both in the held snapshot,
   // so the server reads and sends two rounds at once.
   void AskAhead(const char* sql, int type, int index, const Bytes& last, int limit) {
-    const bool both = sql == kKeysWithRecordsAfterSql && SecondReads();
+    const bool joined = sql == kKeysJoinedAfterSql;
+    const bool both = WithRecords(sql) && SecondReads();
+    const int most = sql == kKeysWithRecordsAfterSql ? kServerRecordsAhead : kServerKeysAhead;
     if (asked_.empty()) {
       const char* name = Prepared(sql, 4);
       if (name == nullptr) return;
-      Ask(conn_, name, sql, type, index, last, 0, std::min(2 * limit, kServerKeysAhead));
+      Ask(conn_, name, sql, type, index, last, 0, std::min(2 * limit, most));
     }
     if (!both || asked_.size() != 1) return;
     const Asked& next = asked_.front();
     const bool onMain = next.conn != conn_;
-    const char* name = onMain ? Known(kKeysWithRecordsFromSql) : kSecondWalkName;
+    const char* name = onMain ? Known(joined ? kKeysJoinedFromSql : kKeysWithRecordsFromSql)
+                              : (joined ? kSecondJoinedName : kSecondWalkName);
     if (name == nullptr) return;
-    Ask(onMain ? conn_ : second_, name, sql, type, index, last, next.limit,
-        std::min(2 * next.limit, kServerKeysAhead));
+    Ask(onMain ? conn_ : second_, name, sql, type, index, last, next.limit, std::min(2 * next.limit, most));
   }
   // Asks conn for limit rows of a walk after key, or, skip rounds ahead, for
   // them from the key skip keys after it on.
@@ -1003,7 +1039,7 @@ class PostgresStore final : public Store {
     // never waits for the walk to get to them. Keys alone fit, and wait
     // there: starting a thread would cost them more than it saves. Without
     // a thread to be had, the walk reads them itself when it gets to them.
-    if (sql != kKeysWithRecordsAfterSql) return;
+    if (!WithRecords(sql)) return;
     try {
       asked_.back().arriving = std::async(std::launch::async, TakeAnswer, conn);
     } catch (const std::system_error&) {
@@ -1040,9 +1076,10 @@ class PostgresStore final : public Store {
     const bool fromBoundary = a.skip > 0;
     Result r = TakeAsked();
     if (!fromBoundary || !r.Ok()) return r;
+    const int at = FirstKeyRow(r);
     Bytes boundary;
-    if (r.Rows() > 0) r.BlobInto(0, 0, &boundary);
-    if (r.Rows() == 0 || boundary != key) return Result();
+    if (at >= 0) r.BlobInto(at, 0, &boundary);
+    if (at < 0 || boundary != key) return Result();
     *first = 1;
     return r;
   }
@@ -1061,7 +1098,7 @@ class PostgresStore final : public Store {
     if (secondReading_) return true;
     if (!asked_.empty() || secondRefusedEpoch_ == epoch_ || exportRefused_) return false;
     secondRefusedEpoch_ = epoch_;  // one try an epoch
-    if (Prepared(kKeysWithRecordsFromSql, 5) == nullptr) return false;
+    if (Prepared(kKeysWithRecordsFromSql, 5) == nullptr || Prepared(kKeysJoinedFromSql, 5) == nullptr) return false;
     Result exported(PQexec(conn_, "SELECT pg_export_snapshot()"));
     if (!exported.Ok() || exported.Rows() != 1) {
       exportRefused_ = !Lost();  // a server that will not export is not asked again
@@ -1082,7 +1119,8 @@ class PostgresStore final : public Store {
     if (ConnectServer(conninfo_, &second_, &detail) != 0) return false;
     Result plans(PQexec(second_, kPlanSetting));
     Result prepared(PQprepare(second_, kSecondWalkName, kKeysWithRecordsFromSql, 5, nullptr));
-    if (plans.Ok() && prepared.Ok()) return true;
+    Result joined(PQprepare(second_, kSecondJoinedName, kKeysJoinedFromSql, 5, nullptr));
+    if (plans.Ok() && prepared.Ok() && joined.Ok()) return true;
     CloseSecond();
     return false;
   }
@@ -1119,6 +1157,51 @@ class PostgresStore final : public Store {
     for (int i = first; i < r.Rows(); ++i) {
       r.BlobInto(i, 0, &(*rows)[i - first].key);
       (*rows)[i - first].id = static_cast<std::int32_t>(r.Int(i, 1));
+    }
+    return true;
+  }
+  // Whether sql reads keys with their records.
+  static bool WithRecords(const char* sql) { return sql == kKeysWithRecordsAfterSql || sql == kKeysJoinedAfterSql; }
+  // A walk's result holds its keys in the rows with a key, in key order;
+  // the records read with them come in those rows or in rows without one.
+  static int FirstKeyRow(const Result& r) {
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (!r.Null(i, 0)) return i;
+    }
+    return -1;
+  }
+  // How many keys the result holds, the last of them into last when asked.
+  static int KeysIn(const Result& r, Bytes* last = nullptr) {
+    int keys = 0;
+    int lastRow = -1;
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (r.Null(i, 0)) continue;
+      ++keys;
+      lastRow = i;
+    }
+    if (last != nullptr && lastRow >= 0) r.BlobInto(lastRow, 0, last);
+    return keys;
+  }
+  // The keys of a walk's result read with their records into rows, from
+  // its key *first on, each into the buffer its row had from the last
+  // round, and the records into records.
+  static bool KeysWithRecords(const Result& r, int first, std::vector<KeyRow>* rows,
+                              std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
+    if (!r.Ok()) return NoKeys(rows);
+    rows->resize(static_cast<std::size_t>(std::max(KeysIn(r) - first, 0)));
+    records->reserve(static_cast<std::size_t>(r.Rows()));
+    int keys = 0;
+    for (int i = 0; i < r.Rows(); ++i) {
+      if (!r.Null(i, 4)) {
+        records->push_back({static_cast<std::int32_t>(r.Int(i, 1)),
+                            {static_cast<std::uint16_t>(r.Int(i, 2)), static_cast<std::uint32_t>(r.Int(i, 3)),
+                             r.Blob(i, 4)}});
+      }
+      if (!r.Null(i, 0) && keys++ >= first) {
+        KeyRow& row = (*rows)[static_cast<std::size_t>(keys - 1 - first)];
+        r.BlobInto(i, 0, &row.key);
+        row.id = static_cast<std::int32_t>(r.Int(i, 1));
+      }
     }
     return true;
   }

@@ -20,25 +20,28 @@ constexpr int kFirstPrefixChunk = 32;
 int StorageIndex(int index) { return index == 0 ? 1 : index; }
 
 // How many keys the next read ahead takes: twice the last when the walk
-// went through all of them, else the first count.
-int NextChunk(const Db& db, bool more, int last, int first) {
-  return more ? std::min(2 * last, db.store->MostKeysAhead()) : first;
+// went through all of them, up to the store's most for keys (a plain walk's
+// with their records apart), else the first count.
+int NextChunk(const Db& db, bool more, int last, int first, bool plainRecords) {
+  const int most = plainRecords ? db.store->MostRecordsAhead() : db.store->MostKeysAhead();
+  return more ? std::min(2 * last, most) : first;
 }
 
-// How a walk reads its keys ahead: alone, with their records, or with their
-// records and the next chunk's asked for at once (a batch, which goes on to
-// the end; a plain walk often stops at the end of a prefix).
-enum class Ahead { kKeys, kRecords, kRecordsOnward };
+// How a walk reads its keys ahead: alone, with their records, or with
+// their records for a batch.
+enum class Ahead { kKeys, kRecords, kBatchRecords };
 
 // The keys after from, with the records they name where the store reads
-// them in the same go (kept as the bodies read ahead for the index).
+// them in the same go (kept as the bodies read ahead for the index). A walk
+// of records, a batch or a plain one, has its next chunks asked for as it
+// goes on, where the store does so.
 Err KeysAhead(Db& db, int type, int index, const Bytes& from, int limit, Ahead ahead, std::vector<KeyRow>* rows) {
   if (ahead == Ahead::kKeys) {
     return db.store->KeysAfter(type, StorageIndex(index), from, limit, rows) ? 0 : StoreFailure(db);
   }
   std::vector<std::pair<std::int32_t, StoredRecord>> records;
-  const bool onward = ahead == Ahead::kRecordsOnward;
-  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, onward, rows, &records)) {
+  const bool batch = ahead == Ahead::kBatchRecords;
+  if (!db.store->KeysWithRecordsAfter(type, StorageIndex(index), from, limit, batch, rows, &records)) {
     return StoreFailure(db);
   }
   KeepBodiesAhead(db, type, index, &records);
@@ -83,14 +86,20 @@ Err Step(Db& db, int type, int index, Seek how, const Bytes& key, KeyRow* row) {
   return 0;
 }
 
+// The keys read ahead go on from the current position: they still hold
+// while this program wrote nothing and the read epoch stays. Past the last
+// of them, a read that gave fewer keys than it asked for has shown the end
+// of the index: there is nothing to read again.
 bool StillAhead(const Db& db, const ReadAhead& a, const Cursor& cursor, bool forward) {
-  return cursor.set && a.forward == forward && a.next > 0 && a.next < a.rows.size() &&
-         a.writeStamp == db.writeStamp && a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
+  const bool more = a.next < a.rows.size() || a.rows.size() < static_cast<std::size_t>(a.chunk);
+  return cursor.set && a.forward == forward && a.next > 0 && more && a.writeStamp == db.writeStamp &&
+         a.readEpoch == db.store->ReadEpoch() && a.rows[a.next - 1].key == cursor.key;
 }
 
 Err ReadAheadRows(Db& db, int type, int index, bool forward, bool withRecords, const Cursor& cursor, ReadAhead& a) {
   if (Err e = FlushForKeys(db, type, index)) return e;
-  a.chunk = NextChunk(db, a.forward == forward && a.next > 0 && a.next == a.rows.size(), a.chunk, kFirstAhead);
+  a.chunk = NextChunk(db, a.forward == forward && a.next > 0 && a.next == a.rows.size(), a.chunk, kFirstAhead,
+                      withRecords && forward);
   a.forward = forward;
   a.next = 0;
   a.writeStamp = db.writeStamp;
@@ -200,9 +209,19 @@ Err UseRowAhead(Db& db, int type, int index, const std::vector<KeyRow>& rows, st
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
 
+// The first record of a walk comes in the first chunk the walk reads ahead,
+// with the records after it: one read for both where the store reads
+// records with their keys.
+Err FirstWithRecord(Db& db, int type, int index, KeyRow* row) {
+  db.cursors[{type, index}] = {};
+  db.aheads[{type, index}].next = 0;
+  return StepOn(db, type, index, true, true, row);
+}
+
 Err WalkStep(Db& db, int type, int index, Walk walk, bool withRecords, KeyRow* row) {
   switch (walk) {
-    case Walk::kFirst: return Step(db, type, index, Seek::kFirst, {}, row);
+    case Walk::kFirst:
+      return withRecords ? FirstWithRecord(db, type, index, row) : Step(db, type, index, Seek::kFirst, {}, row);
     case Walk::kLast: return Step(db, type, index, Seek::kLast, {}, row);
     case Walk::kNext: return StepOn(db, type, index, true, withRecords, row);
     case Walk::kPrev: return StepOn(db, type, index, false, withRecords, row);
@@ -249,7 +268,7 @@ std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* len
     KeyRow row;
     if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = WalkStep(db, type, index, walk, true, &row)) return e;
-    if (walk == Walk::kNext || walk == Walk::kPrev) {
+    if (walk != Walk::kLast) {
       const ReadAhead& a = db.aheads[{type, index}];
       return UseRowAhead(db, type, index, a.rows, a.next - 1, length, body);
     }
@@ -289,8 +308,8 @@ Err BatchNext(Db& db, int type, int index, KeyRow* row) {
   const bool follows = onward && batch->next < batch->ahead.size();
   if (!follows || batch->writeStamp != db.writeStamp || batch->readEpoch != db.store->ReadEpoch()) {
     if (Err e = FlushForKeys(db, type, index)) return e;
-    batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk);
-    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kRecordsOnward, &batch->ahead)) return e;
+    batch->chunk = NextChunk(db, onward && batch->next == batch->ahead.size(), batch->chunk, kBatchChunk, false);
+    if (Err e = KeysAhead(db, type, index, from, batch->chunk, Ahead::kBatchRecords, &batch->ahead)) return e;
     batch->writeStamp = db.writeStamp;
     batch->readEpoch = db.store->ReadEpoch();
     batch->next = 0;
@@ -503,7 +522,7 @@ int DMKeyIdsWithPrefix(DMHandle handle, std::int16_t type, std::int16_t index, c
     Bytes from = stored;  // every key with the prefix sorts after the prefix alone
     std::vector<KeyRow> rows;
     // A few keys first, as most prefixes hold a few; twice as many each time.
-    for (int chunk = kFirstPrefixChunk;; chunk = NextChunk(db, true, chunk, kFirstPrefixChunk)) {
+    for (int chunk = kFirstPrefixChunk;; chunk = NextChunk(db, true, chunk, kFirstPrefixChunk, false)) {
       rows.clear();
       if (!db.store->KeysAfter(type, StorageIndex(index), from, chunk, &rows)) return StoreFailure(db);
       for (const KeyRow& row : rows) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "company_sql.h"
 #include "engine_fixture.h"
@@ -465,6 +466,23 @@ TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
   DMExit(other);
 }
 
+// The records of a walk over index 2: (u16, id) to u32.
+using Model = std::map<std::pair<std::uint16_t, std::int32_t>, std::uint32_t>;
+
+// The record a walk over index 2 handed out at its step is the one after
+// at in the model, with its u32 as the model holds it; at moves on to it.
+void CheckStep(const std::uint8_t* r, std::size_t step, Model* model, Model::key_type* at, Model::iterator* expected) {
+  std::int32_t id = 0;
+  std::uint32_t u32 = 0;
+  std::memcpy(&id, r + 8, 4);
+  std::memcpy(&u32, r + kU32, 4);
+  *expected = step == 1 ? model->begin() : model->upper_bound(*at);
+  ASSERT_NE(*expected, model->end()) << "record " << id << " after the last";
+  ASSERT_EQ((*expected)->first.second, id) << "step " << step;
+  EXPECT_EQ((*expected)->second, u32) << "record " << id;
+  *at = (*expected)->first;
+}
+
 // A held batch walk over a list, its next chunks of keys and records asked
 // for as each chunk arrives, the one after next on a second connection:
 // the link to the server dropped right then, the second connection's link
@@ -473,7 +491,6 @@ TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
 // record once, in key order, as it stands, and the walk goes on to the end.
 TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   constexpr std::int32_t kRecords = 2500;
-  using Model = std::map<std::pair<std::uint16_t, std::int32_t>, std::uint32_t>;  // (u16, id) to u32
   Model stored;
   ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
   for (std::int32_t i = 0; i < kRecords; ++i) {
@@ -518,17 +535,9 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     std::size_t steps = 0;
     Model::key_type at{0, 0};
     for (std::uint8_t* r = DMFirstRecordBatch(db_, kType, 2, 0); r != nullptr; r = DMNextRecordBatch(db_, kType, 2, 0)) {
-      std::int32_t id = 0;
-      std::uint32_t u32 = 0;
-      std::memcpy(&id, r + 8, 4);
-      std::memcpy(&u32, r + kU32, 4);
-      ++steps;
-      const auto expected = steps == 1 ? model.begin() : model.upper_bound(at);
-      ASSERT_NE(expected, model.end()) << "record " << id << " after the last";
-      ASSERT_EQ(expected->first.second, id) << "step " << steps;
-      EXPECT_EQ(expected->second, u32) << "record " << id;
-      at = expected->first;
-      ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+      Model::iterator expected;
+      ASSERT_NO_FATAL_FAILURE(CheckStep(r, ++steps, &model, &at, &expected));
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, expected->first.second));
       if (chunkStarts.count(steps) == 0 || steps < c.from || (c.once && struck) ||
           std::distance(expected, model.end()) < c.ahead + 2) {
         continue;
@@ -558,6 +567,99 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     ASSERT_TRUE(DMHoldReads(db_, 0));
     if (c.fault == Fault::kDropAll) EXPECT_GT(relay.Accepted(), connections) << "the program never came back after the drop";
   }
+  EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(model.size()));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// A plain walk of records (no batch) over a list, its chunks asked for
+// ahead on two connections, the records of each chunk read as one range of
+// ids where its keys' ids lie close (the range holding records of other
+// keys too) and one by one where they do not: an update of the program's
+// own, or another program's commit, that changes a record ahead, one whose
+// body came with a chunk under another key, and deletes one ahead, leaves
+// the walk handing out every record once, in key order, as it stands. At
+// its end the walk finds nothing more while its snapshot is held, and
+// another program's new record once the hold ends.
+TEST_F(ServerCompanies, APlainWalkReadAheadInRangesHandsOutEveryRecordAsItStands) {
+  constexpr std::int32_t kRecords = 3000;
+  // The even ids, then the odd ones, each in id order; the last 600 scattered.
+  const auto keyOf = [](std::int32_t id) {
+    return static_cast<std::uint16_t>(id <= 2400 ? id % 2 : 2 + id * 37 % 600);
+  };
+  Model model;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    Fill(DMUseRecord(db_, kType, id, nullptr), {keyOf(id), 0, 100000u + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    model[{keyOf(id), id}] = 100000u + static_cast<std::uint32_t>(id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  DMHandle other = OpenSharedInAnother();
+  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+  const std::int64_t connections = AskFile(path_, kOthers);
+  // The steps that read a new chunk: 8 records, then 16, 32...
+  const std::set<std::size_t> chunkStarts = {1, 9, 25, 57, 121, 249, 505, 1017, 2041};
+  const struct {
+    const char* name;
+    DMHandle writer;
+    bool held;
+  } cases[] = {{"own update, reads held", db_, true}, {"another program's commits", other, false}};
+  std::uint32_t value = 7;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.held) ASSERT_TRUE(DMHoldReads(db_, 1));
+    std::size_t steps = 0;
+    Model::key_type at{0, 0};
+    for (std::uint8_t* r = DMFirstRecord(db_, kType, 2, 0); r != nullptr; r = DMNextRecord(db_, kType, 2, 0)) {
+      Model::iterator expected;
+      ASSERT_NO_FATAL_FAILURE(CheckStep(r, ++steps, &model, &at, &expected));
+      const std::int32_t id = expected->first.second;
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+      if (chunkStarts.count(steps) == 0 || std::distance(expected, model.end()) < 4) continue;
+      if (steps == 121) EXPECT_GT(AskFile(path_, kOthers), connections) << "the walk made no second connection";
+      // Changed: two steps on, and the next id, under another key. Deleted:
+      // three steps on.
+      const auto neighbour = model.find({keyOf(id + 1), id + 1});
+      const auto removed = std::next(expected, 3);
+      std::vector<Model::iterator> changed = {std::next(expected, 2)};
+      if (neighbour != model.end() && neighbour != changed[0] && neighbour != removed) changed.push_back(neighbour);
+      ASSERT_TRUE(DMLockFile(c.writer) && DMBeginTransaction(c.writer));
+      for (const auto& change : changed) {
+        std::uint8_t* w = DMUseRecord(c.writer, kType, change->first.second, nullptr);
+        ASSERT_NE(w, nullptr) << DMGetError(c.writer);
+        std::memcpy(w + kU32, &++value, 4);
+        ASSERT_TRUE(DMReleaseRecord(c.writer, kType, change->first.second));
+        change->second = value;
+      }
+      ASSERT_TRUE(DMDeleteRecord(c.writer, kType, removed->first.second));
+      ASSERT_TRUE(DMCommitTransaction(c.writer) && DMUnlockFile(c.writer)) << DMGetError(c.writer);
+      model.erase(removed);
+      // The snapshot ends, as the program's look for other programs'
+      // commits ends it when it finds one.
+      if (!c.held) ASSERT_TRUE(DMHoldReads(db_, 1) && DMHoldReads(db_, 0));
+    }
+    EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+    EXPECT_EQ(steps, model.size());
+    if (!c.held) continue;
+    ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other));
+    std::int32_t added = 0;
+    ASSERT_TRUE(DMNewRecord(other, kType, 7, &added));
+    Fill(DMUseRecord(other, kType, added, nullptr), {65535, 0, 5, 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(other, kType, added));
+    ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other));
+    model[{65535, added}] = 5;
+    EXPECT_EQ(DMNextRecord(db_, kType, 2, 0), nullptr) << "a record committed after the held snapshot began";
+    ASSERT_TRUE(DMHoldReads(db_, 0));
+    std::uint8_t* last = DMNextRecord(db_, kType, 2, 0);
+    ASSERT_NE(last, nullptr) << "the record committed meanwhile, once the hold ended";
+    std::int32_t id = 0;
+    std::memcpy(&id, last + 8, 4);
+    EXPECT_EQ(id, added);
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  DMExit(other);
   EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(model.size()));
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
