@@ -350,19 +350,6 @@ std::vector<Key> KeysOf(DMHandle db, std::int32_t id) {
   return keys;
 }
 
-std::vector<std::int32_t> WalkKeys(DMHandle db, std::int16_t index, bool forward) {
-  std::uint8_t key[kDMKeyBufferSize];
-  std::int32_t pos = 0;
-  std::vector<std::int32_t> ids;
-  auto start = forward ? DMFirstKey : DMLastKey;
-  auto step = forward ? DMNextKey : DMPrevKey;
-  for (int ok = start(db, kType, index, 0, key, sizeof key, &pos); ok;
-       ok = step(db, kType, index, 0, key, sizeof key, &pos)) {
-    ids.push_back(pos);
-  }
-  return ids;
-}
-
 // What the program's walks and seeks of each index find: every key of the
 // kept records, in key order both ways, and none of the gone one's.
 void ExpectIndexesHold(DMHandle db, const std::vector<std::pair<std::int32_t, std::vector<Key>>>& kept,
@@ -374,8 +361,8 @@ void ExpectIndexesHold(DMHandle db, const std::vector<std::pair<std::int32_t, st
     std::sort(ordered.begin(), ordered.end(), [at](const auto& a, const auto& b) { return a.second[at] < b.second[at]; });
     std::vector<std::int32_t> forward;
     for (const auto& [id, keys] : ordered) forward.push_back(id);
-    EXPECT_EQ(WalkKeys(db, index, true), forward);
-    EXPECT_EQ(WalkKeys(db, index, false), std::vector<std::int32_t>(forward.rbegin(), forward.rend()));
+    EXPECT_EQ(WalkKeyIds(db, index, true), forward);
+    EXPECT_EQ(WalkKeyIds(db, index, false), std::vector<std::int32_t>(forward.rbegin(), forward.rend()));
     for (const auto& [id, keys] : kept) {
       Key key = keys[at];
       std::int32_t pos = 0;
