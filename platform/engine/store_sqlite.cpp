@@ -1440,6 +1440,11 @@ class SqliteStore final : public Store {
       ClearLogMirror();
     }
     if (!move && !logRemoved_) return true;
+    // The removed rows may have been the log's last: SQLite numbers the
+    // next rows appended from the highest seq left, so the mirror goes on
+    // from there, or it would take another program's next rows for ones
+    // it holds already.
+    if (!move && !PragmaInt("SELECT coalesce(max(seq), 0) FROM idxlog", &logSeq_)) return false;
     Use u = Q("INSERT OR REPLACE INTO meta(name, value) VALUES(?, ?)");
     if (!u.Text(kIndexLogGeneration).Int(logGeneration_ + 1).Run()) return false;
     ++logGeneration_;

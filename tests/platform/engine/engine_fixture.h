@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine_files.h"
 #include "temp_folder.h"
@@ -23,6 +24,21 @@ struct Fields {
   const char* text;
   const char* ctext;
 };
+
+// The ids of the index's keys in a walk from the first key on (forward) or
+// from the last one back.
+inline std::vector<std::int32_t> WalkKeyIds(DMHandle db, std::int16_t index, bool forward) {
+  std::uint8_t key[kDMKeyBufferSize];
+  std::int32_t pos = 0;
+  std::vector<std::int32_t> ids;
+  auto start = forward ? DMFirstKey : DMLastKey;
+  auto step = forward ? DMNextKey : DMPrevKey;
+  for (int ok = start(db, kType, index, 0, key, sizeof key, &pos); ok;
+       ok = step(db, kType, index, 0, key, sizeof key, &pos)) {
+    ids.push_back(pos);
+  }
+  return ids;
+}
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -45,17 +45,7 @@ class IndexLog : public EngineTest {
       if (i == id) v = value;
     }
   }
-  static Ids Walk(DMHandle db, bool forward) {
-    std::uint8_t key[kDMKeyBufferSize];
-    std::int32_t pos = 0;
-    Ids ids;
-    auto start = forward ? DMFirstKey : DMLastKey;
-    auto step = forward ? DMNextKey : DMPrevKey;
-    for (int ok = start(db, kType, 2, 0, key, sizeof key, &pos); ok; ok = step(db, kType, 2, 0, key, sizeof key, &pos)) {
-      ids.push_back(pos);
-    }
-    return ids;
-  }
+  static Ids Walk(DMHandle db, bool forward) { return WalkKeyIds(db, 2, forward); }
   // The ids in index 2's order (the 16-bit value, then the id), forward.
   Ids Expected() const {
     std::vector<std::pair<std::uint16_t, std::int32_t>> sorted = expected_;

@@ -27,15 +27,7 @@ class KeyWalks : public EngineTest {
   }
 
   Ids WalkKeys(std::int16_t index, bool forward) {
-    std::uint8_t key[kDMKeyBufferSize];
-    std::int32_t pos = 0;
-    Ids ids;
-    auto start = forward ? DMFirstKey : DMLastKey;
-    auto step = forward ? DMNextKey : DMPrevKey;
-    for (int ok = start(db_, kType, index, 0, key, sizeof key, &pos); ok;
-         ok = step(db_, kType, index, 0, key, sizeof key, &pos)) {
-      ids.push_back(pos);
-    }
+    Ids ids = WalkKeyIds(db_, index, forward);
     EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
     return ids;
   }

@@ -336,6 +336,76 @@ std::int32_t StoredCount(DMHandle db) {
   return DMGetRecordCount(db, kType);
 }
 
+using Key = std::vector<std::uint8_t>;
+
+// The stored key of the record on each of the test indexes (2 to 6).
+std::vector<Key> KeysOf(DMHandle db, std::int32_t id) {
+  std::vector<Key> keys;
+  for (std::int16_t index = 2; index <= 6; ++index) {
+    std::uint8_t key[kDMKeyBufferSize] = {};
+    EXPECT_TRUE(DMBuildKey(db, kType, index, id, key)) << index;
+    const std::int32_t length = DMGetKeyLength(db, kType, index) + (DMGetIndexDupsAllowed(db, kType, index) ? 4 : 0);
+    keys.emplace_back(key, key + length);
+  }
+  return keys;
+}
+
+// What the program's walks and seeks of each index find: every key of the
+// kept records, in key order both ways, and none of the gone one's.
+void ExpectIndexesHold(DMHandle db, const std::vector<std::pair<std::int32_t, std::vector<Key>>>& kept,
+                       const std::vector<Key>& gone) {
+  for (std::size_t at = 0; at < gone.size(); ++at) {
+    const auto index = static_cast<std::int16_t>(2 + at);
+    SCOPED_TRACE(index);
+    auto ordered = kept;
+    std::sort(ordered.begin(), ordered.end(), [at](const auto& a, const auto& b) { return a.second[at] < b.second[at]; });
+    std::vector<std::int32_t> forward;
+    for (const auto& [id, keys] : ordered) forward.push_back(id);
+    EXPECT_EQ(WalkKeyIds(db, index, true), forward);
+    EXPECT_EQ(WalkKeyIds(db, index, false), std::vector<std::int32_t>(forward.rbegin(), forward.rend()));
+    for (const auto& [id, keys] : kept) {
+      Key key = keys[at];
+      std::int32_t pos = 0;
+      EXPECT_TRUE(DMGetKey(db, kType, index, 0, key.data(), static_cast<std::int32_t>(key.size()), &pos)) << id;
+      EXPECT_EQ(pos, id);
+    }
+    Key key = gone[at];
+    std::int32_t pos = 0;
+    EXPECT_FALSE(DMGetKey(db, kType, index, 0, key.data(), static_cast<std::int32_t>(key.size()), &pos));
+  }
+}
+
+// A program that deletes the record another one added last, alone or
+// inside an update, then sees the keys the other program adds next: its
+// walks and seeks of every index find the kept records and not the deleted
+// one, and it verifies the file sound, as the adding program does.
+TEST_F(Records, ADeletionOfTheLastAddedRecordLeavesTheDeletersIndexesWhole) {
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_FALSE(HasFailure());
+  std::vector<std::pair<std::int32_t, std::vector<Key>>> kept;
+  auto keep = [&](const Fields& f) {
+    const std::int32_t id = Add(f);
+    kept.emplace_back(id, KeysOf(db_, id));
+  };
+  for (bool inUpdate : {false, true}) {
+    SCOPED_TRACE(inUpdate ? "inside an update" : "alone");
+    keep({1, 1, 1, 1, "a", "a"});
+    const std::int32_t last = Add({2, -2, 2, 2, "b", "b"});
+    const std::vector<Key> gone = KeysOf(db_, last);
+    SeeNow(other);
+    ASSERT_TRUE(!inUpdate || (DMLockFile(other) && DMBeginTransaction(other))) << DMGetError(other);
+    ASSERT_TRUE(DMDeleteRecord(other, kType, last)) << DMGetError(other);
+    ASSERT_TRUE(!inUpdate || (DMCommitTransaction(other) && DMUnlockFile(other))) << DMGetError(other);
+    keep({3, -3, 3, 3, "c", "c"});
+    SeeNow(other);
+    for (DMHandle db : {other, db_}) {
+      ExpectIndexesHold(db, kept, gone);
+      EXPECT_TRUE(DMVerifyFile(db, kType)) << DMGetError(db);
+    }
+  }
+  DMExit(other);
+}
+
 // A change the engine acts on the answer of fails the update as when the
 // engine waits for that answer, wherever the answer is read: a body
 // another program changed since this one read it fails it locked, a record
