@@ -27,7 +27,8 @@ constexpr std::int32_t kSlipWindowKind = 156;
 
 struct CardFacts {
   bool found = false;
-  bool employee = false;
+  bool employeeCard = false;
+  bool foreign = false;
   bool inactive = false;
   std::int16_t frequency = 0;
   std::int32_t stateTax = 0;
@@ -41,7 +42,8 @@ CardFacts ReadCard(std::int32_t id) {
   const std::uint8_t* r = id > 0 ? UseRecordAtLeast(kRecordTypeCard, id, card::kRecordLength) : nullptr;
   if (r == nullptr) return c;
   c.found = true;
-  c.employee = GetField<std::int16_t>(r, card::kType) == card::kEmployee && GetField<std::int32_t>(r, card::kCurrency) == 0;
+  c.employeeCard = GetField<std::int16_t>(r, card::kType) == card::kEmployee;
+  c.foreign = GetField<std::int32_t>(r, card::kCurrency) != 0;
   c.inactive = GetField<std::int16_t>(r, card::kInactive) != 0;
   c.frequency = GetField<std::int16_t>(r, card::kLayout);
   c.stateTax = GetField<std::int32_t>(r, card::kTaxRef312);
@@ -64,6 +66,29 @@ std::int32_t CheckEmployee(const CardFacts& c) {
   return c.localTax == 0 ? 7 : 0;
 }
 
+// Whether a payroll entry the run holds, open or chosen, belongs to an
+// employee card since made inactive and put on another pay frequency than
+// the run's; a run of every employee counts as a frequency of its own.
+bool IsEntryOfInactiveEmployeeElsewhere(const PayRun& run, std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+  if (r == nullptr) return false;
+  const std::int32_t employee = GetField<std::int32_t>(r, activity_slip::kEmployee);
+  const bool payroll = GetField<std::int32_t>(r, activity_slip::kPayrollCategory) != 0;
+  const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
+  ReleaseRecord(kRecordTypeActivitySlip, id);
+  if (employee == 0 || !payroll || (flags & activity_slip::kPayrollStatusMask) > kEntryChosen) return false;
+  const CardFacts c = ReadCard(employee);
+  return c.employeeCard && c.frequency != run.runCode && c.inactive;
+}
+
+bool HasEntryOfInactiveEmployeeElsewhere(const PayRun& run) {
+  if (!IsRecordListBuilt(kPayRunTimeEntries)) return false;
+  for (std::int32_t i = 0; i < RecordListCount(kPayRunTimeEntries); ++i) {
+    if (IsEntryOfInactiveEmployeeElsewhere(run, RecordListBlock(kPayRunTimeEntries)[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::int32_t ProcessPayroll_CheckSelection(PayRun* run, std::int32_t* lacking) {
@@ -71,13 +96,14 @@ std::int32_t ProcessPayroll_CheckSelection(PayRun* run, std::int32_t* lacking) {
   if (run->employee == 0 && run->runCode < 1) return 3;
   if (run->employee != 0) {
     const CardFacts c = ReadCard(run->employee);
-    if (!c.found || !c.employee) return 8;
+    if (!c.found || !c.employeeCard || c.foreign) return 8;
     if (c.inactive) return 9;
   }
   BuildRecordList(kPayRunEmployees);
   FreeRecordList(kPayRunIncluded);
   if (RecordListCount(kPayRunEmployees) == 0) return NobodyToPay(*run);
   if (CheckPayrollDate(run->payDate, kCheckMode, false) != 0) return 11;
+  if (HasEntryOfInactiveEmployeeElsewhere(*run)) return 4;
   for (std::int32_t i = 0; i < RecordListCount(kPayRunEmployees); ++i) {
     const std::int32_t employee = RecordListBlock(kPayRunEmployees)[i];
     if (const std::int32_t code = CheckEmployee(ReadCard(employee)); code != 0) {
@@ -96,6 +122,7 @@ void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code, s
     case 1: AlertFromStringList(kRunMessages, 118); return;
     case 2: AlertListStringParams(kRunMessages, 64, frequency.c_str(), "", "", ""); return;
     case 3: AlertFromStringList(kRunMessages, 105); return;
+    case 4: AlertFromStringList(kRunMessages, 65); return;
     case 6:
     case 7: {
       const std::string name = Card_GetDisplayName(lacking).c_str();

@@ -11,7 +11,9 @@
 // local employee card, 9 one marked inactive; 12, 1, 13 or 2 nobody to
 // pay (one employee, every employee, timesheets without entries, a
 // frequency without employees); 11 a payment date the payroll year or the
-// date rules refuse; 8 an employee whose card frequency is not weekly,
+// date rules refuse; 4 a payroll entry of record list 305, open or
+// chosen, of an employee since made inactive and of another frequency
+// than the run's; 8 an employee whose card frequency is not weekly,
 // every other week, twice a month or monthly; 6 an employee without a state
 // tax, 7 one without a local tax (the employee through lacking). Builds
 // record list 285.

@@ -661,6 +661,80 @@ TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBui
   EXPECT_NE(older, 0);
 }
 
+// A payroll entry the run already holds of an employee since made inactive
+// and put on another frequency stops the run; an entry of an employee
+// still active or still of the run's frequency, or one without a category
+// or already taken, does not.
+TEST_F(ProcessPayrollWindowTest, AnEntryOfAnEmployeeMadeInactiveOnAnotherFrequencyStopsTheRun) {
+  Employee("Avery", 1, 52000);
+  const std::int32_t blake = Employee("Blake", 1, 26000);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t entry = 0;
+  NewRecord(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, &entry);
+  EndUpdate();
+  const struct {
+    const char* name;
+    std::int16_t inactive;
+    std::int16_t frequency;
+    bool category;
+    std::uint32_t status;
+    std::int32_t code;
+  } cases[] = {
+      {"inactive and now monthly", 1, 4, true, 1, 4},
+      {"inactive and now monthly, entry open", 1, 4, true, 0, 4},
+      {"inactive but still weekly", 1, 1, true, 1, 0},
+      {"active and now monthly", 0, 4, true, 1, 0},
+      {"an entry without a category", 1, 4, false, 1, 0},
+      {"an entry already taken", 1, 4, true, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayRun run;
+    run.payDate = DayNumberOf(kYear, 3, 15);
+    run.periodStart = DayNumberOf(kYear, 3, 9);
+    run.periodEnd = run.payDate;
+    ProcessPayroll_SetOpenRun(&run);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* e = UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize);
+    PutField<std::int32_t>(e, activity_slip::kEmployee, blake);
+    PutField<std::int32_t>(e, activity_slip::kPayrollCategory, salary_);
+    PutField<DayNumber>(e, activity_slip::kDate, DayNumberOf(kYear, 3, 14));
+    PutField<std::uint32_t>(e, activity_slip::kPayrollFlags, c.status);
+    ReleaseRecord(kRecordTypeActivitySlip, entry);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, blake, card::kRecordLength);
+    PutField<std::int16_t>(r, card::kInactive, 0);
+    PutField<std::int16_t>(r, card::kLayout, 1);
+    ReleaseRecord(kRecordTypeCard, blake);
+    EndUpdate();
+    BuildRecordList(kPayRunTimeEntries);
+    ASSERT_EQ(RecordListCount(kPayRunTimeEntries), 1);
+    // Then the card and the entry change while the run holds the entry.
+    ASSERT_TRUE(BeginUpdate());
+    r = UseRecordAtLeast(kRecordTypeCard, blake, card::kRecordLength);
+    PutField<std::int16_t>(r, card::kInactive, c.inactive);
+    PutField<std::int16_t>(r, card::kLayout, c.frequency);
+    ReleaseRecord(kRecordTypeCard, blake);
+    e = UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize);
+    PutField<std::int32_t>(e, activity_slip::kPayrollCategory, c.category ? salary_ : 0);
+    ReleaseRecord(kRecordTypeActivitySlip, entry);
+    std::int32_t lacking = 0;
+    const std::int32_t code = ProcessPayroll_CheckSelection(&run, &lacking);
+    EndUpdate();
+    EXPECT_EQ(code, c.code);
+    window_test::Alerts().clear();
+    ParamText("", "", "", "");
+    ProcessPayroll_ShowSelectionMessage(run, code, lacking);
+    EXPECT_EQ(window_test::Alerts().size(), c.code == 0 ? 0u : 1u);
+    if (c.code != 0) {
+      const std::string message = GetParamText(0).c_str();
+      EXPECT_EQ(message, std::string(GetIndString(16200, 65).c_str()));
+      EXPECT_NE(message.find("inactive"), std::string::npos);
+    }
+    FreeRecordList(kPayRunTimeEntries);
+    ProcessPayroll_SetOpenRun(nullptr);
+  }
+}
+
 // With the card file's windows, for the card a run opens on an employee
 // without a tax.
 class ProcessPayrollCardTest : public ProcessPayrollWindowTest {
