@@ -2401,6 +2401,13 @@ std::vector<std::pair<std::int32_t, std::int32_t>>& HandedForms() {
 // window closes; a stored payment prints as it stands, or recorded anew
 // when it was changed. Each prints the check form of the payment recorded.
 TEST_F(PayEmployeeWindowTest, PrintingALiabilityCheckRecordsThePaymentFirst) {
+  // The payment's date is no later than today, run alone too; today is
+  // given back as the tests before this one left it.
+  struct TodayAtTheYearsEnd {
+    DayNumber saved = TodayDayNumber;
+    TodayAtTheYearsEnd() { TodayDayNumber = DayNumberOf(kYear, 12, 31); }
+    ~TodayAtTheYearsEnd() { TodayDayNumber = saved; }
+  } today;
   SetChangeable(true);
   RecordPaycheck();
   PrintMenuServices services;
