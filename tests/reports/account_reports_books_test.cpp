@@ -588,10 +588,13 @@ TEST_F(AccountReportsBooks, AtPeriodEndsTheStatementsReadNoJournalLine) {
 
 TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
   std::mt19937 random(12);
-  for (int round = 0; round < 3; ++round) {
+  // Three ranges within a year, then every date of the books (the walk
+  // steps from one account's lines to the next's, across the year's end),
+  // where lines of one day may come in any order: compared sorted.
+  for (int round = 0; round < 4; ++round) {
     const std::int32_t year = static_cast<std::int32_t>(random() % 2);
-    DayNumber from = DayOfYear(random, year);
-    DayNumber to = DayOfYear(random, year);
+    DayNumber from = round < 3 ? DayOfYear(random, year) : books_.transactions.front().date;
+    DayNumber to = round < 3 ? DayOfYear(random, year) : books_.transactions.back().date;
     if (from > to) std::swap(from, to);
     Prepare(kGeneralLedger);
     CurrentReportRequest.fromDate = from;
@@ -637,6 +640,10 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
         EXPECT_NE(debit, credit) << "a line shows in one column: " << line;
         got[account].push_back(debit ? cents.debit : -cents.credit);
       }
+    }
+    if (round == 3) {
+      for (auto& [name, amounts] : lines) std::sort(amounts.begin(), amounts.end());
+      for (auto& [name, amounts] : got) std::sort(amounts.begin(), amounts.end());
     }
     for (const auto& [name, amounts] : lines) {
       EXPECT_EQ(got[name], amounts) << name;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/rounding.h"
@@ -219,40 +220,68 @@ constexpr int kLineKeyPeriod = 6;
 constexpr int kLineKeyDate = 8;
 constexpr std::int16_t kYearEndPeriod = 13;
 
-// The account's lines dated within the request's range, in date order, from
-// the index's keys alone (no line is read); with zero rows included, the
-// negated account id when it has none.
-void AppendAccountLinesOrMarker(std::int16_t n, std::int32_t accountId) {
-  const ReportRequest& r = Request();
-  const FiscalPeriod from = FiscalPeriodOf(r.fromDate, r.fromAdjustment);
-  std::uint8_t key[kKeyBufferSize] = {};
+// The key at the first of the account's lines in the request's first
+// fiscal period (or the next key after it), found on the journal's
+// account-period index in native form; 0 when there is none.
+std::int32_t SeekAccountLines(std::int32_t accountId, std::uint8_t* key, std::int16_t* length,
+                              std::int32_t* position) {
+  const FiscalPeriod from = FiscalPeriodOf(Request().fromDate, Request().fromAdjustment);
+  std::memset(key, 0, kKeyBufferSize);
   std::memcpy(key + kLineKeyAccount, &accountId, 4);
   std::memcpy(key + kLineKeyYearIndex, &from.yearIndex, 2);
   std::memcpy(key + kLineKeyPeriod, &from.period, 2);
-  bool any = false;
+  *length = kKeyBufferSize;
+  return GTEKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyPrefixNative | kKeyResultNative, key, length,
+                position);
+}
+
+// The lines dated within the request's range of each of the accounts (in
+// ascending order), in date order, from the keys of the journal's
+// account-period index alone (no line is read). The walk goes on from one
+// account's lines to the next's and seeks only past keys outside the range,
+// so a ledger over all the books' dates reads the index once, in order,
+// instead of a walk per account that each reads keys past its own end.
+std::unordered_map<std::int32_t, std::vector<std::int32_t>> LinesByAccount(
+    const std::vector<std::int32_t>& ascending) {
+  const ReportRequest& r = Request();
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> lines;
+  if (ascending.empty()) return lines;
+  std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t length = kKeyBufferSize;
   std::int32_t position = 0;
-  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyPrefixNative | kKeyResultNative,
-                                   key, &length, &position);
-       found != 0; found = NextKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyResultNative, key, &length,
-                                   &position)) {
-    length = kKeyBufferSize;
+  std::int32_t sought = ascending.front();
+  std::int32_t found = SeekAccountLines(sought, key, &length, &position);
+  while (found != 0) {
+    const auto account = GetField<std::int32_t>(key, kLineKeyAccount);
     const auto date = GetField<DayNumber>(key, kLineKeyDate);
     const std::int32_t yearEnd = GetField<std::int16_t>(key, kLineKeyPeriod) == kYearEndPeriod ? 1 : 0;
-    if (GetField<std::int32_t>(key, kLineKeyAccount) != accountId ||
+    if (!std::binary_search(ascending.begin(), ascending.end(), account) ||
         FiscalDateAfter(date, yearEnd, r.toDate, r.toAdjustment) != 0) {
-      break;
+      const auto next = std::upper_bound(ascending.begin(), ascending.end(), account);
+      if (next == ascending.end()) break;
+      sought = *next;
+      found = SeekAccountLines(sought, key, &length, &position);
+      continue;
+    }
+    if (FiscalDateBefore(date, yearEnd, r.fromDate, r.fromAdjustment) != 0 && account != sought) {
+      // Stepped onto the account's lines before the range: seek past them.
+      sought = account;
+      found = SeekAccountLines(sought, key, &length, &position);
+      continue;
     }
     std::int32_t id = 0;
     if (FiscalDateBefore(date, yearEnd, r.fromDate, r.fromAdjustment) == 0 &&
         KeyBufferRecordId(kRecordTypeJournal, kJournalByAccountPeriod, key, &id) != 0) {
-      AppendToRecordList(n, id);
-      any = true;
+      lines[account].push_back(id);
     }
+    length = kKeyBufferSize;
+    found = NextKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyResultNative, key, &length, &position);
   }
-  if (!any && r.includeZeroRows != 0) AppendToRecordList(n, -accountId);
+  return lines;
 }
 
+// Each detail account's lines within the range, in the chart's order; with
+// zero rows included, the negated account id of one that has none.
 void BuildLedgerLinesList(std::int16_t n) {
   if (FiscalDateBefore(Request().toDate, Request().toAdjustment, Request().fromDate, Request().fromAdjustment)) return;
   std::vector<std::int32_t> accounts;
@@ -260,7 +289,18 @@ void BuildLedgerLinesList(std::int16_t n) {
     if (!a.header) accounts.push_back(a.id);
     return false;
   });
-  for (std::int32_t account : accounts) AppendAccountLinesOrMarker(n, account);
+  std::vector<std::int32_t> ascending = accounts;
+  std::sort(ascending.begin(), ascending.end());
+  ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+  const auto lines = LinesByAccount(ascending);
+  for (std::int32_t account : accounts) {
+    const auto found = lines.find(account);
+    if (found != lines.end()) {
+      for (std::int32_t id : found->second) AppendToRecordList(n, id);
+    } else if (Request().includeZeroRows != 0) {
+      AppendToRecordList(n, -account);
+    }
+  }
 }
 
 // The detail accounts of a cash-flow class, in classification and number
