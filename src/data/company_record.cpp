@@ -202,6 +202,15 @@ std::int32_t GetCompanyInfoRecord() {
   return id;
 }
 
+std::int64_t CompanyDayStamp(int offset) {
+  const std::int32_t id = GetCompanyInfoRecord();
+  const std::uint8_t* record = id != 0 ? UseRecord(kRecordTypeSystem, id) : nullptr;
+  if (record == nullptr) return -1;
+  const auto day = Read<std::uint32_t>(record, offset);
+  ReleaseRecord(kRecordTypeSystem, id);
+  return day;
+}
+
 std::int32_t GetUserSettingsRecord() {
   if (!IsCompanyFileOpen() || CompanyFile.userId == 0) return 0;
   if (CompanySettings.userSettings != 0) return CompanySettings.userSettings;

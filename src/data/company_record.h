@@ -159,6 +159,9 @@ extern bool PayrollAvailable;
 extern bool TimeBillingAvailable;
 
 std::int32_t GetCompanyInfoRecord();
+// The day stamped at offset of the company information record (the last
+// backup's, the last verification's); -1 when the record cannot be read.
+std::int64_t CompanyDayStamp(int offset);
 std::int32_t GetUserSettingsRecord();
 std::int32_t GetUserSettingsItem(std::int16_t item);
 std::int32_t GetUserExtraRecord();

@@ -369,12 +369,7 @@ void StampVerifyDate() {
   EndUpdate();
 }
 
-std::int64_t GetLastVerifiedDay() {
-  bool found = false;
-  const auto day = FieldOfRecord<std::uint32_t>(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyLastVerifiedOffset,
-                                                &found);
-  return found ? static_cast<std::int64_t>(day) : -1;
-}
+std::int64_t GetLastVerifiedDay() { return CompanyDayStamp(kCompanyLastVerifiedOffset); }
 
 VerifyReminder ChooseVerifyReminder(std::int64_t lastVerified, DayNumber today) {
   VerifyReminder r;

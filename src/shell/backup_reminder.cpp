@@ -8,7 +8,6 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
-#include "data/record_layout.h"
 #include "data/updates.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
@@ -30,13 +29,6 @@ constexpr std::int16_t kRecentDialogKind = 6;
 constexpr std::int16_t kLongAgoDialogKind = 9;
 
 sys::CString Text(std::int32_t item) { return GetIndString(kReminderTexts, item); }
-
-std::int64_t LastBackupDay() {
-  bool found = false;
-  const auto day =
-      FieldOfRecord<std::uint32_t>(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyLastBackupOffset, &found);
-  return found ? static_cast<std::int64_t>(day) : -1;
-}
 
 void StoreReminderWanted(bool wanted) {
   if (BeginUpdate() == 0) {
@@ -81,7 +73,7 @@ bool RemindToBackUp() {
       CompanyFileSpec.GetPath().IsEmpty()) {
     return false;
   }
-  const BackupReminder reminder = ChooseBackupReminder(LastBackupDay(), TodayDayNumber);
+  const BackupReminder reminder = ChooseBackupReminder(CompanyDayStamp(kCompanyLastBackupOffset), TodayDayNumber);
   ParamText(reminder.params[0], reminder.params[1], reminder.params[2], reminder.params[3]);
   const std::int16_t kind = reminder.dialog == kRecentBackupReminder ? kRecentDialogKind : kLongAgoDialogKind;
   win::HWND dialog = OpenDialogWindow(reminder.dialog, kind, false);
