@@ -119,33 +119,6 @@ function(zorv_books_sources)
     COMPILE_DEFINITIONS "ZORV_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
 endfunction()
 
-# The groups of test files compiled as one translation unit each (written by
-# tools/unity_groups.py): parsing the program's headers and generating the
-# same template code once a group instead of once a file halves the test
-# programs' compile time.
-if(ZORV_TEST_GROUPS)
-  include(${CMAKE_CURRENT_LIST_DIR}/TestGroups.cmake)
-endif()
-
-# zorv_test_groups(name) puts the test program's files in their groups; a file
-# in none, a new one say, is compiled alone.
-function(zorv_test_groups name)
-  if(NOT ZORV_TEST_GROUPS OR NOT DEFINED ZORV_GROUPS_${name})
-    return()
-  endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  set(index 0)
-  foreach(group IN LISTS ZORV_GROUPS_${name})
-    separate_arguments(files UNIX_COMMAND "${group}")
-    foreach(file IN LISTS files)
-      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-        set_source_files_properties(${file} TARGET_DIRECTORY ${name} PROPERTIES UNITY_GROUP group${index})
-      endif()
-    endforeach()
-    math(EXPR index "${index} + 1")
-  endforeach()
-endfunction()
-
 function(zorv_test name)
   cmake_parse_arguments(A "EACH_CASE" "" "DEPENDS;SERVER_SUITES;SERVER_EXCLUDE" ${ARGN})
   if(NOT LIBPQ_FOUND)
@@ -155,7 +128,6 @@ function(zorv_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   zorv_precompile(${name} ZORV_TEST_PCH ${ZORV_TEST_HEADERS})
-  zorv_test_groups(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ZORV_SANITIZE)
@@ -187,4 +159,38 @@ set(SUITE_SERVER_RUN [==[${PROJECT_SOURCE_DIR}/tools/test_server.sh]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# The sanitized build compiles the files of an area or a test program in
+# groups, one translation unit a group (written by tools/unity_groups.py):
+# the program's headers are parsed and the same template code generated once
+# a group instead of once a file, a fifth of the build's compile time. A file
+# in no group, a new one say, is compiled alone. The release build compiles
+# every file alone.
+function(zorv_apply_unity_groups)
+  if(NOT ZORV_SANITIZE OR NOT ZORV_UNITY_GROUPS)
+    return()
+  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/UnityGroups.cmake)
+  get_cmake_property(variables VARIABLES)
+  list(FILTER variables INCLUDE REGEX "^ZORV_GROUPS_")
+  foreach(variable IN LISTS variables)
+    string(REPLACE "ZORV_GROUPS_" "" target ${variable})
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(folder ${target} SOURCE_DIR)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(index 0)
+    foreach(group IN LISTS ${variable})
+      separate_arguments(files UNIX_COMMAND "${group}")
+      foreach(file IN LISTS files)
+        if(EXISTS ${folder}/${file})
+          set_source_files_properties(${folder}/${file} TARGET_DIRECTORY ${target}
+                                      PROPERTIES UNITY_GROUP group${index})
+        endif()
+      endforeach()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
 endfunction()

@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
-"""Writes cmake/TestGroups.cmake: which files of each test program the test
-build compiles together as one translation unit.
+"""Writes cmake/UnityGroups.cmake: which files of each area and each test
+program the sanitized build compiles together as one translation unit.
 
-A test file spends most of its compile time parsing the program's headers and
-generating the same template code as its neighbours; compiled in groups the
-test programs build in half the time. Two files go in one group only when they
+A file spends much of its compile time parsing the program's headers and
+generating the same template code as its neighbours (a test file most of it);
+compiled in groups the test programs build in half the time, the areas in
+four fifths. Two files go in one group only when they
 compile together and when no name one of them declares for itself (a helper in
 an unnamed namespace, a using-declaration, the names a using-directive brings
 in) is a name the other spells: compiled together, such a name could quietly
 take the other's call. The files of one program are packed in name order, each
 into the latest open group it suits.
 
-Run it after adding or renaming many test files, or when a group stops
+Run it after adding or renaming many files, or when a group stops
 compiling, from a test build configured without the groups:
     cmake -S . -B build/groups -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORV_SANITIZE=ON \
-      -DZORV_TESTS=ON -DZORV_TEST_GROUPS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DZORV_TESTS=ON -DZORV_FUZZERS=ON -DZORV_UNITY_GROUPS=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build/groups
     tools/unity_groups.py build/groups
 A file not in any group, a new one say, is compiled alone.
@@ -38,12 +40,13 @@ def object_of(entry):
     return words[words.index('-o') + 1]
 
 
-def program_of(entry, top):
-    """The test program a compile command belongs to and the folder of its files, or None."""
-    if not entry['file'].startswith(os.path.join(top, 'tests') + '/'):
+def program_of(entry, top, build):
+    """The area or test program a compile command belongs to and its folder, or None."""
+    obj = os.path.relpath(os.path.join(entry['directory'], object_of(entry)), build)
+    match = re.match(r'((?:src|platform|tests)(?:/[^/]+)*?)/CMakeFiles/([^/]+)\.dir/', obj)
+    if not match or not entry['file'].startswith(top + '/') or re.match(r'(fuzz|bench)_', match.group(2)):
         return None
-    match = re.search(r'CMakeFiles/([^/]+)\.dir/', object_of(entry))
-    return (match.group(1), os.path.dirname(entry['file'])) if match else None
+    return match.group(2), os.path.join(top, match.group(1))
 
 
 def source_folder(build):
@@ -183,18 +186,18 @@ def pack(command, directory, files, names):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit('usage: tools/unity_groups.py BUILD_DIR (a test build configured with -DZORV_TEST_GROUPS=OFF)')
+        sys.exit('usage: tools/unity_groups.py BUILD_DIR (a test build configured with -DZORV_UNITY_GROUPS=OFF)')
     top = source_folder(sys.argv[1])
     entries = json.load(open(os.path.join(sys.argv[1], 'compile_commands.json')))
     programs = {}
     for entry in entries:
-        owner = program_of(entry, top)
+        owner = program_of(entry, top, sys.argv[1])
         # A file with defines of its own (the books sources) compiles alone.
         if owner is None or '-DZORV_SOURCE_DIR' in entry['command']:
             continue
         programs.setdefault(owner, []).append(entry)
     if any('/Unity/' in e['file'] for e in entries):
-        sys.exit('unity_groups: the build folder compiles groups already; configure it with -DZORV_TEST_GROUPS=OFF')
+        sys.exit('unity_groups: the build folder compiles groups already; configure it with -DZORV_UNITY_GROUPS=OFF')
 
     jobs = []
     names = {}
@@ -217,8 +220,9 @@ def main():
             name, folder, start = futures[future]
             results.setdefault((name, folder), []).append((start, future.result()))
 
-    lines = ['# Written by tools/unity_groups.py: the files of each test program the test',
-             '# build compiles together. Run it again when a group stops compiling.', '']
+    lines = ['# Written by tools/unity_groups.py: the files of each area and test program',
+             '# the sanitized build compiles together. Run it again when a group stops',
+             '# compiling.', '']
     for (name, folder), parts in sorted(results.items()):
         groups = [g for _, chunk in sorted(parts) for g in chunk if len(g) > 1]
         if not groups:
@@ -227,11 +231,11 @@ def main():
         for g in groups:
             lines.append('  "' + ' '.join(os.path.relpath(f, folder) for f in g) + '"')
         lines.append(')')
-    with open(os.path.join(top, 'cmake', 'TestGroups.cmake'), 'w') as out:
+    with open(os.path.join(top, 'cmake', 'UnityGroups.cmake'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
     total = sum(len(g) for parts in results.values() for _, chunk in parts for g in chunk)
     units = sum(len(chunk) for parts in results.values() for _, chunk in parts)
-    print(f'unity_groups: {total} test files in {units} translation units')
+    print(f'unity_groups: {total} files in {units} translation units')
 
 
 if __name__ == '__main__':
