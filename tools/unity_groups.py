@@ -31,8 +31,8 @@ import sys
 import tempfile
 
 GROUP_SIZE = 12   # files a group holds at most
-TRIES = 4         # open groups a file may try, latest first
-CHUNK = 36        # consecutive files packed apart, so that one program's packing runs in parallel
+TRIES = 99        # open groups a file may try, latest first (a name clash rules most out unread)
+CHUNK = 72        # consecutive files packed apart, so that one program's packing runs in parallel
 
 
 def object_of(entry):
