@@ -160,3 +160,37 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# The sanitized build compiles the files of an area or a test program in
+# groups, one translation unit a group (written by tools/unity_groups.py):
+# the program's headers are parsed and the same template code generated once
+# a group instead of once a file, a fifth of the build's compile time. A file
+# in no group, a new one say, is compiled alone. The release build compiles
+# every file alone.
+function(zorv_apply_unity_groups)
+  if(NOT ZORV_SANITIZE OR NOT ZORV_UNITY_GROUPS)
+    return()
+  endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/UnityGroups.cmake)
+  get_cmake_property(variables VARIABLES)
+  list(FILTER variables INCLUDE REGEX "^ZORV_GROUPS_")
+  foreach(variable IN LISTS variables)
+    string(REPLACE "ZORV_GROUPS_" "" target ${variable})
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(folder ${target} SOURCE_DIR)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(index 0)
+    foreach(group IN LISTS ${variable})
+      separate_arguments(files UNIX_COMMAND "${group}")
+      foreach(file IN LISTS files)
+        if(EXISTS ${folder}/${file})
+          set_source_files_properties(${folder}/${file} TARGET_DIRECTORY ${target}
+                                      PROPERTIES UNITY_GROUP group${index})
+        endif()
+      endforeach()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+endfunction()

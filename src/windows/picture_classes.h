@@ -38,8 +38,3 @@ class DibPicture : public PictureData {
   std::int32_t Width() const override;
   std::int32_t Height() const override;
 };
-
-// The bitmap information and bits of a .bmp file (its 14-byte file header
-// dropped) in a new block; null when the file does not begin with "BM" or
-// is too short to hold a bitmap.
-void* LoadBitmapFileAsDIB(const char* path);

@@ -241,6 +241,9 @@ TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
   EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
   EXPECT_EQ(status.code, kIMFailed);
   EXPECT_EQ(status.value1, kDMErrDiskFull);
+  // The position the failed read sent on is still on its way: the next word
+  // on the server lands it, refused, before the trigger goes.
+  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
   ASSERT_EQ(RunOnServer(company, "DROP TRIGGER refuse_seq ON slotseq"), 0);
   sender.SendInOneUpdate({8});
   EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));  // the second refusal
