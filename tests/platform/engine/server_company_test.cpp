@@ -720,9 +720,11 @@ TEST_F(ServerCompanies, AVisitsRangesAskedAheadHandOutEveryRecordAsItStands) {
       std::memcpy(r + kU32, &model[id], 4);
       ASSERT_TRUE(DMReleaseRecord(other, kType, id));
     }
-    if (removed != 0) ASSERT_TRUE(DMDeleteRecord(other, kType, removed));
+    if (removed != 0) {
+      ASSERT_TRUE(DMDeleteRecord(other, kType, removed));
+      model.erase(removed);
+    }
     ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other)) << DMGetError(other);
-    model.erase(removed);
   };
   // The reads share one snapshot from the first on.
   ASSERT_TRUE(DMHoldReads(db_, 1));
