@@ -226,6 +226,11 @@ class Store {
     for (std::int64_t id = first; id <= last; ++id) ids.push_back(static_cast<std::int32_t>(id));
     return GetRecords(type, ids, out);
   }
+  // The ranges of ids (first, last) a visit reads next, in order: the back
+  // end may begin reading them now, in what the reads see at this moment. A
+  // GetRecordRange of the first of them takes what was read; any other read
+  // or write drops them unread.
+  virtual void AskRecordRanges(int /*type*/, const std::vector<std::pair<std::int32_t, std::int32_t>>& /*ranges*/) {}
   // The stored records of the ids that exist, in any order: the bodies of a
   // walk's keys read ahead, read in one go where the back end can.
   virtual bool GetRecords(int type, const std::vector<std::int32_t>& ids,

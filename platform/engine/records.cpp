@@ -30,6 +30,7 @@ constexpr std::size_t kMostKept = 2048;
 constexpr std::size_t kMostHeldBytes = std::size_t{32} << 20;
 // The records a visit asks the store for at once.
 constexpr std::size_t kVisitedAtOnce = 1024;
+constexpr std::size_t kRangesAsked = 2;  // ranges of a visit asked for ahead of the one read
 
 PoolEntry* FindEntry(Db& db, int type, std::int32_t id) {
   auto it = db.pool.find(PoolKey(type, id));
@@ -539,6 +540,39 @@ Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint
   return 0;
 }
 
+namespace {
+
+struct VisitBatch {
+  std::vector<std::int32_t> ids;  // sorted
+  bool close = false;             // read as one range of ids
+};
+
+// The sorted ids of a visit's stored records in batches: ids close together
+// are read as one range, the rest one by one.
+std::vector<VisitBatch> VisitBatches(const std::vector<std::int32_t>& ids) {
+  std::vector<VisitBatch> batches;
+  for (std::size_t first = 0; first < ids.size(); first += kVisitedAtOnce) {
+    VisitBatch batch;
+    batch.ids.assign(ids.begin() + first, ids.begin() + std::min(ids.size(), first + kVisitedAtOnce));
+    batch.close = std::int64_t{batch.ids.back()} - batch.ids.front() < 2 * std::int64_t(batch.ids.size());
+    batches.push_back(std::move(batch));
+  }
+  return batches;
+}
+
+// The ranges of the batches from next on, up to the first batch read one by
+// one, asked for before the batch at hand is visited: the store reads them
+// meanwhile where it can.
+void AskRangesAhead(Db& db, int type, const std::vector<VisitBatch>& batches, std::size_t next) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  for (std::size_t b = next; b < std::min(batches.size(), next + kRangesAsked) && batches[b].close; ++b) {
+    ranges.emplace_back(batches[b].ids.front(), batches[b].ids.back());
+  }
+  if (!ranges.empty()) db.store->AskRecordRanges(type, ranges);
+}
+
+}  // namespace
+
 }  // namespace eng
 
 using namespace eng;
@@ -577,17 +611,16 @@ int DMVisitRecords(DMHandle handle, std::int16_t type, const std::int32_t* ids, 
     }
     std::sort(stored.begin(), stored.end());
     stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+    const std::vector<VisitBatch> batches = VisitBatches(stored);
     std::vector<std::pair<std::int32_t, StoredRecord>> read;
-    for (std::size_t first = 0; first < stored.size(); first += kVisitedAtOnce) {
-      const std::vector<std::int32_t> batch(stored.begin() + first,
-                                            stored.begin() + std::min(stored.size(), first + kVisitedAtOnce));
-      // Ids close together are read as one range, the rest one by one.
-      const bool close = std::int64_t{batch.back()} - batch.front() < 2 * std::int64_t(batch.size());
-      const bool ok = close ? db.store->GetRecordRange(type, batch.front(), batch.back(), &read)
-                            : db.store->GetRecords(type, batch, &read);
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+      const VisitBatch& batch = batches[b];
+      const bool ok = batch.close ? db.store->GetRecordRange(type, batch.ids.front(), batch.ids.back(), &read)
+                                  : db.store->GetRecords(type, batch.ids, &read);
       if (!ok) return StoreFailure(db);
+      AskRangesAhead(db, type, batches, b + 1);
       for (const auto& [id, r] : read) {
-        if (close && !std::binary_search(batch.begin(), batch.end(), id)) continue;
+        if (batch.close && !std::binary_search(batch.ids.begin(), batch.ids.end(), id)) continue;
         visit(data, id, r.body.data(), static_cast<std::int32_t>(r.body.size()));
       }
     }

@@ -24,10 +24,11 @@
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
 // run of reads between two updates sees one snapshot. A long walk of keys
-// with their records reads every other round on a second connection, in
-// that snapshot (exported by the first, taken up by the second's own
-// transaction, which ends with it); a lost second connection only sends
-// the walk back to the first, and is made again in a later snapshot.
+// with their records reads every other round on a second connection, and a
+// long visit of records every other range of ids, in that snapshot
+// (exported by the first, taken up by the second's own transaction, which
+// ends with it); a lost second connection only sends the walk or visit back
+// to the first, and is made again in a later snapshot.
 //
 // A statement that fails inside the write transaction ends it on the
 // server: WriteOpen then says so, and the engine fails the update. A lost
@@ -152,6 +153,8 @@ const char* const kKeysJoinedFromSql =
     " WHERE i.type=$1 AND i.ix=$2 AND i.key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3"
     " ORDER BY key OFFSET $5 LIMIT 1) ORDER BY i.key LIMIT $4";
 const char* const kSecondJoinedName = "j";  // kKeysJoinedFromSql prepared on the second connection
+const char* const kRecordRangeSql = "SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id BETWEEN $2 AND $3";
+const char* const kSecondRangeName = "r";  // kRecordRangeSql prepared on the second connection
 const char* const kInsertRecordSql =
     "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
 const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
@@ -477,9 +480,34 @@ class PostgresStore final : public Store {
   // an array.
   bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
                       std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
-    Params p;
-    p.Int(type).Int(first).Int(last);
-    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id BETWEEN $2 AND $3", p), out);
+    Result r = AskedRange(type, first, last);
+    if (!r.Ok()) {
+      Params p;
+      p.Int(type).Int(first).Int(last);
+      r = Read(kRecordRangeSql, p);
+    }
+    return RecordRows(r, out);
+  }
+  // A visit's ranges go two at a time, one on each connection, both in the
+  // held snapshot: the server reads and sends the next two while the engine
+  // visits the one at hand. Only between updates, and only while no walk's
+  // rows are on their way.
+  void AskRecordRanges(int type, const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) override {
+    if (writing_ || !reading_) return;
+    if (std::any_of(asked_.begin(), asked_.end(), [](const Asked& a) { return a.sql != kRecordRangeSql; })) return;
+    if (asked_.empty()) {
+      if (Prepared(kRecordRangeSql, 3) == nullptr) return;
+      if (ranges.size() > 1) SecondReads();
+      if (!reading_) return;  // the snapshot was given up meanwhile
+    }
+    for (const auto& range : ranges) {
+      if (asked_.size() >= 2) return;
+      const auto asked = [&](const Asked& a) { return a.IsRange(type, range.first, range.second); };
+      if (std::any_of(asked_.begin(), asked_.end(), asked)) continue;
+      const bool onSecond = !asked_.empty() && asked_.back().conn == conn_;
+      if (onSecond && !secondReading_) return;
+      AskRange(onSecond ? second_ : conn_, type, range.first, range.second);
+    }
   }
   bool GetRecords(int type, const std::vector<std::int32_t>& ids,
                   std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
@@ -1033,15 +1061,30 @@ class PostgresStore final : public Store {
       if (conn == second_) CloseSecond();
       return;
     }
-    asked_.push_back({conn, sql, type, index, limit, key, skip, {}});
-    // Keys with their records run to megabytes a round, more than the
-    // connection holds: a thread takes them in as they come, so the server
-    // never waits for the walk to get to them. Keys alone fit, and wait
-    // there: starting a thread would cost them more than it saves. Without
-    // a thread to be had, the walk reads them itself when it gets to them.
-    if (!WithRecords(sql)) return;
+    asked_.push_back({conn, sql, type, index, limit, key, skip, 0, 0, {}});
+    // Keys alone fit in what the connection holds, and wait there: starting
+    // a thread would cost them more than it saves.
+    if (WithRecords(sql)) TakeInOnAThread();
+  }
+  // Asks conn for the records of a range of ids.
+  void AskRange(PGconn* conn, int type, std::int32_t first, std::int32_t last) {
+    const char* name = conn == second_ ? kSecondRangeName : Known(kRecordRangeSql);
+    Params p;
+    p.Int(type).Int(first).Int(last);
+    if (name == nullptr || PQsendQueryPrepared(conn, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+      if (conn == second_) CloseSecond();
+      return;
+    }
+    asked_.push_back({conn, kRecordRangeSql, type, 0, 0, {}, 0, first, last, {}});
+    TakeInOnAThread();
+  }
+  // Records run to megabytes a round, more than the connection holds: a
+  // thread takes the answer last asked for in as it comes, so the server
+  // never waits for the engine to get to it. Without a thread to be had,
+  // the engine reads it itself when it gets to it.
+  void TakeInOnAThread() {
     try {
-      asked_.back().arriving = std::async(std::launch::async, TakeAnswer, conn);
+      asked_.back().arriving = std::async(std::launch::async, TakeAnswer, asked_.back().conn);
     } catch (const std::system_error&) {
       asked_.back().arriving = {};
     }
@@ -1083,13 +1126,19 @@ class PostgresStore final : public Store {
     *first = 1;
     return r;
   }
-  // Drops the keys asked for ahead, unread, so the connections take the
+  // The records of the range asked for ahead when it is the one wanted,
+  // else nothing.
+  Result AskedRange(int type, std::int32_t first, std::int32_t last) {
+    if (asked_.empty() || !asked_.front().IsRange(type, first, last)) return Result();
+    return TakeAsked();
+  }
+  // Drops the rows asked for ahead, unread, so the connections take the
   // next statement.
   void Settle() {
     while (!asked_.empty()) TakeAsked();
   }
 
-  // ---- The second connection, reading rounds of a long walk ----
+  // ---- The second connection, reading rounds of a long walk or visit ----
   // Ready to read in the held snapshot: connected, with a transaction of
   // its own begun in the snapshot the main connection exports, once a read
   // epoch. Begun only while nothing is on its way on the main connection.
@@ -1120,7 +1169,8 @@ class PostgresStore final : public Store {
     Result plans(PQexec(second_, kPlanSetting));
     Result prepared(PQprepare(second_, kSecondWalkName, kKeysWithRecordsFromSql, 5, nullptr));
     Result joined(PQprepare(second_, kSecondJoinedName, kKeysJoinedFromSql, 5, nullptr));
-    if (plans.Ok() && prepared.Ok() && joined.Ok()) return true;
+    Result range(PQprepare(second_, kSecondRangeName, kRecordRangeSql, 3, nullptr));
+    if (plans.Ok() && prepared.Ok() && joined.Ok() && range.Ok()) return true;
     CloseSecond();
     return false;
   }
@@ -1327,18 +1377,24 @@ class PostgresStore final : public Store {
 
   PGconn* conn_ = nullptr;
   std::string conninfo_;
-  // Rows of walks asked for ahead, in the order the walk gets to them: while
-  // they are on their way nothing else uses their connection, as every
-  // other statement first waits for them (Settle).
+  // Rows of walks and ranges of a visit asked for ahead, in the order the
+  // walk or visit gets to them: while they are on their way nothing else
+  // uses their connection, as every other statement first waits for them
+  // (Settle).
   struct Asked {
     PGconn* conn;
-    const char* sql;  // the walk's statement
+    const char* sql;  // the walk's statement, or kRecordRangeSql
     int type;
     int index;
     int limit;
     Bytes after;  // the key they follow, skip keys before them
     int skip;
+    std::int32_t first;  // a range's ids
+    std::int32_t last;
     std::future<PGresult*> arriving;  // the thread taking them in, when one does
+    bool IsRange(int ofType, std::int32_t from, std::int32_t to) const {
+      return sql == kRecordRangeSql && type == ofType && first == from && last == to;
+    }
   };
   std::deque<Asked> asked_;
   // The second connection, when made, and whether its transaction reads in

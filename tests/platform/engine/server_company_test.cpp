@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -661,6 +662,100 @@ TEST_F(ServerCompanies, APlainWalkReadAheadInRangesHandsOutEveryRecordAsItStands
   }
   DMExit(other);
   EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(model.size()));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// The 32-bit field of each record a visit of ids hands out; midway runs
+// at the first record handed out, once the next ranges are on their way.
+std::map<std::int32_t, std::uint32_t> VisitedValues(DMHandle db, const std::vector<std::int32_t>& ids,
+                                                    const std::function<void()>& midway) {
+  struct Context {
+    std::map<std::int32_t, std::uint32_t> seen;
+    const std::function<void()>* midway;
+    std::int32_t visits;
+  } context{{}, &midway, 0};
+  const DMRecordVisitor visit = [](void* data, std::int32_t id, const std::uint8_t* body, std::int32_t) {
+    auto* c = static_cast<Context*>(data);
+    if (c->visits++ == 0) (*c->midway)();
+    std::memcpy(&c->seen[id], body + kU32, 4);
+  };
+  EXPECT_TRUE(DMVisitRecords(db, kType, ids.data(), static_cast<std::int32_t>(ids.size()), visit, &context))
+      << DMGetError(db);
+  EXPECT_EQ(context.visits, static_cast<std::int32_t>(context.seen.size())) << "each record once";
+  return context.seen;
+}
+
+// A visit of five ranges of ids asks for the next two as it visits each,
+// the one after next on a second connection, and hands out every record as
+// it stands: another program's commits after the reads' snapshot began,
+// before the visit or midway, are not seen (one snapshot, on both
+// connections), but are once the snapshot ends; inside an update, its own
+// changes and deletion, most of them written ahead unanswered, are seen,
+// and after its commit as well.
+TEST_F(ServerCompanies, AVisitsRangesAskedAheadHandOutEveryRecordAsItStands) {
+  constexpr std::int32_t kRecords = 5000;
+  std::map<std::int32_t, std::uint32_t> model;
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    Fill(DMUseRecord(db_, kType, id, nullptr), {1, 0, 100000u + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+    model[id] = 100000u + static_cast<std::uint32_t>(id);
+    ids.push_back(id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  DMHandle other = OpenSharedInAnother();
+  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
+  const std::int64_t connections = AskFile(path_, kOthers);
+  // One record changed in each range after the first, one deleted in the fourth.
+  const std::vector<std::int32_t> changed = {ids[1100], ids[2100], ids[3100], ids[4900]};
+  const auto otherCommits = [&](std::uint32_t value, std::int32_t removed) {
+    ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other));
+    for (const std::int32_t id : changed) {
+      std::uint8_t* r = DMUseRecord(other, kType, id, nullptr);
+      ASSERT_NE(r, nullptr) << DMGetError(other);
+      model[id] = value + static_cast<std::uint32_t>(id);
+      std::memcpy(r + kU32, &model[id], 4);
+      ASSERT_TRUE(DMReleaseRecord(other, kType, id));
+    }
+    if (removed != 0) {
+      ASSERT_TRUE(DMDeleteRecord(other, kType, removed));
+      model.erase(removed);
+    }
+    ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other)) << DMGetError(other);
+  };
+  // The reads share one snapshot from the first on.
+  ASSERT_TRUE(DMHoldReads(db_, 1));
+  ASSERT_TRUE(DMReadRecord(db_, kType, ids[0], nullptr, 0, nullptr));
+  const auto before = model;
+  ASSERT_NO_FATAL_FAILURE(otherCommits(7, ids[3500]));
+  const auto midway = [&] {
+    EXPECT_GT(AskFile(path_, kOthers), connections) << "no range was asked for ahead on a second connection";
+    otherCommits(9, 0);
+  };
+  EXPECT_EQ(VisitedValues(db_, ids, midway), before) << "commits after the snapshot began, before the visit and midway";
+  ASSERT_EQ(model.size(), before.size() - 1);
+  ASSERT_TRUE(DMHoldReads(db_, 0));
+  EXPECT_EQ(VisitedValues(db_, ids, [] {}), model) << "the commits, once the snapshot ended";
+
+  // More changes than an update keeps in use: the first are written ahead.
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::size_t i = 0; i < 2100; ++i) {
+    const std::int32_t id = ids[i * 2 + 1];
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr) << DMGetError(db_);
+    model[id] = 5u;
+    std::memcpy(r + kU32, &model[id], 4);
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, ids[4500]));
+  model.erase(ids[4500]);
+  EXPECT_EQ(VisitedValues(db_, ids, [] {}), model) << "inside the update";
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(VisitedValues(db_, ids, [] {}), model) << "after the update's commit";
+  DMExit(other);
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
