@@ -151,28 +151,34 @@ void RangeAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, st
 
 double Amount(const std::uint8_t* record, int offset) { return GetField<double>(record, offset); }
 
-// The lines of one period of a fiscal year the stored period totals do not
-// keep apart (the years after the current one): a header's are its
-// children's, and the current-earnings account also carries those of the
-// profit and loss, as posting passes them on to it.
-double LinesOfPeriod(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period, int depth) {
-  double sum = 0;
+void AddInto(std::vector<double>* sums, const std::vector<double>& more) {
+  for (std::size_t k = 0; k < sums->size(); ++k) (*sums)[k] = RoundToDecimals(2, (*sums)[k] + more[k]);
+}
+
+// The lines of each of some periods of a fiscal year the stored period
+// totals do not keep apart (the years after the current one), in one walk
+// of the accounts: a header's are its children's, and the current-earnings
+// account also carries those of the profit and loss, as posting passes them
+// on to it.
+std::vector<double> LinesOfPeriods(const std::uint8_t* record, std::int16_t yearIndex,
+                                   const std::vector<std::int16_t>& periods, int depth) {
+  std::vector<double> sums(periods.size(), 0.0);
   if (IsHeader(record)) {
     ForEachChild(record, depth, [&](const std::uint8_t* child, int d) {
-      sum = RoundToDecimals(2, sum + LinesOfPeriod(child, yearIndex, period, d));
+      AddInto(&sums, LinesOfPeriods(child, yearIndex, periods, d));
     });
-    return sum;
+    return sums;
   }
   const std::int32_t id = GetField<std::int32_t>(record, 8);
-  sum = Account_PeriodLinesTotal(id, yearIndex, period);
-  if (id != GetLinkedAccount(0, 0) || depth >= kDepthLimit) return sum;
+  sums = Accounts_PeriodsLinesTotals({{id, yearIndex, periods}})[0];
+  if (id != GetLinkedAccount(0, 0) || depth >= kDepthLimit) return sums;
   for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
     const std::uint8_t* topRecord = top != id ? UseRecordAtLeast(kRecordTypeAccount, top, account::kSize) : nullptr;
     if (topRecord == nullptr) continue;
-    sum = RoundToDecimals(2, sum + LinesOfPeriod(topRecord, yearIndex, period, depth + 1));
+    AddInto(&sums, LinesOfPeriods(topRecord, yearIndex, periods, depth + 1));
     ReleaseRecord(kRecordTypeAccount, top);
   }
-  return sum;
+  return sums;
 }
 
 constexpr std::int16_t kStoredYears = 2;
@@ -206,13 +212,16 @@ std::int64_t AccountBalanceLinesRead() { return linesRead; }
 double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last) {
   if (yearIndex < 0) return 0;
+  std::vector<std::int16_t> periods;
+  for (int p = first < 1 ? 1 : first; p <= last && p <= kLastPeriod; ++p) periods.push_back(static_cast<std::int16_t>(p));
+  if (periods.empty()) return 0;
   double total = 0;
-  for (int p = first < 1 ? 1 : first; p <= last && p <= kLastPeriod; ++p) {
-    const double amount = yearIndex < kStoredYears
-                              ? Amount(record, (yearIndex == 0 ? account::kLastYearPeriods : account::kCurrentYearPeriods) + 8 * (p - 1))
-                              : LinesOfPeriod(record, yearIndex, static_cast<std::int16_t>(p), 0);
-    total = RoundToDecimals(2, total + amount);
+  if (yearIndex < kStoredYears) {
+    const int stored = yearIndex == 0 ? account::kLastYearPeriods : account::kCurrentYearPeriods;
+    for (const std::int16_t p : periods) total = RoundToDecimals(2, total + Amount(record, stored + 8 * (p - 1)));
+    return total;
   }
+  for (const double amount : LinesOfPeriods(record, yearIndex, periods, 0)) total = RoundToDecimals(2, total + amount);
   return total;
 }
 
