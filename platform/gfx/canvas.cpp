@@ -29,7 +29,25 @@ bool GetCanvas(DC& dc, Canvas& canvas) {
   return false;
 }
 
+namespace {
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+  });
+}
+
+bool MemoHolds(const CanvasClipMemo& m, const DC& dc, const Canvas& canvas) {
+  return m.valid && m.width == canvas.width && m.height == canvas.height && m.origin.x == dc.origin.x &&
+         m.origin.y == dc.origin.y && m.surfaceClipped == dc.surfaceClipped && m.clipped == dc.state.clipped &&
+         SameRects(m.surfaceClip, dc.surfaceClip) && SameRects(m.own, dc.state.clip);
+}
+
+}  // namespace
+
 std::vector<RECT> CanvasClip(const DC& dc, const Canvas& canvas) {
+  CanvasClipMemo& memo = dc.clipMemo;
+  if (MemoHolds(memo, dc, canvas)) return memo.clip;
   std::vector<RECT> clip{{0, 0, canvas.width, canvas.height}};
   if (dc.surfaceClipped) clip = CombineRects(clip, dc.surfaceClip, RGN_AND);
   if (dc.state.clipped) {
@@ -37,6 +55,8 @@ std::vector<RECT> CanvasClip(const DC& dc, const Canvas& canvas) {
     for (RECT& r : own) r = {r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
     clip = CombineRects(clip, own, RGN_AND);
   }
+  memo = {true, canvas.width, canvas.height, dc.origin, dc.surfaceClipped, dc.surfaceClip, dc.state.clipped,
+          dc.state.clip, clip};
   return clip;
 }
 

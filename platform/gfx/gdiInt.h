@@ -106,6 +106,20 @@ struct DCState {
   std::vector<RECT> clip;  // device coordinates, when clipped
 };
 
+// A context's clip on its canvas as last worked out, with what it was
+// worked out from: a run of drawing calls under one clip combines it once.
+struct CanvasClipMemo {
+  bool valid = false;
+  int width = 0;
+  int height = 0;
+  POINT origin{0, 0};
+  bool surfaceClipped = false;
+  std::vector<RECT> surfaceClip;
+  bool clipped = false;
+  std::vector<RECT> own;
+  std::vector<RECT> clip;
+};
+
 struct DC : Object {
   DC() : Object(Kind::DC) {}
   DCKind dcKind = DCKind::Memory;
@@ -116,6 +130,7 @@ struct DC : Object {
   POINT origin{0, 0};              // device (0,0) on the canvas
   bool surfaceClipped = false;
   std::vector<RECT> surfaceClip;   // canvas coordinates
+  mutable CanvasClipMemo clipMemo;
   void* ownerTag = nullptr;
   std::shared_ptr<std::vector<WORD>> recording;  // metafile contexts
   UINT recordedObjects = 0;

@@ -14,6 +14,7 @@
 #include "win/input.h"
 #include "win/inputInt.h"
 #include "win/messagebox.h"
+#include "win/rects.h"
 #include "win/shellInt.h"
 
 namespace win::internal {
@@ -46,10 +47,12 @@ void ShowPresentedPixels() {
 }
 
 // A buffer for the window's next present that no wait shares: its own
-// presented one, else its spare, else a new one.
-Pixels& UnsharedPresentBuffer(HWND hwnd, size_t count) {
+// presented one (*current: it holds the last present), else its spare,
+// else a new one.
+Pixels& UnsharedPresentBuffer(HWND hwnd, size_t count, bool* current) {
   Pixels& presented = presentedPixels[hwnd];
-  if (presented != nullptr && presented.use_count() == 1 && presented->size() == count) return presented;
+  *current = presented != nullptr && presented.use_count() == 1 && presented->size() == count;
+  if (*current) return presented;
   Pixels& spare = sparePixels[hwnd];
   if (spare != nullptr && spare.use_count() == 1 && spare->size() == count) {
     presented = std::move(spare);
@@ -76,12 +79,26 @@ class HeadlessBackend : public Backend {
   }
   void WindowChanged(Window*) override {}
   // A window's presented pixels that no wait has shared yet are written over
-  // in place: a present copies the surface without a new buffer.
+  // in place: a present copies the surface without a new buffer, and only
+  // the part drawn since the last present when the buffer holds that one.
   void Present(Window* w) override {
     const gdi::Surface* s = w->surface;
-    const size_t count = static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height);
-    Pixels& presented = UnsharedPresentBuffer(w->hwnd, count);
-    std::memcpy(presented->data(), s->pixels, count * sizeof(std::uint32_t));
+    const size_t rowPixels = static_cast<size_t>(s->stride / 4);
+    const size_t count = rowPixels * static_cast<size_t>(s->height);
+    bool current = false;
+    Pixels& presented = UnsharedPresentBuffer(w->hwnd, count, &current);
+    if (!current) {
+      std::memcpy(presented->data(), s->pixels, count * sizeof(std::uint32_t));
+      return;
+    }
+    const RECT changed = Intersect(w->surfaceChanged, RECT{0, 0, s->width, s->height});
+    if (Empty(changed)) return;
+    const size_t left = static_cast<size_t>(changed.left);
+    const size_t width = static_cast<size_t>(changed.right - changed.left);
+    for (int y = changed.top; y < changed.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * rowPixels + left;
+      std::memcpy(presented->data() + at, s->pixels + at, width * sizeof(std::uint32_t));
+    }
   }
   void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
   void SetCursorPicture(const CursorPicture& picture) override {

@@ -41,6 +41,7 @@ void Invert() {
     }
   }
   top->surfaceDirty = true;
+  NoteSurfaceChanged(top, r);
   caret.drawn = !caret.drawn;
 }
 

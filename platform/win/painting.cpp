@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "gfx/gdi.h"
 #include "win/backend.h"
@@ -35,18 +36,34 @@ Window* TopWindowOf(const Window* w) { return FindWindow(TopLevelOf(w->hwnd)); }
 // size then: a window made and sized before it shows (the frame, maximised
 // at start) makes them once, and a large buffer made and copied for nothing
 // cost the start-up tens of milliseconds.
+// The part of the surface each open device context may draw on (the
+// bounds of its clip): counted as drawn both when it opens and when it
+// closes, so a present while it is open leaves nothing it draws unshown.
+std::map<HDC, RECT> openDrawing;
+
 HDC MakeDC(Window* w, POINT origin, const std::vector<RECT>& clip) {
   Window* top = TopWindowOf(w);
   if (top->surface == nullptr) CreateWindowSurface(top);
   if (top->surface == nullptr) return nullptr;
   HideCaretForDrawing(w->hwnd);
-  return gdi::CreateSurfaceDC(top->surface, origin, ClipOrNothing(clip), w->hwnd);
+  HDC dc = gdi::CreateSurfaceDC(top->surface, origin, ClipOrNothing(clip), w->hwnd);
+  if (dc != nullptr) {
+    const RECT area = Bounds(clip);
+    openDrawing[dc] = area;
+    NoteSurfaceChanged(top, area);
+  }
+  return dc;
 }
 
 void FinishDC(HWND hwnd, HDC dc) {
   gdi::DeleteSurfaceDC(dc);
+  const auto open = openDrawing.find(dc);
+  const RECT area = open != openDrawing.end() ? open->second : RECT{};
+  if (open != openDrawing.end()) openDrawing.erase(open);
   if (Window* w = FindWindow(hwnd)) {
-    TopWindowOf(w)->surfaceDirty = true;
+    Window* top = TopWindowOf(w);
+    top->surfaceDirty = true;
+    NoteSurfaceChanged(top, area);
     ShowCaretAfterDrawing(hwnd);
   }
 }
@@ -99,6 +116,7 @@ std::vector<RECT> ScrollArea(Window* w, int dx, int dy, const RECT* scroll, cons
   if (!hidden.empty() || top->surface == nullptr || Empty(dest)) return {area};
   HideCaretForDrawing(w->hwnd);
   MovePixels(top->surface, Offset(dest, o.x, o.y), dx, dy);
+  NoteSurfaceChanged(top, Offset(dest, o.x, o.y));
   ShowCaretAfterDrawing(w->hwnd);
   top->surfaceDirty = true;
   if (moveUpdate) ShiftUpdate(w, area, dx, dy);
@@ -165,19 +183,24 @@ void PresentDirtySurfaces() {
     if (w->surfaceDirty && (w->style & WS_VISIBLE)) {
       w->surfaceDirty = false;
       GetBackend().Present(w);
+      w->surfaceChanged = {};
     }
   }
 }
 
+void NoteSurfaceChanged(Window* top, const RECT& area) { UnionRect(&top->surfaceChanged, &top->surfaceChanged, &area); }
+
 void CreateWindowSurface(Window* w) {
   w->surface = gdi::CreateSurface(std::max<int>(w->rect.right - w->rect.left, 1),
                                   std::max<int>(w->rect.bottom - w->rect.top, 1));
+  if (w->surface != nullptr) NoteSurfaceChanged(w, RECT{0, 0, w->surface->width, w->surface->height});
 }
 
 void ResizeWindowSurface(Window* w) {
   if (w->surface == nullptr) return;
   gdi::ResizeSurface(w->surface, std::max<int>(w->rect.right - w->rect.left, 1),
                      std::max<int>(w->rect.bottom - w->rect.top, 1));
+  NoteSurfaceChanged(w, RECT{0, 0, w->surface->width, w->surface->height});
 }
 
 void DestroyWindowSurface(Window* w) {

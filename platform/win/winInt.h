@@ -98,6 +98,7 @@ struct Window {
   ScrollInfo vscroll;
   gdi::Surface* surface = nullptr;  // top-level windows, once drawn into
   bool surfaceDirty = false;        // drawn since last shown on a display
+  RECT surfaceChanged{};            // the part of the surface drawn since it was last presented
   void* native = nullptr;           // the back end's window
   std::unique_ptr<MdiClient> mdi;   // MDI client windows
 };
@@ -164,6 +165,9 @@ void InvalidateWindowArea(HWND hwnd, const RECT* rect, bool erase, bool children
 void ExposeWindowArea(const Window* w);  // after a window hides, moves or dies
 bool TakePaintMessage(HWND filter, MSG* msg);
 void PresentDirtySurfaces();
+// Adds area (surface coordinates) to the part of the top-level window's
+// surface drawn since its last present.
+void NoteSurfaceChanged(Window* top, const RECT& area);
 void CreateWindowSurface(Window* w);
 void ResizeWindowSurface(Window* w);
 // Maximises (WS_MAXIMIZE), minimises (WS_MINIMIZE) or restores (0) without

@@ -209,5 +209,37 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
   }
 }
 
+// Presents between two waits copy what was drawn since the one before:
+// pixels drawn through a context and pixels moved by a scroll both reach
+// the display at the next wait.
+TEST_F(MessageQueueTest, AWaitShowsEverythingDrawnOrMovedSinceTheLastOne) {
+  ShowWindow(a, SW_SHOW);
+  const auto fill = [this](const RECT& r, COLORREF colour) {
+    HDC dc = GetDC(a);
+    HBRUSH brush = gdi::CreateSolidBrush(colour);
+    gdi::FillRect(dc, &r, brush);
+    gdi::DeleteObject(brush);
+    ReleaseDC(a, dc);
+    Drain();
+  };
+  const auto waitOnce = [this] {
+    SetTimer(a, 1, 10, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
+    KillTimer(a, 1);
+  };
+  fill(RECT{0, 0, 180, 70}, RGB(255, 255, 255));
+  waitOnce();
+  fill(RECT{0, 0, 40, 30}, RGB(255, 0, 0));
+  fill(RECT{100, 0, 140, 30}, RGB(0, 0, 255));
+  const RECT column{0, 0, 40, 70};
+  ScrollWindowEx(a, 0, 30, &column, nullptr, nullptr, nullptr, 0);
+  Drain();
+  waitOnce();
+  EXPECT_EQ(headless::GetShownPixel(a, POINT{5, 35}), 0xFF0000u) << "moved";
+  EXPECT_EQ(headless::GetShownPixel(a, POINT{105, 5}), 0x0000FFu) << "drawn";
+  EXPECT_EQ(headless::GetShownPixel(a, POINT{60, 5}), 0xFFFFFFu) << "untouched";
+}
+
 }  // namespace
 }  // namespace win
