@@ -2,15 +2,20 @@
 // generator runs once per test program, and the books are posted once into
 // a company file that is kept aside; every case opens its own copy of that
 // file (posting ten thousand transactions under the sanitizers costs far
-// more than copying the file).
+// more than copying the file). A company on the database server is copied
+// by the engine into a database of its own for each case: its file is only
+// a locator, and copying that would hand every case the one database, so
+// that what a case changes would show in the cases after it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/engine.h"
 #include "objects/books.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
@@ -70,13 +75,20 @@ class PostedBooksTest : public ObjectsTest {
     }
   }
 
-  // Copies every file of the company (the file and the engine's side files)
-  // from one folder to another, replacing what the target holds.
-  static void CopyCompanyFiles(const std::string& from, const std::string& to) {
+  // Removes every file of the company in the folder (the file and the
+  // engine's side files).
+  static void RemoveCompanyFiles(const std::string& folder) {
     namespace fs = std::filesystem;
-    for (const fs::directory_entry& e : fs::directory_iterator(to)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
       if (e.path().filename().string().rfind("company.zrv", 0) == 0) fs::remove(e.path());
     }
+  }
+
+  // Copies every file of the company from one folder to another, replacing
+  // what the target holds.
+  static void CopyCompanyFiles(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    RemoveCompanyFiles(to);
     for (const fs::directory_entry& e : fs::directory_iterator(from)) {
       if (e.path().filename().string().rfind("company.zrv", 0) == 0) {
         fs::copy_file(e.path(), fs::path(to) / e.path().filename());
@@ -93,17 +105,37 @@ class PostedBooksTest : public ObjectsTest {
     ClearAppEventQueues();
   }
 
+  // The server new companies are made on in this run, or null.
+  static const char* Server() {
+    const char* server = std::getenv("ZORV_SERVER_COMPANIES");
+    return server != nullptr && *server != '\0' ? server : nullptr;
+  }
+
+  // Copies the closed company of one folder into another, replacing the
+  // company there: the files themselves, or on the server a new database.
+  static void CopyCompany(const std::string& from, const std::string& to) {
+    const char* server = Server();
+    if (server == nullptr) {
+      CopyCompanyFiles(from, to);
+      return;
+    }
+    RemoveCompanyFiles(to);
+    const std::string locator = to + "/company.zrv";
+    ASSERT_TRUE(DMPutCompanyOnServer(CompanyFile.db, (from + "/company.zrv").c_str(), server, locator.c_str()))
+        << DMGetError(CompanyFile.db) << " " << DMServerProblem();
+  }
+
   void KeepCompanyFile() {
     CloseCompanyFile();
     posted_ = new TempFolder;
-    CopyCompanyFiles(dir_, posted_->Path());
+    CopyCompany(dir_, posted_->Path());
     postedBooks_ = books_;
     Reopen();
   }
 
   void OpenKeptCompanyFile() {
     CloseCompanyFile();
-    CopyCompanyFiles(posted_->Path(), dir_);
+    CopyCompany(posted_->Path(), dir_);
     Reopen();
   }
 
