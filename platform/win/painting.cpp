@@ -32,15 +32,15 @@ POINT ClientOriginOnSurface(const Window* w) {
 
 Window* TopWindowOf(const Window* w) { return FindWindow(TopLevelOf(w->hwnd)); }
 
-// A top-level window's pixels are made when it is first drawn into, at its
-// size then: a window made and sized before it shows (the frame, maximised
-// at start) makes them once, and a large buffer made and copied for nothing
-// cost the start-up tens of milliseconds.
 // The part of the surface each open device context may draw on (the
 // bounds of its clip): counted as drawn both when it opens and when it
 // closes, so a present while it is open leaves nothing it draws unshown.
 std::map<HDC, RECT> openDrawing;
 
+// A top-level window's pixels are made when it is first drawn into, at its
+// size then: a window made and sized before it shows (the frame, maximised
+// at start) makes them once, and a large buffer made and copied for nothing
+// cost the start-up tens of milliseconds.
 HDC MakeDC(Window* w, POINT origin, const std::vector<RECT>& clip) {
   Window* top = TopWindowOf(w);
   if (top->surface == nullptr) CreateWindowSurface(top);
@@ -57,9 +57,8 @@ HDC MakeDC(Window* w, POINT origin, const std::vector<RECT>& clip) {
 
 void FinishDC(HWND hwnd, HDC dc) {
   gdi::DeleteSurfaceDC(dc);
-  const auto open = openDrawing.find(dc);
-  const RECT area = open != openDrawing.end() ? open->second : RECT{};
-  if (open != openDrawing.end()) openDrawing.erase(open);
+  const auto open = openDrawing.extract(dc);
+  const RECT area = open ? open.mapped() : RECT{};
   if (Window* w = FindWindow(hwnd)) {
     Window* top = TopWindowOf(w);
     top->surfaceDirty = true;
