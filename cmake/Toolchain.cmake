@@ -40,10 +40,23 @@ if(ZORV_SANITIZE)
   add_compile_definitions(ZORV_SANITIZED=1)
 endif()
 
-# With the fuzz targets in the build every object carries libFuzzer's
-# coverage hooks; the targets link the fuzzer's driver themselves.
+# With the fuzz targets in the build the areas are compiled for libFuzzer,
+# and the targets link the fuzzer's driver themselves. Only the code a fuzz
+# target exists to fuzz carries the coverage hooks (cmake/fuzz_coverage.txt):
+# in the rest, the test programs' own code among it, every comparison would
+# call a hook, which slowed the tests by an eighth and the build by a sixth. The build's own copy of the list adds
+# the unity groups that compile the files it names, and its name carries
+# the hash of what it is made from, so that a change to either compiles the
+# hooked code again.
 if(ZORV_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(ZORV_COVERAGE_SOURCE ${PROJECT_SOURCE_DIR}/cmake/fuzz_coverage.txt)
+  file(SHA1 ${ZORV_COVERAGE_SOURCE} list_hash)
+  file(SHA1 ${PROJECT_SOURCE_DIR}/cmake/UnityGroups.cmake groups_hash)
+  string(SHA1 hash "${list_hash} ${groups_hash} ${ZORV_SANITIZE} ${ZORV_UNITY_GROUPS}")
+  string(SUBSTRING ${hash} 0 12 hash)
+  set(ZORV_COVERAGE_LIST ${CMAKE_BINARY_DIR}/fuzz_coverage_${hash}.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZORV_COVERAGE_SOURCE})
+  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-allowlist=${ZORV_COVERAGE_LIST})
 endif()
 
 # Put the program, its resource files and the tools in one folder: the program
@@ -138,12 +151,6 @@ function(zorv_test name)
     # still link the sanitizers' run time.
     target_compile_options(${name} PRIVATE -O0 -fno-sanitize=address,undefined)
   endif()
-  if(ZORV_FUZZERS)
-    # No fuzz target runs a test program's own code, so it goes without the
-    # fuzzer's coverage hooks: a quarter of its compile time and 40 % of its
-    # objects' size.
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
-  endif()
   # Tests run in the folder of the program and its resource files, headless,
   # listed when CTest starts (a loaded machine may take seconds just to start
   # a sanitized test program).
@@ -168,9 +175,12 @@ endfunction()
 # in no group, a new one say, is compiled alone. The release build compiles
 # every file alone.
 function(zorv_apply_unity_groups)
+  set(subject_units "")
   if(NOT ZORV_SANITIZE OR NOT ZORV_UNITY_GROUPS)
+    zorv_write_coverage_list("${subject_units}")
     return()
   endif()
+  zorv_coverage_subjects(subjects)
   include(${PROJECT_SOURCE_DIR}/cmake/UnityGroups.cmake)
   get_cmake_property(variables VARIABLES)
   list(FILTER variables INCLUDE REGEX "^ZORV_GROUPS_")
@@ -188,9 +198,46 @@ function(zorv_apply_unity_groups)
         if(EXISTS ${folder}/${file})
           set_source_files_properties(${folder}/${file} TARGET_DIRECTORY ${target}
                                       PROPERTIES UNITY_GROUP group${index})
+          file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${folder}/${file})
+          if(subjects AND path MATCHES "${subjects}")
+            list(APPEND subject_units "src:*/CMakeFiles/${target}.dir/Unity/unity_group${index}_cxx.cxx")
+          endif()
         endif()
       endforeach()
       math(EXPR index "${index} + 1")
     endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES subject_units)
+  zorv_write_coverage_list("${subject_units}")
+endfunction()
+
+# zorv_coverage_subjects(out) sets out to a regular expression over a
+# file's path in the repository that matches the files the coverage list
+# names, or to nothing without the fuzz targets.
+function(zorv_coverage_subjects out)
+  set(patterns "")
+  if(ZORV_FUZZERS)
+    file(STRINGS ${ZORV_COVERAGE_SOURCE} lines REGEX "^src:\\*/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^src:\\*/" "" path "${line}")
+      string(REPLACE "." "\\." path "${path}")
+      string(REPLACE "*" ".*" path "${path}")
+      list(APPEND patterns "${path}")
+    endforeach()
+  endif()
+  if(patterns)
+    string(REPLACE ";" "|" patterns "^(${patterns})$")
+  endif()
+  set(${out} "${patterns}" PARENT_SCOPE)
+endfunction()
+
+# Writes the build's coverage list: the repository's, then the unity groups
+# that hold the files it names.
+function(zorv_write_coverage_list units)
+  if(NOT ZORV_FUZZERS)
+    return()
+  endif()
+  file(READ ${ZORV_COVERAGE_SOURCE} text)
+  string(REPLACE ";" "\n" units "${units}")
+  file(CONFIGURE OUTPUT ${ZORV_COVERAGE_LIST} CONTENT "${text}# The unity groups of those files.\n${units}\n" @ONLY)
 endfunction()
