@@ -257,6 +257,8 @@ DWORD Rop3(DWORD rop, DWORD pattern, DWORD source, DWORD dest);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The region the rectangles cover together, worked out in one pass.
+HRGN CreateUnionRgn(const RECT* rects, int count);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 int GetRgnBox(HRGN region, RECT* rect);
 int OffsetRgn(HRGN region, int dx, int dy);

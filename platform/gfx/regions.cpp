@@ -205,6 +205,19 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
   return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
 }
 
+// The rectangles are turned right way round as CreateRectRgn does; one
+// combination with nothing joins them all, overlapping or not.
+HRGN CreateUnionRgn(const RECT* rects, int count) {
+  std::vector<RECT> parts;
+  parts.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    parts.push_back({std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                     std::max(r.top, r.bottom)});
+  }
+  return NewRegion(CombineRects(parts, {}, RGN_OR));
+}
+
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   Region* d = FindRegion(dest);
   Region* a = FindRegion(src1);

@@ -62,6 +62,11 @@ gdi::HRGN CreateRectRgnChecked(int left, int top, int right, int bottom) {
   return CallChecked(kStrCreateRectRgn, [&] { return gdi::CreateRectRgn(left, top, right, bottom); });
 }
 
+gdi::HRGN CreateUnionRgnChecked(const std::vector<gdi::RECT>& rects) {
+  return CallChecked(kStrCreateRectRgn,
+                     [&] { return gdi::CreateUnionRgn(rects.data(), static_cast<int>(rects.size())); });
+}
+
 int CombineRgnChecked(gdi::HRGN dest, gdi::HRGN source1, gdi::HRGN source2, int mode) {
   // The region error value is 0, so a plain truth test tells success here too.
   return CallChecked(kStrCombineRgn, [&] { return gdi::CombineRgn(dest, source1, source2, mode); });

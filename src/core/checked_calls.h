@@ -3,6 +3,8 @@
 // purge frees nothing the program ends naming the failed call.
 #pragma once
 
+#include <vector>
+
 #include "gfx/gdi.h"
 #include "win/dialogs.h"
 #include "win/menus.h"
@@ -19,6 +21,7 @@ gdi::HBRUSH CreatePatternBrushChecked(gdi::HBITMAP bitmap);
 gdi::HBRUSH CreateHatchBrushChecked(int hatch, gdi::COLORREF colour);
 gdi::HRGN CreateRectRgnIndirectChecked(const gdi::RECT* rect);
 gdi::HRGN CreateRectRgnChecked(int left, int top, int right, int bottom);
+gdi::HRGN CreateUnionRgnChecked(const std::vector<gdi::RECT>& rects);
 // Any result but the region error counts as success.
 int CombineRgnChecked(gdi::HRGN dest, gdi::HRGN source1, gdi::HRGN source2, int mode);
 gdi::HBITMAP CreateBitmapChecked(int width, int height, gdi::UINT planes, gdi::UINT bitsPerPixel, const void* bits);

@@ -610,22 +610,20 @@ bool ItemWindow::FieldEnabled(std::int32_t f) const {
 void ItemWindow::ShowFields(std::int32_t own) {
   AppWindowSlot& slot = AppWindows[own];
   const std::int32_t item = ItemState().item;
-  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    const std::int32_t f = slot.fields[i].id;
-    const bool shown = FieldShown(f);
-    SetFieldHidden(i, shown ? 0 : 1, 0, own);
-    std::uint32_t& flags = slot.fields[i].flags;
-    const bool framed = shown && ViewOfField(f) != -1 && !(f >= kFirstMonthName && f < kFirstHistoryCell) &&
-                        !(f >= kLevelNameFirst && f < kLevelNameFirst + kPriceLevels) && CustomListOfField(f) < 0 &&
-                        f != kBuildSentenceField && !IsArrow(f);
-    const bool listName = CustomListOfField(f) >= 0 && f != kCustomListFields[CustomListOfField(f)][0];
-    flags = (framed || listName) ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
-    SetFieldState(i, shown ? (item != 0 ? item : 1) : 0, FieldEnabled(f) ? 1 : 0, 0, own);
-  }
-  const std::int32_t current = CurrentWindow;
-  CurrentWindow = own;
-  RebuildFieldRegions();
-  CurrentWindow = current;
+  ChangeFieldsThenRebuildRegions(own, [&] {
+    for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+      const std::int32_t f = slot.fields[i].id;
+      const bool shown = FieldShown(f);
+      SetFieldHidden(i, shown ? 0 : 1, 0, own);
+      std::uint32_t& flags = slot.fields[i].flags;
+      const bool framed = shown && ViewOfField(f) != -1 && !(f >= kFirstMonthName && f < kFirstHistoryCell) &&
+                          !(f >= kLevelNameFirst && f < kLevelNameFirst + kPriceLevels) && CustomListOfField(f) < 0 &&
+                          f != kBuildSentenceField && !IsArrow(f);
+      const bool listName = CustomListOfField(f) >= 0 && f != kCustomListFields[CustomListOfField(f)][0];
+      flags = (framed || listName) ? (flags | kFieldFramed | kFieldFilled) : (flags & ~(kFieldFramed | kFieldFilled));
+      SetFieldState(i, shown ? (item != 0 ? item : 1) : 0, FieldEnabled(f) ? 1 : 0, 0, own);
+    }
+  });
 }
 
 void ItemWindow::ShowLabels(std::int32_t own) {

@@ -7,12 +7,16 @@
 #include "core/memory.h"
 #include "core/pictures.h"
 #include <algorithm>
+#include <vector>
 
 #include "win/painting.h"
 #include "win/rects.h"
 #include "windows/window_table.h"
 
 namespace {
+
+// The window whose regions are rebuilt once its fields' changes are done.
+std::int32_t windowRebuildingRegions = -1;
 
 // The field type whose focus frame is drawn outside the field (pop-ups).
 constexpr std::int32_t kPopupFieldFocusType = 3;
@@ -224,6 +228,7 @@ void AddRectToFieldRegions(const win::RECT& rect, std::int32_t windowIndex) {
   if (!IsOpenWindowIndex(windowIndex)) return;
   AppWindowSlot& slot = AppWindows[windowIndex];
   InvalidateWindowRect(rect, windowIndex);
+  if (windowIndex == windowRebuildingRegions) return;
   gdi::HRGN add = CreateRectRgnIndirectChecked(&rect);
   CombineRgnChecked(slot.frameRegion, slot.frameRegion, add, gdi::RGN_OR);
   CombineRgnChecked(slot.fillRegion, slot.fillRegion, add, gdi::RGN_DIFF);
@@ -234,6 +239,7 @@ std::int32_t RemoveRectFromFieldRegions(const win::RECT& rect, std::int32_t wind
   if (!IsOpenWindowIndex(windowIndex)) return 0;
   AppWindowSlot& slot = AppWindows[windowIndex];
   InvalidateWindowRect(rect, windowIndex);
+  if (windowIndex == windowRebuildingRegions) return 0;
   gdi::HRGN common = CreateRectRgnIndirectChecked(&rect);
   std::int32_t met = CombineRgnChecked(common, common, slot.frameRegion, gdi::RGN_AND) != gdi::NULLREGION;
   if (met) {
@@ -249,6 +255,7 @@ void ClearRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex) 
   if (!IsOpenWindowIndex(windowIndex)) return;
   AppWindowSlot& slot = AppWindows[windowIndex];
   InvalidateWindowRect(rect, windowIndex);
+  if (windowIndex == windowRebuildingRegions) return;
   gdi::HRGN gone = CreateRectRgnIndirectChecked(&rect);
   CombineRgnChecked(slot.frameRegion, slot.frameRegion, gone, gdi::RGN_DIFF);
   CombineRgnChecked(slot.fillRegion, slot.fillRegion, gone, gdi::RGN_DIFF);
@@ -259,23 +266,32 @@ void ClearRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex) 
 void RebuildFieldRegions() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  gdi::HRGN frame = CreateRectRgnChecked(0, 0, 0, 0);
-  gdi::HRGN fill = CreateRectRgnChecked(0, 0, 0, 0);
+  std::vector<win::RECT> framed, filled;
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if (field.id > kListCellIdBase) break;
     if ((field.flags & kFieldHidden) != 0) continue;
-    if (!IsFieldDrawnActive(field) && (field.flags & kFieldFilled) == 0) continue;
-    gdi::HRGN r = CreateRectRgnIndirectChecked(&field.rect);
-    if (IsFieldDrawnActive(field)) CombineRgnChecked(frame, frame, r, gdi::RGN_OR);
-    if (field.flags & kFieldFilled) CombineRgnChecked(fill, fill, r, gdi::RGN_OR);
-    gdi::DeleteObject(r);
+    if (IsFieldDrawnActive(field)) framed.push_back(field.rect);
+    if (field.flags & kFieldFilled) filled.push_back(field.rect);
   }
+  gdi::HRGN frame = CreateUnionRgnChecked(framed);
+  gdi::HRGN fill = CreateUnionRgnChecked(filled);
   CombineRgnChecked(fill, fill, frame, gdi::RGN_DIFF);
   if (slot->frameRegion != nullptr) gdi::DeleteObject(slot->frameRegion);
   if (slot->fillRegion != nullptr) gdi::DeleteObject(slot->fillRegion);
   slot->frameRegion = frame;
   slot->fillRegion = fill;
+}
+
+void ChangeFieldsThenRebuildRegions(std::int32_t windowIndex, const std::function<void()>& changes) {
+  const std::int32_t rebuilding = windowRebuildingRegions;
+  windowRebuildingRegions = windowIndex;
+  changes();
+  windowRebuildingRegions = rebuilding;
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = windowIndex;
+  RebuildFieldRegions();
+  CurrentWindow = current;
 }
 
 void ScrollOffsetOfControl(std::int32_t controlId, win::RECT* rect) {

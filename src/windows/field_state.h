@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/wintypes.h"
 
@@ -31,6 +32,11 @@ std::int32_t RemoveRectFromFieldRegions(const win::RECT& rect, std::int32_t wind
 // Takes a hidden field's rectangle out of both regions.
 void ClearRectFromFieldRegions(const win::RECT& rect, std::int32_t windowIndex);
 void RebuildFieldRegions();
+// Runs the changes to the window's fields, then works its frame and fill
+// regions out anew from all its fields. Meanwhile showing, hiding, enabling
+// or disabling a field only invalidates its place: the regions the changes
+// would move one field at a time are replaced by the rebuild.
+void ChangeFieldsThenRebuildRegions(std::int32_t windowIndex, const std::function<void()>& changes);
 
 // Moves a rectangle by the list's scroll offset (control 0 does nothing).
 void ScrollOffsetOfControl(std::int32_t controlId, win::RECT* rect);

@@ -112,6 +112,36 @@ TEST(Regions, RandomCombinationsCoverWhatAPixelModelSays) {
   }
 }
 
+// A region made from many rectangles in one pass is the one joining them
+// one by one gives, rectangle for rectangle: rectangles overlapping,
+// touching, empty and given the wrong way round.
+TEST(Regions, AUnionOfRectanglesIsTheRegionJoiningThemOneByOneMakes) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<RECT> parts(random() % 12);
+    for (RECT& r : parts) {
+      r = {static_cast<LONG>(random() % 20), static_cast<LONG>(random() % 20), static_cast<LONG>(random() % 20),
+           static_cast<LONG>(random() % 20)};
+    }
+    HRGN joined = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : parts) {
+      HRGN part = CreateRectRgnIndirect(&r);
+      CombineRgn(joined, joined, part, RGN_OR);
+      DeleteObject(part);
+    }
+    HRGN united = CreateUnionRgn(parts.data(), static_cast<int>(parts.size()));
+    const std::vector<RECT> expected = GetRegionRects(joined), got = GetRegionRects(united);
+    ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(got[i].left == expected[i].left && got[i].top == expected[i].top &&
+                  got[i].right == expected[i].right && got[i].bottom == expected[i].bottom)
+          << "round " << round << " rectangle " << i;
+    }
+    DeleteObject(joined);
+    DeleteObject(united);
+  }
+}
+
 TEST(Clipping, DrawingStaysInsideClipAndSaveRestoreUndoesIt) {
   TestCanvas canvas(20, 20);
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
