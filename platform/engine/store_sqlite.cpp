@@ -113,6 +113,11 @@ constexpr std::size_t kRecordsAtOnce = 64;
 // Sorted ids read as one range when at least this many lie this close.
 constexpr std::int32_t kCloseIdsGap = 4;
 constexpr std::size_t kLeastRunRead = 4;
+// The shared log index: its first page, and the first copy of its header,
+// which every commit rewrites (the commit count, the log's last frame and,
+// once the log starts over, its salts).
+constexpr int kLogIndexPage = 32768;
+constexpr std::size_t kLogIndexHeaderSize = 48;
 const char* const kGetRecordsSql =
     "SELECT id, kind, flags, body FROM rec WHERE type=? AND id IN ("
     "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
@@ -792,13 +797,26 @@ class SqliteStore final : public Store {
 
   // With nothing committed by another connection since the last look, the
   // ended snapshot held what the next one will, so keys read ahead in it
-  // stay good: the read epoch is kept.
+  // stay good: the read epoch is kept. The shared log index's header is
+  // taken before the version is read: while it stays as it was, nobody
+  // committed since, and the version stands without a read transaction to
+  // ask for it (a commit between the two shows as a changed header).
   bool DataVersion(std::int64_t* version) override {
     const std::uint64_t epoch = epoch_;
     EndRead();
+    std::array<unsigned char, kLogIndexHeaderSize> header{};
+    const bool headerRead = !writing_ && LogIndexHeader(&header);
+    if (headerRead && headerKnown_ && header == logIndexHeader_) {
+      epoch_ = epoch;
+      *version = seenVersion_;
+      return true;
+    }
+    headerKnown_ = false;
     if (!PragmaInt("PRAGMA data_version", version)) return false;
     if (!writing_ && seenVersion_ == *version) epoch_ = epoch;
     seenVersion_ = *version;
+    logIndexHeader_ = header;
+    headerKnown_ = headerRead;
     return true;
   }
   // The pager's data version read inside the shared snapshot: it moves
@@ -921,6 +939,8 @@ class SqliteStore final : public Store {
       return LastFailure(detail);
     }
     logHere_ = true;
+    // Exclusive locking keeps the log index in private memory.
+    sharedLogIndex_ = !exclusiveLocking;
     return 0;
   }
   // A file made before the index log gets it.
@@ -953,6 +973,21 @@ class SqliteStore final : public Store {
     stored_.clear();
     storedCounters_.clear();
     storedValid_ = false;
+  }
+  // The first copy of the shared log index's header as it stands; false
+  // when the connection keeps no shared log index.
+  bool LogIndexHeader(std::array<unsigned char, kLogIndexHeaderSize>* header) {
+    sqlite3_file* file = nullptr;
+    if (!sharedLogIndex_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr || file->pMethods->iVersion < 2) {
+      return false;
+    }
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kLogIndexPage, 0, &region) != SQLITE_OK || region == nullptr) return false;
+    file->pMethods->xShmBarrier(file);
+    const auto* bytes = static_cast<const volatile unsigned char*>(region);
+    for (std::size_t i = 0; i < header->size(); ++i) (*header)[i] = bytes[i];
+    return true;
   }
   bool PagerVersion(unsigned* version) {
     return sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, version) == SQLITE_OK;
@@ -1544,6 +1579,10 @@ class SqliteStore final : public Store {
   bool writing_ = false;
   std::uint64_t epoch_ = 0;
   std::int64_t seenVersion_ = -1;  // data_version at the last look
+  bool sharedLogIndex_ = false;  // a writable, shared open in WAL mode
+  // the shared log index's header taken just before that look
+  std::array<unsigned char, kLogIndexHeaderSize> logIndexHeader_{};
+  bool headerKnown_ = false;
   LastError error_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
   // the index log's mirror

@@ -135,7 +135,9 @@ bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, bool stored, Pr
       zip_source_free(source);
       return false;
     }
-    if (stored && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) return false;
+    const zip_int32_t method = stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    const zip_uint32_t level = stored ? 0 : kZipDeflateLevel;
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) != 0) return false;
   }
   return true;
 }

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// The deflate level a compressed archive is written at: zlib's own default,
+// several times faster than the best level for nearly the same size.
+constexpr std::uint32_t kZipDeflateLevel = 6;
+
 using ZipProgressCallback = std::int32_t (*)(const char* item, std::int32_t percent, std::int32_t value);
 
 struct ZipItem {

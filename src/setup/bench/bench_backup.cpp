@@ -111,13 +111,15 @@ bool MeasureCopyGaps(std::int32_t) {
   return true;
 }
 
-// libzip writing one file at its default compression, as the backup does.
+// libzip writing one file at the backup's compression.
 bool ZipOneFile(const std::string& source, const std::string& archive) {
   int error = 0;
   zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   zip_source_t* file = zip != nullptr ? zip_source_file(zip, source.c_str(), 0, -1) : nullptr;
-  bool ok = file != nullptr && zip_file_add(zip, "company.zrv", file, ZIP_FL_ENC_UTF_8) >= 0;
-  if (!ok && file != nullptr) zip_source_free(file);
+  const zip_int64_t index = file != nullptr ? zip_file_add(zip, "company.zrv", file, ZIP_FL_ENC_UTF_8) : -1;
+  bool ok = index >= 0 &&
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kZipDeflateLevel) == 0;
+  if (index < 0 && file != nullptr) zip_source_free(file);
   if (zip != nullptr) ok = (ok ? zip_close(zip) : (zip_discard(zip), -1)) == 0 && ok;
   return ok;
 }
