@@ -44,10 +44,10 @@ endif()
 # and the targets link the fuzzer's driver themselves. Only the code a fuzz
 # target exists to fuzz carries the coverage hooks (cmake/fuzz_coverage.txt):
 # in the rest, the test programs' own code among it, every comparison would
-# call a hook, which slowed the tests by an eighth and the build by a sixth. The build's own copy of the list adds
-# the unity groups that compile the files it names, and its name carries
-# the hash of what it is made from, so that a change to either compiles the
-# hooked code again.
+# call a hook, which slowed the tests by an eighth and the build by a sixth.
+# The build's own copy of the list adds the unity groups that compile the
+# files it names, and its name carries the hash of what it is made from, so
+# that a change to either compiles the hooked code again.
 if(ZORV_FUZZERS)
   set(ZORV_COVERAGE_SOURCE ${PROJECT_SOURCE_DIR}/cmake/fuzz_coverage.txt)
   file(SHA1 ${ZORV_COVERAGE_SOURCE} list_hash)
