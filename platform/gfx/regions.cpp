@@ -194,11 +194,15 @@ std::vector<RECT> RectsOf(const RECT& r) {
   return IsEmptyRect(r) ? std::vector<RECT>{} : std::vector<RECT>{r};
 }
 
+// The rectangle with its sides in order, left before right, top before bottom.
+RECT RightWayRound(int left, int top, int right, int bottom) {
+  return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
 }  // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-  return NewRegion(RectsOf({std::min(left, right), std::min(top, bottom), std::max(left, right),
-                            std::max(top, bottom)}));
+  return NewRegion(RectsOf(RightWayRound(left, top, right, bottom)));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {
@@ -212,8 +216,7 @@ HRGN CreateUnionRgn(const RECT* rects, int count) {
   parts.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const RECT& r = rects[i];
-    parts.push_back({std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                     std::max(r.top, r.bottom)});
+    parts.push_back(RightWayRound(r.left, r.top, r.right, r.bottom));
   }
   return NewRegion(CombineRects(parts, {}, RGN_OR));
 }
