@@ -3,7 +3,8 @@
 # one process (starting and ending a sanitized test program, half a CPU
 # second, costs more than most suites), a long suite alone, or, when
 # SUITE_EACH_CASE is set, one test per case in a process of its own.
-# The includer sets SUITE_PROGRAM, SUITE_FOLDER (the working folder) and
+# The includer sets SUITE_PROGRAM, SUITE_FOLDER (the working folder),
+# SUITE_DATA_HOMES (the folder of the tests' own user data folders) and
 # SUITE_EACH_CASE. A suite in SUITE_SERVER_SUITES is added again as
 # "<suite>.*@server", its companies made on the test database server that
 # the fixture "server" starts (SUITE_SERVER_STATE holds its service file),
@@ -49,22 +50,24 @@ function(start_early_when_long name)
   endif()
 endfunction()
 
-# Suites that write saved report files into the program folder's one
-# "Custom Reports" folder (one of them empties it after each case): their
-# processes never run at the same time.
-set(custom_report_folder_suites "CustomReportFolder" "ReportWindows")
 # Suites that make the word processor's merge template folder beside the
 # program and remove it afterwards.
 set(merge_template_folder_suites "MergeTemplates" "ToDoReceivablesReport" "ToDoListMerge" "CardMergeBatch")
 
+# Each test's user data folder (where the forms and saved custom reports
+# folders are) is its own: tests running side by side never see each other's
+# saved layouts or reports, and nothing is left in the data folder of whoever
+# runs them.
+function(data_home_of name variable)
+  string(MD5 hash "${name}")
+  set(${variable} "XDG_DATA_HOME=${SUITE_DATA_HOMES}/${hash}" PARENT_SCOPE)
+endfunction()
+
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
-  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "${suite_environment}")
-  foreach(suite ${custom_report_folder_suites})
-    if(name MATCHES "(^|:)${suite}\\.")
-      set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK custom_report_folder)
-    endif()
-  endforeach()
+  data_home_of("${name}" data_home)
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}"
+                       ENVIRONMENT "${suite_environment};${data_home}")
   foreach(suite ${merge_template_folder_suites})
     if(name MATCHES "(^|:)${suite}\\.")
       set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK merge_template_folder)
@@ -79,8 +82,9 @@ function(add_server_suite_test suite)
     set(filter "${filter}:-${SUITE_SERVER_EXCLUDE}")
   endif()
   add_test("${suite}.*@server" "${SUITE_SERVER_RUN}" run "${SUITE_SERVER_STATE}" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
+  data_home_of("${suite}.*@server" data_home)
   set_tests_properties("${suite}.*@server" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" FIXTURES_REQUIRED server
-                       ENVIRONMENT "${suite_environment};ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
+                       ENVIRONMENT "${suite_environment};${data_home};ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
   start_early_when_long("${suite}.*@server")
 endfunction()
 

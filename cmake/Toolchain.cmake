@@ -158,6 +158,7 @@ function(zorv_test name)
   file(GENERATE OUTPUT ${include_file} CONTENT
        "set(SUITE_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(SUITE_FOLDER [==[${CMAKE_BINARY_DIR}/bin]==])
+set(SUITE_DATA_HOMES [==[${CMAKE_BINARY_DIR}/test_data]==])
 set(SUITE_EACH_CASE ${A_EACH_CASE})
 set(SUITE_SERVER_SUITES [==[${A_SERVER_SUITES}]==])
 set(SUITE_SERVER_EXCLUDE [==[${server_exclude}]==])

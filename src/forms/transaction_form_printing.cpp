@@ -1,5 +1,7 @@
 #include "forms/transaction_form_printing.h"
 
+#include <algorithm>
+
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "forms/batch_layout_list.h"
@@ -100,17 +102,33 @@ std::int32_t UsualForm(std::int32_t formType) {
   return first;
 }
 
+FormLayoutEntry CatalogueEntryAt(std::int32_t form) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  if (form <= 0 || static_cast<std::size_t>(form) >= catalogue.size()) return {};
+  return catalogue[static_cast<std::size_t>(form)];
+}
+
+std::int32_t CataloguePositionOf(const FormLayoutEntry& entry) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  const auto found = std::find(catalogue.begin() + (catalogue.empty() ? 0 : 1), catalogue.end(), entry);
+  return found == catalogue.end() ? -1 : static_cast<std::int32_t>(found - catalogue.begin());
+}
+
 // The form of the print menu's first item: the one the window's card names,
 // else the one remembered from the last choice when it is of the window's
-// form type, else the usual layout.
+// form type, else the usual layout. The remembered form is found again by
+// its entry: a layout saved or removed in the forms folder since moves the
+// others' positions.
 std::int32_t DefaultForm(std::int32_t kind, std::int32_t remembered) {
   const std::int32_t formType = WindowFormType(kind);
   if (formType < 0) return -1;
+  const FormLayoutEntry last = CatalogueEntryAt(remembered);
   FormCatalogue_Rebuild(FormGroupOfType(formType));
   const std::int32_t card = SalesWindow_State(SalesWindow_SideOfKind(kind)).document.header.CardId;
   const std::int32_t named = CardLayoutPosition(card, formType);
   if (named > 0) return named;
-  return IsFormOfType(remembered, formType) ? remembered : UsualForm(formType);
+  const std::int32_t again = CataloguePositionOf(last);
+  return IsFormOfType(again, formType) ? again : UsualForm(formType);
 }
 
 sys::CString FormName(std::int32_t form) {

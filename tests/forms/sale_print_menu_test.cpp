@@ -38,6 +38,7 @@ using formstest::PdfWords;
 
 constexpr std::int16_t kServiceLayout = 0;  // prints service invoices, form type 1
 constexpr std::int32_t kServiceInvoice = 1;
+constexpr std::int32_t kItemInvoice = 2;
 constexpr std::int16_t kLayoutList = 130;
 // The custom layouts' elements stand two inches lower than the standard's.
 constexpr std::int32_t kDrop = 2000;
@@ -210,6 +211,17 @@ TEST_F(SalePrintMenuTest, TheFirstItemNamesTheCardsForm) {
   DisposeAppWindow(sales_.Slot());
   OpenSale(SaleOfCustomer("Gone Away", "00000045"));
   EXPECT_EQ(FirstItem(), "Counter Invoice") << "the form remembered from the first item";
+}
+
+// A layout saved in the forms folder meanwhile, sorted before the form
+// remembered, leaves the first item naming that form.
+TEST_F(SalePrintMenuTest, TheFormRememberedStaysAfterALayoutIsSavedBeforeIt) {
+  OpenSale(SaleOfCustomer("counter invoice", "00000047"));
+  EXPECT_EQ(FirstItem(), "Counter Invoice");
+  DisposeAppWindow(sales_.Slot());
+  formstest::SaveDroppedLayout(kItemInvoice, "Card Invoice", kDrop);
+  OpenSale(SaleOfCustomer("Gone Away", "00000048"));
+  EXPECT_EQ(FirstItem(), "Counter Invoice");
 }
 
 // A sale e-mailed on its own goes with the form its card names, as it
