@@ -100,8 +100,10 @@ const char* const kPlanSetting =
 // (holding back the server's cleanup), and the next read connects again.
 const char* const kReadBegin =
     "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
-// The newest event and the snapshot the look's transaction reads in.
-const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_snapshot()::text FROM event";
+// The newest event and the snapshot the look's transaction reads in,
+// prepared once: planned afresh at every look, it cost the server more
+// than the rest of the look.
+const char* const kNewestEventSql = "SELECT coalesce(max(seq), 0), pg_current_snapshot()::text FROM event";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
@@ -684,18 +686,21 @@ class PostgresStore final : public Store {
       return LastEventSeq(version);
     }
     Settle();
-    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
-    Result r(PQexec(conn_, look.c_str()));
-    reading_ = r.Ok() && r.Rows() == 1;
-    if (reading_) {
-      *version = r.Int(0, 0);
-      std::string snapshot = r.Text(0, 1);
-      if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
-      lookSnapshot_ = std::move(snapshot);
-      lookEpoch_ = epoch_;
-      return true;
+    if (const char* newest = Prepared(kNewestEventSql, 0)) {
+      const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
+      const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
+      Result r(PQexec(conn_, look.c_str()));
+      if (r.Ok() && r.Rows() == 1) {
+        reading_ = true;
+        *version = r.Int(0, 0);
+        std::string snapshot = r.Text(0, 1);
+        if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
+        lookSnapshot_ = std::move(snapshot);
+        lookEpoch_ = epoch_;
+        return true;
+      }
     }
+    reading_ = false;
     NextEpoch();
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
     return LastEventSeq(version);  // on a connection made again, when it was lost
