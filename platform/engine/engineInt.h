@@ -196,6 +196,9 @@ class Store {
   virtual bool Sessions(std::vector<SessionRow>* rows) = 0;
 
   virtual bool DataVersion(std::int64_t* version) = 0;  // changes when another connection commits
+  // Whether no other connection has committed since the last DataVersion,
+  // told without a read; a back end that cannot tell so cheaply says no.
+  virtual bool NothingCommittedSinceLook() { return false; }
   // Names the snapshot the reads share, beginning it when none is held and
   // ending nothing: two reads under one name see the same rows but for
   // this connection's own writes.
@@ -371,6 +374,7 @@ struct PoolEntry {
   int uses = 0;
   bool deleted = false;
   bool isNew = false;  // created in the open update and not stored yet (original is empty)
+  std::uint64_t readEpoch = 0;  // the store's read epoch when the stored body was taken
 };
 // A type's counters as the open update holds them; written to the file at
 // commit and before a savepoint when changed.
@@ -414,10 +418,12 @@ struct BodiesAhead {
   std::uint64_t writeStamp = 0;
   std::uint64_t readEpoch = 0;
 };
-// The bodies of records used and released while reads are held outside an
-// update: the held snapshot cannot move under them, so a later use takes
-// the body kept instead of reading the file again. Good while neither this
-// program wrote nor the snapshot ended since.
+// The bodies of records used and released unchanged outside an update, as
+// read at one read epoch: a later use takes the body kept instead of reading
+// the file again. Good while neither this program wrote nor the epoch moved
+// on since, and while reads are held (the held snapshot cannot move under
+// them) or the store tells that nobody committed since its last look (the
+// file holds what the snapshot of the epoch held).
 struct HeldBodies {
   std::unordered_map<std::uint64_t, Bytes> bodies;
   std::size_t bytes = 0;

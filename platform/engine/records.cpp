@@ -475,14 +475,20 @@ void ForgetBodiesAhead(Db& db, int type, std::int32_t id) {
 
 // Whether the held bodies still hold what the file holds for this program.
 bool HeldBodiesGood(Db& db) {
-  return db.readHolds > 0 && db.txnLevel == 0 && db.heldBodies.writeStamp == db.writeStamp &&
-         db.heldBodies.readEpoch == db.store->ReadEpoch();
+  return db.txnLevel == 0 && db.heldBodies.writeStamp == db.writeStamp &&
+         db.heldBodies.readEpoch == db.store->ReadEpoch() &&
+         (db.readHolds > 0 || db.store->NothingCommittedSinceLook());
 }
 
-// Keeps the body of a record released unchanged while reads are held.
-void KeepHeldBody(Db& db, int type, std::int32_t id, Bytes body) {
-  if (db.readHolds == 0 || db.txnLevel > 0) return;
+// Keeps the body of a record released unchanged outside an update, when it
+// was read at the epoch that stands.
+void KeepHeldBody(Db& db, int type, std::int32_t id, Bytes body, std::uint64_t readEpoch) {
+  if (db.txnLevel > 0 || readEpoch != db.store->ReadEpoch()) return;
   HeldBodies& held = db.heldBodies;
+  if (db.readHolds == 0 && !db.store->NothingCommittedSinceLook()) {
+    held = HeldBodies{};
+    return;
+  }
   if (!HeldBodiesGood(db) || held.bytes + body.size() > kMostHeldBytes) {
     held.bodies.clear();
     held.bytes = 0;
@@ -527,6 +533,7 @@ Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint
     auto entry = std::make_unique<PoolEntry>();
     entry->original = std::move(r.body);
     entry->body = entry->original;
+    entry->readEpoch = db.store->ReadEpoch();
     e = entry.get();
     db.pool.emplace(PoolKey(type, id), std::move(entry));
   } else if (e->deleted) {
@@ -640,7 +647,7 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
     if (db.txnLevel > 0 && !e->isNew && !e->deleted) return KeepReleased(db, type, id, *e);
     const bool unchanged = !e->isNew && !e->deleted && e->body == e->original;
     if (Err err = StoreEntry(db, type, id, *e)) return err;
-    if (unchanged) KeepHeldBody(db, type, id, std::move(e->original));
+    if (unchanged) KeepHeldBody(db, type, id, std::move(e->original), e->readEpoch);
     db.marked.erase(PoolKey(type, id));
     db.pool.erase(PoolKey(type, id));
     return 0;

@@ -819,6 +819,12 @@ class SqliteStore final : public Store {
     headerKnown_ = headerRead;
     return true;
   }
+  // The shared log index's header as the last look took it: every commit
+  // rewrites it.
+  bool NothingCommittedSinceLook() override {
+    std::array<unsigned char, kLogIndexHeaderSize> header{};
+    return !writing_ && headerKnown_ && LogIndexHeader(&header) && header == logIndexHeader_;
+  }
   // The pager's data version read inside the shared snapshot: it moves
   // when a snapshot shows another connection's commit.
   bool SnapshotName(std::string* name) override {

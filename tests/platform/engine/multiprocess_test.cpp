@@ -531,6 +531,27 @@ TEST_F(HeldReads, ARecordUsedAgainInsideAHoldIsTheSnapshotsUntilAWriteOrTheEnd) 
   EXPECT_EQ(Used(), "5 -7");
 }
 
+// Outside a hold a record used again is taken as it was kept at its
+// release while nobody committed since the last look. On a file a commit
+// after the look shows at the next use, as a new read shows it; the
+// server's look begins the next snapshot itself, so there it shows after
+// the next look.
+TEST_F(HeldReads, ARecordUsedAgainOutsideAHoldShowsACommitMadeAfterTheLastLook) {
+  const auto look = [&] {
+    IMStatus status{};
+    EXPECT_TRUE(IMRPreProcessEvents(reader_->im, &status));
+  };
+  look();
+  EXPECT_EQ(Used(), "1 1");
+  look();
+  EXPECT_EQ(Used(), "1 1");
+  look();
+  Change(writer_->db, id_, kU16, 99);
+  if (!OnServer()) EXPECT_EQ(Used(), "99 1");
+  look();
+  EXPECT_EQ(Used(), "99 1");
+}
+
 // The change count stands for what the reads see: it moves with another
 // program's commit once a look lets the reads see it, with this program's
 // own change and with an aborted update; no two openings share one. On a
