@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/rounding.h"
@@ -10,6 +12,7 @@
 #include "data/key_walks.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "ledger/account_history.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
@@ -373,10 +376,42 @@ double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd)
   return sum;
 }
 
+namespace {
+
+// The earnings rows of each point worked out in a kept run.
+struct KeptEarningsRows {
+  std::int32_t runs = 0;
+  bool keeping = false;
+  std::map<std::pair<DayNumber, std::int32_t>, EarningsRows> rows;
+};
+KeptEarningsRows keptEarnings;
+
+}  // namespace
+
+void BeginKeptEarningsRows() {
+  if (keptEarnings.runs++ > 0) return;
+  keptEarnings.rows.clear();
+  keptEarnings.keeping = IsInTransaction() == 0;
+}
+
+void EndKeptEarningsRows() {
+  if (keptEarnings.runs == 0 || --keptEarnings.runs > 0) return;
+  keptEarnings.keeping = false;
+  keptEarnings.rows.clear();
+}
+
 bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
   const std::int32_t current = GetLinkedAccount(0, 0);
   const std::int32_t retained = GetLinkedAccount(1, 0);
   if (day == 0 || current == 0 || retained == 0 || current == retained) return false;
+  const std::pair<DayNumber, std::int32_t> point{day, yearEnd};
+  if (keptEarnings.keeping) {
+    const auto kept = keptEarnings.rows.find(point);
+    if (kept != keptEarnings.rows.end()) {
+      *rows = kept->second;
+      return true;
+    }
+  }
   std::int32_t yearIndex = 0;
   std::int16_t period = 0;
   Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
@@ -390,5 +425,6 @@ bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
   rows->current = RoundToDecimals(
       2, profitAndLoss + OwnLinesOfYearTo(current, static_cast<std::int16_t>(yearIndex), {day, yearEnd}));
   rows->retained = RoundToDecimals(2, both - rows->current);
+  if (keptEarnings.keeping) keptEarnings.rows[point] = *rows;
   return true;
 }
