@@ -533,7 +533,7 @@ void Report_Generate(void* pageContext) {
   // The whole run reads one snapshot of the file, its records without a
   // look for other users' changes at each one.
   BeginHeldReads();
-  BeginKeptEarningsRows();
+  BeginKeptStatementFigures();
   if (!ProgramFailureFlag) {
     SetRecordCacheMode(true);
     BuildRecordList(list);
@@ -555,7 +555,7 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
-  EndKeptEarningsRows();
+  EndKeptStatementFigures();
   EndHeldReads();
   DestroyCashBasisCalculator();
   DestroyPayrollAccrualRows();
