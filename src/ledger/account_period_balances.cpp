@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/rounding.h"
@@ -10,6 +13,7 @@
 #include "data/key_walks.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "ledger/account_history.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
@@ -23,6 +27,17 @@ constexpr int kAccountYearKeyLength = 6;
 constexpr std::size_t kPeriodsReadAsTheYear = 7;
 constexpr int kDepthLimit = 8;
 std::int64_t linesRead = 0;
+
+// What a kept run has worked out: the earnings rows of each point, and each
+// detail account's journal-line totals of some periods of a later year.
+using LinesKey = std::tuple<std::int32_t, std::int16_t, std::vector<std::int16_t>>;
+struct KeptStatementFigures {
+  std::int32_t runs = 0;
+  bool keeping = false;
+  std::map<std::pair<DayNumber, std::int32_t>, EarningsRows> earnings;
+  std::map<LinesKey, std::vector<double>> lines;
+};
+KeptStatementFigures kept;
 
 struct Point {
   DayNumber day;
@@ -155,6 +170,18 @@ void AddInto(std::vector<double>* sums, const std::vector<double>& more) {
   for (std::size_t k = 0; k < sums->size(); ++k) (*sums)[k] = RoundToDecimals(2, (*sums)[k] + more[k]);
 }
 
+// A detail account's own lines of each period, read once in a kept run.
+std::vector<double> OwnLinesOfPeriods(std::int32_t account, std::int16_t yearIndex,
+                                      const std::vector<std::int16_t>& periods) {
+  if (!kept.keeping) return Accounts_PeriodsLinesTotals({{account, yearIndex, periods}})[0];
+  LinesKey key{account, yearIndex, periods};
+  const auto found = kept.lines.find(key);
+  if (found != kept.lines.end()) return found->second;
+  std::vector<double> sums = Accounts_PeriodsLinesTotals({{account, yearIndex, periods}})[0];
+  kept.lines.emplace(std::move(key), sums);
+  return sums;
+}
+
 // The lines of each of some periods of a fiscal year the stored period
 // totals do not keep apart (the years after the current one), in one walk
 // of the accounts: a header's are its children's, and the current-earnings
@@ -170,7 +197,7 @@ std::vector<double> LinesOfPeriods(const std::uint8_t* record, std::int16_t year
     return sums;
   }
   const std::int32_t id = GetField<std::int32_t>(record, 8);
-  sums = Accounts_PeriodsLinesTotals({{id, yearIndex, periods}})[0];
+  sums = OwnLinesOfPeriods(id, yearIndex, periods);
   if (id != GetLinkedAccount(0, 0) || depth >= kDepthLimit) return sums;
   for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
     const std::uint8_t* topRecord = top != id ? UseRecordAtLeast(kRecordTypeAccount, top, account::kSize) : nullptr;
@@ -373,10 +400,32 @@ double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd)
   return sum;
 }
 
+void BeginKeptStatementFigures() {
+  if (kept.runs++ > 0) return;
+  kept.earnings.clear();
+  kept.lines.clear();
+  kept.keeping = IsInTransaction() == 0;
+}
+
+void EndKeptStatementFigures() {
+  if (kept.runs == 0 || --kept.runs > 0) return;
+  kept.keeping = false;
+  kept.earnings.clear();
+  kept.lines.clear();
+}
+
 bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
   const std::int32_t current = GetLinkedAccount(0, 0);
   const std::int32_t retained = GetLinkedAccount(1, 0);
   if (day == 0 || current == 0 || retained == 0 || current == retained) return false;
+  const std::pair<DayNumber, std::int32_t> point{day, yearEnd};
+  if (kept.keeping) {
+    const auto found = kept.earnings.find(point);
+    if (found != kept.earnings.end()) {
+      *rows = found->second;
+      return true;
+    }
+  }
   std::int32_t yearIndex = 0;
   std::int16_t period = 0;
   Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
@@ -390,5 +439,6 @@ bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
   rows->current = RoundToDecimals(
       2, profitAndLoss + OwnLinesOfYearTo(current, static_cast<std::int16_t>(yearIndex), {day, yearEnd}));
   rows->retained = RoundToDecimals(2, both - rows->current);
+  if (kept.keeping) kept.earnings[point] = *rows;
   return true;
 }

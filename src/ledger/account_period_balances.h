@@ -63,5 +63,12 @@ struct EarningsRows {
 };
 // False (rows untouched) without both accounts or without a date.
 bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows);
+// A run that writes nothing (a report's rows): between Begin and End the
+// earnings rows of each point, and each account's journal-line totals of
+// the years after the current one, are worked out once, however many rows,
+// headers and fields ask for them. Runs nest; begun inside an update,
+// nothing is kept.
+void BeginKeptStatementFigures();
+void EndKeptStatementFigures();
 // The journal lines these routines have read since the program started.
 std::int64_t AccountBalanceLinesRead();

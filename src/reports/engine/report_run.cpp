@@ -19,6 +19,7 @@
 #include "data/record_access.h"
 #include "data/record_cache.h"
 #include "data/updates.h"
+#include "ledger/account_period_balances.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -532,6 +533,7 @@ void Report_Generate(void* pageContext) {
   // The whole run reads one snapshot of the file, its records without a
   // look for other users' changes at each one.
   BeginHeldReads();
+  BeginKeptStatementFigures();
   if (!ProgramFailureFlag) {
     SetRecordCacheMode(true);
     BuildRecordList(list);
@@ -553,6 +555,7 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
+  EndKeptStatementFigures();
   EndHeldReads();
   DestroyCashBasisCalculator();
   DestroyPayrollAccrualRows();
