@@ -10,10 +10,16 @@ if(CCACHE_PROGRAM)
 endif()
 
 # The gold linker, part of binutils, links the large sanitized programs in
-# half the wall time (a quarter less CPU) of the default one.
+# half the wall time (a quarter less CPU) of the default one, and lld, where
+# it is installed, the sanitized build's programs in half the CPU of gold.
+# lld links with one thread: its threads took a third more CPU, and the
+# build runs its links beside compiles.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold ZORV_HAS_GOLD)
-if(ZORV_HAS_GOLD)
+check_linker_flag(CXX -fuse-ld=lld ZORV_HAS_LLD)
+if(ZORV_SANITIZE AND ZORV_HAS_LLD)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
+elseif(ZORV_HAS_GOLD)
   add_link_options(-fuse-ld=gold)
 endif()
 
