@@ -10,10 +10,16 @@ if(CCACHE_PROGRAM)
 endif()
 
 # The gold linker, part of binutils, links the large sanitized programs in
-# half the wall time (a quarter less CPU) of the default one.
+# half the wall time (a quarter less CPU) of the default one, and lld, where
+# it is installed, the sanitized build's programs in half the CPU of gold.
+# lld links with one thread: its threads took a third more CPU, and the
+# build runs its links beside compiles.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold ZORV_HAS_GOLD)
-if(ZORV_HAS_GOLD)
+check_linker_flag(CXX -fuse-ld=lld ZORV_HAS_LLD)
+if(ZORV_SANITIZE AND ZORV_HAS_LLD)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
+elseif(ZORV_HAS_GOLD)
   add_link_options(-fuse-ld=gold)
 endif()
 
@@ -67,6 +73,9 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 # The sanitized build precompiles the standard headers most areas include,
 # and with GoogleTest most tests, once for all areas and once for all test
 # programs: parsing them was a third of an area's file and half of a test's.
+# The math, time, file and random-number headers are among them although
+# only a third to a half of the files include them: parsed each time, they
+# were the costliest headers left.
 # -pthread goes everywhere: it defines _REENTRANT, as the SDL and Pango flags
 # of some areas do, and a precompiled header is used only under the same
 # macros. (The release build keeps plain headers: GCC 12 warns wrongly about
@@ -75,8 +84,8 @@ if(ZORV_SANITIZE)
   add_compile_options(-pthread)
   add_link_options(-pthread)
 endif()
-set(ZORV_AREA_HEADERS <algorithm> <cstring> <functional> <map> <memory> <string> <vector>)
-set(ZORV_TEST_HEADERS <gtest/gtest.h> ${ZORV_AREA_HEADERS} <filesystem>)
+set(ZORV_AREA_HEADERS <algorithm> <chrono> <cmath> <cstring> <filesystem> <functional> <map> <memory> <string> <vector>)
+set(ZORV_TEST_HEADERS <gtest/gtest.h> ${ZORV_AREA_HEADERS} <fstream> <random>)
 
 # zorv_precompile(target owner headers...) gives the target the precompiled
 # headers in the sanitized build; the first target of a kind builds them (its

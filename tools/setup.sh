@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ clang libclang-rt-14-dev llvm cmake ninja-build ccache pkg-config
+  build-essential g++ clang libclang-rt-14-dev llvm lld cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev libpng-dev libjpeg-dev sqlite3
   libxerces-c-dev libcrypto++-dev libhpdf-dev
