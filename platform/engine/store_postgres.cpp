@@ -126,12 +126,16 @@ const char* const kKeysFromSql =
 // holds them: a fraction of the server's work of one look-up of rec's key
 // index a record. The range may hold records of other keys too; they come
 // as well, at most one for each key. Other keys come each with its record
-// in its row, in key order.
+// in its row, in key order. Each branch that gives keys sorts them: the
+// server joins keys to records in whatever order its plan finds cheapest
+// (with statistics of the tables, in the order rec holds them), and a
+// plan made again when the statistics change may do so mid-walk.
 const char* const kRecordsOfKeys =
     ", b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close FROM k)"
-    " SELECT k.key, k.id, r.kind, r.flags, r.body FROM k LEFT JOIN rec r ON r.type=k.type AND r.id=k.id"
-    " WHERE NOT (SELECT close FROM b)"
-    " UNION ALL SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea FROM k WHERE (SELECT close FROM b)"
+    " (SELECT k.key, k.id, r.kind, r.flags, r.body FROM k LEFT JOIN rec r ON r.type=k.type AND r.id=k.id"
+    " WHERE NOT (SELECT close FROM b) ORDER BY k.key)"
+    " UNION ALL (SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea FROM k WHERE (SELECT close FROM b)"
+    " ORDER BY key)"
     " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1"
     " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)";
 const std::string kKeysWithRecordsAfterText = std::string("WITH k AS MATERIALIZED (") + kTypedKeysAfterSql + ")" +

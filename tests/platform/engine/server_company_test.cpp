@@ -467,6 +467,21 @@ TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
   DMExit(other);
 }
 
+// The server's clock, in microseconds.
+std::int64_t ServerMoment(const std::string& path) {
+  return AskFile(path, "SELECT (extract(epoch FROM clock_timestamp()) * 1000000)::bigint");
+}
+
+// How many connections to the company, besides the one asking, began after
+// the moment. (A count of them all would take in a connection closed just
+// before the moment that the server had not finished ending.)
+std::int64_t ConnectionsSince(const std::string& path, std::int64_t moment) {
+  const std::string sql =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()"
+      " AND backend_start>to_timestamp(" + std::to_string(moment) + " / 1000000.0)";
+  return AskFile(path, sql.c_str());
+}
+
 // The records of a walk over index 2: (u16, id) to u32.
 using Model = std::map<std::pair<std::uint16_t, std::int32_t>, std::uint32_t>;
 
@@ -597,9 +612,12 @@ TEST_F(ServerCompanies, APlainWalkReadAheadInRangesHandsOutEveryRecordAsItStands
     model[{keyOf(id), id}] = 100000u + static_cast<std::uint32_t>(id);
   }
   ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  // Statistics as the server's own background analysis makes them a while
+  // after such a load: with them the server may join a round's keys to
+  // their records in the records' stored order, not the keys'.
+  ASSERT_GE(AskFile(path_, "ANALYZE"), 0);
   DMHandle other = OpenSharedInAnother();
-  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
-  const std::int64_t connections = AskFile(path_, kOthers);
+  const std::int64_t since = ServerMoment(path_);
   // The steps that read a new chunk: 8 records, then 16, 32...
   const std::set<std::size_t> chunkStarts = {1, 9, 25, 57, 121, 249, 505, 1017, 2041};
   const struct {
@@ -619,7 +637,7 @@ TEST_F(ServerCompanies, APlainWalkReadAheadInRangesHandsOutEveryRecordAsItStands
       const std::int32_t id = expected->first.second;
       ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
       if (chunkStarts.count(steps) == 0 || std::distance(expected, model.end()) < 4) continue;
-      if (steps == 121) EXPECT_GT(AskFile(path_, kOthers), connections) << "the walk made no second connection";
+      if (steps == 121) EXPECT_GT(ConnectionsSince(path_, since), 0) << "the walk made no second connection";
       // Changed: two steps on, and the next id, under another key. Deleted:
       // three steps on.
       const auto neighbour = model.find({keyOf(id + 1), id + 1});
@@ -707,8 +725,7 @@ TEST_F(ServerCompanies, AVisitsRangesAskedAheadHandOutEveryRecordAsItStands) {
   }
   ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
   DMHandle other = OpenSharedInAnother();
-  const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
-  const std::int64_t connections = AskFile(path_, kOthers);
+  const std::int64_t since = ServerMoment(path_);
   // One record changed in each range after the first, one deleted in the fourth.
   const std::vector<std::int32_t> changed = {ids[1100], ids[2100], ids[3100], ids[4900]};
   const auto otherCommits = [&](std::uint32_t value, std::int32_t removed) {
@@ -732,7 +749,7 @@ TEST_F(ServerCompanies, AVisitsRangesAskedAheadHandOutEveryRecordAsItStands) {
   const auto before = model;
   ASSERT_NO_FATAL_FAILURE(otherCommits(7, ids[3500]));
   const auto midway = [&] {
-    EXPECT_GT(AskFile(path_, kOthers), connections) << "no range was asked for ahead on a second connection";
+    EXPECT_GT(ConnectionsSince(path_, since), 0) << "no range was asked for ahead on a second connection";
     otherCommits(9, 0);
   };
   EXPECT_EQ(VisitedValues(db_, ids, midway), before) << "commits after the snapshot began, before the visit and midway";
@@ -773,12 +790,12 @@ TEST_F(ServerCompanies, ACompanyClosedMidWalkLeavesNoConnectionBehind) {
   }
   ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
   const char* kOthers = "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND pid<>pg_backend_pid()";
-  const std::int64_t before = AskFile(path_, kOthers);
+  const std::int64_t since = ServerMoment(path_);
   ASSERT_TRUE(DMHoldReads(db_, 1));
   ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
   ASSERT_NE(DMFirstRecordBatch(db_, kType, 2, 0), nullptr);
   ASSERT_NE(DMNextRecordBatch(db_, kType, 2, 0), nullptr);
-  EXPECT_GT(AskFile(path_, kOthers), before) << "the walk made no second connection";
+  EXPECT_GT(ConnectionsSince(path_, since), 0) << "the walk made no second connection";
   ASSERT_TRUE(DMCloseDataFile(db_, 0));
   const auto start = std::chrono::steady_clock::now();
   // Well within the ten seconds after which the server itself ends a
