@@ -20,6 +20,7 @@
 #include "core/settings_list.h"
 #include "core/string_lists.h"
 #include "core/system_version.h"
+#include "forms/pdf_words.h"
 #include "services/pdf_device.h"
 #include "services/pdf_printing.h"
 #include "services/printing_manager.h"
@@ -29,19 +30,6 @@
 #include "win/headless.h"
 
 namespace {
-
-// What a command writes to its standard output; the commands here are fixed
-// tool names with paths of the test's own folder.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -136,20 +124,20 @@ bool DrawReportPage(PdfDevice* device, void* rowsData) {
 }
 
 TEST_F(PdfOutput, ReportPageGoesToAPdfFileWithStandardFonts) {
-  if (CommandOutput("command -v pdftotext pdffonts pdftoppm").empty())
+  if (formstest::CommandOutput("command -v pdftotext pdffonts pdftoppm").empty())
     GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts, pdftoppm) are not installed";
   const std::string path = folder_.Native("trial balance.pdf");
   int rows = 12;
   ASSERT_TRUE(PrintToPdf(path.c_str(), DrawReportPage, &rows));
   EXPECT_FALSE(IsPdfOutputActive());
 
-  const std::string text = CommandOutput("pdftotext -layout '" + path + "' -");
+  const std::string text = formstest::CommandOutput("pdftotext -layout '" + path + "' -");
   EXPECT_NE(text.find("Trial Balance"), std::string::npos) << text;
   EXPECT_NE(text.find("Account 1011"), std::string::npos);
   EXPECT_NE(text.find("(2,469.56)"), std::string::npos) << text;  // a negative amount in its template
   EXPECT_NE(text.find("Figures as of the end"), std::string::npos);
 
-  const std::string fonts = CommandOutput("pdffonts '" + path + "'");
+  const std::string fonts = formstest::CommandOutput("pdffonts '" + path + "'");
   EXPECT_NE(fonts.find("Times-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;  // Arial, and the missing face's fallback
   EXPECT_NE(fonts.find("Courier"), std::string::npos) << fonts;
@@ -157,7 +145,7 @@ TEST_F(PdfOutput, ReportPageGoesToAPdfFileWithStandardFonts) {
   EXPECT_EQ(fonts.find(" yes "), std::string::npos) << "nothing embedded:\n" << fonts;
 
   const std::string image = folder_.Native("page");
-  CommandOutput("pdftoppm -r 30 -png '" + path + "' '" + image + "'");
+  formstest::CommandOutput("pdftoppm -r 30 -png '" + path + "' '" + image + "'");
   const std::string png = ReadFile(image + "-1.png");
   ASSERT_GT(png.size(), 100u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -254,7 +242,7 @@ TEST_F(PdfOutput, TextTooLowForItsBoxIsNotDrawn) {
 }
 
 TEST_F(PdfOutput, PicturesArePlacedAsJpegFiles) {
-  if (CommandOutput("command -v pdfimages").empty()) GTEST_SKIP() << "poppler-utils (pdfimages) are not installed";
+  if (formstest::CommandOutput("command -v pdfimages").empty()) GTEST_SKIP() << "poppler-utils (pdfimages) are not installed";
   // A 4 x 4 picture, a packed 32-bit DIB, half red and half blue.
   constexpr int kSide = 4;
   void* picture = NewHandle(sizeof(gdi::BITMAPINFOHEADER) + kSide * kSide * 4);
@@ -282,7 +270,7 @@ TEST_F(PdfOutput, PicturesArePlacedAsJpegFiles) {
   EXPECT_FALSE(device.PlaceImageFile(folder_.Native("missing.jpg").c_str(), DoubleRect{0, 0, 100, 100}));
   ASSERT_TRUE(device.Finish(path.c_str()));
   DisposeHandle(picture);
-  const std::string images = CommandOutput("pdfimages -list '" + path + "'");
+  const std::string images = formstest::CommandOutput("pdfimages -list '" + path + "'");
   EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
 }
 

@@ -4,7 +4,6 @@
 // and the Save step of printing to a PDF file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "forms/pdf_words.h"
 #include "gfx/printing.h"
 #include "services/pdf_printing.h"
 #include "services/printing_manager.h"
@@ -33,17 +33,6 @@ namespace {
 
 constexpr char kPdfPrinter[] = "Save as PDF file";
 constexpr std::int16_t kOutputWordsList = 20114;  // its first item is the printing word
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -154,7 +143,7 @@ TEST_F(Printing, PrintDialogTriesAgainWhenThePrinterHasGone) {
 }
 
 TEST_F(Printing, RecordedPagesPrintOnThePdfFilePrinter) {
-  if (CommandOutput("command -v pdfinfo pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+  if (formstest::CommandOutput("command -v pdfinfo pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
   ChoosePdfPrinter();
   GetPageSize();
   EXPECT_EQ(GetPrintError(), 0);
@@ -186,7 +175,7 @@ TEST_F(Printing, RecordedPagesPrintOnThePdfFilePrinter) {
   ReleasePrinterIC(ic);
   PictureList_KillAll(&pages);
   EXPECT_EQ(pages.pictures, nullptr);
-  const std::string info = CommandOutput("pdfinfo '" + path + "'");
+  const std::string info = formstest::CommandOutput("pdfinfo '" + path + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
 
@@ -215,7 +204,7 @@ TEST_F(Printing, RecordedPagesPrintOnThePdfFilePrinter) {
 
 TEST_F(Printing, PagesReachACupsPdfPrinter) {
   std::string cupsPdf;
-  std::istringstream printers(CommandOutput("lpstat -e 2>/dev/null"));
+  std::istringstream printers(formstest::CommandOutput("lpstat -e 2>/dev/null"));
   for (std::string name; std::getline(printers, name);) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
