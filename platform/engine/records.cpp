@@ -473,23 +473,29 @@ void ForgetBodiesAhead(Db& db, int type, std::int32_t id) {
   }
 }
 
-// Whether the held bodies still hold what the file holds for this program.
-bool HeldBodiesGood(Db& db) {
-  return db.txnLevel == 0 && db.heldBodies.writeStamp == db.writeStamp &&
-         db.heldBodies.readEpoch == db.store->ReadEpoch() &&
-         (db.readHolds > 0 || db.store->NothingCommittedSinceLook());
+// Whether the file still shows what the reads of this epoch saw: reads are
+// held, or nobody committed since the last look.
+bool SnapshotStands(Db& db) { return db.readHolds > 0 || db.store->NothingCommittedSinceLook(); }
+
+// Whether the held bodies were kept since this program's last write, at the
+// read epoch that stands.
+bool HeldBodiesCurrent(Db& db) {
+  return db.heldBodies.writeStamp == db.writeStamp && db.heldBodies.readEpoch == db.store->ReadEpoch();
 }
+
+// Whether the held bodies still hold what the file holds for this program.
+bool HeldBodiesGood(Db& db) { return db.txnLevel == 0 && HeldBodiesCurrent(db) && SnapshotStands(db); }
 
 // Keeps the body of a record released unchanged outside an update, when it
 // was read at the epoch that stands.
 void KeepHeldBody(Db& db, int type, std::int32_t id, Bytes body, std::uint64_t readEpoch) {
   if (db.txnLevel > 0 || readEpoch != db.store->ReadEpoch()) return;
   HeldBodies& held = db.heldBodies;
-  if (db.readHolds == 0 && !db.store->NothingCommittedSinceLook()) {
+  if (!SnapshotStands(db)) {
     held = HeldBodies{};
     return;
   }
-  if (!HeldBodiesGood(db) || held.bytes + body.size() > kMostHeldBytes) {
+  if (!HeldBodiesCurrent(db) || held.bytes + body.size() > kMostHeldBytes) {
     held.bodies.clear();
     held.bytes = 0;
     held.writeStamp = db.writeStamp;
