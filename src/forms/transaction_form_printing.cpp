@@ -114,21 +114,43 @@ std::int32_t CataloguePositionOf(const FormLayoutEntry& entry) {
   return found == catalogue.end() ? -1 : static_cast<std::int32_t>(found - catalogue.begin());
 }
 
+// The form the print menu holds between its builds, kept with its entry as
+// well as its position: the catalogue is read again from the forms folder
+// here and elsewhere (the form designer's save, the form chooser), and a
+// layout saved or removed there meanwhile moves the others' positions.
+struct HeldForm {
+  std::int32_t position = -1;
+  FormLayoutEntry entry;
+};
+
+HeldForm& TheHeldForm() {
+  static HeldForm held;
+  return held;
+}
+
+std::int32_t HoldForm(std::int32_t form) {
+  TheHeldForm() = {form, CatalogueEntryAt(form)};
+  return form;
+}
+
+FormLayoutEntry EntryOfHeldForm(std::int32_t form) {
+  const HeldForm& held = TheHeldForm();
+  return form == held.position ? held.entry : CatalogueEntryAt(form);
+}
+
 // The form of the print menu's first item: the one the window's card names,
 // else the one remembered from the last choice when it is of the window's
-// form type, else the usual layout. The remembered form is found again by
-// its entry: a layout saved or removed in the forms folder since moves the
-// others' positions.
+// form type, else the usual layout.
 std::int32_t DefaultForm(std::int32_t kind, std::int32_t remembered) {
   const std::int32_t formType = WindowFormType(kind);
   if (formType < 0) return -1;
-  const FormLayoutEntry last = CatalogueEntryAt(remembered);
+  const FormLayoutEntry last = EntryOfHeldForm(remembered);
   FormCatalogue_Rebuild(FormGroupOfType(formType));
   const std::int32_t card = SalesWindow_State(SalesWindow_SideOfKind(kind)).document.header.CardId;
   const std::int32_t named = CardLayoutPosition(card, formType);
-  if (named > 0) return named;
+  if (named > 0) return HoldForm(named);
   const std::int32_t again = CataloguePositionOf(last);
-  return IsFormOfType(again, formType) ? again : UsualForm(formType);
+  return HoldForm(IsFormOfType(again, formType) ? again : UsualForm(formType));
 }
 
 sys::CString FormName(std::int32_t form) {
@@ -154,6 +176,7 @@ void PrintStoredSalePurchase(std::int32_t record, std::int32_t form, bool previe
   if (!ReadStoredDocument(record, &document)) return;
   const std::int32_t formType = FormTypeForLayout(document.kind == kPurchaseKind, document.layout);
   if (!IsFormOfType(form, formType)) return;
+  HoldForm(form);
   const std::int32_t source = MainFormCatalogue()[static_cast<std::size_t>(form)].source;
   const std::int32_t slips = PackingSlipCopies(document);
   const std::int32_t labels = ShippingLabelCopies(document);

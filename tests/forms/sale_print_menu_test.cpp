@@ -16,6 +16,7 @@
 #include "forms/form_catalogue.h"
 #include "forms/batch_email_run.h"
 #include "forms/form_file.h"
+#include "forms/form_layout.h"
 #include "forms/dropped_layout.h"
 #include "forms/forms_window_fixture.h"
 #include "forms/transaction_form_printing.h"
@@ -214,14 +215,26 @@ TEST_F(SalePrintMenuTest, TheFirstItemNamesTheCardsForm) {
 }
 
 // A layout saved in the forms folder meanwhile, sorted before the form
-// remembered, leaves the first item naming that form.
+// remembered, leaves the first item naming that form; also when the
+// catalogue was read again elsewhere before the menu (as the form
+// designer's save and the form chooser read it).
 TEST_F(SalePrintMenuTest, TheFormRememberedStaysAfterALayoutIsSavedBeforeIt) {
-  OpenSale(SaleOfCustomer("counter invoice", "00000047"));
-  EXPECT_EQ(FirstItem(), "Counter Invoice");
-  DisposeAppWindow(sales_.Slot());
-  formstest::SaveDroppedLayout(kItemInvoice, "Card Invoice", kDrop);
-  OpenSale(SaleOfCustomer("Gone Away", "00000048"));
-  EXPECT_EQ(FirstItem(), "Counter Invoice");
+  const struct {
+    const char* saved;
+    bool readAgain;
+    const char* numbers[2];
+  } cases[] = {{"Card Invoice", false, {"00000047", "00000048"}}, {"Bay Invoice", true, {"00000049", "00000050"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    OpenSale(SaleOfCustomer("counter invoice", c.numbers[0]));
+    EXPECT_EQ(FirstItem(), "Counter Invoice");
+    DisposeAppWindow(sales_.Slot());
+    formstest::SaveDroppedLayout(kItemInvoice, c.saved, kDrop);
+    if (c.readAgain) FormCatalogue_Rebuild(FormGroupOfType(kServiceInvoice));
+    OpenSale(SaleOfCustomer("Gone Away", c.numbers[1]));
+    EXPECT_EQ(FirstItem(), "Counter Invoice");
+    DisposeAppWindow(sales_.Slot());
+  }
 }
 
 // A sale e-mailed on its own goes with the form its card names, as it
