@@ -23,7 +23,9 @@
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
-// run of reads between two updates sees one snapshot. A long walk of keys
+// run of reads between two updates sees one snapshot; the transaction of a
+// snapshot EndRead gave up ends in the round trip of the next statement
+// that begins one (the next snapshot or write transaction). A long walk of keys
 // with their records reads every other round on a second connection, and a
 // long visit of records every other range of ids, in that snapshot
 // (exported by the first, taken up by the second's own transaction, which
@@ -279,27 +281,31 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock. The held read snapshot ends, the transaction begins
-  // and the writer lock is tried in one round trip.
+  // waits for the lock. The held read snapshot ends, the transaction begins,
+  // the writer lock is tried and every type's counters are read in one
+  // round trip; the counters are held only when the lock was got, as read
+  // after it.
   bool Begin() override {
     Settle();
     pending_.clear();
-    const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
-                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+    const std::string begin = "BEGIN; SELECT pg_try_advisory_xact_lock(" + std::to_string(kLockClass) + ", " +
+                              std::to_string(kWriterLockKey) + ")::integer; " + kAllCountersSql;
+    const bool readOpen = reading_ || readOpen_;
     reading_ = false;
+    readOpen_ = false;
     countersHeld_ = false;
     written_.clear();
     NextEpoch();
-    Result got(PQexec(conn_, begin.c_str()));
-    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
-    if (!got.Ok()) {
-      Keep(got);
+    std::vector<Result> got = ExecEach(readOpen ? "COMMIT; " + begin : begin);
+    if (got.empty() && Rejoin()) got = ExecEach(begin);
+    if (got.empty()) {
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
     }
     writing_ = true;
     events_ = false;
-    if (got.Int(0, 0) != 0) return true;
+    const Result& lock = got[got.size() - 2];
+    if (lock.Int(0, 0) != 0) return HoldCounters(got.back());
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -342,9 +348,11 @@ class PostgresStore final : public Store {
   bool WriteOpen() const override {
     return writing_ && (!sent_.empty() || PQtransactionStatus(conn_) == PQTRANS_INTRANS);
   }
+  // The snapshot's transaction ends with the next statement: in its round
+  // trip when that one begins a transaction, else just before it.
   void EndRead() override {
     Settle();
-    if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
+    if (!writing_ && reading_) readOpen_ = true;
     reading_ = false;
     NextEpoch();
   }
@@ -692,7 +700,9 @@ class PostgresStore final : public Store {
     Settle();
     if (const char* newest = Prepared(kNewestEventSql, 0)) {
       const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-      const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
+      const std::string look =
+          std::string(reading_ || readOpen_ ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
+      readOpen_ = false;
       Result r(PQexec(conn_, look.c_str()));
       if (r.Ok() && r.Rows() == 1) {
         reading_ = true;
@@ -771,6 +781,7 @@ class PostgresStore final : public Store {
   bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
     *arrived = false;
     EndRead();
+    CloseRead();  // nothing held while it waits
     Settle();
     if (Lost()) {
       *arrived = Rejoin();
@@ -854,15 +865,39 @@ class PostgresStore final : public Store {
   bool Exec(const char* sql) {
     Settle();
     if (!Answered()) return false;
+    CloseRead();
     Result r(PQexec(conn_, sql));
     if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
+  }
+  // Ends the transaction of a snapshot given up (see EndRead).
+  void CloseRead() {
+    if (!readOpen_) return;
+    readOpen_ = false;
+    Result(PQexec(conn_, "COMMIT"));
+  }
+  // The answers of statements sent as one, in order; none when one was
+  // refused or the connection failed, the failure kept.
+  std::vector<Result> ExecEach(const std::string& sql) {
+    std::vector<Result> answers;
+    if (PQsendQuery(conn_, sql.c_str()) == 0) {
+      Keep(Result());
+      return answers;
+    }
+    bool ok = true;
+    while (PGresult* got = PQgetResult(conn_)) {
+      answers.emplace_back(got);
+      if (ok && !answers.back().Ok()) ok = Keep(answers.back());
+    }
+    if (!ok) answers.clear();
+    return answers;
   }
   // The statement prepared once for sql, named by its number.
   const char* Prepared(const char* sql, int params) {
     if (const char* name = Known(sql)) return name;
     Settle();
     if (!Answered()) return nullptr;
+    CloseRead();
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
@@ -882,6 +917,7 @@ class PostgresStore final : public Store {
     Settle();
     if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return RunAfterSent(name, p);
     if (!Answered()) return Result();
+    CloseRead();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
@@ -994,6 +1030,7 @@ class PostgresStore final : public Store {
     if (PQstatus(conn_) != CONNECTION_OK) return false;
     prepared_.clear();
     reading_ = false;
+    readOpen_ = false;
     listening_ = false;
     NextEpoch();
     Result plans(PQexec(conn_, kPlanSetting));
@@ -1001,6 +1038,7 @@ class PostgresStore final : public Store {
   }
   bool NameLease() {
     if (lease_.empty()) return true;
+    CloseRead();
     Params p;
     p.Text(std::string(kLeasePrefix) + lease_);
     Result r(PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", p.Count(), nullptr, p.Values(),
@@ -1010,7 +1048,9 @@ class PostgresStore final : public Store {
   // A read: outside a write transaction it joins the held snapshot.
   Result Read(const char* sql, const Params& p) {
     if (holdReads_ && !writing_ && !reading_) {
-      if (!Exec(kReadBegin)) return Result();
+      const std::string begin = std::string(readOpen_ ? "COMMIT; " : "") + kReadBegin;
+      readOpen_ = false;
+      if (!Exec(begin.c_str())) return Result();
       reading_ = true;
     }
     return Run(sql, p);
@@ -1416,6 +1456,8 @@ class PostgresStore final : public Store {
   bool holdReads_ = false;
   bool writing_ = false;
   bool reading_ = false;
+  // The given-up snapshot's transaction is still open on the server.
+  bool readOpen_ = false;
   bool events_ = false;
   bool listening_ = false;
   std::uint64_t epoch_ = 0;
