@@ -25,8 +25,8 @@
 // transaction, begun by the first and ended by EndRead (or a write), so a
 // run of reads between two updates sees one snapshot; the transaction of a
 // snapshot EndRead gave up ends in the round trip of the next statement
-// that begins one (the next snapshot or write transaction). A long walk of keys
-// with their records reads every other round on a second connection, and a
+// that begins one (the next snapshot or write transaction). A long walk of
+// keys with their records reads every other round on a second connection, and a
 // long visit of records every other range of ids, in that snapshot
 // (exported by the first, taken up by the second's own transaction, which
 // ends with it); a lost second connection only sends the walk or visit back
@@ -1007,8 +1007,8 @@ class PostgresStore final : public Store {
   }
   // Reads the answers of the writes sent without waiting and leaves
   // pipeline mode; the answers of the statements sent to be waited for go
-  // to *answers, in order. The first refused statement, with the server's reason,
-  // or failed check is the failure kept; the statements after a refused
+  // to *answers, in order. The first refused statement, with the server's
+  // reason, or failed check is the failure kept; the statements after a refused
   // one were skipped, not refused. After a failed check every call fails
   // (see checkFailed_).
   bool Answered(std::vector<Result>* answers = nullptr) {
@@ -1507,7 +1507,7 @@ class PostgresStore final : public Store {
   // The last commit wrote events: the next look finds the newest moved.
   bool eventsCommitted_ = false;
   // What the engine's next read of events asks for, as its last one went
-  // (see LookWithEventsAhead), and the answer the look read ahead for it
+  // (see LookedWithEventsAhead), and the answer the look read ahead for it
   // in the snapshot of read epoch eventsAheadEpoch_.
   struct NextEvents {
     bool known = false;
