@@ -23,8 +23,10 @@
 //
 // Reads outside a write transaction share one REPEATABLE READ READ ONLY
 // transaction, begun by the first and ended by EndRead (or a write), so a
-// run of reads between two updates sees one snapshot. A long walk of keys
-// with their records reads every other round on a second connection, and a
+// run of reads between two updates sees one snapshot; the transaction of a
+// snapshot EndRead gave up ends in the round trip of the next statement
+// that begins one (the next snapshot or write transaction). A long walk of
+// keys with their records reads every other round on a second connection, and a
 // long visit of records every other range of ids, in that snapshot
 // (exported by the first, taken up by the second's own transaction, which
 // ends with it); a lost second connection only sends the walk or visit back
@@ -98,8 +100,10 @@ const char* const kPlanSetting =
 // The snapshot that reads between updates share. An idle program holds no
 // transaction for long: the server ends the session of one left open
 // (holding back the server's cleanup), and the next read connects again.
-const char* const kReadBegin =
-    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
+const char* const kReadBeginOnly = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+const char* const kReadTimeout = "SET LOCAL idle_in_transaction_session_timeout='10s'";
+const std::string kReadBeginText = std::string(kReadBeginOnly) + "; " + kReadTimeout;
+const char* const kReadBegin = kReadBeginText.c_str();
 // The newest event and the snapshot the look's transaction reads in,
 // prepared once: planned afresh at every look, it cost the server more
 // than the rest of the look.
@@ -279,27 +283,31 @@ class PostgresStore final : public Store {
   // The writer lock held by a transaction whose program's lease ended (a
   // program cut off from the server, whose connection the server keeps) is
   // taken back: that transaction is ended, rolled back, before this one
-  // waits for the lock. The held read snapshot ends, the transaction begins
-  // and the writer lock is tried in one round trip.
+  // waits for the lock. The held read snapshot ends, the transaction begins,
+  // the writer lock is tried and every type's counters are read in one
+  // round trip; the counters are held only when the lock was got, as read
+  // after it.
   bool Begin() override {
     Settle();
     pending_.clear();
-    const std::string begin = std::string(reading_ ? "COMMIT; " : "") + "BEGIN; SELECT pg_try_advisory_xact_lock(" +
-                              std::to_string(kLockClass) + ", " + std::to_string(kWriterLockKey) + ")::integer";
+    const std::string begin = "BEGIN; SELECT pg_try_advisory_xact_lock(" + std::to_string(kLockClass) + ", " +
+                              std::to_string(kWriterLockKey) + ")::integer; " + kAllCountersSql;
+    const bool readOpen = reading_ || readOpen_;
     reading_ = false;
+    readOpen_ = false;
     countersHeld_ = false;
     written_.clear();
     NextEpoch();
-    Result got(PQexec(conn_, begin.c_str()));
-    if (!got.Ok() && Rejoin()) got = Result(PQexec(conn_, begin.substr(begin.find("BEGIN")).c_str()));
-    if (!got.Ok()) {
-      Keep(got);
+    std::vector<Result> got = ExecEach(readOpen ? "COMMIT; " + begin : begin);
+    if (got.empty() && Rejoin()) got = ExecEach(begin);
+    if (got.empty()) {
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
     }
     writing_ = true;
     events_ = false;
-    if (got.Int(0, 0) != 0) return true;
+    const Result& lock = got[got.size() - 2];
+    if (lock.Int(0, 0) != 0) return HoldCounters(got.back());
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -330,6 +338,7 @@ class PostgresStore final : public Store {
       Ended();
       return false;
     }
+    eventsCommitted_ = events_;
     Ended();
     return true;
   }
@@ -342,9 +351,11 @@ class PostgresStore final : public Store {
   bool WriteOpen() const override {
     return writing_ && (!sent_.empty() || PQtransactionStatus(conn_) == PQTRANS_INTRANS);
   }
+  // The snapshot's transaction ends with the next statement: in its round
+  // trip when that one begins a transaction, else just before it.
   void EndRead() override {
     Settle();
-    if (!writing_ && reading_) Result(PQexec(conn_, "COMMIT"));
+    if (!writing_ && reading_) readOpen_ = true;
     reading_ = false;
     NextEpoch();
   }
@@ -623,11 +634,15 @@ class PostgresStore final : public Store {
   }
   bool EventsWithOwnEnd(std::int64_t seq, std::int32_t exceptSlot, int limit, std::vector<EventRow>* rows,
                         std::int64_t* ownEnd) override {
-    Params p;
-    p.Int(seq).Int(exceptSlot).Int(limit);
-    Result r = Read(kEventsWithOwnEndSql, p);
+    Result r = TakeEventsAhead(seq, exceptSlot, limit);
+    if (!r.Ok()) {
+      Params p;
+      p.Int(seq).Int(exceptSlot).Int(limit);
+      r = Read(kEventsWithOwnEndSql, p);
+    }
     EventRows(r, rows);
     if (r.Ok() && r.Rows() > 0) *ownEnd = r.Int(0, 6);
+    if (r.Ok()) nextEvents_ = {true, *ownEnd, exceptSlot, limit};
     return r.Ok();
   }
   bool OwnEventsEnd(std::int64_t seq, std::int32_t slot, std::int64_t* end) override {
@@ -692,8 +707,13 @@ class PostgresStore final : public Store {
     Settle();
     if (const char* newest = Prepared(kNewestEventSql, 0)) {
       const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
-      const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
-      Result r(PQexec(conn_, look.c_str()));
+      const bool readOpen = reading_ || readOpen_;
+      readOpen_ = false;
+      Result r, events;
+      if (!LookedWithEventsAhead(readOpen, newest, &r, &events)) {
+        const std::string look = std::string(readOpen ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
+        r = Result(PQexec(conn_, look.c_str()));
+      }
       if (r.Ok() && r.Rows() == 1) {
         reading_ = true;
         *version = r.Int(0, 0);
@@ -701,6 +721,8 @@ class PostgresStore final : public Store {
         if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
         lookSnapshot_ = std::move(snapshot);
         lookEpoch_ = epoch_;
+        eventsAhead_ = std::move(events);
+        eventsAheadEpoch_ = epoch_;
         return true;
       }
     }
@@ -771,6 +793,7 @@ class PostgresStore final : public Store {
   bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
     *arrived = false;
     EndRead();
+    CloseRead();  // nothing held while it waits
     Settle();
     if (Lost()) {
       *arrived = Rejoin();
@@ -854,15 +877,71 @@ class PostgresStore final : public Store {
   bool Exec(const char* sql) {
     Settle();
     if (!Answered()) return false;
+    CloseRead();
     Result r(PQexec(conn_, sql));
     if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
+  }
+  // Ends the transaction of a snapshot given up (see EndRead).
+  void CloseRead() {
+    if (!readOpen_) return;
+    readOpen_ = false;
+    Result(PQexec(conn_, "COMMIT"));
+  }
+  // The first look after this program committed events finds the newest
+  // event moved, and the engine then reads the events after the last it
+  // read: the look asks for them in its own round trip, as the engine read
+  // them last (from where that read's run of this program's own events
+  // ended). False when the look is to go as it would alone; else *look is
+  // empty when the round trip failed.
+  bool LookedWithEventsAhead(bool readOpen, const char* newest, Result* look, Result* events) {
+    const char* ahead = Known(kEventsWithOwnEndSql);
+    if (!std::exchange(eventsCommitted_, false) || !nextEvents_.known || ahead == nullptr || !Answered()) {
+      return false;
+    }
+    Params none;
+    Params p;
+    p.Int(nextEvents_.seq).Int(nextEvents_.slot).Int(nextEvents_.limit);
+    std::vector<Result> answers;
+    const bool answered = (!readOpen || Pipe("COMMIT", none, {}, false)) && Pipe(kReadBeginOnly, none, {}, false) &&
+                          Pipe(kReadTimeout, none, {}, false) && Pipe(newest, none, {Expect::kAnswer}) &&
+                          Pipe(ahead, p, {Expect::kAnswer}) && Answered(&answers) && answers.size() == 2;
+    if (answered) {
+      *look = std::move(answers[0]);
+      *events = std::move(answers[1]);
+    }
+    return true;
+  }
+  // The events the look asked for, when these are they, in the look's
+  // snapshot.
+  Result TakeEventsAhead(std::int64_t seq, std::int32_t slot, int limit) {
+    Result ahead = std::move(eventsAhead_);
+    const bool asked = nextEvents_.known && nextEvents_.seq == seq && nextEvents_.slot == slot &&
+                       nextEvents_.limit == limit;
+    return asked && reading_ && eventsAheadEpoch_ == epoch_ ? std::move(ahead) : Result();
+  }
+  // The answers of statements sent as one, in order; none when one was
+  // refused or the connection failed, the failure kept.
+  std::vector<Result> ExecEach(const std::string& sql) {
+    std::vector<Result> answers;
+    if (PQsendQuery(conn_, sql.c_str()) == 0) {
+      Keep(Result());
+      return answers;
+    }
+    bool ok = true;
+    while (PGresult* got = PQgetResult(conn_)) {
+      answers.emplace_back(got);
+      if (ok && !answers.back().Ok()) ok = Keep(answers.back());
+    }
+    if (!ok) answers.clear();
+    return answers;
   }
   // The statement prepared once for sql, named by its number.
   const char* Prepared(const char* sql, int params) {
     if (const char* name = Known(sql)) return name;
     Settle();
     if (!Answered()) return nullptr;
+    CloseRead();
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
@@ -882,6 +961,7 @@ class PostgresStore final : public Store {
     Settle();
     if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return RunAfterSent(name, p);
     if (!Answered()) return Result();
+    CloseRead();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
@@ -892,14 +972,9 @@ class PostgresStore final : public Store {
   // was taken as expected, is the caller's. (A savepoint's or the commit's
   // statement never joins: it must not run after a failed check.)
   Result RunAfterSent(const char* name, const Params& p) {
-    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
-      Answered();
-      Keep(Result());
-      return Result();
-    }
-    sent_.push_back({Expect::kAnswer});
-    Result answer;
-    return Answered(&answer) ? std::move(answer) : Result();
+    std::vector<Result> answer;
+    const bool ok = Pipe(name, p, {Expect::kAnswer}) && Answered(&answer) && answer.size() == 1;
+    return ok ? std::move(answer.front()) : Result();
   }
   // The parameters of kInsertRecordSql and kUpdateBodySql.
   static Params& InsertParams(Params&& p, int type, std::int32_t id, const StoredRecord& rec) {
@@ -914,9 +989,16 @@ class PostgresStore final : public Store {
     if (!writing_) return Run(sql, p).Ok();
     if (checkFailed_ || (sent_.size() >= kMostUnanswered && !Answered())) return false;
     const char* name = Prepared(sql, p.Count());
-    if (name == nullptr) return false;
+    return name != nullptr && Pipe(name, p, expected);
+  }
+  // Sends a statement without waiting, in pipeline mode, its answer to be
+  // read by Answered as expected: a prepared one by its name, else its text.
+  bool Pipe(const char* statement, const Params& p, const SentWrite& expected, bool prepared = true) {
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) == 0) return Keep(Result());
-    if (PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
+    const int sent =
+        prepared ? PQsendQueryPrepared(conn_, statement, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1)
+                 : PQsendQueryParams(conn_, statement, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1);
+    if (sent == 0) {
       Answered();
       return Keep(Result());
     }
@@ -924,16 +1006,16 @@ class PostgresStore final : public Store {
     return true;
   }
   // Reads the answers of the writes sent without waiting and leaves
-  // pipeline mode; the answer of a statement sent last to be waited for
-  // goes to *last. The first refused statement, with the server's reason,
-  // or failed check is the failure kept; the statements after a refused
+  // pipeline mode; the answers of the statements sent to be waited for go
+  // to *answers, in order. The first refused statement, with the server's
+  // reason, or failed check is the failure kept; the statements after a refused
   // one were skipped, not refused. After a failed check every call fails
   // (see checkFailed_).
-  bool Answered(Result* last = nullptr) {
+  bool Answered(std::vector<Result>* answers = nullptr) {
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return !checkFailed_;
     const std::vector<SentWrite> sent = std::move(sent_);
     sent_.clear();
-    std::size_t answers = 0;
+    std::size_t read = 0;
     const SentWrite* unexpected = nullptr;
     bool refused = false;
     bool ok = PQpipelineSync(conn_) != 0 || Keep(Result());
@@ -943,15 +1025,15 @@ class PostgresStore final : public Store {
       Result r(got);
       const ExecStatusType status = PQresultStatus(got);
       if (status == PGRES_PIPELINE_SYNC) break;
-      const SentWrite* write = answers < sent.size() ? &sent[answers] : nullptr;
-      ++answers;
+      const SentWrite* write = read < sent.size() ? &sent[read] : nullptr;
+      ++read;
       if (refused) continue;
       if (!r.Ok() && status != PGRES_PIPELINE_ABORTED) {
         refused = true;
         Keep(r);
         NoteServerProblem(got);
       } else if (write != nullptr && write->expect == Expect::kAnswer) {
-        if (last != nullptr) *last = std::move(r);
+        if (answers != nullptr) answers->push_back(std::move(r));
       } else if (r.Ok() && write != nullptr && write->expect != Expect::kDone && r.Affected() != 1) {
         refused = true;
         unexpected = write;
@@ -994,6 +1076,7 @@ class PostgresStore final : public Store {
     if (PQstatus(conn_) != CONNECTION_OK) return false;
     prepared_.clear();
     reading_ = false;
+    readOpen_ = false;
     listening_ = false;
     NextEpoch();
     Result plans(PQexec(conn_, kPlanSetting));
@@ -1001,6 +1084,7 @@ class PostgresStore final : public Store {
   }
   bool NameLease() {
     if (lease_.empty()) return true;
+    CloseRead();
     Params p;
     p.Text(std::string(kLeasePrefix) + lease_);
     Result r(PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", p.Count(), nullptr, p.Values(),
@@ -1010,7 +1094,9 @@ class PostgresStore final : public Store {
   // A read: outside a write transaction it joins the held snapshot.
   Result Read(const char* sql, const Params& p) {
     if (holdReads_ && !writing_ && !reading_) {
-      if (!Exec(kReadBegin)) return Result();
+      const std::string begin = std::string(readOpen_ ? "COMMIT; " : "") + kReadBegin;
+      readOpen_ = false;
+      if (!Exec(begin.c_str())) return Result();
       reading_ = true;
     }
     return Run(sql, p);
@@ -1416,6 +1502,21 @@ class PostgresStore final : public Store {
   bool holdReads_ = false;
   bool writing_ = false;
   bool reading_ = false;
+  // The given-up snapshot's transaction is still open on the server.
+  bool readOpen_ = false;
+  // The last commit wrote events: the next look finds the newest moved.
+  bool eventsCommitted_ = false;
+  // What the engine's next read of events asks for, as its last one went
+  // (see LookedWithEventsAhead), and the answer the look read ahead for it
+  // in the snapshot of read epoch eventsAheadEpoch_.
+  struct NextEvents {
+    bool known = false;
+    std::int64_t seq = 0;
+    std::int32_t slot = 0;
+    int limit = 0;
+  } nextEvents_;
+  Result eventsAhead_;
+  std::uint64_t eventsAheadEpoch_ = 0;
   bool events_ = false;
   bool listening_ = false;
   std::uint64_t epoch_ = 0;

@@ -254,6 +254,48 @@ TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
   EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
   EXPECT_EQ(AskFile(path_, kAtNewest), 1);
 }
+
+// After a program's own commit, its next look for commits reads the events
+// after its last in the same round trip. What it hands out is what a plain
+// read would then: events of a commit made after its own but before the
+// look, none read in an earlier snapshot, and, when the server ended the
+// connection meanwhile, the events read on a connection made again.
+TEST_F(MultiProcess, EventsReadWithTheLookAfterAnOwnCommitAreThoseOfTheLooksSnapshot) {
+  if (!OnServer()) GTEST_SKIP() << "the look reads events in its round trip on the server only";
+  EventUser sender(path_), receiver(path_);
+  IMStatus status{};
+  receiver.SendInOneUpdate({-1});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{}));
+  receiver.SendInOneUpdate({-2});
+  sender.SendInOneUpdate({5});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{5}));
+
+  receiver.SendInOneUpdate({-3});
+  EXPECT_TRUE(IMRPreProcessEvents(receiver.im, &status));
+  sender.SendInOneUpdate({6});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{6}));
+
+  // Events read in that look and not taken before a hold's snapshot began
+  // are read again in it.
+  sender.SendInOneUpdate({9});
+  receiver.SendInOneUpdate({-4});
+  EXPECT_TRUE(IMRPreProcessEvents(receiver.im, &status));
+  sender.SendInOneUpdate({10});
+  ASSERT_TRUE(DMHoldReads(receiver.db, 1));
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{9, 10}));
+  ASSERT_TRUE(DMHoldReads(receiver.db, 0));
+
+  receiver.SendInOneUpdate({-5});
+  sender.SendInOneUpdate({7});
+  EXPECT_EQ(sender.Received(), (std::vector<std::int16_t>{-1, -2, -3, -4, -5}));
+  // The receiver's store connection is the one whose last word was its commit.
+  ASSERT_EQ(AskFile(path_, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                           " WHERE datname=current_database() AND state='idle' AND query LIKE 'NOTIFY%'"),
+            1);
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7}));
+  sender.SendInOneUpdate({8});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{8}));
+}
 #endif
 
 // Each record released looks for other programs' commits; the keys a batch

@@ -274,6 +274,34 @@ TEST_F(ServerCompanies, ANewRecordOfAnUpdateGoesWithoutWaitingForTheServer) {
   EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
 }
 
+// An update that finds the writer lock held (here by a plain connection
+// that moves the next id on) waits for it, and numbers its new record from
+// the counters committed meanwhile, not those of before the wait.
+TEST_F(ServerCompanies, AnUpdateWaitingForTheWriterLockNumbersFromTheCountersCommittedMeanwhile) {
+  Add({1, 1, 1, 1.0, "a", "a"});
+  const std::string type = std::to_string(kType);
+  const std::int64_t next = AskFile(path_, ("SELECT nextid FROM counters WHERE type=" + type).c_str());
+  PGconn* writer = PQconnectdb(ServerCompany(path_).c_str());
+  // The engine's writer lock: key (0x5A4F5256, 1000).
+  PGresult* held = PQexec(writer, ("BEGIN; SELECT pg_advisory_xact_lock(1515147862, 1000);"
+                                   " UPDATE counters SET nextid=nextid+5 WHERE type=" + type).c_str());
+  ASSERT_EQ(PQresultStatus(held), PGRES_COMMAND_OK) << PQerrorMessage(writer);
+  PQclear(held);
+  std::thread committer([writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PQclear(PQexec(writer, "COMMIT"));
+  });
+  EXPECT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_)) << DMGetError(db_);
+  committer.join();
+  std::int32_t id = 0;
+  EXPECT_TRUE(DMNewRecord(db_, kType, 7, &id));
+  EXPECT_EQ(id, next + 5);
+  EXPECT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  PQfinish(writer);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // A new company's database takes no login role but its maker's: another
 // role reaches the server, not the company (nor its locks).
 TEST_F(ServerCompanies, AnotherRoleCannotConnectToACompany) {
