@@ -111,41 +111,37 @@ const char* const kNewestEventSql = "SELECT coalesce(max(seq), 0), pg_current_sn
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
-// The keys of a round after $3, with their type: each record is looked up
-// by its key's type and id, as in the join of a batch below.
-const char* const kTypedKeysAfterSql =
-    "SELECT type, key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
-// ... and of a round asked for before the last key of the round ahead of
-// it has arrived: from the key $5 + 1 keys after $3 on, that key's own row
+// Which keys a round of a walk holds: those after $3, or, for a round
+// asked for before the last key of the round ahead of it has arrived,
+// those from the key $5 + 1 keys after $3 on (s), that key's own row
 // first, which is the key the round ahead ends on when nothing moved.
-const char* const kKeysFromSql =
-    "SELECT type, key, id FROM idx WHERE type=$1 AND ix=$2 AND key>=(SELECT key FROM idx WHERE type=$1 AND ix=$2"
-    " AND key>$3 ORDER BY key OFFSET $5 LIMIT 1) ORDER BY key LIMIT $4";
-// A round of keys k with the records they name, in rows of key, id, kind,
-// flags and body; a key without its record (a damaged company) comes with
-// none. Keys whose ids lie close together (fewer than twice as many ids
-// from the first to the last as keys, as in a list by date or number of
-// records written in that order) come alone, in key order, and then their
-// records in rows without a key, read as one range of ids in the order rec
-// holds them: a fraction of the server's work of one look-up of rec's key
-// index a record. The range may hold records of other keys too; they come
-// as well, at most one for each key. Other keys come each with its record
-// in its row, in key order. Each branch that gives keys sorts them: the
-// server joins keys to records in whatever order its plan finds cheapest
-// (with statistics of the tables, in the order rec holds them), and a
-// plan made again when the statistics change may do so mid-walk.
-const char* const kRecordsOfKeys =
-    ", b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close FROM k)"
-    " (SELECT k.key, k.id, r.kind, r.flags, r.body FROM k LEFT JOIN rec r ON r.type=k.type AND r.id=k.id"
-    " WHERE NOT (SELECT close FROM b) ORDER BY k.key)"
-    " UNION ALL (SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea FROM k WHERE (SELECT close FROM b)"
-    " ORDER BY key)"
-    " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1"
-    " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)";
-const std::string kKeysWithRecordsAfterText = std::string("WITH k AS MATERIALIZED (") + kTypedKeysAfterSql + ")" +
-                                              kRecordsOfKeys;
-const std::string kKeysWithRecordsFromText = std::string("WITH k AS MATERIALIZED (") + kKeysFromSql + ")" +
-                                             kRecordsOfKeys;
+const char* const kRoundAfter = "type=$1 AND ix=$2 AND key>$3";
+const char* const kRoundFrom = "type=$1 AND ix=$2 AND key>=(SELECT key FROM s)";
+const char* const kRoundStart =
+    "s AS MATERIALIZED (SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key OFFSET $5 LIMIT 1), ";
+// A round of $4 keys with the records they name: the keys in rows of key
+// and id, in key order, and their records in rows of id, kind, flags and
+// body, without a key; a key without its record (a damaged company) comes
+// with none. When the keys' ids lie close together (fewer than twice as
+// many ids from the first to the last as keys, as in a list by date or
+// number of records written in that order) the records are read as one
+// range of ids in the order rec holds them: a fraction of the server's
+// work of one look-up of rec's key index a record. The range may hold
+// records of other keys too; they come as well, at most one for each key.
+// Each read of the keys goes by the index in key order, so the server
+// neither stores the round nor sorts it; the rows that give keys are
+// sorted by their own ORDER BY, whatever plan the server makes.
+std::string KeysWithRecordsText(const std::string& start, const std::string& round) {
+  const std::string keys = "FROM idx WHERE " + round + " ORDER BY key LIMIT $4";
+  return "WITH " + start + "b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close" +
+         " FROM (SELECT id " + keys + ") k) (SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea " + keys + ")" +
+         " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1" +
+         " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)" +
+         " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM (SELECT type, id " + keys + ") k" +
+         " JOIN rec r ON r.type=k.type AND r.id=k.id WHERE NOT (SELECT close FROM b)";
+}
+const std::string kKeysWithRecordsAfterText = KeysWithRecordsText("", kRoundAfter);
+const std::string kKeysWithRecordsFromText = KeysWithRecordsText(kRoundStart, kRoundFrom);
 // A walk's keys with the records they name, from after $3 or from $5 + 1
 // keys after it, as above.
 const char* const kKeysWithRecordsAfterSql = kKeysWithRecordsAfterText.c_str();
