@@ -1,6 +1,7 @@
 // The pixels a device context draws into, its clipping on them, and the
 // coverage-mask compositing that every shape and fill goes through.
 #include <algorithm>
+#include <utility>
 
 #include "gfx/gdiInt.h"
 
@@ -45,7 +46,7 @@ bool MemoHolds(const CanvasClipMemo& m, const DC& dc, const Canvas& canvas) {
 
 }  // namespace
 
-std::vector<RECT> CanvasClip(const DC& dc, const Canvas& canvas) {
+const std::vector<RECT>& CanvasClip(const DC& dc, const Canvas& canvas) {
   CanvasClipMemo& memo = dc.clipMemo;
   if (MemoHolds(memo, dc, canvas)) return memo.clip;
   std::vector<RECT> clip{{0, 0, canvas.width, canvas.height}};
@@ -55,9 +56,16 @@ std::vector<RECT> CanvasClip(const DC& dc, const Canvas& canvas) {
     for (RECT& r : own) r = {r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
     clip = CombineRects(clip, own, RGN_AND);
   }
-  memo = {true, canvas.width, canvas.height, dc.origin, dc.surfaceClipped, dc.surfaceClip, dc.state.clipped,
-          dc.state.clip, clip};
-  return clip;
+  memo.valid = true;
+  memo.width = canvas.width;
+  memo.height = canvas.height;
+  memo.origin = dc.origin;
+  memo.surfaceClipped = dc.surfaceClipped;
+  memo.surfaceClip = dc.surfaceClip;
+  memo.clipped = dc.state.clipped;
+  memo.own = dc.state.clip;
+  memo.clip = std::move(clip);
+  return memo.clip;
 }
 
 POINT ToCanvas(const DC& dc, POINT p) {

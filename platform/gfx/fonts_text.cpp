@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <strings.h>
 
@@ -96,7 +97,7 @@ struct Resolved {
 // asserts when the font libraries still hold a cache.
 struct FontState {
   PangoContext* context = NewContext();
-  std::map<std::string, Resolved> resolved;
+  std::map<std::string, Resolved, std::less<>> resolved;
   ~FontState() {
     for (auto& [key, font] : resolved) pango_font_description_free(font.description);
     g_object_unref(context);
@@ -182,11 +183,17 @@ Resolved Resolve(const LOGFONT& lf) {
 }
 
 const Resolved& ResolvedFont(const LOGFONT& lf) {
-  std::map<std::string, Resolved>& cache = TheFonts().resolved;
-  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
-  key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  std::map<std::string, Resolved, std::less<>>& cache = TheFonts().resolved;
+  // The key (the fields before the face name, then the name) is looked up
+  // in place; only a font met for the first time stores a copy of it.
+  char bytes[sizeof(LOGFONT)];
+  const std::size_t fields = offsetof(LOGFONT, lfFaceName);
+  std::memcpy(bytes, &lf, fields);
+  const std::size_t nameLength = strnlen(lf.lfFaceName, LF_FACESIZE);
+  std::memcpy(bytes + fields, lf.lfFaceName, nameLength);
+  const std::string_view key(bytes, fields + nameLength);
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, Resolve(lf)).first;
+  if (it == cache.end()) it = cache.emplace(std::string(key), Resolve(lf)).first;
   return it->second;
 }
 
@@ -260,8 +267,9 @@ void DrawLine(DC& dc, int x, int y, const std::string& ansi, int underline) {
   cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
   const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
   cairo_move_to(cr, at.x, at.y + font.metrics.tmAscent - baseline);
+  // A context the update changes makes the layout lay itself out again; an
+  // unchanged one keeps the lines measured above instead of shaping twice.
   pango_cairo_update_context(cr, TheContext());
-  pango_layout_context_changed(layout);
   pango_cairo_show_layout(cr, layout);
   cairo_destroy(cr);
   cairo_surface_flush(surface);

@@ -181,8 +181,9 @@ struct Canvas {
   std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * stride + x]; }
 };
 bool GetCanvas(DC& dc, Canvas& canvas);
-// The rectangles a context may touch, in canvas coordinates.
-std::vector<RECT> CanvasClip(const DC& dc, const Canvas& canvas);
+// The rectangles a context may touch, in canvas coordinates; the list is
+// kept in the context and stays valid until the next call for it.
+const std::vector<RECT>& CanvasClip(const DC& dc, const Canvas& canvas);
 // Logical to canvas coordinates.
 POINT ToCanvas(const DC& dc, POINT p);
 RECT ToCanvas(const DC& dc, RECT r);

@@ -33,7 +33,13 @@ bool showMessageBoxes = false;
 // A wait only shares the presented pixels; the buffer it stops showing is
 // kept as the window's spare, so presenting after a wait copies into it
 // rather than into a new (zero-filled, freshly mapped) screenful.
-using Pixels = std::shared_ptr<std::vector<std::uint32_t>>;
+// Each buffer keeps the part of the surface drawn since it was written
+// (its stale area), so writing a buffer again copies only that part.
+struct Frame {
+  std::vector<std::uint32_t> pixels;
+  RECT stale{};
+};
+using Pixels = std::shared_ptr<Frame>;
 std::map<HWND, Pixels> presentedPixels;
 std::map<HWND, Pixels> shownPixels;
 std::map<HWND, Pixels> sparePixels;
@@ -47,20 +53,35 @@ void ShowPresentedPixels() {
 }
 
 // A buffer for the window's next present that no wait shares: its own
-// presented one (*current: it holds the last present), else its spare,
-// else a new one.
-Pixels& UnsharedPresentBuffer(HWND hwnd, size_t count, bool* current) {
+// presented one, else its spare, else a new one (all of it stale).
+Pixels& UnsharedPresentBuffer(HWND hwnd, size_t count, const RECT& whole) {
   Pixels& presented = presentedPixels[hwnd];
-  *current = presented != nullptr && presented.use_count() == 1 && presented->size() == count;
-  if (*current) return presented;
+  if (presented != nullptr && presented.use_count() == 1 && presented->pixels.size() == count) return presented;
   Pixels& spare = sparePixels[hwnd];
-  if (spare != nullptr && spare.use_count() == 1 && spare->size() == count) {
+  if (spare != nullptr && spare.use_count() == 1 && spare->pixels.size() == count) {
     presented = std::move(spare);
   } else {
-    presented = std::make_shared<std::vector<std::uint32_t>>(count);
+    presented = std::make_shared<Frame>(Frame{std::vector<std::uint32_t>(count), whole});
   }
   spare = nullptr;
   return presented;
+}
+
+void AddStale(const std::map<HWND, Pixels>& frames, HWND hwnd, const RECT& changed) {
+  const auto it = frames.find(hwnd);
+  if (it != frames.end() && it->second != nullptr) UnionRect(&it->second->stale, &it->second->stale, &changed);
+}
+
+// Copies the rows of the area from the surface into the buffer.
+void CopyArea(const gdi::Surface* s, std::uint32_t* to, const RECT& area) {
+  if (Empty(area)) return;
+  const size_t rowPixels = static_cast<size_t>(s->stride / 4);
+  const size_t left = static_cast<size_t>(area.left);
+  const size_t width = static_cast<size_t>(area.right - area.left);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const size_t at = static_cast<size_t>(y) * rowPixels + left;
+    std::memcpy(to + at, s->pixels + at, width * sizeof(std::uint32_t));
+  }
 }
 
 class HeadlessBackend : public Backend {
@@ -79,26 +100,19 @@ class HeadlessBackend : public Backend {
   }
   void WindowChanged(Window*) override {}
   // A window's presented pixels that no wait has shared yet are written over
-  // in place: a present copies the surface without a new buffer, and only
-  // the part drawn since the last present when the buffer holds that one.
+  // in place; a present copies into its buffer only the part of the surface
+  // drawn since that buffer was last written.
   void Present(Window* w) override {
     const gdi::Surface* s = w->surface;
-    const size_t rowPixels = static_cast<size_t>(s->stride / 4);
-    const size_t count = rowPixels * static_cast<size_t>(s->height);
-    bool current = false;
-    Pixels& presented = UnsharedPresentBuffer(w->hwnd, count, &current);
-    if (!current) {
-      std::memcpy(presented->data(), s->pixels, count * sizeof(std::uint32_t));
-      return;
-    }
-    const RECT changed = Intersect(w->surfaceChanged, RECT{0, 0, s->width, s->height});
-    if (Empty(changed)) return;
-    const size_t left = static_cast<size_t>(changed.left);
-    const size_t width = static_cast<size_t>(changed.right - changed.left);
-    for (int y = changed.top; y < changed.bottom; ++y) {
-      const size_t at = static_cast<size_t>(y) * rowPixels + left;
-      std::memcpy(presented->data() + at, s->pixels + at, width * sizeof(std::uint32_t));
-    }
+    const size_t count = static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height);
+    const RECT whole{0, 0, s->width, s->height};
+    const RECT changed = Intersect(w->surfaceChanged, whole);
+    AddStale(shownPixels, w->hwnd, changed);
+    AddStale(sparePixels, w->hwnd, changed);
+    Pixels& presented = UnsharedPresentBuffer(w->hwnd, count, whole);
+    UnionRect(&presented->stale, &presented->stale, &changed);
+    CopyArea(s, presented->pixels.data(), Intersect(presented->stale, whole));
+    presented->stale = {};
   }
   void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
   void SetCursorPicture(const CursorPicture& picture) override {
@@ -255,7 +269,7 @@ DWORD GetShownPixel(HWND hwnd, POINT client) {
   Window* top = FindWindow(TopLevelOf(hwnd));
   if (it == shownPixels.end() || top == nullptr || top->surface == nullptr) return 0;
   size_t needed = static_cast<size_t>(top->surface->stride / 4) * static_cast<size_t>(top->surface->height);
-  return it->second->size() == needed ? PixelIn(hwnd, client, it->second->data()) : 0;
+  return it->second->pixels.size() == needed ? PixelIn(hwnd, client, it->second->pixels.data()) : 0;
 }
 
 bool SaveWindowPNG(HWND hwnd, const char* path) {

@@ -3,6 +3,7 @@
 // shows while the program waits.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,24 @@ class MessageQueueTest : public ::testing::Test {
   void Drain() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+
+  // Fills a client rectangle of a window through a context and presents it.
+  void FillAndPresent(HWND window, const RECT& r, COLORREF colour) {
+    HDC dc = GetDC(window);
+    HBRUSH brush = gdi::CreateSolidBrush(colour);
+    gdi::FillRect(dc, &r, brush);
+    gdi::DeleteObject(brush);
+    ReleaseDC(window, dc);
+    Drain();
+  }
+
+  // Waits for input once, as the main loop does when it has nothing to do.
+  void WaitOnce() {
+    SetTimer(a, 1, 10, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
+    KillTimer(a, 1);
   }
 
   HWND a = nullptr;
@@ -177,15 +196,9 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
     gdi::DeleteObject(brush);
     ReleaseDC(a, dc);
   };
-  const auto waitOnce = [this] {
-    SetTimer(a, 1, 10, nullptr);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
-    KillTimer(a, 1);
-  };
   const POINT at{5, 5};
   fill(RGB(255, 0, 0));
-  waitOnce();
+  WaitOnce();
   ASSERT_EQ(headless::GetShownPixel(a, at), 0xFF0000u);
   for (COLORREF colour : {RGB(0, 0, 255), RGB(0, 255, 0)}) {
     fill(colour);
@@ -193,7 +206,7 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
   }
   EXPECT_EQ(headless::GetWindowPixel(a, at), 0x00FF00u);
   EXPECT_EQ(headless::GetShownPixel(a, at), 0xFF0000u) << "presented without a wait";
-  waitOnce();
+  WaitOnce();
   EXPECT_EQ(headless::GetShownPixel(a, at), 0x00FF00u);
   // Presents after later waits reuse the buffer no longer shown, never the
   // one a display shows.
@@ -204,7 +217,7 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
     fill(colour);
     Drain();
     EXPECT_EQ(headless::GetShownPixel(a, at), before) << "presented without a wait";
-    waitOnce();
+    WaitOnce();
     EXPECT_EQ(headless::GetShownPixel(a, at), pixel);
   }
 }
@@ -214,31 +227,49 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
 // the display at the next wait.
 TEST_F(MessageQueueTest, AWaitShowsEverythingDrawnOrMovedSinceTheLastOne) {
   ShowWindow(a, SW_SHOW);
-  const auto fill = [this](const RECT& r, COLORREF colour) {
-    HDC dc = GetDC(a);
-    HBRUSH brush = gdi::CreateSolidBrush(colour);
-    gdi::FillRect(dc, &r, brush);
-    gdi::DeleteObject(brush);
-    ReleaseDC(a, dc);
-    Drain();
-  };
-  const auto waitOnce = [this] {
-    SetTimer(a, 1, 10, nullptr);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
-    KillTimer(a, 1);
-  };
-  fill(RECT{0, 0, 180, 70}, RGB(255, 255, 255));
-  waitOnce();
-  fill(RECT{0, 0, 40, 30}, RGB(255, 0, 0));
-  fill(RECT{100, 0, 140, 30}, RGB(0, 0, 255));
+  FillAndPresent(a, RECT{0, 0, 180, 70}, RGB(255, 255, 255));
+  WaitOnce();
+  FillAndPresent(a, RECT{0, 0, 40, 30}, RGB(255, 0, 0));
+  FillAndPresent(a, RECT{100, 0, 140, 30}, RGB(0, 0, 255));
   const RECT column{0, 0, 40, 70};
   ScrollWindowEx(a, 0, 30, &column, nullptr, nullptr, nullptr, 0);
   Drain();
-  waitOnce();
+  WaitOnce();
   EXPECT_EQ(headless::GetShownPixel(a, POINT{5, 35}), 0xFF0000u) << "moved";
   EXPECT_EQ(headless::GetShownPixel(a, POINT{105, 5}), 0x0000FFu) << "drawn";
   EXPECT_EQ(headless::GetShownPixel(a, POINT{60, 5}), 0xFFFFFFu) << "untouched";
+}
+
+// The buffers a display showed before are presented into again: each must
+// take what was drawn in every place since it was last shown, not only in
+// the place drawn since the last wait. Each place is a child window, so a
+// fill marks only its own pixels as drawn.
+TEST_F(MessageQueueTest, AWaitShowsWhatEveryPresentSinceTheBufferWasShownDrew) {
+  ShowWindow(a, SW_SHOW);
+  FillAndPresent(a, RECT{0, 0, 200, 60}, RGB(255, 255, 255));
+  WaitOnce();
+  HWND places[4];
+  for (int i = 0; i < 4; ++i) {
+    places[i] = CreateWindow("QueueTestClass", "", WS_CHILD | WS_VISIBLE, 45 * i, 0, 40, 40, a, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(places[i], nullptr);
+  }
+  Drain();
+  const struct {
+    int place;
+    COLORREF colour;
+    DWORD pixel;
+  } rounds[] = {{0, RGB(255, 0, 0), 0xFF0000u}, {1, RGB(0, 0, 255), 0x0000FFu}, {2, RGB(0, 255, 0), 0x00FF00u},
+                {3, RGB(255, 255, 0), 0xFFFF00u}, {0, RGB(0, 255, 255), 0x00FFFFu}, {2, RGB(255, 0, 255), 0xFF00FFu}};
+  std::map<int, DWORD> expected;  // what each place drawn so far shows
+  for (const auto& round : rounds) {
+    FillAndPresent(places[round.place], RECT{0, 0, 40, 40}, round.colour);
+    WaitOnce();
+    expected[round.place] = round.pixel;
+    for (const auto& [place, pixel] : expected) {
+      EXPECT_EQ(headless::GetShownPixel(places[place], POINT{5, 5}), pixel) << "place " << place;
+    }
+  }
 }
 
 }  // namespace
