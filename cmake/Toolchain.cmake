@@ -104,6 +104,21 @@ function(zorv_precompile target owner)
   endif()
 endfunction()
 
+# zorv_checks_as_calls(target) makes the sanitized build's address checks
+# calls into the sanitizer's run time instead of inline code, with the same
+# checks and reports, in every area but those that run hot in the tests. The
+# business areas' own code is about 2 % of the tests' CPU but 85 % of the
+# areas' code, and the calls cut a tenth of its code to optimise and
+# compile; the engine, the drawing and window code and the core and data
+# areas keep the inline checks, where a call per access costs more test time
+# than it saves build time.
+set(ZORV_INLINE_CHECKED_AREAS platform_engine platform_gfx platform_win platform_sys core data)
+function(zorv_checks_as_calls target)
+  if(ZORV_SANITIZE AND NOT target IN_LIST ZORV_INLINE_CHECKED_AREAS)
+    target_compile_options(${target} PRIVATE -fsanitize-address-outline-instrumentation)
+  endif()
+endfunction()
+
 # zorv_area(name DEPENDS... PRIVATE... EXCLUDE...) declares the static library
 # of one area from the .cpp files of the calling folder, less those excluded
 # (a program's entry file); an area with no sources yet is a header-only
@@ -117,6 +132,7 @@ function(zorv_area name)
   if(sources)
     add_library(${name} STATIC ${sources})
     zorv_precompile(${name} ZORV_AREA_PCH ${ZORV_AREA_HEADERS})
+    zorv_checks_as_calls(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${A_DEPENDS} PRIVATE ${A_PRIVATE})
   else()

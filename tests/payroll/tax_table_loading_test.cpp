@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "bin_folder.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -49,10 +51,12 @@ class TaxTableLoadingTest : public PayrollTest {
     ProgramFailureFlag = 0;
     PayrollTest::TearDown();
   }
-  // A folder of its own beside the program whose tax-table file is a copy.
+  // A folder of its own beside the program whose tax-table file is a copy,
+  // named for this process so that test runs side by side keep apart.
   void Beside(const std::string& source, std::size_t nameLength = 8) {
     if (!folder_.empty()) fs::remove_all(folder_);
-    folder_ = (fs::temp_directory_path() / ("zorv_tables_" + std::string(nameLength, 't'))).string();
+    const std::string name = "zorv_tables_" + std::to_string(::getpid()) + "_" + std::string(nameLength, 't');
+    folder_ = (fs::temp_directory_path() / name).string();
     fs::create_directories(folder_);
     if (!source.empty()) {
       fs::copy_file(source, folder_ + "/" + GetIndString(6030, 10).c_str(), fs::copy_options::overwrite_existing);
