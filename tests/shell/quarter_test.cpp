@@ -140,6 +140,7 @@
 #include "trade/payment_window.h"
 #include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
+#include "win/clock.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -2699,9 +2700,13 @@ void StopInsideTheRecording(Script& s) {
     journalBeforeTheRun = GetRecordCount(kRecordTypeJournal);
     frameProc = reinterpret_cast<win::WNDPROC>(
         win::SetWindowLongPtr(FrameWindow, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(StoppingFrameProc)));
+    // The progress looks for waiting messages only once the clock has moved
+    // on since its last look; moved on here as well, a look that found none
+    // (steps quicker than this thread, on a loaded machine) is not the last.
     stopPoster = std::jthread([](std::stop_token stop) {
       while (!stop.stop_requested()) {
         win::PostMessage(FrameWindow, AppMessage(6), kStopMessageTag, 0);
+        win::internal::AdvanceVirtualClock(2 * kProgressPumpInterval);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
