@@ -56,6 +56,8 @@ const std::vector<RECT>& CanvasClip(const DC& dc, const Canvas& canvas) {
     for (RECT& r : own) r = {r.left + dc.origin.x, r.top + dc.origin.y, r.right + dc.origin.x, r.bottom + dc.origin.y};
     clip = CombineRects(clip, own, RGN_AND);
   }
+  // Field by field: the kept lists are copied into the storage they already
+  // have, not into a new memo's.
   memo.valid = true;
   memo.width = canvas.width;
   memo.height = canvas.height;
