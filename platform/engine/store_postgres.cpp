@@ -9,6 +9,7 @@
 //                                          reads keys from the index alone
 //   event(seq, slot, kind, a, b, params)   seq from a sequence: numbers never go back
 //   slotseq(slot, seq)                     each slot's last read event (see server_locks.cpp)
+//   stamp(n)                               one row: moved on by every transaction that writes rec
 //
 // One writer at a time: every write transaction first takes the
 // transaction-level advisory writer lock, so updates commit one after
@@ -48,6 +49,12 @@
 //
 // Index rows written inside the write transaction wait in memory and reach
 // idx many to a statement, before any read of keys and before commit.
+//
+// Records read are kept across transactions, with the stamp they were read
+// at (see SawStamp): a transaction whose own snapshot shows the same stamp
+// reads them from memory. The stamp is read with the write transaction's
+// begin and with the look; a company made before the stamp has no memory of
+// records.
 #include <poll.h>
 
 #include <algorithm>
@@ -60,6 +67,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -74,13 +82,16 @@ namespace eng {
 namespace {
 
 constexpr std::int32_t kApplicationId = 0x5A4F5256;  // "ZORV"
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;  // 3: the stamp of record writes
 constexpr int kRowsPerInsert = 64;  // index rows one INSERT writes
 // Writes sent before their answers are read: few enough that the server's
 // answers never fill the connection while it waits to be read.
 constexpr int kMostUnanswered = 256;
 constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, at most
 constexpr std::size_t kMostWritten = 4096;  // records a write transaction keeps as written, at most
+// Records kept across transactions, at most, and their bodies' bytes.
+constexpr std::size_t kMostCached = 1024;
+constexpr std::size_t kMostCachedBytes = std::size_t{4} << 20;
 // Keys with their records: a round takes its records several times as long
 // to read, send and step through as its keys, and the last round the walk
 // steps through alone, once nothing more is on its way: a smaller round
@@ -108,6 +119,11 @@ const char* const kReadBegin = kReadBeginText.c_str();
 // prepared once: planned afresh at every look, it cost the server more
 // than the rest of the look.
 const char* const kNewestEventSql = "SELECT coalesce(max(seq), 0), pg_current_snapshot()::text FROM event";
+// The same with the stamp of record writes, in a company that has one.
+const char* const kNewestEventStampedSql =
+    "SELECT coalesce(max(seq), 0), pg_current_snapshot()::text, (SELECT n FROM stamp) FROM event";
+const char* const kStampSql = "SELECT n FROM stamp";
+const char* const kMoveStampSql = "UPDATE stamp SET n=n+1";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
@@ -201,6 +217,8 @@ const char* const kSchema[] = {
     "CREATE TABLE event(seq bigserial PRIMARY KEY, slot integer NOT NULL, kind integer NOT NULL,"
     " a integer NOT NULL, b integer NOT NULL, params bytea NOT NULL)",
     "CREATE TABLE slotseq(slot integer PRIMARY KEY, seq bigint NOT NULL)",
+    "CREATE TABLE stamp(n bigint NOT NULL)",
+    "INSERT INTO stamp VALUES(0)",
 };
 
 // The last failure of a storage call: the statement's SQLSTATE, empty
@@ -281,18 +299,22 @@ class PostgresStore final : public Store {
   // taken back: that transaction is ended, rolled back, before this one
   // waits for the lock. The held read snapshot ends, the transaction begins,
   // the writer lock is tried and every type's counters are read in one
-  // round trip; the counters are held only when the lock was got, as read
-  // after it.
+  // round trip; the counters, and the stamp of record writes, are held only
+  // when the lock was got, as read after it.
   bool Begin() override {
     Settle();
     pending_.clear();
     const std::string begin = "BEGIN; SELECT pg_try_advisory_xact_lock(" + std::to_string(kLockClass) + ", " +
-                              std::to_string(kWriterLockKey) + ")::integer; " + kAllCountersSql;
+                              std::to_string(kWriterLockKey) + ")::integer; " + kAllCountersSql +
+                              (hasStamp_ ? std::string("; ") + kStampSql : std::string());
     const bool readOpen = reading_ || readOpen_;
     reading_ = false;
     readOpen_ = false;
     countersHeld_ = false;
     written_.clear();
+    beginStamp_.reset();
+    stampMoved_ = false;
+    wroteRecords_ = false;
     NextEpoch();
     std::vector<Result> got = ExecEach(readOpen ? "COMMIT; " + begin : begin);
     if (got.empty() && Rejoin()) got = ExecEach(begin);
@@ -302,8 +324,12 @@ class PostgresStore final : public Store {
     }
     writing_ = true;
     events_ = false;
-    const Result& lock = got[got.size() - 2];
-    if (lock.Int(0, 0) != 0) return HoldCounters(got.back());
+    const std::size_t counters = got.size() - (hasStamp_ ? 2 : 1);
+    if (got[counters - 1].Int(0, 0) != 0) {
+      if (hasStamp_ && got.back().Rows() == 1) beginStamp_ = got.back().Int(0, 0);
+      if (beginStamp_) SawStamp(*beginStamp_);
+      return HoldCounters(got[counters]);
+    }
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
     Params lapsed;
@@ -335,6 +361,7 @@ class PostgresStore final : public Store {
       return false;
     }
     eventsCommitted_ = events_;
+    CacheOwnWrites();
     Ended();
     return true;
   }
@@ -364,6 +391,8 @@ class PostgresStore final : public Store {
   bool RollbackToSavepoint() override {
     countersHeld_ = false;  // as they were when the level began: read again
     written_.clear();
+    own_.clear();
+    stampMoved_ = false;  // the stamp's move may go with the level
     pending_.clear();  // each was written inside the level
     Answered();
     checkFailed_ = false;
@@ -421,7 +450,7 @@ class PostgresStore final : public Store {
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
-    *found = FindWritten(type, id, out);
+    *found = FindWritten(type, id, out) || FromCache(type, id, out);
     if (*found) return true;
     Params p;
     p.Int(type).Int(id);
@@ -431,47 +460,45 @@ class PostgresStore final : public Store {
       out->kind = static_cast<std::uint16_t>(r.Int(0, 0));
       out->flags = static_cast<std::uint32_t>(r.Int(0, 1));
       r.BlobInto(0, 2, &out->body);
+      Cache(type, id, *out);
     }
     return r.Ok();
   }
   bool PutRecord(int type, std::int32_t id, const StoredRecord& rec) override {
     Params p;
     p.Int(type).Int(id).Int(rec.kind).Int(rec.flags).Blob(rec.body);
-    Wrote(type, id, &rec);
-    return Send("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
-                " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5",
+    return Wrote(type, id, &rec) &&
+           Send(RecordWrite("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5)"
+                            " ON CONFLICT(type, id) DO UPDATE SET kind=$3, flags=$4, ver=rec.ver+1, body=$5"),
                 p);
   }
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
-    Result r = Run(kInsertRecordSql, InsertParams(Params(), type, id, rec));
+    Result r = Run(RecordWrite(kInsertRecordSql), InsertParams(Params(), type, id, rec));
     *added = r.Ok() && r.Affected() == 1;
-    if (*added) Wrote(type, id, &rec);
-    return r.Ok();
+    return r.Ok() && (!*added || Wrote(type, id, &rec));
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
-    Result r = Run(kUpdateBodySql, BodyParams(Params(), type, id, before, after));
+    Result r = Run(RecordWrite(kUpdateBodySql), BodyParams(Params(), type, id, before, after));
     *matched = r.Ok() && r.Affected() == 1;
-    if (*matched) WroteBody(type, id, after);
-    return r.Ok();
+    return r.Ok() && (!*matched || WroteBody(type, id, after));
   }
   bool InsertRecordInUpdate(int type, std::int32_t id, const StoredRecord& rec, bool* added) override {
     if (!writing_) return InsertRecord(type, id, rec, added);
     *added = true;
-    Wrote(type, id, &rec);
-    return Send(kInsertRecordSql, InsertParams(Params(), type, id, rec), {Expect::kInserted, type, id});
+    return Wrote(type, id, &rec) &&
+           Send(kInsertRecordSql, InsertParams(Params(), type, id, rec), {Expect::kInserted, type, id});
   }
   bool UpdateBodyInUpdate(int type, std::int32_t id, const Bytes& before, const Bytes& after,
                           bool* matched) override {
     if (!writing_) return UpdateBody(type, id, before, after, matched);
     *matched = true;
-    WroteBody(type, id, after);
-    return Send(kUpdateBodySql, BodyParams(Params(), type, id, before, after), {Expect::kBodyReplaced, type, id});
+    return WroteBody(type, id, after) &&
+           Send(kUpdateBodySql, BodyParams(Params(), type, id, before, after), {Expect::kBodyReplaced, type, id});
   }
   bool DeleteRecord(int type, std::int32_t id) override {
-    Wrote(type, id, nullptr);
     Params p;
     p.Int(type).Int(id);
-    return Send("DELETE FROM rec WHERE type=$1 AND id=$2", p);
+    return Wrote(type, id, nullptr) && Send(RecordWrite("DELETE FROM rec WHERE type=$1 AND id=$2"), p);
   }
   bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
     Params p;
@@ -528,7 +555,7 @@ class PostgresStore final : public Store {
     std::string list = "{";
     StoredRecord r;
     for (std::int32_t id : ids) {
-      if (FindWritten(type, id, &r)) {
+      if (FindWritten(type, id, &r) || FromCache(type, id, &r)) {
         out->push_back({id, std::move(r)});
       } else {
         list += (list.size() > 1 ? "," : "") + std::to_string(id);
@@ -540,6 +567,7 @@ class PostgresStore final : public Store {
     std::vector<std::pair<std::int32_t, StoredRecord>> read;
     const bool ok =
         RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), &read);
+    for (const auto& [id, record] : read) Cache(type, id, record);
     std::move(read.begin(), read.end(), std::back_inserter(*out));
     return ok;
   }
@@ -701,7 +729,7 @@ class PostgresStore final : public Store {
       return LastEventSeq(version);
     }
     Settle();
-    if (const char* newest = Prepared(kNewestEventSql, 0)) {
+    if (const char* newest = Prepared(hasStamp_ ? kNewestEventStampedSql : kNewestEventSql, 0)) {
       const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
       const bool readOpen = reading_ || readOpen_;
       readOpen_ = false;
@@ -717,6 +745,7 @@ class PostgresStore final : public Store {
         if (!heldSinceLook || snapshot != lookSnapshot_) NextEpoch();
         lookSnapshot_ = std::move(snapshot);
         lookEpoch_ = epoch_;
+        if (hasStamp_ && !r.Null(0, 2)) SawStamp(r.Int(0, 2));
         eventsAhead_ = std::move(events);
         eventsAheadEpoch_ = epoch_;
         return true;
@@ -823,6 +852,8 @@ class PostgresStore final : public Store {
     pending_.clear();
     checkFailed_ = false;
     written_.clear();
+    own_.clear();
+    wroteRecords_ = false;
     writing_ = false;
     events_ = false;
     NextEpoch();
@@ -830,28 +861,132 @@ class PostgresStore final : public Store {
   // ---- Records the write transaction wrote ----
   // Nobody else writes while the writer lock is held: a record this
   // transaction stored is read back from memory until it ends or rolls back
-  // to a savepoint. Null forgets it (deleted: the file answers).
-  void Wrote(int type, std::int32_t id, const StoredRecord* r) {
-    if (!writing_) return;
+  // to a savepoint. Null forgets it (deleted: the file answers). The first
+  // record written moves the stamp (see MoveStamp). False when that move
+  // could not be sent.
+  bool Wrote(int type, std::int32_t id, const StoredRecord* r) {
+    if (!writing_) return LoneWrite();
+    OwnWrite(PoolKey(type, id), r);
     if (r == nullptr) {
       written_.erase(PoolKey(type, id));
-      return;
+      return MoveStamp();
     }
     if (written_.size() >= kMostWritten) written_.clear();
     written_[PoolKey(type, id)] = *r;
+    return MoveStamp();
   }
   // A new body of a record, kept when the rest of it (its flags) is.
-  void WroteBody(int type, std::int32_t id, const Bytes& body) {
-    auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
-    if (it == written_.end()) return;
-    it->second.kind = GetU16(&body[12]);
-    it->second.body = body;
+  bool WroteBody(int type, std::int32_t id, const Bytes& body) {
+    if (!writing_) return LoneWrite();
+    OwnBody(PoolKey(type, id), body);
+    auto it = written_.find(PoolKey(type, id));
+    if (it != written_.end()) {
+      it->second.kind = GetU16(&body[12]);
+      it->second.body = body;
+    }
+    return MoveStamp();
   }
   bool FindWritten(int type, std::int32_t id, StoredRecord* out) const {
     auto it = writing_ ? written_.find(PoolKey(type, id)) : written_.end();
     if (it == written_.end()) return false;
     *out = it->second;
     return true;
+  }
+
+  // ---- Records kept across transactions ----
+  // cache_ holds records as committed when the stamp of record writes was
+  // cacheStamp_. Every transaction that writes rec moves the stamp with its
+  // writes (this program's and every other's: an older program refuses the
+  // company), so a snapshot that shows the same stamp holds the same
+  // records: the read epoch whose snapshot showed it (stampEpoch_) reads
+  // them from memory. A record read from the server is kept only while the
+  // transaction has written none, so nothing uncommitted is ever kept.
+  void SawStamp(std::int64_t stamp) {
+    if (cacheStamp_ != stamp) DropCache();
+    cacheStamp_ = stamp;
+    stampEpoch_ = epoch_;
+  }
+  bool CacheServes() const { return stampEpoch_ == epoch_ && (writing_ || reading_); }
+  bool FromCache(int type, std::int32_t id, StoredRecord* out) const {
+    if (!CacheServes()) return false;
+    auto it = cache_.find(PoolKey(type, id));
+    if (it == cache_.end()) return false;
+    *out = it->second;
+    return true;
+  }
+  void Cache(int type, std::int32_t id, const StoredRecord& r) {
+    if (CacheServes() && !wroteRecords_) Enter(PoolKey(type, id), r);
+  }
+  // Over the cap every record kept goes: a posting reads the same few.
+  void Enter(std::uint64_t key, const StoredRecord& r) {
+    Uncache(key);
+    if (cache_.size() >= kMostCached || cachedBytes_ + r.body.size() > kMostCachedBytes) DropCache();
+    cachedBytes_ += r.body.size();
+    cache_.emplace(key, r);
+  }
+  bool Uncache(std::uint64_t key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return false;
+    cachedBytes_ -= it->second.body.size();
+    cache_.erase(it);
+    return true;
+  }
+  void DropCache() {
+    cache_.clear();
+    cachedBytes_ = 0;
+  }
+  // A kept record this transaction writes leaves cache_ (the server answers
+  // for it until the end); its contents as written wait in own_ for the
+  // commit. A deleted one is kept no more.
+  void OwnWrite(std::uint64_t key, const StoredRecord* r) {
+    const bool kept = Uncache(key) || own_.count(key) > 0;
+    if (r == nullptr) own_.erase(key);
+    if (r != nullptr && kept) own_[key] = *r;
+  }
+  void OwnBody(std::uint64_t key, const Bytes& body) {
+    auto kept = cache_.find(key);
+    if (kept != cache_.end()) {
+      own_[key] = kept->second;
+      Uncache(key);
+    }
+    auto it = own_.find(key);
+    if (it == own_.end()) return;
+    it->second.kind = GetU16(&body[12]);
+    it->second.body = body;
+  }
+  // The first record write of the transaction (or of what a rollback to a
+  // savepoint left) sends the stamp's move with it; the commit then makes
+  // the stamp the begin's one more.
+  bool MoveStamp() {
+    wroteRecords_ = true;
+    if (!hasStamp_ || stampMoved_) return true;
+    Params none;
+    stampMoved_ = Send(kMoveStampSql, none);
+    return stampMoved_;
+  }
+  // After the commit the records kept that it wrote are kept as written, at
+  // the stamp it made. Anyone else's move meanwhile shows at the next begin
+  // or look as another stamp, and drops them all.
+  void CacheOwnWrites() {
+    if (!beginStamp_ || !stampMoved_) return;
+    cacheStamp_ = *beginStamp_ + 1;
+    for (const auto& [key, r] : own_) Enter(key, r);
+  }
+  // A write outside the write transaction moves the stamp in its own
+  // statement (see RecordWrite): what is kept goes.
+  bool LoneWrite() {
+    DropCache();
+    return true;
+  }
+  // The statement of a record write; outside the write transaction, in a
+  // company with a stamp, one that moves the stamp in the same statement.
+  const char* RecordWrite(const char* sql) {
+    if (writing_ || !hasStamp_) return sql;
+    auto it = stampedWrites_.find(sql);
+    if (it == stampedWrites_.end()) {
+      it = stampedWrites_.emplace(sql, std::string("WITH moved AS (") + kMoveStampSql + ") " + sql).first;
+    }
+    return it->second.c_str();
   }
   // Every type's counters, read at the first counter read of the write
   // transaction: nobody else writes them until it ends.
@@ -1069,6 +1204,8 @@ class PostgresStore final : public Store {
     if (writing_ || !Lost()) return false;
     Settle();
     PQreset(conn_);
+    DropCache();
+    cacheStamp_.reset();
     if (PQstatus(conn_) != CONNECTION_OK) return false;
     prepared_.clear();
     reading_ = false;
@@ -1463,6 +1600,7 @@ class PostgresStore final : public Store {
     Result id = Run("SELECT application, version FROM zorv", none);
     if (!id.Ok()) return LastFailure(detail);
     if (id.Rows() != 1 || id.Int(0, 0) != kApplicationId) return kDMErrNotCompanyFile;
+    hasStamp_ = id.Int(0, 1) >= 3;
     return id.Int(0, 1) > kSchemaVersion ? kDMErrNewerFile : 0;
   }
 
@@ -1536,6 +1674,21 @@ class PostgresStore final : public Store {
   std::map<int, Counters> counters_;
   bool countersHeld_ = false;
   std::unordered_map<std::uint64_t, StoredRecord> written_;  // see Wrote
+  // Records kept across transactions (see SawStamp); a company made before
+  // the stamp (hasStamp_ false) keeps none.
+  bool hasStamp_ = false;
+  std::unordered_map<std::uint64_t, StoredRecord> cache_;
+  std::size_t cachedBytes_ = 0;
+  std::optional<std::int64_t> cacheStamp_;
+  std::uint64_t stampEpoch_ = UINT64_MAX;
+  // The write transaction's stamp as its begin read it (unknown when the
+  // writer lock was waited for), whether it sent the stamp's move, whether
+  // it wrote records, and the kept records it wrote, as written.
+  std::optional<std::int64_t> beginStamp_;
+  bool stampMoved_ = false;
+  bool wroteRecords_ = false;
+  std::unordered_map<std::uint64_t, StoredRecord> own_;
+  std::unordered_map<const char*, std::string> stampedWrites_;  // see RecordWrite
 };
 
 // A database name for a new company: its file name's letters and digits,

@@ -2,6 +2,8 @@
 // of ours, or hold a password, are refused at once with the engine's open
 // errors; a connection lost inside an update fails it and leaves nothing.
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -415,6 +417,166 @@ TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds
 void EndEveryConnection(const std::string& path) {
   AskFile(path, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                 " WHERE datname=current_database() AND pid<>pg_backend_pid()");
+}
+
+// The u32 of a record as the program reads it: inside an update of its own
+// (which writes nothing), or under the data lock alone.
+std::uint32_t ReadU32(DMHandle db, std::int32_t id, bool inUpdate) {
+  EXPECT_TRUE(DMLockFile(db)) << DMGetError(db);
+  if (inUpdate) EXPECT_TRUE(DMBeginTransaction(db)) << DMGetError(db);
+  const std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+  std::uint32_t u32 = 0;
+  if (r != nullptr) std::memcpy(&u32, r + kU32, 4);
+  EXPECT_TRUE(r != nullptr && DMReleaseRecord(db, kType, id)) << DMGetError(db);
+  if (inUpdate) EXPECT_TRUE(DMCommitTransaction(db)) << DMGetError(db);
+  EXPECT_TRUE(DMUnlockFile(db)) << DMGetError(db);
+  return u32;
+}
+
+// Sets a record's u32 in the open update; true when it went.
+bool SetU32(DMHandle db, std::int32_t id, std::uint32_t u32) {
+  std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+  if (r == nullptr) return false;
+  std::memcpy(r + kU32, &u32, 4);
+  return DMReleaseRecord(db, kType, id);
+}
+
+// The statement that sets a record's u32 (below 256) on the server, as a
+// plain connection writes it.
+std::string PlainU32(std::int32_t id, std::uint32_t u32) {
+  char bytes[16];
+  std::snprintf(bytes, sizeof bytes, "%02x000000", u32);
+  return "UPDATE rec SET body=overlay(body placing '\\x" + std::string(bytes) + "'::bytea from " +
+         std::to_string(kU32 + 1) + "), ver=ver+1 WHERE type=" + std::to_string(kType) +
+         " AND id=" + std::to_string(id);
+}
+
+// A record the program read is read from memory in its next updates only
+// while nobody wrote records since: what another program commits, or a
+// plain connection writing records in a transaction that moves the stamp
+// of record writes, is what the next read finds, in an update or under
+// the data lock alone.
+TEST_F(ServerCompanies, ARecordReadAgainAfterAnotherWritersCommitIsTheCommittedOne) {
+  const std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  DMHandle other = OpenSharedInAnother();
+  const std::string company = ServerCompany(path_);
+  const struct {
+    const char* who;
+    std::function<void(std::uint32_t)> write;
+  } writers[] = {
+      {"another program",
+       [&](std::uint32_t u32) {
+         ASSERT_TRUE(DMLockFile(other) && DMBeginTransaction(other)) << DMGetError(other);
+         ASSERT_TRUE(SetU32(other, id, u32)) << DMGetError(other);
+         ASSERT_TRUE(DMCommitTransaction(other) && DMUnlockFile(other)) << DMGetError(other);
+       }},
+      {"a plain connection",
+       [&](std::uint32_t u32) {
+         RunOnServer(company, "BEGIN; " + PlainU32(id, u32) + "; UPDATE stamp SET n=n+1; COMMIT");
+       }},
+  };
+  std::uint32_t u32 = 1;
+  for (const auto& writer : writers) {
+    for (bool inUpdate : {true, false}) {
+      const std::string where = std::string(writer.who) + (inUpdate ? ", read in an update" : ", read under the lock");
+      EXPECT_EQ(ReadU32(db_, id, inUpdate), u32) << where;
+      EXPECT_EQ(ReadU32(db_, id, inUpdate), u32) << where;
+      writer.write(++u32);
+      EXPECT_EQ(AskFile(path_, ("SELECT get_byte(body, " + std::to_string(kU32) + ") FROM rec WHERE id=" +
+                                std::to_string(id) + " AND type=" + std::to_string(kType))
+                                   .c_str()),
+                u32)
+          << where;
+      EXPECT_EQ(ReadU32(db_, id, inUpdate), u32) << where;
+    }
+  }
+  DMExit(other);
+}
+
+// What an update wrote and did not commit is never read afterwards: not
+// after an abort, nor after a nested update aborted inside a committed one,
+// nor after a commit the server refused. What it committed is read as
+// committed, by it and by another program.
+TEST_F(ServerCompanies, AnUpdatesWritesAreReadAfterwardsOnlyWhenCommitted) {
+  const std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_TRUE(TriggerOnRecords("refuse_99", "UPDATE", "get_byte(NEW.body, " + std::to_string(kU32) + ") = 99",
+                               "RAISE EXCEPTION 'refused';"));
+  const struct {
+    const char* what;
+    std::function<bool()> update;
+  } cases[] = {
+      {"an aborted update",
+       [&] {
+         const bool set = DMBeginTransaction(db_) && SetU32(db_, id, 9);
+         return DMAbortTransaction(db_) && set;
+       }},
+      {"a nested update aborted in a committed one",
+       [&] {
+         const bool set = DMBeginTransaction(db_) && DMBeginTransaction(db_) && SetU32(db_, id, 9);
+         return DMAbortTransaction(db_) && set && DMCommitTransaction(db_);
+       }},
+      {"a commit the server refused",
+       [&] {
+         const bool set = DMBeginTransaction(db_) && SetU32(db_, id, 99);
+         const bool refused = set && !DMCommitTransaction(db_);
+         DMAbortTransaction(db_);
+         return refused;
+       }},
+  };
+  std::uint32_t u32 = 1;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadU32(db_, id, true), u32) << c.what;
+    ASSERT_TRUE(DMLockFile(db_)) << c.what;
+    EXPECT_TRUE(c.update()) << c.what << ": " << DMGetError(db_);
+    EXPECT_TRUE(DMUnlockFile(db_)) << c.what;
+    EXPECT_EQ(ReadU32(db_, id, true), u32) << c.what;
+    EXPECT_EQ(ReadU32(db_, id, false), u32) << c.what;
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_)) << c.what;
+    ASSERT_TRUE(SetU32(db_, id, ++u32)) << c.what;
+    ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_)) << c.what;
+    EXPECT_EQ(ReadU32(db_, id, true), u32) << c.what;
+  }
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(ReadU32(other, id, false), u32);
+  EXPECT_EQ(ReadU32(db_, id, true), u32);
+  DMExit(other);
+}
+
+// A program that connects again after its connections were ended reads
+// records from the server, not from memory: while it was cut off, anything
+// may have been done to the company (here a plain write that does not move
+// the stamp).
+TEST_F(ServerCompanies, AProgramThatConnectsAgainReadsRecordsFromTheServer) {
+  const std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  EXPECT_EQ(ReadU32(db_, id, true), 1u);
+  EndEveryConnection(path_);
+  ASSERT_EQ(RunOnServer(ServerCompany(path_), PlainU32(id, 2)), 1);
+  EXPECT_EQ(ReadU32(db_, id, true), 2u);
+}
+
+// A company made before the stamp of record writes (no stamp table,
+// schema version 2) is read from the server every time, as before, and
+// stays as it was made.
+TEST_F(ServerCompanies, ACompanyWithoutTheStampReadsEveryRecordFromTheServer) {
+  const std::string company = ServerCompany(path_);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_EQ(RunOnServer(company, "DROP TABLE stamp; UPDATE zorv SET version=2"), 1);
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  DMHandle other = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
+  ASSERT_TRUE(OpenAllFiles(other));
+  const std::int32_t id = Add({1, 1, 1, 1.0, "a", "a"});
+  for (bool inUpdate : {true, false}) {
+    const std::uint32_t before = ReadU32(db_, id, inUpdate);
+    EXPECT_EQ(ReadU32(db_, id, inUpdate), before);
+    ASSERT_EQ(RunOnServer(company, PlainU32(id, before + 1)), 1);
+    EXPECT_EQ(ReadU32(db_, id, inUpdate), before + 1) << (inUpdate ? "in an update" : "under the lock");
+  }
+  EXPECT_EQ(ReadU32(other, id, true), 3u);
+  EXPECT_EQ(AskFile(path_, "SELECT version FROM zorv"), 2);
+  EXPECT_EQ(AskFile(path_, "SELECT count(*) FROM pg_tables WHERE tablename='stamp'"), 0);
+  DMExit(other);
 }
 
 // A restart of the server under an open program: idle, it goes on with new
