@@ -1270,20 +1270,21 @@ class PostgresStore final : public Store {
                     std::int32_t* high = nullptr) {
     std::int32_t lo = INT32_MAX;
     std::int32_t hi = INT32_MIN;
-    std::string list = "{";
     for (int i = 0; i < keys.Rows(); ++i) {
-      const auto id = static_cast<std::int32_t>(keys.Int(i, 1));
-      lo = std::min(lo, id);
-      hi = std::max(hi, id);
-      list += (i > 0 ? "," : "") + std::to_string(id);
+      lo = std::min(lo, static_cast<std::int32_t>(keys.Int(i, 1)));
+      hi = std::max(hi, static_cast<std::int32_t>(keys.Int(i, 1)));
     }
     if (low != nullptr) *low = lo;
     if (high != nullptr) *high = hi;
-    const bool range = std::int64_t{hi} - lo < 2 * std::int64_t{keys.Rows()};
     p->Int(type);
-    if (range) p->Int(lo).Int(hi);
-    if (!range) p->Text(list + "}");
-    return range;
+    if (std::int64_t{hi} - lo < 2 * std::int64_t{keys.Rows()}) {
+      p->Int(lo).Int(hi);
+      return true;
+    }
+    std::string list = "{";
+    for (int i = 0; i < keys.Rows(); ++i) list += (i > 0 ? "," : "") + std::to_string(keys.Int(i, 1));
+    p->Text(list + "}");
+    return false;
   }
   // Reads the keys of the round after key and holds them, their records
   // asked for on the second connection and, after a full round, the keys
