@@ -127,42 +127,28 @@ const char* const kMoveStampSql = "UPDATE stamp SET n=n+1";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
-// Which keys a round of a walk holds: those after $3, or, for a round
-// asked for before the last key of the round ahead of it has arrived,
-// those from the key $5 + 1 keys after $3 on (s), that key's own row
-// first, which is the key the round ahead ends on when nothing moved.
-const char* const kRoundAfter = "type=$1 AND ix=$2 AND key>$3";
-const char* const kRoundFrom = "type=$1 AND ix=$2 AND key>=(SELECT key FROM s)";
-const char* const kRoundStart =
-    "s AS MATERIALIZED (SELECT key FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key OFFSET $5 LIMIT 1), ";
-// A round of $4 keys with the records they name: the keys in rows of key
-// and id, in key order, and their records in rows of id, kind, flags and
-// body, without a key; a key without its record (a damaged company) comes
-// with none. When the keys' ids lie close together (fewer than twice as
-// many ids from the first to the last as keys, as in a list by date or
-// number of records written in that order) the records are read as one
-// range of ids in the order rec holds them: a fraction of the server's
-// work of one look-up of rec's key index a record. The range may hold
-// records of other keys too; they come as well, at most one for each key.
-// Each read of the keys goes by the index in key order, so the server
+// A round of $4 keys after $3 with the records they name: the keys in rows
+// of key and id, in key order, and their records in rows of id, kind,
+// flags and body, without a key; a key without its record (a damaged
+// company) comes with none. When the keys' ids lie close together (fewer
+// than twice as many ids from the first to the last as keys, as in a list
+// by date or number of records written in that order) the records are
+// read as one range of ids in the order rec holds them: a fraction of the
+// server's work of one look-up of rec's key index a record. The range may
+// hold records of other keys too; they come as well, at most one for each
+// key. Each read of the keys goes by the index in key order, so the server
 // neither stores the round nor sorts it; the rows that give keys are
 // sorted by their own ORDER BY, whatever plan the server makes.
-std::string KeysWithRecordsText(const std::string& start, const std::string& round) {
-  const std::string keys = "FROM idx WHERE " + round + " ORDER BY key LIMIT $4";
-  return "WITH " + start + "b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close" +
-         " FROM (SELECT id " + keys + ") k) (SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea " + keys + ")" +
+const std::string kKeysWithRecordsAfterText = [] {
+  const std::string keys = "FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
+  return "WITH b AS MATERIALIZED (SELECT min(id) lo, max(id) hi, max(id) - min(id) < 2 * count(*) close" +
+         (" FROM (SELECT id " + keys + ") k) (SELECT key, id, NULL::integer, NULL::bigint, NULL::bytea ") + keys + ")" +
          " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM rec r WHERE r.type=$1" +
          " AND r.id>=(SELECT lo FROM b) AND r.id<=(SELECT hi FROM b) AND (SELECT close FROM b)" +
          " UNION ALL SELECT NULL::bytea, r.id, r.kind, r.flags, r.body FROM (SELECT type, id " + keys + ") k" +
          " JOIN rec r ON r.type=k.type AND r.id=k.id WHERE NOT (SELECT close FROM b)";
-}
-const std::string kKeysWithRecordsAfterText = KeysWithRecordsText("", kRoundAfter);
-const std::string kKeysWithRecordsFromText = KeysWithRecordsText(kRoundStart, kRoundFrom);
-// A walk's keys with the records they name, from after $3 or from $5 + 1
-// keys after it, as above.
+}();
 const char* const kKeysWithRecordsAfterSql = kKeysWithRecordsAfterText.c_str();
-const char* const kKeysWithRecordsFromSql = kKeysWithRecordsFromText.c_str();
-const char* const kSecondWalkName = "w";  // kKeysWithRecordsFromSql prepared on the second connection
 // The keys of a batch walk (a list's build) each with the record it names
 // in its row, after $3 or from $5 + 1 keys after it, as above. The rounds
 // of a list whose keys' ids lie scattered (a card list by name) read this
@@ -177,6 +163,8 @@ const char* const kKeysJoinedFromSql =
 const char* const kSecondJoinedName = "j";  // kKeysJoinedFromSql prepared on the second connection
 const char* const kRecordRangeSql = "SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id BETWEEN $2 AND $3";
 const char* const kSecondRangeName = "r";  // kRecordRangeSql prepared on the second connection
+const char* const kRecordsByIdsSql = "SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])";
+const char* const kSecondIdsName = "i";  // kRecordsByIdsSql prepared on the second connection
 const char* const kInsertRecordSql =
     "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
 const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
@@ -565,8 +553,7 @@ class PostgresStore final : public Store {
     Params p;
     p.Int(type).Text(list + "}");
     std::vector<std::pair<std::int32_t, StoredRecord>> read;
-    const bool ok =
-        RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), &read);
+    const bool ok = RecordRows(Read(kRecordsByIdsSql, p), &read);
     for (const auto& [id, record] : read) Cache(type, id, record);
     std::move(read.begin(), read.end(), std::back_inserter(*out));
     return ok;
@@ -617,6 +604,7 @@ class PostgresStore final : public Store {
                             std::vector<std::pair<std::int32_t, StoredRecord>>* records) override {
     records->clear();
     if (!FlushKeys()) return NoKeys(rows);
+    if (!batch && RecordsBehindKeys(limit)) return RoundWithRecordsBehind(type, index, key, limit, rows, records);
     int first = 0;
     Result r = WalkRows(batch ? kKeysJoinedAfterSql : kKeysWithRecordsAfterSql, type, index, key, limit, &first);
     return KeysWithRecords(r, first, rows, records);
@@ -1257,12 +1245,11 @@ class PostgresStore final : public Store {
     return r;
   }
   // The rounds after the one ending on last that are not asked for yet.
-  // Keys with their records also go two at a time: the next on one
-  // connection, the one after it on the other, both in the held snapshot,
-  // so the server reads and sends two rounds at once.
+  // A batch walk's keys with their records also go two at a time: the next
+  // on one connection, the one after it on the other, both in the held
+  // snapshot, so the server reads and sends two rounds at once.
   void AskAhead(const char* sql, int type, int index, const Bytes& last, int limit) {
-    const bool joined = sql == kKeysJoinedAfterSql;
-    const bool both = WithRecords(sql) && SecondReads();
+    const bool both = sql == kKeysJoinedAfterSql && SecondReads();
     const int most = sql == kKeysWithRecordsAfterSql ? kServerRecordsAhead : kServerKeysAhead;
     if (asked_.empty()) {
       const char* name = Prepared(sql, 4);
@@ -1272,8 +1259,7 @@ class PostgresStore final : public Store {
     if (!both || asked_.size() != 1) return;
     const Asked& next = asked_.front();
     const bool onMain = next.conn != conn_;
-    const char* name = onMain ? Known(joined ? kKeysJoinedFromSql : kKeysWithRecordsFromSql)
-                              : (joined ? kSecondJoinedName : kSecondWalkName);
+    const char* name = onMain ? Known(kKeysJoinedFromSql) : kSecondJoinedName;
     if (name == nullptr) return;
     Ask(onMain ? conn_ : second_, name, sql, type, index, last, next.limit, std::min(2 * next.limit, most));
   }
@@ -1294,17 +1280,24 @@ class PostgresStore final : public Store {
     // a thread would cost them more than it saves.
     if (WithRecords(sql)) TakeInOnAThread();
   }
-  // Asks conn for the records of a range of ids.
-  void AskRange(PGconn* conn, int type, std::int32_t first, std::int32_t last) {
-    const char* name = conn == second_ ? kSecondRangeName : Known(kRecordRangeSql);
+  // Asks conn for the records of a range of ids; whether it could.
+  bool AskRange(PGconn* conn, int type, std::int32_t first, std::int32_t last) {
     Params p;
     p.Int(type).Int(first).Int(last);
+    const char* name = conn == second_ ? kSecondRangeName : Known(kRecordRangeSql);
+    return AskRecords(conn, kRecordRangeSql, name, type, p, first, last);
+  }
+  // Asks conn for records by the prepared statement name of sql (a range
+  // of ids or a list of them, first to last the ids' span).
+  bool AskRecords(PGconn* conn, const char* sql, const char* name, int type, const Params& p, std::int32_t first,
+                  std::int32_t last) {
     if (name == nullptr || PQsendQueryPrepared(conn, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1) == 0) {
       if (conn == second_) CloseSecond();
-      return;
+      return false;
     }
-    asked_.push_back({conn, kRecordRangeSql, type, 0, 0, {}, 0, first, last, {}});
+    asked_.push_back({conn, sql, type, 0, 0, {}, 0, first, last, {}});
     TakeInOnAThread();
+    return true;
   }
   // Records run to megabytes a round, more than the connection holds: a
   // thread takes the answer last asked for in as it comes, so the server
@@ -1354,6 +1347,106 @@ class PostgresStore final : public Store {
     *first = 1;
     return r;
   }
+  // A plain walk's long rounds in the held snapshot go with their records
+  // a round behind their keys: as the walk gets to one round, the server
+  // reads the next round's records, by their ids, on the second connection
+  // and the keys of the round after it on this one. Each read goes by one
+  // index, without searching for where its round begins, and sends each
+  // key and each record once.
+  bool RecordsBehindKeys(int limit) const { return limit >= kKeysAskedAheadFrom && holdReads_ && !writing_; }
+  bool RoundWithRecordsBehind(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows,
+                              std::vector<std::pair<std::int32_t, StoredRecord>>* records) {
+    Result keys = HeldRound(type, index, key, limit);
+    const bool held = keys.Ok();
+    if (!held) keys = TakenOrReadKeys(type, index, key, limit);
+    if (!KeyRows(keys, rows)) return false;
+    if (rows->empty()) return true;
+    Result read = held ? TakenRecords(type) : Result();
+    if (!read.Ok()) read = ReadRecordsOf(type, keys);
+    if (!RecordRows(read, records)) return NoKeys(rows);
+    if (keys.Rows() == limit) HoldNextRound(type, index, rows->back().key, std::min(2 * limit, kServerRecordsAhead));
+    return true;
+  }
+  // The round held when it is the one wanted, else nothing.
+  Result HeldRound(int type, int index, const Bytes& key, int limit) {
+    if (!held_ || held_->type != type || held_->index != index || held_->limit != limit || held_->after != key) {
+      return Result();
+    }
+    Result keys = std::move(held_->keys);
+    held_.reset();
+    return keys;
+  }
+  // The keys after key asked for ahead when they are the ones wanted, else
+  // read now.
+  Result TakenOrReadKeys(int type, int index, const Bytes& key, int limit) {
+    if (!asked_.empty() && asked_.front().IsKeys(type, index, key, limit)) {
+      Result r = TakeAsked();
+      if (r.Ok()) return r;
+    }
+    Params p;
+    p.Int(type).Int(index).Blob(key).Int(limit);
+    return Read(kKeysAfterSql, p);
+  }
+  // The records asked for behind the held round, when they came.
+  Result TakenRecords(int type) {
+    if (asked_.empty() || !asked_.front().IsRecords(type)) return Result();
+    return TakeAsked();
+  }
+  // The records a round's keys name read now: as one range when their ids
+  // lie close (as the walk with its records in one statement tells), else
+  // by their ids.
+  Result ReadRecordsOf(int type, const Result& keys) {
+    Params p;
+    const bool range = IdsOf(keys, type, &p);
+    return Read(range ? kRecordRangeSql : kRecordsByIdsSql, p);
+  }
+  // The parameters of the read of the records the keys name into p; true
+  // for a range of ids (type, first, last), false for a list (type, ids).
+  static bool IdsOf(const Result& keys, int type, Params* p, std::int32_t* low = nullptr,
+                    std::int32_t* high = nullptr) {
+    std::int32_t lo = INT32_MAX;
+    std::int32_t hi = INT32_MIN;
+    for (int i = 0; i < keys.Rows(); ++i) {
+      lo = std::min(lo, static_cast<std::int32_t>(keys.Int(i, 1)));
+      hi = std::max(hi, static_cast<std::int32_t>(keys.Int(i, 1)));
+    }
+    if (low != nullptr) *low = lo;
+    if (high != nullptr) *high = hi;
+    p->Int(type);
+    if (std::int64_t{hi} - lo < 2 * std::int64_t{keys.Rows()}) {
+      p->Int(lo).Int(hi);
+      return true;
+    }
+    std::string list = "{";
+    for (int i = 0; i < keys.Rows(); ++i) list += (i > 0 ? "," : "") + std::to_string(keys.Int(i, 1));
+    p->Text(list + "}");
+    return false;
+  }
+  // Reads the keys of the round after key and holds them, their records
+  // asked for on the second connection and, after a full round, the keys
+  // of the round after it on this one.
+  void HoldNextRound(int type, int index, const Bytes& key, int limit) {
+    Result next = TakenOrReadKeys(type, index, key, limit);
+    if (!next.Ok()) return;
+    const int count = next.Rows();
+    Bytes last;
+    if (count > 0) next.BlobInto(count - 1, 0, &last);
+    Params p;
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    const bool range = count > 0 && IdsOf(next, type, &p, &lo, &hi);
+    const std::uint64_t epoch = epoch_;
+    const bool second = count > 0 && SecondReads();
+    if (epoch_ != epoch) return;  // the snapshot was given up: nothing read in it is held
+    held_ = HeldKeys{type, index, limit, key, std::move(next)};
+    if (!second) return;
+    const char* sql = range ? kRecordRangeSql : kRecordsByIdsSql;
+    if (!AskRecords(second_, sql, range ? kSecondRangeName : kSecondIdsName, type, p, lo, hi)) return;
+    const char* name = Known(kKeysAfterSql);
+    if (count == limit && name != nullptr) {
+      Ask(conn_, name, kKeysAfterSql, type, index, last, 0, std::min(2 * limit, kServerRecordsAhead));
+    }
+  }
   // The records of the range asked for ahead when it is the one wanted,
   // else nothing.
   Result AskedRange(int type, std::int32_t first, std::int32_t last) {
@@ -1363,6 +1456,7 @@ class PostgresStore final : public Store {
   // Drops the rows asked for ahead, unread, so the connections take the
   // next statement.
   void Settle() {
+    held_.reset();
     while (!asked_.empty()) TakeAsked();
   }
 
@@ -1375,7 +1469,7 @@ class PostgresStore final : public Store {
     if (secondReading_) return true;
     if (!asked_.empty() || secondRefusedEpoch_ == epoch_ || exportRefused_) return false;
     secondRefusedEpoch_ = epoch_;  // one try an epoch
-    if (Prepared(kKeysWithRecordsFromSql, 5) == nullptr || Prepared(kKeysJoinedFromSql, 5) == nullptr) return false;
+    if (Prepared(kKeysJoinedFromSql, 5) == nullptr || Prepared(kKeysAfterSql, 4) == nullptr) return false;
     Result exported(PQexec(conn_, "SELECT pg_export_snapshot()"));
     if (!exported.Ok() || exported.Rows() != 1) {
       exportRefused_ = !Lost();  // a server that will not export is not asked again
@@ -1395,10 +1489,10 @@ class PostgresStore final : public Store {
     DMErrorDetail detail{};
     if (ConnectServer(conninfo_, &second_, &detail) != 0) return false;
     Result plans(PQexec(second_, kPlanSetting));
-    Result prepared(PQprepare(second_, kSecondWalkName, kKeysWithRecordsFromSql, 5, nullptr));
     Result joined(PQprepare(second_, kSecondJoinedName, kKeysJoinedFromSql, 5, nullptr));
     Result range(PQprepare(second_, kSecondRangeName, kRecordRangeSql, 3, nullptr));
-    if (plans.Ok() && prepared.Ok() && joined.Ok() && range.Ok()) return true;
+    Result ids(PQprepare(second_, kSecondIdsName, kRecordsByIdsSql, 2, nullptr));
+    if (plans.Ok() && joined.Ok() && range.Ok() && ids.Ok()) return true;
     CloseSecond();
     return false;
   }
@@ -1624,8 +1718,25 @@ class PostgresStore final : public Store {
     bool IsRange(int ofType, std::int32_t from, std::int32_t to) const {
       return sql == kRecordRangeSql && type == ofType && first == from && last == to;
     }
+    bool IsKeys(int ofType, int ofIndex, const Bytes& key, int count) const {
+      return sql == kKeysAfterSql && type == ofType && index == ofIndex && limit == count && skip == 0 && after == key;
+    }
+    bool IsRecords(int ofType) const {
+      return (sql == kRecordRangeSql || sql == kRecordsByIdsSql) && type == ofType;
+    }
   };
   std::deque<Asked> asked_;
+  // The keys of a plain walk's next round, after the key after, read ahead
+  // while the walk was on the round before; their records are asked for
+  // behind them.
+  struct HeldKeys {
+    int type;
+    int index;
+    int limit;
+    Bytes after;
+    Result keys;
+  };
+  std::optional<HeldKeys> held_;
   // The second connection, when made, and whether its transaction reads in
   // the held snapshot of this read epoch.
   PGconn* second_ = nullptr;

@@ -689,12 +689,13 @@ void CheckStep(const std::uint8_t* r, std::size_t step, Model* model, Model::key
   *at = (*expected)->first;
 }
 
-// A held batch walk over a list, its next chunks of keys and records asked
-// for as each chunk arrives, the one after next on a second connection:
-// the link to the server dropped right then, the second connection's link
-// alone dropped (early, or late in the walk), or an update of the
-// program's own begun while those chunks are on their way, hands out every
-// record once, in key order, as it stands, and the walk goes on to the end.
+// A held walk over a list, its next chunks read ahead as each chunk
+// arrives, partly on a second connection (a batch walk's chunk after next,
+// a plain walk's records a chunk behind their keys): the link to the
+// server dropped right then, the second connection's link alone dropped
+// (early, or late in the walk), or an update of the program's own begun
+// while those chunks are on their way, hands out every record once, in
+// key order, as it stands, and the walk goes on to the end.
 TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   constexpr std::int32_t kRecords = 2500;
   Model stored;
@@ -712,24 +713,33 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
   TcpRelay relay(relayFolder.Path());
   ReopenThrough(relayFolder);
 
-  // Each of these steps reads a new chunk (64 keys, then 128, 256...) and
-  // asks for the next two at once.
-  const std::set<std::size_t> chunkStarts = {1, 65, 193, 449, 961, 1985};
+  // Each of these steps reads a new chunk: a batch's 64 keys, then 128,
+  // 256...; a plain walk's 8, then 16, 32...
+  const std::set<std::size_t> batchChunkStarts = {1, 65, 193, 449, 961, 1985};
+  const std::set<std::size_t> plainChunkStarts = {1, 9, 25, 57, 121, 249, 505, 1017, 2041};
   // An own update changes the record `ahead` steps on and deletes the one
   // after it: right after the step, or in a chunk the second connection reads.
   enum class Fault { kDropAll, kDropSecond, kOwnUpdate };
   const struct {
     const char* name;
+    bool batch;
     Fault fault;
     std::size_t from;  // the first step the fault comes at
     bool once;         // else at every chunk's start from there
     std::ptrdiff_t ahead;
   } cases[] = {
-      {"second link dropped early", Fault::kDropSecond, 1, true, 0},
-      {"second link dropped late", Fault::kDropSecond, 961, true, 0},
-      {"link dropped", Fault::kDropAll, 1, false, 0},
-      {"own update", Fault::kOwnUpdate, 1, false, 1},
-      {"own update two chunks on", Fault::kOwnUpdate, 1, true, 500},
+      // Each case whose second link is dropped begins with no second
+      // connection: the first, or one after a case that dropped it.
+      {"plain walk, second link dropped early", false, Fault::kDropSecond, 121, true, 0},
+      {"plain walk, second link dropped late", false, Fault::kDropSecond, 1017, true, 0},
+      {"second link dropped early", true, Fault::kDropSecond, 1, true, 0},
+      {"second link dropped late", true, Fault::kDropSecond, 961, true, 0},
+      {"link dropped", true, Fault::kDropAll, 1, false, 0},
+      {"own update", true, Fault::kOwnUpdate, 1, false, 1},
+      {"own update two chunks on", true, Fault::kOwnUpdate, 1, true, 500},
+      {"plain walk, link dropped", false, Fault::kDropAll, 1, false, 0},
+      {"plain walk, own update", false, Fault::kOwnUpdate, 1, false, 1},
+      {"plain walk, own update two chunks on", false, Fault::kOwnUpdate, 57, true, 1100},
   };
   Model model = stored;
   for (const auto& c : cases) {
@@ -737,10 +747,13 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     const int connections = relay.Accepted();
     bool struck = false;
     ASSERT_TRUE(DMHoldReads(db_, 1));
-    ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+    if (c.batch) ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+    const auto first = [&] { return c.batch ? DMFirstRecordBatch(db_, kType, 2, 0) : DMFirstRecord(db_, kType, 2, 0); };
+    const auto next = [&] { return c.batch ? DMNextRecordBatch(db_, kType, 2, 0) : DMNextRecord(db_, kType, 2, 0); };
+    const std::set<std::size_t>& chunkStarts = c.batch ? batchChunkStarts : plainChunkStarts;
     std::size_t steps = 0;
     Model::key_type at{0, 0};
-    for (std::uint8_t* r = DMFirstRecordBatch(db_, kType, 2, 0); r != nullptr; r = DMNextRecordBatch(db_, kType, 2, 0)) {
+    for (std::uint8_t* r = first(); r != nullptr; r = next()) {
       Model::iterator expected;
       ASSERT_NO_FATAL_FAILURE(CheckStep(r, ++steps, &model, &at, &expected));
       ASSERT_TRUE(DMReleaseRecord(db_, kType, expected->first.second));
@@ -769,7 +782,7 @@ TEST_F(ServerCompanies, AListsReadAheadCutOffOrOvertakenHandsOutNothingWrong) {
     }
     EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
     EXPECT_EQ(steps, model.size());
-    EXPECT_TRUE(DMEndIndexBatch(db_, kType, 2));
+    if (c.batch) EXPECT_TRUE(DMEndIndexBatch(db_, kType, 2));
     ASSERT_TRUE(DMHoldReads(db_, 0));
     if (c.fault == Fault::kDropAll) EXPECT_GT(relay.Accepted(), connections) << "the program never came back after the drop";
   }
