@@ -332,14 +332,24 @@ class PostgresStore final : public Store {
   }
   // Begin's statements as one simple query, each prepared once (parsed
   // and planned afresh every update, they cost the server more than they
-  // do to run); empty when one could not be prepared.
+  // do to run); empty when one could not be prepared. A connection made
+  // again while they were prepared has none of the ones before it: they
+  // are prepared once more on it.
   std::string BeginSql() {
-    const char* lock = Prepared(kTryWriterLockSql, 0);
-    const char* counters = lock == nullptr ? nullptr : Prepared(kAllCountersSql, 0);
-    const char* stamp = counters == nullptr || !hasStamp_ ? nullptr : Prepared(kStampSql, 0);
-    if (counters == nullptr || (hasStamp_ && stamp == nullptr)) return {};
-    return std::string("BEGIN; EXECUTE ") + lock + "; EXECUTE " + counters +
-           (hasStamp_ ? std::string("; EXECUTE ") + stamp : std::string());
+    for (int pass = 0; pass < 2; ++pass) {
+      if (Prepared(kTryWriterLockSql, 0) == nullptr || Prepared(kAllCountersSql, 0) == nullptr ||
+          (hasStamp_ && Prepared(kStampSql, 0) == nullptr)) {
+        return {};
+      }
+      const char* lock = Known(kTryWriterLockSql);
+      const char* counters = Known(kAllCountersSql);
+      const char* stamp = hasStamp_ ? Known(kStampSql) : "";
+      if (lock != nullptr && counters != nullptr && stamp != nullptr) {
+        return std::string("BEGIN; EXECUTE ") + lock + "; EXECUTE " + counters +
+               (hasStamp_ ? std::string("; EXECUTE ") + stamp : std::string());
+      }
+    }
+    return {};
   }
   bool TieToLease(const std::string& lease) override {
     lease_ = lease;
