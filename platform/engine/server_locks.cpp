@@ -22,7 +22,9 @@
 #include <random>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "server_connection.h"
@@ -204,6 +206,7 @@ class ServerLocks final : public LockFile {
   bool Rejoin() const {
     if (dataHeld_ || !Lost()) return false;
     PQreset(conn_);
+    prepared_.clear();
     bool got = false;
     if (PQstatus(conn_) != CONNECTION_OK || !Settle()) return false;
     if (openHeld_ && (TakeOpenLock(&got) != 0 || !got)) return false;
@@ -217,17 +220,43 @@ class ServerLocks final : public LockFile {
   }
   Result ExecInTurn(const char* sql, const Params& p) const {
     TakePosted();
-    Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    Result r = ExecPrepared(sql, p);
     if (r.Ok() || !Rejoin()) return r;
-    return Result(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    return ExecPrepared(sql, p);
+  }
+  Result ExecPrepared(const char* sql, const Params& p) const {
+    const char* name = nullptr;
+    Result made = Prepare(sql, p, &name);
+    if (name == nullptr) return made;
+    return Result(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+  }
+  // The statement prepared once on this connection for sql (parsed and
+  // planned afresh each time, the ones of every update cost the server more
+  // than they do to run). *name stays null when the server refused it; the
+  // answer then holds why.
+  Result Prepare(const char* sql, const Params& p, const char** name) const {
+    auto it = prepared_.find(sql);
+    if (it != prepared_.end()) {
+      *name = it->second.c_str();
+      return Result();
+    }
+    std::string made = "l" + std::to_string(prepared_.size());
+    Result r(PQprepare(conn_, made.c_str(), sql, p.Count(), nullptr));
+    if (r.Ok()) *name = prepared_.emplace(sql, std::move(made)).first->second.c_str();
+    return r;
   }
   // Sends a statement whose answer the program does not wait for, in its
   // turn: it is on its way to the server on return, and its answer is read
-  // before the connection's next statement. One that cannot be sent runs as
-  // any other.
+  // before the connection's next statement; as text when the server would
+  // not prepare it. One that cannot be sent runs as any other.
   bool Post(const char* sql, const Params& p) {
     TakePosted();
-    if (PQsendQueryParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1) != 0) {
+    const char* name = nullptr;
+    Prepare(sql, p, &name);
+    const int sent = name != nullptr
+                         ? PQsendQueryPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1)
+                         : PQsendQueryParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1);
+    if (sent != 0) {
       posted_ = true;
       return true;
     }
@@ -263,6 +292,7 @@ class ServerLocks final : public LockFile {
     return 0;
   }
   PGconn* conn_ = nullptr;
+  mutable std::unordered_map<const char*, std::string> prepared_;  // see Prepare
   std::string token_;
   mutable std::mutex turn_;
   std::jthread beat_;

@@ -169,6 +169,9 @@ const char* const kInsertRecordSql =
     "INSERT INTO rec(type, id, kind, flags, ver, body) VALUES($1, $2, $3, $4, 1, $5) ON CONFLICT DO NOTHING";
 const char* const kUpdateBodySql = "UPDATE rec SET kind=$1, body=$2, ver=ver+1 WHERE type=$3 AND id=$4 AND body=$5";
 const char* const kAllCountersSql = "SELECT type, nextid, nextset, count FROM counters";
+const std::string kTryWriterLockText = "SELECT pg_try_advisory_xact_lock(" + std::to_string(kLockClass) + ", " +
+                                       std::to_string(kWriterLockKey) + ")::integer";
+const char* const kTryWriterLockSql = kTryWriterLockText.c_str();
 // Up to $3 events after $1 of every slot but $2, each with where the run of
 // $2's own events after the last of them ends (just before the next event
 // of another slot, else the newest event); one row with no event when
@@ -292,9 +295,7 @@ class PostgresStore final : public Store {
   bool Begin() override {
     Settle();
     pending_.clear();
-    const std::string begin = "BEGIN; SELECT pg_try_advisory_xact_lock(" + std::to_string(kLockClass) + ", " +
-                              std::to_string(kWriterLockKey) + ")::integer; " + kAllCountersSql +
-                              (hasStamp_ ? std::string("; ") + kStampSql : std::string());
+    std::string begin = BeginSql();
     const bool readOpen = reading_ || readOpen_;
     reading_ = false;
     readOpen_ = false;
@@ -304,8 +305,9 @@ class PostgresStore final : public Store {
     stampMoved_ = false;
     wroteRecords_ = false;
     NextEpoch();
-    std::vector<Result> got = ExecEach(readOpen ? "COMMIT; " + begin : begin);
-    if (got.empty() && Rejoin()) got = ExecEach(begin);
+    std::vector<Result> got;
+    if (!begin.empty()) got = ExecEach(readOpen ? "COMMIT; " + begin : begin);
+    if (got.empty() && Rejoin() && !(begin = BeginSql()).empty()) got = ExecEach(begin);
     if (got.empty()) {
       if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
       return false;
@@ -327,6 +329,27 @@ class PostgresStore final : public Store {
     }
     Rollback();
     return false;
+  }
+  // Begin's statements as one simple query, each prepared once (parsed
+  // and planned afresh every update, they cost the server more than they
+  // do to run); empty when one could not be prepared. A connection made
+  // again while they were prepared has none of the ones before it: they
+  // are prepared once more on it.
+  std::string BeginSql() {
+    for (int pass = 0; pass < 2; ++pass) {
+      if (Prepared(kTryWriterLockSql, 0) == nullptr || Prepared(kAllCountersSql, 0) == nullptr ||
+          (hasStamp_ && Prepared(kStampSql, 0) == nullptr)) {
+        return {};
+      }
+      const char* lock = Known(kTryWriterLockSql);
+      const char* counters = Known(kAllCountersSql);
+      const char* stamp = hasStamp_ ? Known(kStampSql) : "";
+      if (lock != nullptr && counters != nullptr && stamp != nullptr) {
+        return std::string("BEGIN; EXECUTE ") + lock + "; EXECUTE " + counters +
+               (hasStamp_ ? std::string("; EXECUTE ") + stamp : std::string());
+      }
+    }
+    return {};
   }
   bool TieToLease(const std::string& lease) override {
     lease_ = lease;
@@ -1061,9 +1084,15 @@ class PostgresStore final : public Store {
     Settle();
     if (!Answered()) return nullptr;
     CloseRead();
-    std::string name = "s" + std::to_string(prepared_.size());
-    Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
-    if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
+    // Named after the ones the connection has: a connection made again
+    // starts with none, so its first statements take the first names.
+    std::string name;
+    auto prepare = [&] {
+      name = "s" + std::to_string(prepared_.size());
+      return Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
+    };
+    Result r = prepare();
+    if (!r.Ok() && Rejoin()) r = prepare();
     if (!r.Ok()) {
       Keep(r);
       return nullptr;
