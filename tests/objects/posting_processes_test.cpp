@@ -215,6 +215,7 @@ TEST_F(PostingPrograms, TwoProgramsNeverRecordTheSameDocumentNumber) {
   ASSERT_NE(second, 0);
   Wait(first, true);
   Wait(second, true);
+  ProcessMultiUserEvents();
   std::map<std::int32_t, int> sets;
   std::map<std::int32_t, double> sums;
   std::set<std::string> references;
