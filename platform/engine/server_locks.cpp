@@ -305,13 +305,13 @@ class ServerLocks final : public LockFile {
       }
     }
   }
-  // Notes a refusal of a posted statement (a connection lost meanwhile is
-  // the next statement's to mend): the read position it wrote is written
-  // again at the next call or beat.
+  // Notes a posted statement that failed: the read position it wrote is
+  // written again at the next call or beat, and a refusal is reported (a
+  // connection lost meanwhile is the next statement's to mend).
   void Note(const Result& r) const {
-    if (r.Ok() || Lost()) return;
-    refusedPost_ = true;
+    if (r.Ok()) return;
     writtenSeq_ = -1;
+    refusedPost_ = refusedPost_ || !Lost();
   }
   // The lease's word: the read position when it is behind, else a bare one.
   void Beat(std::stop_token stop) {
