@@ -326,11 +326,13 @@ Err WriteCounters(Db& db, int type, const Counters& c) {
 }
 
 Err StoreCounters(Db& db) {
-  for (auto& [type, held] : db.counters) {
-    if (!held.changed) continue;
-    if (!db.store->SetCounters(type, held.value)) return StoreFailure(db);
-    held.changed = false;
+  std::vector<std::pair<int, Counters>> changed;
+  for (const auto& [type, held] : db.counters) {
+    if (held.changed) changed.emplace_back(type, held.value);
   }
+  if (changed.empty()) return 0;
+  if (!db.store->SetCountersOf(changed)) return StoreFailure(db);
+  for (auto& [type, held] : db.counters) held.changed = false;
   return 0;
 }
 

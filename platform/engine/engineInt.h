@@ -128,6 +128,13 @@ class Store {
   virtual bool MetaNames(std::vector<std::string>* names) = 0;
   virtual bool GetCounters(int type, Counters* out, bool* found) = 0;
   virtual bool SetCounters(int type, const Counters& counters) = 0;
+  // Several types' counters, in one statement where the back end can.
+  virtual bool SetCountersOf(const std::vector<std::pair<int, Counters>>& types) {
+    for (const auto& [type, counters] : types) {
+      if (!SetCounters(type, counters)) return false;
+    }
+    return true;
+  }
 
   virtual bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) = 0;
   virtual bool PutRecord(int type, std::int32_t id, const StoredRecord& record) = 0;  // insert or replace

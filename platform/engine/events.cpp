@@ -12,7 +12,8 @@
 //   - Added outside one, it waits in the program until DMBroadcastEvents
 //     writes it, a row of its own kind, in a short transaction of its own.
 // Receiving: each registered program remembers the last seq it has read
-// (lastSeq, also written to its slot in the lock file for pruning), and
+// (lastSeq, also written to its slot in the lock file for pruning; on a
+// server company a little behind, see server_locks.cpp), and
 // IMRProcessEvents reads the rows after it, keeping the events of other
 // slots in four queues, one per kind, which the IMRGet... calls drain. A
 // packed row that does not parse is skipped whole.

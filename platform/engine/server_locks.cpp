@@ -7,7 +7,9 @@
 //                  for an exclusive (or single-user) open
 //   n = 2 + slot   the session slots
 // The last event number each slot's program has read lives in the table
-// slotseq, written only by that program.
+// slotseq, written only by that program: at once when it has moved
+// kSeqWriteAfter past the one written, else by the lease's beat, so a
+// program's row is at most that far or one beat behind what it has read.
 //
 // The connection is the program's lease on its locks: a thread of its own
 // says a word on it every kLeaseBeat, and the server ends a session that
@@ -34,6 +36,10 @@ namespace eng {
 namespace {
 
 constexpr auto kLeaseBeat = std::chrono::seconds(2);
+// Events a read position moves on before it is written without waiting for
+// the beat: a row behind only keeps events longer, and a program prunes
+// after as many events.
+constexpr std::int64_t kSeqWriteAfter = 64;
 // The settings of the lock connection's session: the read positions it
 // writes are hints for pruning, which need not wait for the disk; the
 // lease; the server's probes of a TCP link (ignored on a local socket).
@@ -122,18 +128,27 @@ class ServerLocks final : public LockFile {
     return *live ? 0 : HeldByOther(kFirstSlotKey + slot, live);
   }
   // The read position is a hint for pruning (an older one only keeps
-  // events longer): it goes without waiting, and a write the server refused
-  // fails the next one.
+  // events longer): it goes without waiting, once it has moved
+  // kSeqWriteAfter past the one written (or went back), else with the next
+  // beat. A write the server refused fails a later call, once, and the
+  // position goes at the next.
   Err WriteLastSeq(int slot, std::int64_t seq) override {
-    Params p;
-    p.Int(slot).Int(seq);
     std::lock_guard<std::mutex> turn(turn_);
-    if (!Post("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p)) {
+    seqSlot_ = slot;
+    lastSeq_ = seq;
+    if (writtenSeq_ >= 0 && seq >= writtenSeq_ && seq - writtenSeq_ < kSeqWriteAfter) {
+      TakeArrived();
+    } else if (!PostLastSeq()) {
       return Lost() ? kDMErrConnectionLost : kDMErrDiskFull;
     }
     return std::exchange(refusedPost_, false) ? kDMErrDiskFull : 0;
   }
+  // This program's own position as it stands, written or not.
   std::int64_t ReadLastSeq(int slot) const override {
+    {
+      std::lock_guard<std::mutex> turn(turn_);
+      if (slot == seqSlot_) return lastSeq_;
+    }
     Params p;
     p.Int(slot);
     Result r = Exec("SELECT seq FROM slotseq WHERE slot=$1", p);
@@ -151,6 +166,8 @@ class ServerLocks final : public LockFile {
     PQfinish(conn_);
     conn_ = nullptr;
     slot_ = -1;
+    seqSlot_ = -1;
+    writtenSeq_ = -1;
     openHeld_ = false;
     dataHeld_ = false;
   }
@@ -262,16 +279,41 @@ class ServerLocks final : public LockFile {
     }
     return ExecInTurn(sql, p).Ok();
   }
-  // Reads the answer of the statement posted last, noting a refusal (a
-  // connection lost meanwhile is the next statement's to mend).
+  // Posts the read position, in turn.
+  bool PostLastSeq() {
+    Params p;
+    p.Int(seqSlot_).Int(lastSeq_);
+    if (!Post("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p)) return false;
+    writtenSeq_ = lastSeq_;
+    return true;
+  }
+  // Reads the answer of the statement posted last.
   void TakePosted() const {
     if (!posted_) return;
     posted_ = false;
-    while (PGresult* got = PQgetResult(conn_)) {
-      Result r(got);
-      refusedPost_ = refusedPost_ || (!r.Ok() && !Lost());
+    while (PGresult* got = PQgetResult(conn_)) Note(Result(got));
+  }
+  // The same, as far as it has arrived, without waiting for the rest.
+  void TakeArrived() const {
+    if (!posted_ || PQconsumeInput(conn_) == 0) return;
+    while (posted_ && PQisBusy(conn_) == 0) {
+      PGresult* got = PQgetResult(conn_);
+      if (got == nullptr) {
+        posted_ = false;
+      } else {
+        Note(Result(got));
+      }
     }
   }
+  // Notes a posted statement that failed: the read position it wrote is
+  // written again at the next call or beat, and a refusal is reported (a
+  // connection lost meanwhile is the next statement's to mend).
+  void Note(const Result& r) const {
+    if (r.Ok()) return;
+    writtenSeq_ = -1;
+    refusedPost_ = refusedPost_ || !Lost();
+  }
+  // The lease's word: the read position when it is behind, else a bare one.
   void Beat(std::stop_token stop) {
     std::mutex m;
     std::unique_lock<std::mutex> wait(m);
@@ -280,7 +322,13 @@ class ServerLocks final : public LockFile {
     for (;;) {
       sleep.wait_for(wait, stop, kLeaseBeat, [] { return false; });
       if (stop.stop_requested()) return;
-      Exec("SELECT 1", none);
+      std::lock_guard<std::mutex> turn(turn_);
+      TakePosted();
+      if (seqSlot_ >= 0 && lastSeq_ != writtenSeq_) {
+        PostLastSeq();
+      } else {
+        ExecInTurn("SELECT 1", none);
+      }
     }
   }
   Err HeldByOther(int key, bool* held) const {
@@ -302,6 +350,11 @@ class ServerLocks final : public LockFile {
   std::atomic<bool> dataHeld_{false};
   mutable bool posted_ = false;       // a posted statement's answer is still to be read
   mutable bool refusedPost_ = false;  // the server refused a posted statement
+  // The read position of slot seqSlot_ (-1 until one is given), and the one
+  // last written (-1: none, or refused).
+  int seqSlot_ = -1;
+  std::int64_t lastSeq_ = 0;
+  mutable std::int64_t writtenSeq_ = -1;
 };
 
 }  // namespace

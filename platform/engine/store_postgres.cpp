@@ -459,6 +459,25 @@ class PostgresStore final : public Store {
                 " ON CONFLICT(type) DO UPDATE SET nextid=$2, nextset=$3, count=$4",
                 p);
   }
+  // An update's changed counters (each type once), as arrays of each column.
+  bool SetCountersOf(const std::vector<std::pair<int, Counters>>& types) override {
+    if (types.empty()) return true;
+    std::array<std::string, 4> columns;
+    for (const auto& [type, c] : types) {
+      if (writing_ && countersHeld_) counters_[type] = c;
+      const std::int64_t values[] = {type, c.nextId, c.nextSet, c.count};
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i] += (columns[i].empty() ? "{" : ",") + std::to_string(values[i]);
+      }
+    }
+    Params p;
+    for (const std::string& column : columns) p.Text(column + "}");
+    return Send("INSERT INTO counters(type, nextid, nextset, count)"
+                " SELECT * FROM unnest($1::integer[], $2::integer[], $3::integer[], $4::integer[])"
+                " ON CONFLICT(type) DO UPDATE SET nextid=excluded.nextid, nextset=excluded.nextset,"
+                " count=excluded.count",
+                p);
+  }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
     *found = FindWritten(type, id, out) || FromCache(type, id, out);

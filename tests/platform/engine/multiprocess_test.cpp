@@ -59,6 +59,15 @@ class MultiProcess : public EngineTest {
     }
     return done;
   }
+  // Whether the answer to sql becomes want within moments (a program's
+  // read position on the server lands with its lease's next beat).
+  static bool Lands(const std::string& path, const std::string& sql, std::int64_t want) {
+    const auto start = std::chrono::steady_clock::now();
+    while (AskFile(path, sql.c_str()) != want && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return AskFile(path, sql.c_str()) == want;
+  }
   static void ExpectWholePairs(DMHandle db) {
     for (const auto& [set, n] : PairsIn(db)) EXPECT_EQ(n, 2) << "set " << set;
     EXPECT_TRUE(DMVerifyFile(db, 0));
@@ -208,51 +217,70 @@ TEST_F(MultiProcess, EventsPastOneReadArriveOnceAndInOrderAroundTheReadersOwn) {
   EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{}));
 }
 
+// A program that read a few events and then sits idle holds pruning back
+// for a moment at most: the next prune drops what every live program has
+// read, and nothing one of them has not. (On the server its read position
+// lands with the lease's next beat.)
+TEST_F(MultiProcess, APruneDropsWhatAnIdleReaderReadAndNothingItHasNot) {
+  EventUser sender(path_), receiver(path_);
+  receiver.SendInOneUpdate({0});
+  sender.SendInOneUpdate({1});
+  sender.SendInOneUpdate({2});
+  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{1, 2}));
+  EXPECT_EQ(sender.Received(), (std::vector<std::int16_t>{0}));  // and passes its own
+  const std::int64_t read = AskFile(path_, "SELECT max(seq) FROM event");
+  if (OnServer()) ASSERT_TRUE(Lands(path_, "SELECT count(*) FROM slotseq WHERE seq=" + std::to_string(read), 2));
+  std::vector<std::int16_t> sent;
+  for (std::int16_t list = 100; list < 164; ++list) {  // a prune comes among them
+    sender.SendInOneUpdate({list});
+    sent.push_back(list);
+  }
+  const std::string kept = "SELECT count(*) FROM event WHERE seq<=" + std::to_string(read);
+  EXPECT_EQ(AskFile(path_, kept.c_str()), 0);
+  EXPECT_EQ(receiver.Received(), sent);
+}
+
 #ifdef ZORV_SERVER_STORE
 // On the server a program's read position goes without waiting for the
-// answer: it is there, past the program's own events, by the program's next
-// word on the server, and a write of it the server refused fails the
-// program's next read of events, once.
-TEST_F(MultiProcess, AReadPositionSentAheadLandsAndItsRefusalIsReported) {
+// answer, and only with the lease's beat until it has moved well on; a
+// write of it the server refused fails a later read of events, and once the
+// server takes it again the position lands and reads go on.
+TEST_F(MultiProcess, ARefusedReadPositionIsReportedAndWrittenAgain) {
   if (!OnServer()) GTEST_SKIP() << "the read position is a table row on the server only";
   EventUser sender(path_), receiver(path_);
-  const char* kAtNewest = "SELECT count(*) FROM slotseq WHERE seq=(SELECT max(seq) FROM event)";
-  IMStatus status{};
-  receiver.SendInOneUpdate({4});
-  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
-  EXPECT_EQ(status.code, kIMNoNewEvents);
-  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
-  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
-  sender.SendInOneUpdate({5});
-  ASSERT_EQ(AskFile(path_, kAtNewest), 0);
-  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{5}));
-  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
-  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
-
   const std::string company = ServerCompany(path_);
   ASSERT_EQ(RunOnServer(company, "CREATE FUNCTION refuse_seq() RETURNS trigger LANGUAGE plpgsql AS"
                                  " $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
                                  " CREATE TRIGGER refuse_seq BEFORE UPDATE ON slotseq FOR EACH ROW"
                                  " EXECUTE FUNCTION refuse_seq()"),
             0);
-  sender.SendInOneUpdate({6});
-  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{6}));  // refused, on its way
-  sender.SendInOneUpdate({7});
-  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));
+  // Sends one event at a time, each read by the receiver, until a read
+  // fails or the time is up; whether one failed.
+  std::vector<std::int16_t> sent, got;
+  std::int16_t next = 0;
+  IMStatus status{};
+  auto readUntilFailed = [&](std::chrono::seconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < limit) {
+      sender.SendInOneUpdate({next});
+      sent.push_back(next++);
+      const bool ok = IMRProcessEvents(receiver.im, &status);
+      for (std::int16_t list : receiver.Received()) got.push_back(list);
+      if (!ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  ASSERT_TRUE(readUntilFailed(std::chrono::seconds(20)));
   EXPECT_EQ(status.code, kIMFailed);
   EXPECT_EQ(status.value1, kDMErrDiskFull);
-  // The position the failed read sent on is still on its way: the next word
-  // on the server lands it, refused, before the trigger goes.
-  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
+  EXPECT_EQ(got, sent);  // the events came all the same
+
   ASSERT_EQ(RunOnServer(company, "DROP TRIGGER refuse_seq ON slotseq"), 0);
-  sender.SendInOneUpdate({8});
-  EXPECT_FALSE(IMRProcessEvents(receiver.im, &status));  // the second refusal
-  EXPECT_EQ(status.value1, kDMErrDiskFull);
-  sender.SendInOneUpdate({9});
-  EXPECT_TRUE(IMRProcessEvents(receiver.im, &status)) << status.value1;
-  EXPECT_EQ(receiver.Received(), (std::vector<std::int16_t>{7, 8, 9}));
-  EXPECT_EQ(DMIsFileLocked(receiver.db), 0);
-  EXPECT_EQ(AskFile(path_, kAtNewest), 1);
+  readUntilFailed(std::chrono::seconds(3));  // the write the failed read sent, refused, may be reported
+  EXPECT_FALSE(readUntilFailed(std::chrono::seconds(3)));
+  EXPECT_EQ(got, sent);
+  EXPECT_TRUE(Lands(path_, "SELECT count(*) FROM slotseq WHERE seq=(SELECT max(seq) FROM event)", 1));
 }
 
 // After a program's own commit, its next look for commits reads the events
