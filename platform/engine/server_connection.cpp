@@ -3,7 +3,9 @@
 #include "server_connection.h"
 
 #include <arpa/inet.h>
+#include <sched.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -98,6 +100,48 @@ std::string MaintenanceConninfo(const std::string& conninfo) {
 std::string DatabaseOf(const std::string& conninfo) {
   Options options;
   return ParseOptions(conninfo, &options) ? options["dbname"] : "";
+}
+
+namespace {
+
+constexpr auto kAnswerSpin = std::chrono::microseconds(250);
+
+// The last result of the statements sent, as PQexec gives it: one that
+// needs more of the caller (a copy) or a connection gone ends the wait.
+PGresult* LastResult(PGconn* conn) {
+  PGresult* last = nullptr;
+  for (;;) {
+    AwaitAnswer(conn);
+    PGresult* r = PQgetResult(conn);
+    if (r == nullptr) return last;
+    PQclear(last);
+    last = r;
+    const ExecStatusType s = PQresultStatus(r);
+    if (s == PGRES_COPY_IN || s == PGRES_COPY_OUT || s == PGRES_COPY_BOTH || PQstatus(conn) == CONNECTION_BAD) {
+      return last;
+    }
+  }
+}
+
+}  // namespace
+
+void AwaitAnswer(PGconn* conn) {
+  const auto until = std::chrono::steady_clock::now() + kAnswerSpin;
+  while (PQisBusy(conn) != 0 && PQconsumeInput(conn) != 0 && PQisBusy(conn) != 0 &&
+         std::chrono::steady_clock::now() < until) {
+    sched_yield();
+  }
+}
+
+// A statement that cannot be sent (the connection gone, a command still in
+// progress) goes as libpq's own call would, whose answer says why.
+PGresult* ExecAwaited(PGconn* conn, const char* sql) {
+  return PQsendQuery(conn, sql) != 0 ? LastResult(conn) : PQexec(conn, sql);
+}
+
+PGresult* ExecPreparedAwaited(PGconn* conn, const char* name, const Params& p) {
+  const int sent = PQsendQueryPrepared(conn, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1);
+  return sent != 0 ? LastResult(conn) : PQexecPrepared(conn, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1);
 }
 
 Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail) {

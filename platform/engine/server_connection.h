@@ -85,6 +85,18 @@ class Result {
   PGresult* r_;
 };
 
+// Waiting for the server's answer. A statement's answer from a server on
+// this machine or a near one comes within a fraction of a millisecond; a
+// thread that sleeps on the socket for it is woken a good while after it
+// came, and a posting waits for several answers. So each wait first looks
+// for the answer on the core, giving way to anything else that would run
+// there, for at most kAnswerSpin, and sleeps only after that.
+void AwaitAnswer(PGconn* conn);
+// PQexec and PQexecPrepared (the last result, as they give it), waiting as
+// above.
+PGresult* ExecAwaited(PGconn* conn, const char* sql);
+PGresult* ExecPreparedAwaited(PGconn* conn, const char* name, const Params& p);
+
 // The advisory-lock space of the engine: every lock key is (kLockClass, n).
 constexpr std::int32_t kLockClass = 0x5A4F5256;  // "ZORV"
 constexpr int kWriterLockKey = 1000;               // the transaction-level writer lock

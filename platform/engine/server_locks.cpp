@@ -245,7 +245,7 @@ class ServerLocks final : public LockFile {
     const char* name = nullptr;
     Result made = Prepare(sql, p, &name);
     if (name == nullptr) return made;
-    return Result(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+    return Result(ExecPreparedAwaited(conn_, name, p));
   }
   // The statement prepared once on this connection for sql (parsed and
   // planned afresh each time, the ones of every update cost the server more
@@ -291,7 +291,7 @@ class ServerLocks final : public LockFile {
   void TakePosted() const {
     if (!posted_) return;
     posted_ = false;
-    while (PGresult* got = PQgetResult(conn_)) Note(Result(got));
+    for (AwaitAnswer(conn_); PGresult* got = PQgetResult(conn_); AwaitAnswer(conn_)) Note(Result(got));
   }
   // The same, as far as it has arrived, without waiting for the rest.
   void TakeArrived() const {

@@ -361,7 +361,7 @@ class PostgresStore final : public Store {
     if (!FlushKeys() || !Answered()) return Failed();
     const std::string commit = (events_ ? std::string("NOTIFY ") + kEventChannel + "; " : std::string()) + "COMMIT";
     Settle();
-    Result r(PQexec(conn_, commit.c_str()));
+    Result r(ExecAwaited(conn_, commit.c_str()));
     // COMMIT of a transaction in error answers ROLLBACK, and OK; a failed
     // notice leaves the transaction to roll back.
     bool committed = r.Ok() && std::strcmp(PQcmdStatus(r.get()), "COMMIT") == 0;
@@ -766,7 +766,7 @@ class PostgresStore final : public Store {
       Result r, events;
       if (!LookedWithEventsAhead(readOpen, newest, &r, &events)) {
         const std::string look = std::string(readOpen ? "COMMIT; " : "") + kReadBegin + "; EXECUTE " + newest;
-        r = Result(PQexec(conn_, look.c_str()));
+        r = Result(ExecAwaited(conn_, look.c_str()));
       }
       if (r.Ok() && r.Rows() == 1) {
         reading_ = true;
@@ -1039,8 +1039,8 @@ class PostgresStore final : public Store {
     Settle();
     if (!Answered()) return false;
     CloseRead();
-    Result r(PQexec(conn_, sql));
-    if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
+    Result r(ExecAwaited(conn_, sql));
+    if (!r.Ok() && Rejoin()) r = Result(ExecAwaited(conn_, sql));
     return r.Ok() || Keep(r);
   }
   // Ends the transaction of a snapshot given up (see EndRead).
@@ -1090,7 +1090,7 @@ class PostgresStore final : public Store {
       return answers;
     }
     bool ok = true;
-    while (PGresult* got = PQgetResult(conn_)) {
+    for (AwaitAnswer(conn_); PGresult* got = PQgetResult(conn_); AwaitAnswer(conn_)) {
       answers.emplace_back(got);
       if (ok && !answers.back().Ok()) ok = Keep(answers.back());
     }
@@ -1129,7 +1129,7 @@ class PostgresStore final : public Store {
     if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return RunAfterSent(name, p);
     if (!Answered()) return Result();
     CloseRead();
-    Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+    Result r(ExecPreparedAwaited(conn_, name, p));
     if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
@@ -1187,6 +1187,7 @@ class PostgresStore final : public Store {
     bool refused = false;
     bool ok = PQpipelineSync(conn_) != 0 || Keep(Result());
     while (ok && !Lost()) {
+      AwaitAnswer(conn_);
       PGresult* got = PQgetResult(conn_);
       if (got == nullptr) continue;  // the end of one statement's answer
       Result r(got);
