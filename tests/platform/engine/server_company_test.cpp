@@ -1,6 +1,7 @@
 // A company kept on the test database server: locators that name no company
 // of ours, or hold a password, are refused at once with the engine's open
 // errors; a connection lost inside an update fails it and leaves nothing.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -540,6 +541,225 @@ TEST_F(ServerCompanies, AnUpdatesWritesAreReadAfterwardsOnlyWhenCommitted) {
   EXPECT_EQ(ReadU32(other, id, false), u32);
   EXPECT_EQ(ReadU32(db_, id, true), u32);
   DMExit(other);
+}
+
+// The u32 byte of the record on the server, -1 when there is none.
+std::int64_t ServerU32(const std::string& path, std::int32_t id) {
+  return AskFile(path, ("SELECT get_byte(body, " + std::to_string(kU32) + ") FROM rec WHERE type=" +
+                        std::to_string(kType) + " AND id=" + std::to_string(id))
+                           .c_str());
+}
+
+// An update's new records and changed bodies go to the server many to a
+// statement. One among them that finds the record other than the program
+// read it fails the update with the error the engine gives when it waits
+// for that write alone, wherever it falls among them: a body another
+// writer changed meanwhile (locked), a record another writer removed
+// (not found), a new record's id another writer took first (damage); of
+// two, the one written first. The changed bodies go at the commit, after
+// the new records, or early, before them, when the update has released
+// more records than it keeps. Nothing of the update is stored.
+TEST_F(ServerCompanies, ARecordWriteFailingItsCheckAmongOthersFailsTheUpdateAsAlone) {
+  const std::string company = ServerCompany(path_);
+  const std::string type = std::to_string(kType);
+  const char* kMoveStamp = "; UPDATE stamp SET n=n+1";  // as every writer of records does
+  const int kUnindexed = kCText + 8;  // a byte of the record no key holds
+  enum Meanwhile { kChanged, kGone, kTaken };
+  struct Done {
+    Meanwhile what;
+    int which;  // among the changed records, or among the new ones (kTaken)
+  };
+  struct Case {
+    std::vector<Done> done;
+    bool early;  // the changed bodies stored before the new records
+    std::int16_t error;
+  };
+  std::vector<Case> cases;
+  for (int k = 0; k < 4; ++k) {
+    cases.push_back({{{kChanged, k}}, k % 2 == 0, kDMErrLocked});
+    cases.push_back({{{kGone, k}}, k % 2 == 1, kDMErrNotFound});
+  }
+  for (int j = 0; j < 3; ++j) cases.push_back({{{kTaken, j}}, j == 1, kDMErrDamagedRecordFile});
+  cases.push_back({{{kChanged, 3}, {kTaken, 2}}, false, kDMErrDamagedRecordFile});
+  cases.push_back({{{kChanged, 1}, {kTaken, 0}}, true, kDMErrLocked});
+  // Records only read: with the four changed ones, one more release than
+  // the 2,048 an update keeps, the last one storing the changed bodies.
+  std::vector<std::int32_t> read(2045);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t& id : read) {
+    id = UseNew({9, 9, 1, 9.0, "r", "r"});
+    ASSERT_TRUE(id != 0 && DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  for (const Case& c : cases) {
+    const std::string where = "case " + std::to_string(&c - cases.data());
+    std::vector<std::int32_t> changed;
+    for (std::uint16_t i = 0; i < 4; ++i) changed.push_back(Add({i, 1, 1, 1.0, "a", "a"}));
+    const std::int64_t next = AskFile(path_, ("SELECT nextid FROM counters WHERE type=" + type).c_str());
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_)) << where;
+    std::vector<std::uint8_t*> used;
+    for (std::int32_t id : changed) used.push_back(DMUseRecord(db_, kType, id, nullptr));
+    ASSERT_EQ(std::count(used.begin(), used.end(), nullptr), 0) << where;
+    for (const Done& d : c.done) {
+      const std::string id = std::to_string(d.what == kTaken ? next + d.which : changed[d.which]);
+      const std::string meanwhile =
+          d.what == kChanged ? "UPDATE rec SET body=set_byte(body, " + std::to_string(kUnindexed) + ", 1) WHERE type=" +
+                                   type + " AND id=" + id
+          : d.what == kGone  ? "DELETE FROM idx WHERE type=" + type + " AND id=" + id + "; UPDATE counters SET"
+                              " count=count-1 WHERE type=" + type + "; DELETE FROM rec WHERE type=" + type +
+                              " AND id=" + id
+                             : "INSERT INTO rec(type, id, kind, flags, ver, body) SELECT type, " + id +
+                              ", kind, flags, ver, body FROM rec WHERE type=" + type + " AND id=" +
+                              std::to_string(changed[0]);
+      ASSERT_EQ(RunOnServer(company, meanwhile + kMoveStamp), 1) << where;
+    }
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      const std::uint32_t u32 = 100u + static_cast<std::uint32_t>(i);
+      std::memcpy(used[i] + kU32, &u32, 4);
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, changed[i])) << where;
+    }
+    if (c.early) {
+      ASSERT_TRUE(DMReadAhead(db_, kType, read.data(), static_cast<std::int32_t>(read.size()))) << where;
+      for (std::int32_t id : read) ASSERT_TRUE(DMUseRecord(db_, kType, id, nullptr) && DMReleaseRecord(db_, kType, id));
+    }
+    for (std::uint32_t j = 0; j < 3; ++j) {
+      EXPECT_EQ(UseNew({7, 7, 110 + j, 7.0, "n", "n"}), next + j) << where;
+      ASSERT_TRUE(DMReleaseRecord(db_, kType, static_cast<std::int32_t>(next + j))) << where;
+    }
+    EXPECT_FALSE(DMCommitTransaction(db_)) << where;
+    EXPECT_EQ(DMGetError(db_), c.error) << where;
+    EXPECT_TRUE(DMAbortTransaction(db_)) << where;
+    EXPECT_TRUE(DMUnlockFile(db_)) << where;
+    EXPECT_EQ(AskFile(path_, ("SELECT count(*) FROM rec WHERE type=" + type + " AND get_byte(body, " +
+                              std::to_string(kU32) + ") BETWEEN 100 AND 150")
+                                 .c_str()),
+              0)
+        << where << ": a write of the failed update was stored";
+    for (const Done& d : c.done) {
+      if (d.what != kTaken) continue;
+      const std::string stray = "DELETE FROM rec WHERE type=" + type + " AND id=" + std::to_string(next + d.which);
+      ASSERT_EQ(RunOnServer(company, stray + kMoveStamp), 1) << where;
+    }
+  }
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// Within one update the same records are written again and again, through
+// nested levels committed and aborted, and deleted; some writes of a
+// record wait and go together. Each level's reads and the committed
+// company show what the engine wrote, as a model of it holds.
+TEST_F(ServerCompanies, RecordsWrittenOverAndOverThroughNestedLevelsEndAsWritten) {
+  std::map<std::int32_t, std::uint32_t> model;
+  for (std::uint32_t i = 0; i < 3; ++i) model[Add({1, 1, i + 1, 1.0, "a", "a"})] = i + 1;
+  const std::int32_t a = model.begin()->first, b = std::next(model.begin())->first;
+  std::int32_t id = 0;
+  const auto create = [&](std::uint32_t u32) {
+    const std::int32_t made = UseNew({2, 2, u32, 2.0, "n", "n"});
+    return made != 0 && DMReleaseRecord(db_, kType, made) ? made : 0;
+  };
+  const auto expectAsModelled = [&](const std::map<std::int32_t, std::uint32_t>& expected, const char* when) {
+    for (const auto& [at, u32] : expected) {
+      std::uint32_t read = 0;
+      const std::uint8_t* r = DMUseRecord(db_, kType, at, nullptr);
+      if (r != nullptr) std::memcpy(&read, r + kU32, 4);
+      EXPECT_EQ(r != nullptr ? read : 0u, u32) << when << ", record " << at;
+      if (r != nullptr) DMReleaseRecord(db_, kType, at);
+    }
+  };
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(SetU32(db_, a, 20));
+  // A new record written again before anything is read: one insert of its
+  // last body.
+  ASSERT_NE(id = create(10), 0);
+  ASSERT_TRUE(SetU32(db_, id, 11));
+  model[id] = 11;
+  model[a] = 20;
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  // Aborted: changes of the outer level's records, and a new record whose
+  // write still waits.
+  ASSERT_TRUE(SetU32(db_, id, 12) && SetU32(db_, a, 21) && SetU32(db_, b, 22));
+  const std::int32_t aborted = create(30);
+  ASSERT_NE(aborted, 0);
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  model[aborted] = 0;
+  expectAsModelled(model, "after the nested level's abort");
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  // Committed into the outer level: changes, a new record written twice,
+  // and one created and deleted.
+  ASSERT_TRUE(SetU32(db_, id, 13) && SetU32(db_, a, 23) && SetU32(db_, b, 24));
+  const std::int32_t kept = create(40);
+  ASSERT_NE(kept, 0);
+  ASSERT_TRUE(SetU32(db_, kept, 41));
+  const std::int32_t dropped = create(50);
+  ASSERT_NE(dropped, 0);
+  ASSERT_TRUE(SetU32(db_, dropped, 51));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, dropped));
+  ASSERT_TRUE(DMCommitTransaction(db_));
+  model[id] = 13;
+  model[a] = 23;
+  model[b] = 24;
+  model[kept] = 41;
+  model[dropped] = 0;
+  expectAsModelled(model, "after the nested level's commit");
+  // Changed, and deleted while the change still waits.
+  ASSERT_TRUE(SetU32(db_, id, 14));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, id));
+  model[id] = 0;
+  ASSERT_TRUE(SetU32(db_, kept, 42));
+  model[kept] = 42;
+  ASSERT_TRUE(DMBeginTransaction(db_));
+  ASSERT_TRUE(SetU32(db_, kept, 43) && SetU32(db_, b, 25));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, a));
+  ASSERT_TRUE(DMAbortTransaction(db_));
+  expectAsModelled(model, "after the second nested level's abort");
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_)) << DMGetError(db_);
+  std::erase_if(model, [](const auto& entry) { return entry.second == 0; });
+  for (const auto& [at, u32] : model) EXPECT_EQ(ServerU32(path_, at), u32) << "record " << at;
+  EXPECT_EQ(AskFile(path_, ("SELECT count(*) FROM rec WHERE type=" + std::to_string(kType)).c_str()),
+            static_cast<std::int64_t>(model.size()));
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), static_cast<std::int32_t>(model.size()));
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
+// The link to the server lost while an update's record writes wait to be
+// sent (new records) loses the update whole, with what it sent before:
+// nothing of it is stored, nor read afterwards, nor sent with the
+// program's next update.
+TEST_F(ServerCompanies, ALinkLostWhileRecordWritesWaitLosesTheUpdateWhole) {
+  std::vector<std::int32_t> ids;
+  for (std::uint16_t i = 0; i < 3; ++i) ids.push_back(Add({i, 1, 1, 1.0, "a", "a"}));
+  TempFolder relayFolder;
+  TcpRelay relay(relayFolder.Path());
+  ASSERT_GT(relay.Port(), 0);
+  ReopenThrough(relayFolder);
+  const std::string type = std::to_string(kType);
+  const std::int64_t next = AskFile(path_, ("SELECT nextid FROM counters WHERE type=" + type).c_str());
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t id : ids) ASSERT_TRUE(SetU32(db_, id, 9));
+  ASSERT_TRUE(DMBeginTransaction(db_) && DMCommitTransaction(db_));  // stores them
+  for (int j = 0; j < 3; ++j) {
+    const std::int32_t id = UseNew({5, 5, 9, 5.0, "n", "n"});
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(SetU32(db_, ids[0], 8));
+  relay.Drop();
+  EXPECT_FALSE(DMCommitTransaction(db_));
+  EXPECT_EQ(DMGetError(db_), kDMErrConnectionLost);
+  EXPECT_TRUE(DMAbortTransaction(db_));
+  EXPECT_TRUE(DMUnlockFile(db_));
+  for (std::int32_t id : ids) EXPECT_EQ(ReadU32(db_, id, true), 1u) << "record " << id << ", read after";
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(SetU32(db_, ids[1], 2));
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_)) << DMGetError(db_);
+  const std::vector<std::int64_t> expected = {1, 2, 1};
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ServerU32(path_, ids[i]), expected[i]) << "record " << ids[i];
+  const std::string made = "SELECT count(*) FROM rec WHERE type=" + type + " AND id>=" + std::to_string(next);
+  EXPECT_EQ(AskFile(path_, made.c_str()), 0);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 3);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
 // A program that connects again after its connections were ended reads
