@@ -90,7 +90,7 @@ class Result {
 // thread that sleeps on the socket for it is woken a good while after it
 // came, and a posting waits for several answers. So each wait first looks
 // for the answer on the core, giving way to anything else that would run
-// there, for at most kAnswerSpin, and sleeps only after that.
+// there, for a quarter of a millisecond at most, and sleeps only after that.
 void AwaitAnswer(PGconn* conn);
 // PQexec and PQexecPrepared (the last result, as they give it), waiting as
 // above.
