@@ -451,14 +451,7 @@ class PostgresStore final : public Store {
     }
     return r.Ok();
   }
-  bool SetCounters(int type, const Counters& c) override {
-    if (writing_ && countersHeld_) counters_[type] = c;
-    Params p;
-    p.Int(type).Int(c.nextId).Int(c.nextSet).Int(c.count);
-    return Send("INSERT INTO counters(type, nextid, nextset, count) VALUES($1, $2, $3, $4)"
-                " ON CONFLICT(type) DO UPDATE SET nextid=$2, nextset=$3, count=$4",
-                p);
-  }
+  bool SetCounters(int type, const Counters& c) override { return SetCountersOf({{type, c}}); }
   // An update's changed counters (each type once), as arrays of each column.
   bool SetCountersOf(const std::vector<std::pair<int, Counters>>& types) override {
     if (types.empty()) return true;
